@@ -1,0 +1,24 @@
+# Third-party libraries, all from Debian's packages (scripts/setup.sh installs them).
+find_package(Threads REQUIRED)
+set(OpenGL_GL_PREFERENCE LEGACY)
+find_package(OpenGL REQUIRED)
+find_package(GLEW REQUIRED)
+find_package(SDL REQUIRED)
+find_package(ZLIB REQUIRED)
+find_package(Boost 1.74 REQUIRED COMPONENTS thread filesystem regex iostreams date_time context system)
+
+add_library(game_deps INTERFACE)
+target_include_directories(game_deps SYSTEM INTERFACE ${SDL_INCLUDE_DIR})
+target_link_libraries(game_deps INTERFACE
+    ${SDL_LIBRARY} GLEW::GLEW OpenGL::GL OpenGL::GLU ZLIB::ZLIB
+    Boost::thread Boost::filesystem Boost::regex Boost::iostreams Boost::date_time
+    Boost::context Boost::system Threads::Threads ${CMAKE_DL_LIBS})
+
+# Warnings and floating point rules for every target of our own.
+add_library(game_options INTERFACE)
+target_compile_options(game_options INTERFACE -Wall -Wextra -ffp-contract=off)
+target_compile_definitions(game_options INTERFACE GL_GLEXT_PROTOTYPES)
+if(GAME_SANITIZE)
+    target_compile_options(game_options INTERFACE -fsanitize=${GAME_SANITIZE} -fno-omit-frame-pointer)
+    target_link_options(game_options INTERFACE -fsanitize=${GAME_SANITIZE})
+endif()

@@ -1,0 +1,75 @@
+# Helpers that turn the source folders into libraries and the test folders into test programs.
+
+# game_add_areas(area...): one static library game_<area> per folder of src/ that holds sources
+# (sub-folders included), plus game_all, which links them all. The areas call each other in both
+# directions, so the link line wraps them in one group.
+function(game_add_areas)
+    set(libs "")
+    foreach(area IN LISTS ARGN)
+        file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
+            ${PROJECT_SOURCE_DIR}/src/${area}/*.cpp ${PROJECT_SOURCE_DIR}/src/${area}/*.c)
+        if(srcs)
+            add_library(game_${area} STATIC ${srcs})
+            target_include_directories(game_${area} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+            target_link_libraries(game_${area} PUBLIC game_deps game_options)
+            list(APPEND libs game_${area})
+        endif()
+    endforeach()
+    add_library(game_all INTERFACE)
+    target_include_directories(game_all INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(game_all INTERFACE
+        -Wl,--start-group ${libs} -Wl,--end-group game_deps game_options)
+    set(GAME_AREA_LIBS ${libs} PARENT_SCOPE)
+endfunction()
+
+# game_add_test_area(area): the tests of tests/<area>/ become test programs, discovered one
+# GoogleTest case at a time by CTest:
+#   *_test.cpp       -> test_<area>       (label unit)
+#   *_gl_test.cpp    -> test_<area>_gl    (label gl: needs a display, runs under Xvfb)
+#   *_net_test.cpp   -> test_<area>_net   (label net: loopback or namespaces the test makes)
+# A program whose name is listed in GAME_TSAN_TESTS or GAME_ASAN_TESTS is also added to the target
+# sanitizer_tests, which the sanitizer builds of scripts/test.sh build and run.
+function(game_add_test_area area)
+    file(GLOB_RECURSE all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${area}/*_test.cpp)
+    set(gl "")
+    set(net "")
+    set(unit "")
+    foreach(f IN LISTS all)
+        if(f MATCHES "_gl_test\\.cpp$")
+            list(APPEND gl ${f})
+        elseif(f MATCHES "_net_test\\.cpp$")
+            list(APPEND net ${f})
+        else()
+            list(APPEND unit ${f})
+        endif()
+    endforeach()
+    game_add_test_program(test_${area} unit "${unit}")
+    game_add_test_program(test_${area}_gl gl "${gl}")
+    game_add_test_program(test_${area}_net net "${net}")
+endfunction()
+
+function(game_add_test_program name label srcs)
+    if(NOT srcs)
+        return()
+    endif()
+    if(GAME_SANITIZE)
+        set(wanted FALSE)
+        if(GAME_SANITIZE STREQUAL "thread" AND name IN_LIST GAME_TSAN_TESTS)
+            set(wanted TRUE)
+        elseif(NOT GAME_SANITIZE STREQUAL "thread" AND name IN_LIST GAME_ASAN_TESTS)
+            set(wanted TRUE)
+        endif()
+        if(NOT wanted)
+            return()
+        endif()
+    endif()
+    add_executable(${name} ${srcs})
+    target_link_libraries(${name} PRIVATE game_test_support game_all GTest::gtest GTest::gmock)
+    gtest_discover_tests(${name}
+        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+        PROPERTIES LABELS ${label} TIMEOUT 600
+        DISCOVERY_TIMEOUT 60)
+    if(GAME_SANITIZE)
+        add_dependencies(sanitizer_tests ${name})
+    endif()
+endfunction()

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Sets up the machine, builds everything and runs every test: first the sanitizer builds of the
+# tests that ask for them, then the whole suite. Tests that draw run on a virtual display with
+# Mesa's software renderer. Exits non-zero on any failure.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/setup.sh
+jobs=$(nproc)
+export LIBGL_ALWAYS_SOFTWARE=1
+export GTEST_COLOR=no
+unset GAME_CABINET
+xvfb=(xvfb-run -a -s "-screen 0 1360x768x24")
+
+for sanitize in thread address,undefined; do
+    dir=build/sanitize-${sanitize%%,*}
+    echo "== tests under -fsanitize=$sanitize"
+    bash scripts/build.sh "$dir" -DCMAKE_BUILD_TYPE=Debug -DGAME_SANITIZE="$sanitize" \
+        -DGAME_BUILD_BENCHMARKS=OFF -- sanitizer_tests
+    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+    ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
+        "${xvfb[@]}" ctest --test-dir "$dir" --output-on-failure --no-tests=ignore -j "$jobs"
+done
+
+echo "== the whole suite"
+bash scripts/build.sh build/release
+"${xvfb[@]}" ctest --test-dir build/release --output-on-failure -j "$jobs"
