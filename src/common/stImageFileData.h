@@ -8,8 +8,8 @@ namespace nsImage {
 // The groups not named here are plain numbers below SCENE_COUNT.
 enum emSceneID : std::int32_t {
     SCENE_NONE = 0,
-    SCENE_RACE_HUD = 1,
-    SCENE_RACE_HUD_HALF = 2,
+    SCENE_RACE_HUD_1 = 1,
+    SCENE_RACE_HUD_2 = 2,
     SCENE_CAR_SELECT = 5,
     SCENE_PIN_INPUT = 6,
     SCENE_TITLE = 7,
