@@ -97,10 +97,12 @@ void clCSVObject::stPimpl::parse(char const* first, char const* const last) {
     auto const finishRow = [&] {
         row.push_back(std::move(cell));
         cell.clear();
+        std::size_t const width = row.size();
         if (!IsCommentRow(row)) {
             sheet.push_back(std::move(row));
         }
         row.clear();
+        row.reserve(width);  // rows of a table tend to share their width
         quoted = false;
         rowPending = false;
     };
@@ -125,13 +127,12 @@ void clCSVObject::stPimpl::parse(char const* first, char const* const last) {
             cell.clear();
         } else if (c == kLineFeed && !quoted) {
             finishRow();
-        } else if (quoted) {
-            cell += c;
         } else {
-            // Plain bytes are the bulk of a table: take the whole run up to the next special byte.
+            // Plain bytes are the bulk of a table: take the whole run up to the next byte that
+            // means something in the current state.
             char const* runEnd = first + 1;
-            while (runEnd != last && *runEnd != kQuote && *runEnd != kComma &&
-                   *runEnd != kLineFeed && *runEnd != kCarriageReturn) {
+            while (runEnd != last && *runEnd != kQuote && *runEnd != kCarriageReturn &&
+                   (quoted || (*runEnd != kComma && *runEnd != kLineFeed))) {
                 ++runEnd;
             }
             cell.append(first, runEnd);
