@@ -62,6 +62,27 @@ void ColourBlock(clByteWriter& out, std::array<std::array<uint8_t, 4>, 16> const
     if (!anyOpaque) {
         lo = hi = {0, 0, 0};
     }
+    // The box's main diagonal runs along the channel of widest range; a channel that falls as
+    // that one rises takes the other diagonal.
+    int ranges[3] = {hi.r - lo.r, hi.g - lo.g, hi.b - lo.b};
+    int const axis = ranges[0] >= ranges[1] && ranges[0] >= ranges[2] ? 0 : (ranges[1] >= ranges[2] ? 1 : 2);
+    long covariance[3] = {0, 0, 0};
+    int mean[3] = {(lo.r + hi.r) / 2, (lo.g + hi.g) / 2, (lo.b + hi.b) / 2};
+    for (auto const& t : texels) {
+        if (punchThrough && t[3] < 128) {
+            continue;
+        }
+        for (int c = 0; c < 3; ++c) {
+            covariance[c] += static_cast<long>(t[static_cast<size_t>(axis)] - mean[axis]) * (t[static_cast<size_t>(c)] - mean[c]);
+        }
+    }
+    int* loChannels[3] = {&lo.r, &lo.g, &lo.b};
+    int* hiChannels[3] = {&hi.r, &hi.g, &hi.b};
+    for (int c = 0; c < 3; ++c) {
+        if (covariance[c] < 0) {
+            std::swap(*loChannels[c], *hiChannels[c]);
+        }
+    }
     uint16_t c0 = Pack565(hi);
     uint16_t c1 = Pack565(lo);
     bool const threeColour = punchThrough || !fourColour;
