@@ -1,0 +1,16 @@
+// Nitro blur ring: the scene (unit 0) mixed with the previous blur image read slightly zoomed in
+// (unit 1). base_alpha is the blur amount, blur_alpha the weight of the previous image; the
+// ring's vertex alpha (0 at the inner edge) makes the streaks fade towards the sharp centre.
+uniform sampler2D base_tex;
+uniform sampler2D blur_tex;
+uniform float base_alpha;
+uniform float blur_alpha;
+
+void main()
+{
+    vec4 base = texture2D(base_tex, gl_TexCoord[0].st);
+    vec4 previous = texture2D(blur_tex, gl_TexCoord[1].st);
+    vec3 color = mix(base.rgb, previous.rgb, blur_alpha);
+    float alpha = clamp(gl_Color.a * base_alpha / 0.37 + previous.a * blur_alpha, 0.0, 1.0);
+    gl_FragColor = vec4(color, alpha);
+}

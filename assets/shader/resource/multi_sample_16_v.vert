@@ -1,0 +1,11 @@
+// Vertical pass of the separable Gaussian: one tap step is sample_size along v.
+uniform float sample_size;
+varying vec2 tap_step;
+
+void main()
+{
+    tap_step = vec2(0.0, sample_size);
+    gl_TexCoord[0] = gl_TextureMatrix[0] * gl_MultiTexCoord0;
+    gl_FrontColor = gl_Color;
+    gl_Position = ftransform();
+}
