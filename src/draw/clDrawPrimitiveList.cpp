@@ -1,5 +1,6 @@
 #include "draw/clDrawPrimitiveList.h"
 
+#include "draw/clMMTEXCTRL.h"
 #include "graphics/clMatrixStack.h"
 #include "graphics/clRenderState.h"
 
@@ -8,6 +9,8 @@
 namespace {
 
 using stVertex = clDrawPrimitiveList::stVertex;
+
+char const* const ROAD_TEXTURE = "data/model/test/debug_menu/road_sample.dds";
 
 stVertex Midpoint(stVertex const& a, stVertex const& b) {
     return {a.x + (b.x - a.x) * 0.5f, a.y + (b.y - a.y) * 0.5f, a.z + (b.z - a.z) * 0.5f,
@@ -18,15 +21,18 @@ stVertex Midpoint(stVertex const& a, stVertex const& b) {
 
 clDrawPrimitiveList::clDrawPrimitiveList(int capacity) : m_textureSlot(-1) {
     sm_instance = this;
-    // The road test texture "data/model/test/debug_menu/road_sample.dds" comes from the texture
-    // table, which this build does not have yet: until then the slot stays -1 and the quads are
-    // drawn untextured.
+    m_textureSlot = mmAcquireTexture(ROAD_TEXTURE, mmTextureName(ROAD_TEXTURE), GL_REPEAT);
     std::size_t const room = capacity > 0 ? static_cast<std::size_t>(capacity) : 0;
     m_road.reserve(room);
     m_wall.reserve(room);
 }
 
-clDrawPrimitiveList::~clDrawPrimitiveList() = default;
+// The list's user of the road texture goes with it, so that the slot is freed with its last user.
+clDrawPrimitiveList::~clDrawPrimitiveList() {
+    if (m_textureSlot >= 0) {
+        mmReleaseTexture(m_textureSlot);
+    }
+}
 
 void clDrawPrimitiveList::SubdividMesh(stVertex* out, stVertex const* quad) {
     stVertex const& v0 = quad[0];
@@ -79,7 +85,13 @@ void clDrawPrimitiveList::draw() {
     state.write.b.is_cull = 1;
     state.write.b.is_depth_test = 1;
     state.write.b.is_depth_mask = 1;
-    // Without the road texture (slot -1) unit 0 stays as the caller had it.
+    // Without the road texture (no slot could be had) unit 0 stays as the caller had it.
+    GLuint const texture = mmGetTextureId(m_textureSlot);
+    if (texture != 0) {
+        state.texture.unit[0].enable = 1;
+        state.texture.unit[0].bind_type = GL_TEXTURE_2D;
+        state.texture.unit[0].bind_id = texture;
+    }
     state.color.b.is_color_material = 0;
     state.light.b.is_lighting = 1;
     for (float& channel : state.color.color) {

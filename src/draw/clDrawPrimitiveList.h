@@ -27,6 +27,8 @@ public:
         float y;
     };
 
+    // Acquires the road texture "data/model/test/debug_menu/road_sample.dds" from the texture
+    // table (slot -1 when none can be had) and reserves capacity vertices in both lists.
     explicit clDrawPrimitiveList(int capacity);
     ~clDrawPrimitiveList();
     clDrawPrimitiveList(clDrawPrimitiveList const&) = delete;

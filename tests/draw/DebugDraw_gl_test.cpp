@@ -1,16 +1,22 @@
 #include "common/MathUtil.h"
 #include "draw/clDrawPrimitiveList.h"
 #include "draw/clDrawScreen.h"
+#include "draw/clMMTEXCTRL.h"
 #include "draw/clMMVIEW.h"
 #include "graphics/clMatrixStack.h"
 #include "graphics/clRenderState.h"
 
 #include "support/GLTestWindow.h"
+#include "support/TempDir.h"
+#include "toolkit/DdsWriter.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
 
 namespace {
@@ -162,6 +168,65 @@ TEST_F(RoadStrips, AClearedListDrawsNothing) {
     RgbaImage blank = image;
     std::fill(blank.pixels.begin(), blank.pixels.end(), 0);
     EXPECT_EQ(CountDifferentPixels(image, blank, 0), 0);
+}
+
+// The road texture comes from the texture table: a 2 x 2 picture, red and green in its first row,
+// blue and white in its second, laid once over the unit square (u along x, v along z).
+class TexturedRoad : public RoadStrips {
+protected:
+    void SetUp() override {
+        std::string const dir = temp.file("data/model/test/debug_menu");
+        std::filesystem::create_directories(dir);
+        nsToolkit::stImage image;
+        image.width = 2;
+        image.height = 2;
+        image.rgba = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+        std::ofstream(dir + "/road_sample.dds", std::ios::binary)
+            << nsToolkit::WriteDDS(nsToolkit::enDDSFormat::RGBA8, image, false);
+        cwd = std::make_unique<ScopedWorkingDirectory>(temp.path());
+        ASSERT_EQ(mmCreateTextureControler(), 1);
+        RoadStrips::SetUp();
+    }
+    void TearDown() override {
+        RoadStrips::TearDown();
+        mmDestoryTextureControler();
+        cwd.reset();
+    }
+
+    TempDir temp;
+    std::unique_ptr<ScopedWorkingDirectory> cwd;
+};
+
+TEST_F(TexturedRoad, TheRoadShowsItsTestTextureFromTheTable) {
+    int const slot = clDrawPrimitiveList::getInstance()->textureSlot();
+    ASSERT_GE(slot, 0);
+    EXPECT_EQ(mmFindTexture("road_sample.dds"), slot);
+    SetSun(0, 1, 0);
+    clDrawPrimitiveList::getInstance()->draw();
+    RgbaImage const image = ReadPixels(0, 0, W, H);
+    KeepPicture(image, "road_textured");
+    // Near the texel centres: (u, v) = (0.25, 0.25) lies 12 pixels left of and above the window's
+    // centre; linear filtering blends in a little of the neighbours.
+    EXPECT_TRUE(PixelNear(image.at(W / 2 - 12, H / 2 + 12), RED, 20));
+    EXPECT_TRUE(PixelNear(image.at(W / 2 + 12, H / 2 + 12), GREEN, 20));
+    EXPECT_TRUE(PixelNear(image.at(W / 2 - 12, H / 2 - 12), BLUE, 20));
+    EXPECT_TRUE(PixelNear(image.at(W / 2 + 12, H / 2 - 12), WHITE, 20));
+    EXPECT_TRUE(PixelNear(image.at(5, 5), CLEAR, 0));
+    EXPECT_EQ(clRenderState::getInstance()->GetTextureState().unit[0].enable, 0)
+        << "unit 0 is switched off again after the road";
+}
+
+TEST_F(TexturedRoad, ASecondListSharesTheSlotAndTheLastUserFreesIt) {
+    int const slot = clDrawPrimitiveList::getInstance()->textureSlot();
+    ASSERT_GE(slot, 0);
+    int const again = mmAcquireTexture("data/model/test/debug_menu/road_sample.dds", "road_sample.dds", GL_REPEAT);
+    EXPECT_EQ(again, slot);
+    EXPECT_EQ(mm_control_texture[slot].refCount, 2);
+    teSingleton<clDrawPrimitiveList>::destroyInstance();
+    EXPECT_EQ(mm_control_texture[slot].refCount, 1);
+    mmReleaseTexture(again);
+    EXPECT_EQ(mmGetTextureId(slot), 0u);
+    new clDrawPrimitiveList(16);  // for the fixture's tear-down
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ TEST_F(PrimitiveList, ARoadSectionBecomesSixteenSquaresOfAQuarter) {
         EXPECT_FLOAT_EQ(std::abs(c.x - a.x), 0.25f) << q;
         EXPECT_FLOAT_EQ(std::abs(c.z - a.z), 0.25f) << q;
     }
-    EXPECT_EQ(list().textureSlot(), -1) << "no texture table in this build";
+    EXPECT_EQ(list().textureSlot(), -1) << "no texture table was made";
 }
 
 TEST_F(PrimitiveList, WallsGrowTheirOwnListAndClearEmptiesBoth) {
