@@ -29,11 +29,11 @@ inline void EmitVertex(stVertex3D const& v, bool textured) {
 template <int N, typename V>
 class clDrawPolygonFixed {
 public:
-    GLuint texture;  // 0: untextured
-    DrawPolygon::emDrawType type;
-    V vertex[N];
-    clVector4f color;
-    bool depthTest;
+    GLuint texture = 0;  // 0: untextured
+    DrawPolygon::emDrawType type = DrawPolygon::DRAW_POINTS;
+    V vertex[N] = {};
+    clVector4f color{1.0f, 1.0f, 1.0f, 1.0f};
+    bool depthTest = false;
 
     // PreDraw, the vertices (with texture coordinates when textured), then the render state's pop.
     void draw() const {
