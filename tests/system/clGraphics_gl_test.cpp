@@ -5,11 +5,13 @@
 #include "graphics/clFrameBufferObject.h"
 #include "graphics/clFrameBufferObjectManager.h"
 #include "system/ScreenSize.h"
+#include "system/clScreenshot.h"
 
 #include "support/GLTestWindow.h"
 #include "support/TempDir.h"
 
 #include <SDL.h>
+#include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -189,6 +191,38 @@ TEST_F(GraphicsFrontTest, AScreenshotShowsTheWindowsPictureAfterTheSwap) {
     EXPECT_TRUE(g.saveBufferBMP(nullptr, nullptr, 0, 0, 4, 4));
     EXPECT_FALSE(g.saveBufferBMP(colour.c_str(), nullptr, 0, 0, 0, 4));
     EXPECT_FALSE(g.saveBufferBMP(dir.file("missing/shot.bmp").c_str(), nullptr, 0, 0, 4, 4));
+}
+
+TEST_F(GraphicsFrontTest, TheScreenshotKeyMakesItsDirectoryAndTakesTheNextFreeNumber) {
+    clGraphics& g = Start(64, 64);
+    auto const left = Quad(0, 0, 32, 64, kBlue);
+    DrawFrame(g, kGreen, &left);
+    SDL_GL_SwapBuffers();
+    TempDir dir;
+    ScopedWorkingDirectory const cwd(dir.path());
+
+    int const first = clScreenshot::GetNextNumber();
+    ASSERT_TRUE(clScreenshot::Take(GLTestWindow::WIDTH, GLTestWindow::HEIGHT));
+    std::string const picture = ReadFile(clScreenshot::ColourName(first));
+    ASSERT_EQ(picture.size(), 26u + 128u * 128u * 3u);
+    EXPECT_EQ((BmpPixel(picture, 128, 10, 64)), (std::array<int, 3>{255, 0, 0}));
+    EXPECT_EQ((BmpPixel(picture, 128, 100, 64)), (std::array<int, 3>{0, 255, 0}));
+    EXPECT_TRUE(boost::filesystem::exists(clScreenshot::DepthName(first)));
+
+    // A number whose depth picture exists is skipped.
+    std::ofstream(clScreenshot::DepthName(first + 1)) << "taken";
+    ASSERT_TRUE(clScreenshot::Take(GLTestWindow::WIDTH, GLTestWindow::HEIGHT));
+    EXPECT_TRUE(boost::filesystem::exists(clScreenshot::ColourName(first + 2)));
+    EXPECT_EQ(clScreenshot::GetNextNumber(), first + 3);
+
+    // With all of the next 513 numbers taken nothing is saved.
+    int const next = clScreenshot::GetNextNumber();
+    for (int n = next; n < next + clScreenshot::TRIES; ++n) {
+        std::ofstream(clScreenshot::ColourName(n)) << "taken";
+    }
+    EXPECT_FALSE(clScreenshot::Take(GLTestWindow::WIDTH, GLTestWindow::HEIGHT));
+    EXPECT_FALSE(boost::filesystem::exists(clScreenshot::DepthName(next)));
+    EXPECT_EQ(clScreenshot::GetNextNumber(), next);
 }
 
 }  // namespace
