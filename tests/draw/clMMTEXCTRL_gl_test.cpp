@@ -1,10 +1,14 @@
 #include "draw/clFileCacheLookup.h"
 #include "draw/clMMTEXCTRL.h"
+#include "draw/clModel.h"
 
 #include "support/TempDir.h"
 #include "toolkit/DdsWriter.h"
+#include "toolkit/ExampleFiles.h"
 
 #include <gtest/gtest.h>
+
+#include <boost/filesystem.hpp>
 
 #include <GL/glew.h>
 #include <SDL.h>
@@ -85,6 +89,10 @@ GLint LevelParameter(GLuint texture, GLenum target, GLenum face, int level, GLen
     glGetTexLevelParameteriv(face, level, name, &value);
     glBindTexture(target, 0);
     return value;
+}
+
+void MakeParentDirectories(std::string const& file) {
+    boost::filesystem::create_directories(boost::filesystem::path(file).parent_path());
 }
 
 class clFakeFileCache final : public clFileCacheLookup {
@@ -392,4 +400,29 @@ TEST_F(TextureTable, TableIsMadeOnceAndDumpsTheUsedPaths) {
     EXPECT_EQ(0, mmDestoryTextureControler());
     EXPECT_EQ(-1, mmAcquireTexture(path.c_str(), "dumped.dds", GL_REPEAT));
     EXPECT_EQ(1, mmCreateTextureControler());
+}
+
+TEST_F(TextureTable, SampleModelLoadsWithTheTexturesItNames) {
+    for (auto const& file : nsToolkit::SampleCubeFiles()) {
+        std::string const path = m_dir.file(file.first);
+        MakeParentDirectories(path);
+        WriteBytes(path, file.second);
+    }
+    std::string const dir = m_dir.file(nsToolkit::SAMPLE_CUBE_DIR);
+    clModel const model((dir + "sample_cube.bin").c_str());
+    MDLRoot const root = model.getRoot();
+    ASSERT_TRUE(root);
+    ASSERT_EQ(2, root.materialCount());
+    uint8_t const expectedNoBlend[] = {1, 0};  // DXT1 body, DXT5 lid
+    for (int32_t m = 0; m < root.materialCount(); ++m) {
+        char const* const name = root.textureName(root.material(m).textureIndex(MDLMaterial::TEX_DIFFUSE));
+        ASSERT_NE(nullptr, name);
+        std::string const path = dir + name;
+        int const slot = mmAcquireTexture(path.c_str(), mmTextureName(path.c_str()), GL_REPEAT);
+        ASSERT_GE(slot, 0) << path;
+        EXPECT_EQ(expectedNoBlend[m], mm_control_texture[slot].noBlend);
+        EXPECT_GT(mm_control_texture[slot].width, 0);
+    }
+    EXPECT_EQ(1u, root.topNode(0).meshCount());
+    EXPECT_EQ(1, root.topNode(0).child(0).mesh(0).materialIndex());
 }

@@ -86,3 +86,67 @@ stMotionDesc ExampleMotion() {
 }
 
 }  // namespace nsToolkit
+
+#include "toolkit/DdsWriter.h"
+
+namespace nsToolkit {
+
+std::vector<std::pair<std::string, std::string>> SampleCubeFiles() {
+    std::string const dir = SAMPLE_CUBE_DIR;
+    stModelDesc model;
+    model.textures = {"sample_cube_d.dds", "sample_cube_glow.dds"};
+    stMaterialDesc body;
+    body.textures[MDL_TEXTURE_DIFFUSE] = 0;
+    body.shininess = 16.0f;
+    stMaterialDesc glow;
+    glow.flags = 0x1 | 0x2;  // translucent, scrolling
+    glow.blendOn = 1;
+    glow.blendSrc = 0x0302;  // GL_SRC_ALPHA
+    glow.blendDst = 0x0303;  // GL_ONE_MINUS_SRC_ALPHA
+    glow.depthWrite = 0;
+    glow.lit = 0;
+    glow.hasAnimation = true;
+    glow.uSpeed = 0.01f;
+    glow.textures[MDL_TEXTURE_DIFFUSE] = 1;
+    model.materials = {body, glow};
+
+    stNodeDesc cube;
+    cube.name = "sample_cube.cube";
+    cube.motionNamed = true;
+    cube.boundRadius = 1.8f;
+    cube.meshes.push_back(MakeCubeMesh(1.0f, 0));
+    stNodeDesc lid;
+    lid.name = "sample_cube.lid";
+    lid.translation = {0.0f, 1.05f, 0.0f};
+    lid.scale = {0.9f, 0.05f, 0.9f};
+    lid.boundRadius = 1.3f;
+    lid.meshes.push_back(MakeCubeMesh(1.0f, 1));
+    cube.children.push_back(lid);
+    model.topNodes = {cube};
+
+    stMotionDesc motion;
+    motion.firstFrame = 0.0f;
+    motion.lastFrame = 120.0f;
+    motion.framesPerSecond = 60.0f;
+    stTrackDesc turn;
+    turn.name = "sample_cube.cube";
+    turn.channels[4].push_back({1, {0.0f, 0.0f, 60.0f, 3.14159265f, 120.0f, 6.28318531f}});
+    motion.tracks = {turn};
+
+    stImage diffuse = CheckerImage(64, 64, 8);
+    stImage const shade = GradientImage(64, 64);
+    for (size_t i = 0; i < diffuse.rgba.size(); i += 4) {
+        for (size_t c = 0; c < 3; ++c) {
+            diffuse.rgba[i + c] = static_cast<uint8_t>((diffuse.rgba[i + c] + shade.rgba[i + c]) / 2);
+        }
+        diffuse.rgba[i + 3] = 255;
+    }
+    return {
+        {dir + "sample_cube.bin", WriteModel(model)},
+        {dir + "sample_cube_m.bin", WriteMotion(motion)},
+        {dir + "sample_cube_d.dds", WriteDDS(enDDSFormat::DXT1, diffuse, true)},
+        {dir + "sample_cube_glow.dds", WriteDDS(enDDSFormat::DXT5, GradientImage(32, 32), true)},
+    };
+}
+
+}  // namespace nsToolkit
