@@ -1,0 +1,421 @@
+#include "common/clFileSaveSystem.h"
+
+#include "common/CheckSum.h"
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::size_t kFrameSize = 4;
+
+void PutU16(std::string& out, unsigned int value) {
+    out.push_back(static_cast<char>(value & 0xFF));
+    out.push_back(static_cast<char>((value >> 8) & 0xFF));
+}
+
+unsigned int GetU16(std::string const& in, std::size_t offset) {
+    return static_cast<unsigned int>(static_cast<unsigned char>(in[offset])) |
+           (static_cast<unsigned int>(static_cast<unsigned char>(in[offset + 1])) << 8);
+}
+
+bool WriteAll(int fd, char const* data, std::size_t size) {
+    while (size > 0) {
+        ssize_t const written = ::write(fd, data, size);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return false;
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+// A rename is durable only once the directory holding the new entry is on disk.
+void SyncDirectoryOf(std::string const& path) {
+    std::string::size_type const slash = path.rfind('/');
+    std::string const directory = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+    int const fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// Writes `content` to `path` + ".tmp", puts it on disk and renames it over `path`: the copy at
+// `path` is the old file or the new one at every instant, never a partial one. A failure removes
+// the temporary file and leaves `path` as it was.
+bool ReplaceAtomically(std::string const& path, std::string const& content) {
+    std::string const temporary = path + clFileSaveSystem::TmpExt;
+    int const fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        return false;
+    }
+    bool ok = WriteAll(fd, content.data(), content.size());
+    ok = (::fsync(fd) == 0) && ok;
+    ok = (::close(fd) == 0) && ok;
+    if (ok && ::rename(temporary.c_str(), path.c_str()) == 0) {
+        SyncDirectoryOf(path);
+        return true;
+    }
+    ::unlink(temporary.c_str());
+    return false;
+}
+
+}  // namespace
+
+clFileSaveSystem::clFileSaveSystem()
+    : m_buffer(std::ios_base::in | std::ios_base::out | std::ios_base::binary),
+      m_mode(),
+      m_backupNo(-1),
+      m_open(false),
+      m_final(true),
+      m_error(false) {}
+
+clFileSaveSystem::clFileSaveSystem(std::string const& name, char const* modeLetters, bool finalFlag)
+    : clFileSaveSystem() {
+    open(name, modeLetters, finalFlag);
+}
+
+clFileSaveSystem::clFileSaveSystem(std::string const& name, std::ios_base::openmode mode, bool finalFlag)
+    : clFileSaveSystem() {
+    open(name, mode, finalFlag);
+}
+
+clFileSaveSystem::~clFileSaveSystem() {
+    if (m_open && isWriteMode()) {
+        closeWrite(false);
+    }
+}
+
+std::ios_base::openmode clFileSaveSystem::ModeFromLetters(char const* letters) {
+    std::ios_base::openmode mode{};
+    if (letters == nullptr) {
+        return mode;
+    }
+    std::string const text(letters);
+    if (text.find('r') != std::string::npos) {
+        mode |= std::ios_base::in;
+    } else if (text.find('w') != std::string::npos) {
+        mode |= std::ios_base::out;
+    }
+    if (text.find('a') != std::string::npos) {
+        mode |= std::ios_base::app;
+    }
+    if (text.find('b') != std::string::npos) {
+        mode |= std::ios_base::binary;
+    }
+    return mode;
+}
+
+bool clFileSaveSystem::open(std::string const& name, char const* modeLetters, bool finalFlag) {
+    return open(name, ModeFromLetters(modeLetters), finalFlag);
+}
+
+bool clFileSaveSystem::open(std::string const& name, std::ios_base::openmode mode, bool finalFlag) {
+    bool const in = (mode & std::ios_base::in) != 0;
+    bool const out = (mode & std::ios_base::out) != 0;
+    if (!in && !out) {
+        return false;
+    }
+    m_final = finalFlag;
+    bool const result = out ? openOutput(name, mode, true) : openInput(name, mode);
+    m_error = !result;
+    return result;
+}
+
+bool clFileSaveSystem::openWriteNoCheck(std::string const& name, char const* modeLetters, bool finalFlag) {
+    return openWriteNoCheck(name, ModeFromLetters(modeLetters), finalFlag);
+}
+
+bool clFileSaveSystem::openWriteNoCheck(std::string const& name, std::ios_base::openmode mode, bool finalFlag) {
+    if ((mode & std::ios_base::out) == 0) {
+        return false;
+    }
+    m_final = finalFlag;
+    bool const result = openOutput(name, mode, false);
+    m_error = !result;
+    return result;
+}
+
+bool clFileSaveSystem::close() {
+    if (!m_open) {
+        return false;
+    }
+    bool result = true;
+    if (isWriteMode()) {
+        m_buffer.flush();
+        result = finalOutput(m_buffer, m_final);
+    } else {
+        result = finalInput(m_buffer, m_final);
+    }
+    m_open = false;
+    m_error = !result;
+    emptyBuffer();
+    return result;
+}
+
+void clFileSaveSystem::closeWrite(bool useHook) {
+    m_buffer.flush();
+    bool const result = useHook ? finalOutput(m_buffer, m_final) : clFileSaveSystem::finalOutput(m_buffer, m_final);
+    m_open = false;
+    m_error = !result;
+    emptyBuffer();
+}
+
+void clFileSaveSystem::emptyBuffer() {
+    m_buffer.str(std::string());
+    m_buffer.clear();
+}
+
+std::string clFileSaveSystem::TreePath(int tree) {
+    return tree == 0 ? Save0Path : Save1Path;
+}
+
+std::string clFileSaveSystem::Frame(std::string const& body) {
+    unsigned int const crc =
+        static_cast<unsigned int>(GenerateCheckSum(body.data(), static_cast<unsigned int>(body.size())));
+    std::string file;
+    file.reserve(body.size() + kFrameSize);
+    PutU16(file, crc);
+    file += body;
+    PutU16(file, crc);
+    return file;
+}
+
+bool clFileSaveSystem::Unframe(std::string const& file, std::string& body) {
+    if (file.size() < kFrameSize || file.size() - kFrameSize > std::numeric_limits<unsigned int>::max()) {
+        return false;
+    }
+    std::size_t const bodySize = file.size() - kFrameSize;
+    unsigned int const crc = static_cast<unsigned int>(
+        GenerateCheckSum(file.data() + 2, static_cast<unsigned int>(bodySize)));
+    if (GetU16(file, 0) != crc || GetU16(file, file.size() - 2) != crc) {
+        return false;
+    }
+    body.assign(file, 2, bodySize);
+    return true;
+}
+
+bool clFileSaveSystem::ReadCopy(int tree, std::string const& name, std::string& body) {
+    std::ifstream in(TreePath(tree) + name, std::ios_base::in | std::ios_base::binary);
+    if (!in) {
+        return false;
+    }
+    std::string const file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        return false;
+    }
+    return Unframe(file, body);
+}
+
+bool clFileSaveSystem::loadFirstValidCopy() {
+    for (int tree = 0; tree < 2; ++tree) {
+        std::string body;
+        if (ReadCopy(tree, m_name, body)) {
+            m_buffer.clear();
+            m_buffer.write(body.data(), static_cast<std::streamsize>(body.size()));
+            m_backupNo = tree;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool clFileSaveSystem::openInput(std::string const& name, std::ios_base::openmode mode) {
+    m_name = name;
+    m_mode = mode;
+    m_backupNo = -1;
+    m_open = loadFirstValidCopy();
+    return m_open;
+}
+
+bool clFileSaveSystem::probeTemporary() {
+    for (int tree = 0; tree < 2; ++tree) {
+        std::ofstream probe(TreePath(tree) + m_name + TmpExt, (m_mode & ~std::ios_base::in) | std::ios_base::out);
+        if (probe.is_open()) {
+            m_backupNo = tree;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool clFileSaveSystem::openOutput(std::string const& name, std::ios_base::openmode mode, bool check) {
+    m_name = name;
+    m_mode = mode;
+    m_backupNo = -1;
+    m_open = check ? probeTemporary() : true;
+    return m_open;
+}
+
+bool clFileSaveSystem::finalOutput(std::stringstream& buffer, bool /*finalFlag*/) {
+    return writeBothCopies(buffer);
+}
+
+bool clFileSaveSystem::finalInput(std::stringstream& /*buffer*/, bool /*finalFlag*/) {
+    return true;
+}
+
+// The mirror is replaced before the primary, each through its own temporary file and an atomic
+// rename, so that every copy is either its previous content or the new one at every instant:
+// whichever copy was valid before stays valid until it is replaced by a valid one. A failure of
+// either copy is a failed write, even though the other copy may hold the new content.
+bool clFileSaveSystem::writeBothCopies(std::stringstream& buffer) {
+    if (m_backupNo < 0 && !probeTemporary()) {
+        return false;
+    }
+    std::string const file = Frame(buffer.str());
+    bool const mirror = ReplaceAtomically(TreePath(1) + m_name, file);
+    bool const primary = ReplaceAtomically(TreePath(0) + m_name, file);
+    return mirror && primary;
+}
+
+std::size_t clFileSaveSystem::write(void const* data, std::size_t size, std::size_t count) {
+    if (!m_open || data == nullptr || size == 0 || count == 0) {
+        return 0;
+    }
+    if (count > static_cast<std::size_t>(std::numeric_limits<std::streamsize>::max()) / size) {
+        return 0;
+    }
+    m_buffer.write(static_cast<char const*>(data), static_cast<std::streamsize>(size * count));
+    return m_buffer.bad() ? 0 : count;
+}
+
+std::size_t clFileSaveSystem::read(void* data, std::size_t size, std::size_t count) {
+    if (!m_open || data == nullptr || size == 0 || count == 0) {
+        return 0;
+    }
+    char* const destination = static_cast<char*>(data);
+    std::size_t items = 0;
+    for (; items < count; ++items) {
+        m_buffer.read(destination + items * size, static_cast<std::streamsize>(size));
+        if (static_cast<std::size_t>(m_buffer.gcount()) != size) {
+            break;
+        }
+    }
+    if (!m_buffer.bad()) {
+        // Running out of data is the end of the buffer, not a broken stream: keep the position usable.
+        m_buffer.clear(m_buffer.rdstate() & std::ios_base::eofbit);
+    }
+    return items;
+}
+
+char* clFileSaveSystem::gets(char* text, int length) {
+    if (!m_open || text == nullptr || length <= 0) {
+        return nullptr;
+    }
+    int stored = 0;
+    bool sawAnything = false;
+    while (stored < length - 1) {
+        int const c = m_buffer.get();
+        if (c == std::char_traits<char>::eof()) {
+            break;
+        }
+        sawAnything = true;
+        if (c == '\n') {
+            break;
+        }
+        text[stored++] = static_cast<char>(c);
+    }
+    text[stored] = '\0';
+    if (!m_buffer.bad()) {
+        m_buffer.clear(m_buffer.rdstate() & std::ios_base::eofbit);
+    }
+    return sawAnything ? text : nullptr;
+}
+
+int clFileSaveSystem::print(char const* format, ...) {
+    if (!m_open || format == nullptr) {
+        return 0;
+    }
+    char area[512];
+    va_list arguments;
+    va_start(arguments, format);
+    va_list again;
+    va_copy(again, arguments);
+    int const needed = std::vsnprintf(area, sizeof(area), format, arguments);
+    va_end(arguments);
+    if (needed < 0) {
+        va_end(again);
+        return 0;
+    }
+    if (static_cast<std::size_t>(needed) < sizeof(area)) {
+        va_end(again);
+        m_buffer.write(area, needed);
+        return needed;
+    }
+    std::string text(static_cast<std::size_t>(needed) + 1, '\0');
+    std::vsnprintf(&text[0], text.size(), format, again);
+    va_end(again);
+    m_buffer.write(text.data(), needed);
+    return needed;
+}
+
+long clFileSaveSystem::tell() {
+    if (!m_open) {
+        return 0;
+    }
+    std::streampos const position = isWriteMode() ? m_buffer.tellp() : m_buffer.tellg();
+    return position < 0 ? 0 : static_cast<long>(position);
+}
+
+void clFileSaveSystem::seek(long offset, int whence) {
+    switch (whence) {
+        case 0: seek(offset, std::ios_base::beg); break;
+        case 1: seek(offset, std::ios_base::cur); break;
+        case 2: seek(offset, std::ios_base::end); break;
+        default: break;
+    }
+}
+
+void clFileSaveSystem::seek(long offset, std::ios_base::seekdir direction) {
+    if (!m_open) {
+        return;
+    }
+    if (isWriteMode()) {
+        m_buffer.seekp(offset, direction);
+    } else {
+        m_buffer.seekg(offset, direction);
+    }
+    if (!m_buffer.bad()) {
+        m_buffer.clear();
+    }
+}
+
+bool clFileSaveSystem::isEOF() const {
+    return m_buffer.eof();
+}
+
+std::string clFileSaveSystem::FormatCSV(std::vector<std::vector<std::string>> const& sheet) {
+    std::string text;
+    for (std::vector<std::string> const& row : sheet) {
+        for (std::string const& cell : row) {
+            if (cell.find_first_of("\",\n\r") == std::string::npos) {
+                text += cell;
+            } else {
+                text += '"';
+                for (char const c : cell) {
+                    if (c == '"') {
+                        text += '"';
+                    }
+                    text += c;
+                }
+                text += '"';
+            }
+            text += ", ";
+        }
+        text += '\n';
+    }
+    return text;
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <cstddef>
+#include <ios>
+#include <sstream>
+#include <string>
+#include <vector>
+
+// A save file: a named file kept twice, as "save0/" + name and "save1/" + name, each copy framed as
+// checksum (u16 LE), body, the same checksum (CRC-16/ARC of the body). The object holds the whole
+// body in memory: opening for reading loads the first valid copy ("save0/" before "save1/");
+// closing a file opened for writing stores the buffer into both trees, replacing each copy
+// atomically, so that a crash at any moment leaves at least one valid copy.
+//
+// The four hooks let the asynchronous front move the file work onto the save worker.
+class clFileSaveSystem {
+public:
+    static constexpr char Save0Path[] = "save0/";
+    static constexpr char Save1Path[] = "save1/";
+    static constexpr char TmpExt[] = ".tmp";
+
+    clFileSaveSystem();
+    clFileSaveSystem(std::string const& name, char const* modeLetters, bool finalFlag = true);
+    clFileSaveSystem(std::string const& name, std::ios_base::openmode mode, bool finalFlag = true);
+    virtual ~clFileSaveSystem();
+    clFileSaveSystem(clFileSaveSystem const&) = delete;
+    clFileSaveSystem& operator=(clFileSaveSystem const&) = delete;
+
+    bool open(std::string const& name, char const* modeLetters, bool finalFlag = true);
+    bool open(std::string const& name, std::ios_base::openmode mode, bool finalFlag = true);
+    bool openWriteNoCheck(std::string const& name, char const* modeLetters, bool finalFlag = true);
+    bool openWriteNoCheck(std::string const& name, std::ios_base::openmode mode, bool finalFlag = true);
+    // Ends the open file (a write stores the buffer); the outcome is isError(). False when not open.
+    bool close();
+
+    // Appends count items of size bytes; returns count (0 when not open).
+    std::size_t write(void const* data, std::size_t size, std::size_t count);
+    // Copies whole items from the read position; returns the number of complete items copied.
+    std::size_t read(void* data, std::size_t size, std::size_t count);
+    // One line of at most length-1 characters; the line feed is consumed, not stored. Null when not
+    // open or when nothing is left to read.
+    char* gets(char* text, int length);
+    // printf-style append of any length; returns the number of characters appended.
+    int print(char const* format, ...) __attribute__((format(printf, 2, 3)));
+    long tell();
+    // whence 0 from the start, 1 from the current position, 2 from the end; others do nothing.
+    void seek(long offset, int whence);
+    void seek(long offset, std::ios_base::seekdir direction);
+    bool isEOF() const;
+
+    // The text of a table as the save files keep it: every cell followed by ", ", every row by a
+    // line feed; a cell holding a quote, a comma or a line break is quoted with its quotes doubled,
+    // so that it reads back as one cell.
+    static std::string FormatCSV(std::vector<std::vector<std::string>> const& sheet);
+
+    bool isOpen() const { return m_open; }
+    int getBackupNo() const { return m_backupNo; }
+    bool isError() const { return m_error; }
+
+    // The framing of one copy, and its check: true when `file` is at least 4 bytes long and both
+    // stored checksums equal the checksum of the bytes between them.
+    static std::string Frame(std::string const& body);
+    static bool Unframe(std::string const& file, std::string& body);
+    // Reads the copy of name in tree 0 or 1; true when it is valid.
+    static bool ReadCopy(int tree, std::string const& name, std::string& body);
+    static std::string TreePath(int tree);
+
+    // Operations on both trees at once.
+    static bool remove(std::string const& name);
+    static bool remove(clFileSaveSystem const& file);
+    static bool remove(std::string const& name, int copyNo);
+    static std::vector<std::string> getFileLists(std::string const& directory, std::string const& pattern);
+    static bool copy(std::string* resultPath, std::string const& source, std::string const& destination,
+                     bool toBoth, bool addCheckSum, bool sourceIsSave, bool throughTemp);
+    static bool copyFromData(std::string const& sourcePath, std::string const& name);
+    static bool isBreak(std::string const& name);
+    static bool marge(std::string const& name);
+    static bool isSave();
+    static void clearSaveFlag();
+
+protected:
+    virtual bool openOutput(std::string const& name, std::ios_base::openmode mode, bool check);
+    virtual bool openInput(std::string const& name, std::ios_base::openmode mode);
+    virtual bool finalOutput(std::stringstream& buffer, bool finalFlag);
+    virtual bool finalInput(std::stringstream& buffer, bool finalFlag);
+
+    // The write sequence, without any hook: stores the buffer's body into both trees.
+    bool writeBothCopies(std::stringstream& buffer);
+    // Creates the empty temporary file of the first writable tree and sets the backup number.
+    bool probeTemporary();
+    bool loadFirstValidCopy();
+    // Flushes and runs finalOutput for an object still open for writing, then empties it.
+    void closeWrite(bool useHook);
+    void emptyBuffer();
+
+    static std::ios_base::openmode ModeFromLetters(char const* letters);
+    bool isWriteMode() const { return (m_mode & std::ios_base::out) != 0; }
+    bool isReadMode() const { return (m_mode & std::ios_base::in) != 0; }
+
+    std::stringstream m_buffer;
+    std::string m_name;
+    std::ios_base::openmode m_mode;
+    int m_backupNo;
+    bool m_open;
+    bool m_final;
+    bool m_error;
+};

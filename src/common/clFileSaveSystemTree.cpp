@@ -1,0 +1,188 @@
+// The operations of clFileSaveSystem that work on a save-file name in both trees at once.
+#include "common/clFileSaveSystem.h"
+
+#include "common/clFileSystem.h"
+
+#include <fstream>
+#include <iterator>
+#include <set>
+
+namespace {
+
+bool l_save_flag = false;
+
+bool ReadPlainFile(std::string const& path, std::string& content) {
+    std::ifstream in(path, std::ios_base::in | std::ios_base::binary);
+    if (!in) {
+        return false;
+    }
+    content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+bool WritePlainFile(std::string const& path, std::string const& content) {
+    std::ofstream out(path, std::ios_base::out | std::ios_base::binary | std::ios_base::trunc);
+    if (!out) {
+        return false;
+    }
+    out.write(content.data(), static_cast<std::streamsize>(content.size()));
+    out.flush();
+    out.close();
+    return !out.fail();
+}
+
+bool IsValidCopy(int tree, std::string const& name) {
+    std::string body;
+    return clFileSaveSystem::ReadCopy(tree, name, body);
+}
+
+}  // namespace
+
+bool clFileSaveSystem::remove(std::string const& name) {
+    if (name.empty()) {
+        return true;
+    }
+    bool const primary = FileSystem::Remove(TreePath(0) + name);
+    bool const mirror = FileSystem::Remove(TreePath(1) + name);
+    return primary && mirror;
+}
+
+bool clFileSaveSystem::remove(clFileSaveSystem const& file) {
+    if (!file.isOpen() || file.m_name.empty()) {
+        return false;
+    }
+    return remove(file.m_name, file.getBackupNo());
+}
+
+bool clFileSaveSystem::remove(std::string const& name, int copyNo) {
+    if (name.empty() || (copyNo != 0 && copyNo != 1)) {
+        return false;
+    }
+    return FileSystem::Remove(TreePath(copyNo) + name);
+}
+
+// A file present in both trees is listed once, by its "save0/" path; one only in "save1/" by its
+// "save1/" path. The trees are compared by the exact path below the directory.
+std::vector<std::string> clFileSaveSystem::getFileLists(std::string const& directory, std::string const& pattern) {
+    std::string const root0 = TreePath(0) + directory;
+    std::string const root1 = TreePath(1) + directory;
+    std::vector<std::string> result = FileSystem::Find(root0, pattern, true);
+    std::set<std::string> inPrimary;
+    for (std::string const& path : result) {
+        inPrimary.insert(path.size() > root0.size() ? path.substr(root0.size()) : std::string());
+    }
+    for (std::string const& path : FileSystem::Find(root1, pattern, true)) {
+        std::string const relative = path.size() > root1.size() ? path.substr(root1.size()) : std::string();
+        if (inPrimary.count(relative) == 0) {
+            result.push_back(path);
+        }
+    }
+    return result;
+}
+
+// The source is read before anything is created, so a source that cannot be read leaves no empty
+// destination behind.
+bool clFileSaveSystem::copy(std::string* resultPath, std::string const& source, std::string const& destination,
+                            bool toBoth, bool addCheckSum, bool sourceIsSave, bool throughTemp) {
+    std::string content;
+    if (sourceIsSave) {
+        clFileSaveSystem file(source, std::ios_base::in | std::ios_base::binary);
+        if (!file.isOpen()) {
+            return false;
+        }
+        content = file.m_buffer.str();
+        file.close();
+    } else if (!ReadPlainFile(TreePath(0) + source, content) && !ReadPlainFile(TreePath(1) + source, content)) {
+        return false;
+    }
+    std::string const suffix = throughTemp ? TmpExt : "";
+    std::string written = TreePath(0) + destination + suffix;
+    std::string const bytes = addCheckSum ? Frame(content) : content;
+    if (!WritePlainFile(written, bytes)) {
+        written = TreePath(1) + destination + suffix;
+        if (!WritePlainFile(written, bytes)) {
+            return false;
+        }
+    }
+    if (!throughTemp) {
+        if (resultPath != nullptr) {
+            *resultPath = written;
+        }
+        return true;
+    }
+    bool result = false;
+    if (toBoth) {
+        std::string const mirror = TreePath(1) + destination;
+        std::string const primary = TreePath(0) + destination;
+        bool const mirrorCopied = FileSystem::Copy(written, mirror, true);
+        if (mirrorCopied && resultPath != nullptr) {
+            *resultPath = mirror;
+        }
+        bool const primaryCopied = FileSystem::Copy(written, primary, true);
+        if (primaryCopied && resultPath != nullptr) {
+            *resultPath = primary;
+        }
+        result = primaryCopied || mirrorCopied;
+    } else {
+        for (int tree = 0; tree < 2 && !result; ++tree) {
+            std::string const target = TreePath(tree) + destination;
+            if (FileSystem::Copy(written, target, true)) {
+                result = true;
+                if (resultPath != nullptr) {
+                    *resultPath = target;
+                }
+            }
+        }
+    }
+    FileSystem::Remove(written);
+    return result;
+}
+
+bool clFileSaveSystem::copyFromData(std::string const& sourcePath, std::string const& name) {
+    std::string content;
+    if (!ReadPlainFile(sourcePath, content)) {
+        return false;
+    }
+    std::string const bytes = Frame(content);
+    std::string temporary = TreePath(0) + name + TmpExt;
+    if (!WritePlainFile(temporary, bytes)) {
+        temporary = TreePath(1) + name + TmpExt;
+        if (!WritePlainFile(temporary, bytes)) {
+            return false;
+        }
+    }
+    bool const result = FileSystem::Copy(temporary, TreePath(0) + name, true) &&
+                        FileSystem::Copy(temporary, TreePath(1) + name, true);
+    FileSystem::Remove(temporary);
+    return result;
+}
+
+bool clFileSaveSystem::isBreak(std::string const& name) {
+    return !IsValidCopy(0, name) && !IsValidCopy(1, name);
+}
+
+// One broken or missing copy is replaced by the valid one, through a temporary file and a rename so
+// that the repair itself never leaves a half-written copy.
+bool clFileSaveSystem::marge(std::string const& name) {
+    bool const valid0 = IsValidCopy(0, name);
+    bool const valid1 = IsValidCopy(1, name);
+    if (valid0 != valid1) {
+        int const from = valid0 ? 0 : 1;
+        int const to = valid0 ? 1 : 0;
+        std::string const target = TreePath(to) + name;
+        std::string const temporary = target + TmpExt;
+        if (!FileSystem::Copy(TreePath(from) + name, temporary, true) || !FileSystem::Rename(temporary, target)) {
+            FileSystem::Remove(temporary);
+            return false;
+        }
+    }
+    return IsValidCopy(0, name) || IsValidCopy(1, name);
+}
+
+bool clFileSaveSystem::isSave() {
+    return l_save_flag;
+}
+
+void clFileSaveSystem::clearSaveFlag() {
+    l_save_flag = false;
+}

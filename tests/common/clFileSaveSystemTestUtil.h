@@ -1,0 +1,75 @@
+#pragma once
+
+// Helpers shared by the save-file tests: a working directory with empty "save0/" and "save1/"
+// trees, and plain reads and writes of the copies behind the save system's back.
+
+#include "common/clFileSaveSystem.h"
+#include "support/TempDir.h"
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/stat.h>
+
+namespace savetest {
+
+inline void WriteRaw(std::string const& path, std::string const& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::string ReadRaw(std::string const& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline bool Exists(std::string const& path) {
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+// Stores body as a save file the ordinary way; true when the write reported success.
+inline bool Save(std::string const& name, std::string const& body) {
+    clFileSaveSystem file(name, "wb");
+    if (!file.isOpen()) {
+        return false;
+    }
+    file.write(body.data(), 1, body.size());
+    file.close();
+    return !file.isError();
+}
+
+// Loads a save file; false when no valid copy exists.
+inline bool Load(std::string const& name, std::string& body, int* backupNo = nullptr) {
+    clFileSaveSystem file(name, "rb");
+    if (!file.isOpen()) {
+        return false;
+    }
+    file.seek(0, 2);
+    long const size = file.tell();
+    file.seek(0, 0);
+    body.assign(static_cast<std::size_t>(size), '\0');
+    if (size > 0 && file.read(&body[0], 1, body.size()) != body.size()) {
+        return false;
+    }
+    if (backupNo != nullptr) {
+        *backupNo = file.getBackupNo();
+    }
+    return true;
+}
+
+// A temporary working directory holding empty save trees.
+class SaveTrees {
+public:
+    SaveTrees() : m_cwd(m_dir.path()) {
+        ::mkdir("save0", 0777);
+        ::mkdir("save1", 0777);
+    }
+    std::string const& path() const { return m_dir.path(); }
+
+private:
+    TempDir m_dir;
+    ScopedWorkingDirectory m_cwd;
+};
+
+}  // namespace savetest
