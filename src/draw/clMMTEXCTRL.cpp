@@ -138,14 +138,6 @@ clMMTEXCTRL* clMMTEXCTRL::slotAt(int slot) {
     return this + slot;
 }
 
-void clMMTEXCTRL::clearSlot() {
-    glName = 0;
-    refCount = 0;
-    pixels = nullptr;
-    std::memset(name, 0, sizeof name);
-    std::memset(path, 0, sizeof path);
-}
-
 int clMMTEXCTRL::loadTexture(char const* filePath, char const* textureName, int slot, uint32_t wrap) {
     sm_lastError = enDDSError::UNREADABLE;
     FILE* const in = filePath ? std::fopen(filePath, "rb") : nullptr;
@@ -201,6 +193,7 @@ int clMMTEXCTRL::loadTextureData(clKITEXDDS const& image, char const* filePath, 
     while (glGetError() != GL_NO_ERROR) {
         // errors left by earlier calls are not this upload's
     }
+    clMMTEXCTRL const before = *target;
     GLenum const glTarget = image.cubeMap ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
     bool const nearest = textureName != nullptr && std::strstr(textureName, "_NEAREST") != nullptr;
 
@@ -222,10 +215,15 @@ int clMMTEXCTRL::loadTextureData(clKITEXDDS const& image, char const* filePath, 
     }
     target->pixels = nullptr;
     if (texture == 0 || glGetError() != GL_NO_ERROR) {
+        if (clRenderState* const renderState = clRenderState::getInstance()) {
+            // The cache's applied record still names the texture about to go; apply what its
+            // callers want now, so that a later texture given the same name is really bound.
+            renderState->Setup();
+        }
         if (texture != 0) {
             glDeleteTextures(1, &texture);
         }
-        target->clearSlot();
+        *target = before;
         sm_lastError = enDDSError::UPLOAD_FAILED;
         return 0;
     }

@@ -338,6 +338,25 @@ TEST_F(TextureTable, BadFilesAreRefusedAndLeaveTheTableUnchanged) {
     EXPECT_EQ(1, mm_control_texture[kept].refCount);
 }
 
+TEST_F(TextureTable, ImagesTheDriverRefusesLeaveTheSlotFreeAndNoErrorBehind) {
+    nsToolkit::stDDSImages images;
+    images.cubeMap = true;
+    for (int f = 0; f < 6; ++f) {
+        images.faces.push_back({nsToolkit::GradientImage(8, 4)});  // cube faces must be square
+    }
+    std::string const path = write("oblong_cube.dds", nsToolkit::WriteDDS(enDDSFormat::DXT1, images));
+    EXPECT_EQ(-1, acquire(path));
+    EXPECT_EQ(enDDSError::UPLOAD_FAILED, clMMTEXCTRL::LastError());
+    EXPECT_EQ(0, usedSlots());
+    EXPECT_EQ(0, mm_control_texture[0].width);
+    EXPECT_EQ('\0', mm_control_texture[0].name[0]);
+    EXPECT_EQ(0, clRenderState::getInstance()->GetPushDepth());
+    GLint bound = -1;
+    glActiveTexture(GL_TEXTURE0);
+    glGetIntegerv(GL_TEXTURE_BINDING_CUBE_MAP, &bound);
+    EXPECT_EQ(0, bound);
+}
+
 TEST_F(TextureTable, UploadsServiceTheSystemsAndLeaveTheBindingToTheRenderState) {
     static int calls = 0;
     calls = 0;
