@@ -1,0 +1,422 @@
+#include "draw/clFileCacheLookup.h"
+#include "draw/clModel.h"
+#include "draw/clModelFileCheck.h"
+
+#include "ModelFileFixtures.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+using namespace nsModelFixtures;
+using nsToolkit::stMaterialDesc;
+using nsToolkit::stMeshDesc;
+using nsToolkit::stNodeDesc;
+
+namespace {
+
+clByteView View(std::string const& bytes) {
+    return clByteView(reinterpret_cast<uint8_t const*>(bytes.data()), static_cast<uint32_t>(bytes.size()));
+}
+
+MDLRoot RootOf(std::string const& bytes) {
+    stModelFileCheck const check = clModelFileCheck::CheckModel(View(bytes));
+    EXPECT_TRUE(check.accepted) << clModelFileCheck::ErrorText(check.error);
+    return MDLRoot(View(bytes), check.root);
+}
+
+void ExpectFloats(std::vector<float> const& expected, teFileArray<float> const& actual, char const* what) {
+    ASSERT_EQ(expected.size(), actual.size()) << what;
+    for (uint32_t i = 0; i < actual.size(); ++i) {
+        EXPECT_EQ(expected[i], actual[i]) << what << " " << i;
+    }
+}
+
+void ExpectMesh(stMeshDesc const& expected, MDLMesh const& mesh) {
+    ASSERT_TRUE(mesh);
+    EXPECT_EQ(static_cast<int32_t>(expected.indices.size() / 3), mesh.triangleCount());
+    EXPECT_EQ(expected.materialIndex, mesh.materialIndex());
+    EXPECT_EQ(expected.bound[0], mesh.boundX());
+    EXPECT_EQ(expected.bound[3], mesh.boundRadius());
+    EXPECT_EQ(static_cast<int32_t>(expected.positions.size() / 3), mesh.vertexCount());
+    ExpectFloats(expected.positions, mesh.positions(), "positions");
+    ExpectFloats(expected.normals, mesh.normals(), "normals");
+    ExpectFloats(expected.colours, mesh.colours(), "colours");
+    ExpectFloats(expected.texCoords, mesh.texCoords(), "texCoords");
+    ExpectFloats(expected.texCoords2, mesh.texCoords2(), "texCoords2");
+    EXPECT_EQ(!expected.texCoords2.empty(), mesh.hasBlock52());
+    EXPECT_EQ(expected.block48, mesh.hasBlock48());
+    teFileArray<uint16_t> const indices = mesh.indices();
+    ASSERT_EQ(expected.indices.size(), indices.size());
+    for (uint32_t i = 0; i < indices.size(); ++i) {
+        EXPECT_EQ(expected.indices[i], indices[i]);
+    }
+    EXPECT_EQ(expected.boneCount, mesh.boneCount());
+    EXPECT_EQ(expected.boneMask, mesh.boneMask());
+    ExpectFloats(expected.weights, mesh.weights(), "weights");
+}
+
+void ExpectNode(stNodeDesc const& expected, MDLNode const& node) {
+    ASSERT_TRUE(node);
+    EXPECT_EQ(expected.flag, node.nodeFlag());
+    EXPECT_EQ(expected.scale[0], node.scale().x);
+    EXPECT_EQ(expected.rotation[1], node.rotation().y);
+    EXPECT_EQ(expected.translation[2], node.translation().z);
+    EXPECT_EQ(expected.boundRadius, node.boundRadius());
+    EXPECT_EQ(expected.bindTranslation[0], node.bindTranslation().x);
+    EXPECT_EQ(expected.bindScale[2], node.bindScale().z);
+    ASSERT_EQ(expected.meshes.size(), node.meshCount());
+    for (uint32_t i = 0; i < node.meshCount(); ++i) {
+        ExpectMesh(expected.meshes[i], node.mesh(i));
+    }
+    ASSERT_EQ(expected.children.size(), node.childCount());
+    for (uint32_t i = 0; i < node.childCount(); ++i) {
+        ExpectNode(expected.children[i], node.child(i));
+    }
+}
+
+void ExpectMaterial(stMaterialDesc const& expected, MDLMaterial const& material) {
+    ASSERT_TRUE(material);
+    EXPECT_EQ(expected.flags, material.flags());
+    EXPECT_EQ(expected.cullOn != 0, material.cullOn());
+    EXPECT_EQ(expected.cullFace, material.cullFace());
+    EXPECT_EQ(expected.alphaTestOn != 0, material.alphaTestOn());
+    EXPECT_EQ(expected.alphaFunc, material.alphaFunc());
+    EXPECT_EQ(expected.alphaRef, material.alphaRef());
+    EXPECT_EQ(expected.blendOn, material.blendByte());
+    EXPECT_EQ(expected.blendSrc, material.blendSrc());
+    EXPECT_EQ(expected.blendDst, material.blendDst());
+    EXPECT_EQ(expected.depthTest != 0, material.depthTest());
+    EXPECT_EQ(expected.depthWrite != 0, material.depthWrite());
+    EXPECT_EQ(expected.lit != 0, material.lit());
+    EXPECT_EQ(expected.ambient[3], material.ambient().w);
+    EXPECT_EQ(expected.diffuse[1], material.diffuse().y);
+    EXPECT_EQ(expected.specular[0], material.specular().x);
+    EXPECT_EQ(expected.emission[2], material.emission().z);
+    EXPECT_EQ(expected.shininess, material.shininess());
+    EXPECT_EQ(expected.hasAnimation, material.hasAnimation());
+    stMDLMaterialAnimation const animation = material.animation();
+    EXPECT_EQ(expected.hasAnimation ? expected.uSpeed : 0.0f, animation.uSpeed);
+    EXPECT_EQ(expected.hasAnimation ? expected.vSpeed : 0.0f, animation.vSpeed);
+    EXPECT_EQ(expected.hasAnimation ? expected.stepCount : 0, animation.stepCount);
+    EXPECT_EQ(expected.hasAnimation ? expected.stepRate : 0.0f, animation.stepRate);
+    for (int t = 0; t < MDLMaterial::TEX_COUNT; ++t) {
+        EXPECT_EQ(expected.textures[t], material.textureIndex(static_cast<MDLMaterial::enTexture>(t)));
+    }
+}
+
+// A model file with one node and one mesh whose fields the bad-input cases below break.
+struct stBrokenCase {
+    char const* name;
+    std::function<void(std::string&, MDLRoot const&)> breakIt;
+    enModelFileError error;
+};
+
+class clFakeFileCache final : public clFileCacheLookup {
+public:
+    std::string path;
+    std::string bytes;
+    bool isLoad(char const* p) const override { return path == p; }
+    clByteView getData(char const* p) const override { return path == p ? View(bytes) : clByteView(); }
+};
+
+}  // namespace
+
+TEST(ModelFile, WrittenModelReadsBackFieldForField) {
+    nsToolkit::stModelDesc const desc = RichModel();
+    std::string const bytes = nsToolkit::WriteModel(desc);
+    MDLRoot const root = RootOf(bytes);
+    ASSERT_TRUE(root);
+
+    ASSERT_EQ(2, root.materialCount());
+    ExpectMaterial(desc.materials[0], root.material(0));
+    ExpectMaterial(desc.materials[1], root.material(1));
+    EXPECT_FALSE(root.material(2));
+    EXPECT_FALSE(root.material(-1));
+
+    ASSERT_EQ(2, root.textureCount());
+    EXPECT_STREQ("body_diffuse.dds", root.textureName(0));
+    EXPECT_STREQ("glow.dds", root.textureName(1));
+    EXPECT_EQ(nullptr, root.textureName(2));
+
+    ASSERT_EQ(2u, root.topNodeCount());
+    ExpectNode(desc.topNodes[0], root.topNode(0));
+    ExpectNode(desc.topNodes[1], root.topNode(1));
+
+    // Named nodes in tree order; only those marked for motions in the second table.
+    ASSERT_EQ(4, root.namedNodeCount());
+    EXPECT_STREQ("car.body", root.namedNode(0).name);
+    EXPECT_EQ(root.topNode(0), root.namedNode(0).node);
+    EXPECT_STREQ("car.wheel_fl", root.namedNode(1).name);
+    EXPECT_EQ(root.topNode(0).child(0), root.namedNode(1).node);
+    EXPECT_STREQ("hub", root.namedNode(2).name);
+    EXPECT_EQ(root.topNode(0).child(0).child(0), root.namedNode(2).node);
+    EXPECT_STREQ("shadow", root.namedNode(3).name);
+    ASSERT_EQ(2, root.namedNode2Count());
+    EXPECT_STREQ("car.wheel_fl", root.namedNode2(1).name);
+    EXPECT_EQ(root.namedNode(1).node, root.namedNode2(1).node);
+
+    ASSERT_EQ(2, root.boneLinkCount());
+    EXPECT_EQ(root.topNode(0), root.boneLink(0).skinnedNode);
+    EXPECT_EQ(root.topNode(0).child(0), root.boneLink(0).boneNode);
+    EXPECT_EQ(0, root.boneLink(0).boneIndex);
+    EXPECT_EQ(root.boneLink(1).skinnedNode, root.boneLink(1).boneNode);
+    EXPECT_EQ(2, root.boneLink(1).boneIndex);
+}
+
+TEST(ModelFile, EmptyListsAndZeroOffsetsMeanNone) {
+    nsToolkit::stModelDesc desc;
+    desc.topNodes.resize(1);  // a leaf without meshes: both list offsets 0
+    std::string bytes = nsToolkit::WriteModel(desc);
+    MDLRoot root = RootOf(bytes);
+    ASSERT_EQ(1u, root.topNodeCount());
+    EXPECT_EQ(0u, root.topNode(0).meshCount());
+    EXPECT_EQ(0u, root.topNode(0).childCount());
+    EXPECT_EQ(0, root.materialCount());
+    EXPECT_EQ(0, root.boneLinkCount());
+
+    // A list whose first entry is 0 is empty as well.
+    uint32_t const top = root.topNodeListOffset();
+    Put32(bytes, top, 0);
+    root = RootOf(bytes);
+    EXPECT_EQ(0u, root.topNodeCount());
+}
+
+TEST(ModelFile, EveryProperPrefixOfAFileIsRefused) {
+    std::string const bytes = nsToolkit::WriteModel(RichModel());
+    for (size_t length = 0; length < bytes.size(); ++length) {
+        stModelFileCheck const check = clModelFileCheck::CheckModel(View(bytes.substr(0, length)));
+        ASSERT_FALSE(check.accepted) << "prefix of " << length << " bytes";
+        EXPECT_EQ(length < 12 ? enModelFileError::TOO_SHORT : check.error, check.error);
+    }
+}
+
+TEST(ModelFile, BrokenOffsetsCountsAndSharedRecordsAreRefused) {
+    nsToolkit::stModelDesc desc;
+    desc.materials.resize(1);
+    desc.textures = {"a.dds"};
+    stNodeDesc node;
+    node.name = "n";
+    node.meshes.push_back(nsToolkit::MakeCubeMesh(1.0f, 0));
+    stNodeDesc child;
+    child.meshes.push_back(nsToolkit::MakeCubeMesh(1.0f, 0));
+    node.children.push_back(child);
+    desc.topNodes = {node};
+    std::string const good = nsToolkit::WriteModel(desc);
+    uint32_t const size = static_cast<uint32_t>(good.size());
+
+    std::vector<stBrokenCase> const cases = {
+        {"root past the end", [&](std::string& b, MDLRoot const&) { Put32(b, 8, size); }, enModelFileError::BAD_RECORD},
+        {"root straddling the end", [&](std::string& b, MDLRoot const&) { Put32(b, 8, size - 20); },
+         enModelFileError::BAD_RECORD},
+        {"negative material count", [](std::string& b, MDLRoot const& r) { Put32(b, r.offset(), 0xFFFFFFFFu); },
+         enModelFileError::BAD_COUNT},
+        {"huge material count", [](std::string& b, MDLRoot const& r) { Put32(b, r.offset(), 0x7FFFFFFFu); },
+         enModelFileError::BAD_COUNT},
+        {"texture table past the end", [&](std::string& b, MDLRoot const& r) { Put32(b, r.offset() + 12, size); },
+         enModelFileError::BAD_COUNT},
+        {"texture name without terminator",
+         [&](std::string& b, MDLRoot const& r) { Put32(b, Get32(b, r.offset() + 12), size - 1); b.back() = 'x'; },
+         enModelFileError::BAD_NAME},
+        {"zero texture name", [](std::string& b, MDLRoot const& r) { Put32(b, Get32(b, r.offset() + 12), 0); },
+         enModelFileError::BAD_NAME},
+        {"material animation past the end",
+         [&](std::string& b, MDLRoot const& r) { Put32(b, r.material(0).offset() + 156, size - 8); },
+         enModelFileError::BAD_RECORD},
+        {"top list without terminator",
+         [&](std::string& b, MDLRoot const& r) { Put32(b, r.offset() + 24, size - 4); Put32(b, size - 4, 12); },
+         enModelFileError::BAD_LIST},
+        {"node past the end", [&](std::string& b, MDLRoot const& r) { Put32(b, r.topNodeListOffset(), size - 50); },
+         enModelFileError::BAD_RECORD},
+        {"child is its own parent",
+         [](std::string& b, MDLRoot const& r) { Put32(b, r.topNode(0).childListOffset(), r.topNode(0).offset()); },
+         enModelFileError::REACHED_TWICE},
+        {"one mesh in two mesh lists",
+         [](std::string& b, MDLRoot const& r) {
+             Put32(b, r.topNode(0).child(0).meshListOffset(), r.topNode(0).mesh(0).offset());
+         },
+         enModelFileError::REACHED_TWICE},
+        {"negative vertex count",
+         [](std::string& b, MDLRoot const& r) { Put32(b, r.topNode(0).mesh(0).offset() + 28, 0x80000000u); },
+         enModelFileError::BAD_COUNT},
+        {"vertex count beyond the positions",
+         [](std::string& b, MDLRoot const& r) { Put32(b, r.topNode(0).mesh(0).offset() + 28, 0x10000000u); },
+         enModelFileError::BAD_DATA},
+        {"triangle count beyond the indices",
+         [](std::string& b, MDLRoot const& r) { Put32(b, r.topNode(0).mesh(0).offset() + 4, 0x40000000u); },
+         enModelFileError::BAD_DATA},
+        {"index past the vertex count",
+         [](std::string& b, MDLRoot const& r) {
+             uint32_t const indices = Get32(b, r.topNode(0).mesh(0).offset() + 60);
+             b[indices] = 24;
+             b[indices + 1] = 0;
+         },
+         enModelFileError::BAD_INDEX},
+        {"missing positions",
+         [](std::string& b, MDLRoot const& r) { Put32(b, r.topNode(0).mesh(0).offset() + 32, 0); },
+         enModelFileError::BAD_DATA},
+        {"bones without weights",
+         [](std::string& b, MDLRoot const& r) { Put32(b, r.topNode(0).mesh(0).offset() + 64, 1); },
+         enModelFileError::BAD_DATA},
+        {"more bones than the mask has bits",
+         [](std::string& b, MDLRoot const& r) { Put32(b, r.topNode(0).mesh(0).offset() + 64, 33); },
+         enModelFileError::BAD_COUNT},
+        {"named node past the end",
+         [&](std::string& b, MDLRoot const& r) { Put32(b, Get32(b, r.offset() + 20) + 4, size - 10); },
+         enModelFileError::BAD_RECORD},
+        {"bone table with a negative count",
+         [](std::string& b, MDLRoot const& r) { Put32(b, r.offset() + 28, 0xFFFFFFF0u); }, enModelFileError::BAD_COUNT},
+    };
+    for (auto const& c : cases) {
+        std::string bytes = good;
+        c.breakIt(bytes, RootOf(good));
+        stModelFileCheck const check = clModelFileCheck::CheckModel(View(bytes));
+        EXPECT_FALSE(check.accepted) << c.name;
+        EXPECT_EQ(c.error, check.error) << c.name << ": " << clModelFileCheck::ErrorText(check.error);
+    }
+}
+
+TEST(ModelFile, TreeDeeperThanTheRendererRecursesIsRefused) {
+    auto chain = [](int depth) {
+        nsToolkit::stModelDesc desc;
+        desc.topNodes.resize(1);
+        stNodeDesc* node = &desc.topNodes[0];
+        for (int i = 1; i < depth; ++i) {
+            node->children.resize(1);
+            node = &node->children[0];
+        }
+        return nsToolkit::WriteModel(desc);
+    };
+    EXPECT_TRUE(clModelFileCheck::CheckModel(View(chain(clModelFileCheck::MAX_TREE_DEPTH))).accepted);
+    stModelFileCheck const deep = clModelFileCheck::CheckModel(View(chain(clModelFileCheck::MAX_TREE_DEPTH + 1)));
+    EXPECT_FALSE(deep.accepted);
+    EXPECT_EQ(enModelFileError::TOO_DEEP, deep.error);
+}
+
+TEST(ModelPool, HandlesOfOnePathShareOneBufferAndCountUsers) {
+    TempDir dir;
+    std::string const path = dir.file("car.bin");
+    WriteBytes(path, nsToolkit::WriteModel(RichModel()));
+    int const before = clModel::pool().count();
+    {
+        clModel first(path.c_str());
+        ASSERT_TRUE(first.getRoot());
+        {
+            clModel second(path.c_str());
+            EXPECT_EQ(first.getRoot(), second.getRoot());
+            EXPECT_EQ(first.getRoot().file().data(), second.getRoot().file().data());
+            int const index = clModel::pool().find(path.c_str());
+            ASSERT_GE(index, 0);
+            EXPECT_EQ(2, clModel::pool().entry(index).users);
+        }
+        EXPECT_EQ(1, clModel::pool().entry(clModel::pool().find(path.c_str())).users);
+        EXPECT_EQ(2, first.getRoot().materialCount());
+    }
+    EXPECT_EQ(-1, clModel::pool().find(path.c_str()));
+    EXPECT_EQ(before, clModel::pool().count());
+}
+
+TEST(ModelPool, WrongKindIsEnteredWithANullRoot) {
+    TempDir dir;
+    std::string const path = dir.file("motion_as_model.bin");
+    WriteBytes(path, nsToolkit::WriteMotion(RichMotion()));
+    clModel model(path.c_str());
+    EXPECT_TRUE(model.isLoaded());
+    EXPECT_FALSE(model.getRoot());
+    EXPECT_GE(clModel::pool().find(path.c_str()), 0);
+    EXPECT_EQ(enModelFileError::BAD_HEAD, clModel::pool().lastCheck().error);
+}
+
+TEST(ModelPool, UnreadableOrRefusedFilesLeaveThePoolUnchanged) {
+    TempDir dir;
+    std::string const missing = dir.file("missing.bin");
+    std::string const truncated = dir.file("truncated.bin");
+    std::string const bytes = nsToolkit::WriteModel(RichModel());
+    WriteBytes(truncated, bytes.substr(0, bytes.size() - 1));
+    int const before = clModel::pool().count();
+
+    clModel none(nullptr);
+    EXPECT_FALSE(none.isLoaded());
+    clModel absent(missing.c_str());
+    EXPECT_FALSE(absent.isLoaded());
+    EXPECT_FALSE(absent.getRoot());
+    clModel refused(truncated.c_str());
+    EXPECT_FALSE(refused.isLoaded());
+    EXPECT_FALSE(clModel::pool().lastCheck().accepted);
+    EXPECT_EQ(0, clModel::load(truncated.c_str()));
+    EXPECT_EQ(0, clModel::load(missing.c_str()));
+    EXPECT_EQ(enModelFileError::UNREADABLE, clModel::pool().lastCheck().error);
+
+    std::unique_ptr<uint8_t[]> buffer = Buffer(bytes);
+    EXPECT_EQ(0, clModel::load("cache/truncated.bin", buffer, static_cast<uint32_t>(bytes.size() - 1)));
+    EXPECT_NE(nullptr, buffer.get()) << "a refused buffer stays with the caller";
+    EXPECT_EQ(before, clModel::pool().count());
+}
+
+TEST(ModelPool, LoadedBuffersStayUntilFreedAndAreNotTakenTwice) {
+    std::string const bytes = nsToolkit::WriteModel(RichModel());
+    std::unique_ptr<uint8_t[]> buffer = Buffer(bytes);
+    uint8_t const* const raw = buffer.get();
+    ASSERT_EQ(1, clModel::load("cache/car.bin", buffer, static_cast<uint32_t>(bytes.size())));
+    EXPECT_EQ(nullptr, buffer.get());
+    {
+        clModel user("cache/car.bin");
+        EXPECT_EQ(raw, user.getRoot().file().data());
+    }
+    EXPECT_GE(clModel::pool().find("cache/car.bin"), 0) << "entries made by load stay until free";
+
+    std::unique_ptr<uint8_t[]> again = Buffer(bytes);
+    EXPECT_EQ(0, clModel::load("cache/car.bin", again, static_cast<uint32_t>(bytes.size())));
+    EXPECT_NE(nullptr, again.get());
+    std::unique_ptr<uint8_t[]> none;
+    EXPECT_EQ(0, clModel::load("cache/other.bin", none, 10));
+    EXPECT_EQ(0, clModel::load(nullptr, again, 10));
+
+    clModel::free("cache/car.bin");
+    EXPECT_EQ(-1, clModel::pool().find("cache/car.bin"));
+}
+
+TEST(ModelPool, FileCacheCopyIsUsedBeforeTheDisk) {
+    clFakeFileCache cache;
+    cache.path = "data/model/only_in_cache.bin";
+    cache.bytes = nsToolkit::WriteModel(RichModel());
+    clFileCacheLookup const* const previous = clFileCacheLookup::Install(&cache);
+    {
+        clModel model(cache.path.c_str());
+        ASSERT_TRUE(model.getRoot());
+        EXPECT_NE(reinterpret_cast<uint8_t const*>(cache.bytes.data()), model.getRoot().file().data())
+            << "the pool keeps a copy of the cached bytes";
+        EXPECT_EQ(2, model.getRoot().materialCount());
+    }
+    clFileCacheLookup::Install(previous);
+}
+
+TEST(ModelPool, InitPoolReservesAndNeverShrinks) {
+    clModel::initPool(256);
+    EXPECT_GE(clModel::pool().capacity(), 256u);
+    size_t const capacity = clModel::pool().capacity();
+    clModel::initPool(1);
+    EXPECT_EQ(capacity, clModel::pool().capacity());
+}
+
+TEST(ModelPool, DumpListsEveryEntryWithItsNumber) {
+    TempDir dir;
+    std::string const bytes = nsToolkit::WriteModel(RichModel());
+    std::unique_ptr<uint8_t[]> a = Buffer(bytes);
+    std::unique_ptr<uint8_t[]> b = Buffer(bytes);
+    int const before = clModel::pool().count();
+    ASSERT_EQ(1, clModel::load("dump/a.bin", a, static_cast<uint32_t>(bytes.size())));
+    ASSERT_EQ(1, clModel::load("dump/b.bin", b, static_cast<uint32_t>(bytes.size())));
+    clModel::dumpFile(dir.file("pool.txt").c_str());
+    std::ifstream in(dir.file("pool.txt"));
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string const expected = "count " + std::to_string(before) + " : dump/a.bin\ncount " +
+                                 std::to_string(before + 1) + " : dump/b.bin\n";
+    EXPECT_NE(std::string::npos, text.str().find(expected)) << text.str();
+    clModel::free("dump/a.bin");
+    clModel::free("dump/b.bin");
+}

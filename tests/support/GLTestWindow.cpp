@@ -1,0 +1,194 @@
+#include "support/GLTestWindow.h"
+
+#include "graphics/GLExtensions.h"
+#include "graphics/clMatrixStack.h"
+#include "graphics/clRenderState.h"
+#include "graphics/mesh/clMeshVBO.h"
+
+#include <GL/glew.h>
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+namespace {
+
+bool g_open = false;
+std::string g_error;
+
+}  // namespace
+
+bool GLTestWindow::Open(std::string& error) {
+    static bool const opened = [] {
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+            g_error = std::string("SDL_Init failed (is there a display?): ") + SDL_GetError();
+            return false;
+        }
+        std::atexit(SDL_Quit);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+        if (SDL_SetVideoMode(WIDTH, HEIGHT, 0, SDL_OPENGL) == nullptr) {
+            g_error = std::string("SDL_SetVideoMode failed: ") + SDL_GetError();
+            return false;
+        }
+        std::string message;
+        if (!InitGLExtensions(message)) {
+            g_error = message;
+            return false;
+        }
+        return true;
+    }();
+    g_open = opened;
+    error = g_error;
+    return g_open;
+}
+
+stRGBA RgbaImage::at(int x, int y) const {
+    stRGBA p;
+    if (x < 0 || y < 0 || x >= width || y >= height) {
+        return p;
+    }
+    std::size_t const i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+    p.r = pixels[i];
+    p.g = pixels[i + 1];
+    p.b = pixels[i + 2];
+    p.a = pixels[i + 3];
+    return p;
+}
+
+bool RgbaImage::SavePPM(std::string const& path) const {
+    std::ofstream out(path, std::ios::binary);
+    if (!out) {
+        return false;
+    }
+    out << "P6\n" << width << " " << height << "\n255\n";
+    for (int y = height - 1; y >= 0; --y) {
+        for (int x = 0; x < width; ++x) {
+            stRGBA const p = at(x, y);
+            char const rgb[3] = {static_cast<char>(p.r), static_cast<char>(p.g), static_cast<char>(p.b)};
+            out.write(rgb, 3);
+        }
+    }
+    return static_cast<bool>(out);
+}
+
+bool RgbaImage::LoadPPM(std::string const& path, RgbaImage& out) {
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    int w = 0;
+    int h = 0;
+    int maxValue = 0;
+    if (!(in >> magic >> w >> h >> maxValue) || magic != "P6" || maxValue != 255 || w <= 0 ||
+        h <= 0 || w > 8192 || h > 8192) {
+        return false;
+    }
+    in.get();
+    std::vector<char> rgb(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3);
+    if (!in.read(rgb.data(), static_cast<std::streamsize>(rgb.size()))) {
+        return false;
+    }
+    out.width = w;
+    out.height = h;
+    out.pixels.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4, 255);
+    for (int row = 0; row < h; ++row) {
+        int const y = h - 1 - row;
+        for (int x = 0; x < w; ++x) {
+            std::size_t const src = (static_cast<std::size_t>(row) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 3;
+            std::size_t const dst = (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4;
+            for (int c = 0; c < 3; ++c) {
+                out.pixels[dst + static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(rgb[src + static_cast<std::size_t>(c)]);
+            }
+        }
+    }
+    return true;
+}
+
+RgbaImage ReadPixels(int x, int y, int width, int height) {
+    RgbaImage image;
+    image.width = width;
+    image.height = height;
+    image.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    glFinish();
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
+    return image;
+}
+
+int CountDifferentPixels(RgbaImage const& a, RgbaImage const& b, int tolerance) {
+    if (a.width != b.width || a.height != b.height) {
+        return std::max(a.width * a.height, b.width * b.height);
+    }
+    int different = 0;
+    for (int y = 0; y < a.height; ++y) {
+        for (int x = 0; x < a.width; ++x) {
+            if (!PixelNear(a.at(x, y), b.at(x, y), tolerance)) {
+                ++different;
+            }
+        }
+    }
+    return different;
+}
+
+::testing::AssertionResult PixelNear(stRGBA actual, stRGBA expected, int tolerance) {
+    auto const near = [tolerance](int a, int b) { return std::abs(a - b) <= tolerance; };
+    if (near(actual.r, expected.r) && near(actual.g, expected.g) && near(actual.b, expected.b)) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure()
+           << "pixel (" << int(actual.r) << ", " << int(actual.g) << ", " << int(actual.b)
+           << ") is not within " << tolerance << " of (" << int(expected.r) << ", "
+           << int(expected.g) << ", " << int(expected.b) << ")";
+}
+
+void GLTest::SetUp() {
+    std::string error;
+    ASSERT_TRUE(GLTestWindow::Open(error)) << error;
+    // OpenGL back to the state a new context has, where the caches start from.
+    clMeshVBO::forcibly_cancel();
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glpackUseProgram(0);
+    glUseProgram(0);
+    for (int unit = 3; unit >= 0; --unit) {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        glMatrixMode(GL_TEXTURE);
+        glLoadIdentity();
+    }
+    glClientActiveTexture(GL_TEXTURE0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_STENCIL_TEST);
+    ASSERT_EQ(clRenderState::getInstance(), nullptr);
+    ASSERT_EQ(clMatrixStack::getInstance(), nullptr);
+    new clRenderState();
+    new clMatrixStack();
+    ClearWindow();
+}
+
+void GLTest::TearDown() {
+    clMeshVBO::forcibly_cancel();
+    teSingleton<clMatrixStack>::destroyInstance();
+    teSingleton<clRenderState>::destroyInstance();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "the test left an OpenGL error";
+}
+
+void GLTest::ClearWindow(float r, float g, float b, float a) {
+    glViewport(0, 0, GLTestWindow::WIDTH, GLTestWindow::HEIGHT);
+    // The write masks belong to the render-state cache: put them back as they were.
+    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glClearColor(r, g, b, a);
+    glClearDepth(1.0);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glStencilMask(0xFF);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glPopAttrib();
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The game's window for tests that draw: an SDL 1.2 OpenGL video mode (one per process, which is
+// all SDL 1.2 allows), opened on first use and kept until the process ends, with GLEW loaded.
+// Tests run under Xvfb with Mesa's software renderer (scripts/test.sh).
+class GLTestWindow {
+public:
+    static constexpr int WIDTH = 128;
+    static constexpr int HEIGHT = 128;
+
+    // Opens the window unless it is open; false with the reason when it cannot be had.
+    static bool Open(std::string& error);
+};
+
+struct stRGBA {
+    std::uint8_t r = 0;
+    std::uint8_t g = 0;
+    std::uint8_t b = 0;
+    std::uint8_t a = 0;
+};
+
+// RGBA pixels, rows from the bottom as OpenGL reads them.
+class RgbaImage {
+public:
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> pixels;
+
+    stRGBA at(int x, int y) const;
+    bool SavePPM(std::string const& path) const;
+    static bool LoadPPM(std::string const& path, RgbaImage& out);
+};
+
+// The back buffer's pixels of a rectangle, after everything drawn is finished.
+RgbaImage ReadPixels(int x, int y, int width, int height);
+
+// Pixels whose colour channels (red, green, blue) differ by more than tolerance; images of another
+// size differ everywhere.
+int CountDifferentPixels(RgbaImage const& a, RgbaImage const& b, int tolerance);
+
+// Whether every colour channel of actual lies within tolerance of expected.
+::testing::AssertionResult PixelNear(stRGBA actual, stRGBA expected, int tolerance);
+
+// A fixture for tests that draw. Each test gets a fresh render-state cache and matrix stack (and
+// OpenGL put back into its start state), so tests that share the window do not see each other's
+// state; TearDown checks that the test left no OpenGL error.
+class GLTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Makes the whole window the viewport and clears it; the write masks stay as they were.
+    void ClearWindow(float r = 0.0f, float g = 0.0f, float b = 0.0f, float a = 0.0f);
+};

@@ -1,0 +1,299 @@
+#include "system/clFiberManager.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> g_log;
+
+// Logs "<name>:<frame>" once per turn and ends after `frames` turns.
+class clCountingSequence : public clFiber {
+public:
+    ~clCountingSequence() override { g_log.push_back(name + ":destroyed"); }
+    void Run(void* argument) {
+        int const frames = argument != nullptr ? *static_cast<int*>(argument) : 1000;
+        for (int frame = 0; frame < frames; ++frame) {
+            g_log.push_back(name + ":" + std::to_string(frame));
+            Yield();
+        }
+        g_log.push_back(name + ":returned");
+    }
+    std::string name = "seq";
+};
+
+// A local object whose destructor shows that the stack of a killed fiber is unwound.
+struct stUnwindWitness {
+    ~stUnwindWitness() { g_log.push_back("unwound"); }
+};
+
+class clUnwindingSequence : public clFiber {
+public:
+    void Run(void*) {
+        stUnwindWitness const witness;
+        for (;;) {
+            Yield();
+        }
+    }
+};
+
+class clSelfKillingSequence : public clFiber {
+public:
+    void Run(void*) {
+        stUnwindWitness const witness;
+        Yield();
+        Kill();
+        g_log.push_back("after kill");
+    }
+};
+
+class clThrowingSequence : public clFiber {
+public:
+    void Run(void*) {
+        Yield();
+        throw std::runtime_error("sequence failed");
+    }
+};
+
+class clSwallowingSequence : public clFiber {
+public:
+    void Run(void*) {
+        // Handlers for standard exceptions must not keep a killed fiber alive.
+        for (;;) {
+            try {
+                Yield();
+            } catch (std::exception const&) {
+                g_log.push_back("swallowed");
+            }
+        }
+    }
+};
+
+class FiberManager : public ::testing::Test {
+protected:
+    void SetUp() override { g_log.clear(); }
+    char State(clFiber const* fiber) const { return static_cast<char>(fiber->m_slot->state); }
+    std::unique_ptr<clFiberManager> manager = std::make_unique<clFiberManager>();
+};
+
+TEST_F(FiberManager, SixteenSlotsThenTheSeventeenthLaunchFindsNone) {
+    for (int i = 0; i < clFiberManager::SLOT_COUNT; ++i) {
+        EXPECT_EQ(manager->SearchFiberControl(), i);
+        ASSERT_NE(manager->Launch<clCountingSequence>(), nullptr);
+    }
+    EXPECT_EQ(manager->SearchFiberControl(), -1);
+    EXPECT_EQ(manager->GetMember(), 16);
+    EXPECT_EQ(manager->Launch<clCountingSequence>(), nullptr);
+    EXPECT_EQ(manager->GetMember(), 16);
+}
+
+TEST_F(FiberManager, FibersTakeTurnsInSlotOrderOncePerPass) {
+    auto* first = manager->Launch<clCountingSequence>();
+    auto* second = manager->Launch<clCountingSequence>();
+    first->name = "a";
+    second->name = "b";
+    manager->Run();
+    manager->Run();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"a:0", "b:0", "a:1", "b:1"}));
+}
+
+TEST_F(FiberManager, AFiberThatReturnsIsFinishingThenDeadThenFree) {
+    int frames = 1;
+    auto* fiber = manager->Launch<clCountingSequence>(&frames);
+    stFiberSlot const& slot = *fiber->m_slot;
+    manager->SetDraw(fiber);
+    EXPECT_EQ(State(fiber), 'W');
+    manager->Run();  // first turn: logs and yields
+    EXPECT_EQ(slot.state, 'R');
+    manager->Run();  // second turn: the body returns
+    EXPECT_EQ(slot.state, 'F');
+    EXPECT_EQ(manager->DrawEntry(1), fiber);
+    manager->Run();
+    EXPECT_EQ(slot.state, 'D');
+    EXPECT_EQ(g_log.back(), "seq:returned");
+    manager->Run();
+    EXPECT_EQ(slot.state, 'N');
+    EXPECT_EQ(g_log.back(), "seq:destroyed");
+    EXPECT_EQ(manager->DrawEntry(1), nullptr);
+    EXPECT_EQ(manager->GetMember(), 0);
+}
+
+TEST_F(FiberManager, KillOfARunningFiberEndsItInsideItsNextYield) {
+    auto* fiber = manager->Launch<clUnwindingSequence>();
+    stFiberSlot const& slot = *fiber->m_slot;
+    manager->Run();
+    manager->Run();
+    fiber->Kill();
+    EXPECT_EQ(slot.state, 'F');
+    EXPECT_TRUE(slot.killFlag);
+    EXPECT_TRUE(fiber->IsKilled());
+    manager->Run();  // no turn, marked dead
+    EXPECT_EQ(slot.state, 'D');
+    EXPECT_TRUE(g_log.empty());
+    manager->Run();  // woken only to unwind, then destroyed
+    EXPECT_EQ(slot.state, 'N');
+    EXPECT_EQ(g_log, (std::vector<std::string>{"unwound"}));
+}
+
+TEST_F(FiberManager, KillOfASuspendedFiberEndsItWithoutAnotherTurn) {
+    auto* fiber = manager->Launch<clCountingSequence>();
+    manager->Run();
+    EXPECT_TRUE(fiber->Suspend());
+    manager->Run();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"seq:0"}));
+    fiber->Kill();
+    EXPECT_EQ(State(fiber), 'F');
+    stFiberSlot const& slot = *fiber->m_slot;
+    manager->Run();
+    manager->Run();
+    EXPECT_EQ(slot.state, 'N');
+    EXPECT_EQ(g_log, (std::vector<std::string>{"seq:0", "seq:destroyed"}));
+}
+
+TEST_F(FiberManager, KillOfANewFiberFromOutsideChangesNothing) {
+    auto* fiber = manager->Launch<clCountingSequence>();
+    fiber->Kill();
+    EXPECT_EQ(State(fiber), 'W');
+    EXPECT_FALSE(fiber->m_slot->killFlag);
+}
+
+TEST_F(FiberManager, AFiberThatKillsItselfDoesNotGoOn) {
+    auto* fiber = manager->Launch<clSelfKillingSequence>();
+    stFiberSlot const& slot = *fiber->m_slot;
+    manager->Run();
+    manager->Run();  // kills itself
+    EXPECT_EQ(slot.state, 'F');
+    manager->Run();
+    manager->Run();
+    EXPECT_EQ(slot.state, 'N');
+    EXPECT_EQ(g_log, (std::vector<std::string>{"unwound"}));
+}
+
+TEST_F(FiberManager, SuspendedBeforeItsFirstTurnAndResumedItRunsFromTheStart) {
+    auto* fiber = manager->Launch<clCountingSequence>();
+    EXPECT_TRUE(fiber->Suspend());
+    EXPECT_EQ(State(fiber), 'S');
+    EXPECT_FALSE(fiber->Suspend());
+    manager->Run();
+    EXPECT_TRUE(g_log.empty());
+    EXPECT_TRUE(fiber->Resume());
+    EXPECT_EQ(State(fiber), 'R');
+    EXPECT_FALSE(fiber->Resume());
+    manager->Run();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"seq:0"}));
+}
+
+TEST_F(FiberManager, AFiberKilledBeforeItsFirstTurnNeverRunsItsBody) {
+    auto* fiber = manager->Launch<clCountingSequence>();
+    fiber->Suspend();
+    fiber->Kill();
+    manager->Run();
+    manager->Run();
+    EXPECT_EQ(manager->GetMember(), 0);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"seq:destroyed"}));
+}
+
+TEST_F(FiberManager, ResumeOrderFollowsSlotsNotResumeCalls) {
+    auto* a = manager->Launch<clCountingSequence>();
+    auto* b = manager->Launch<clCountingSequence>();
+    a->name = "a";
+    b->name = "b";
+    a->Suspend();
+    b->Suspend();
+    b->Resume();
+    manager->Run();
+    a->Resume();
+    manager->Run();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"b:0", "a:0", "b:1"}));
+}
+
+TEST_F(FiberManager, IsKilledIsFalseOnlyForNewRunningAndSuspended) {
+    auto* fiber = manager->Launch<clCountingSequence>();
+    stFiberSlot& slot = *fiber->m_slot;
+    for (char const state : {'W', 'R', 'S'}) {
+        slot.state = state;
+        EXPECT_FALSE(fiber->IsKilled()) << state;
+    }
+    for (char const state : {'N', 'F', 'D'}) {
+        slot.state = state;
+        EXPECT_TRUE(fiber->IsKilled()) << state;
+    }
+    slot.state = 'W';
+}
+
+TEST_F(FiberManager, KillAllFinishesRunningAndSuspendedButNotNewFibers) {
+    auto* running = manager->Launch<clCountingSequence>();
+    manager->Run();
+    auto* suspended = manager->Launch<clCountingSequence>();
+    suspended->Suspend();
+    auto* fresh = manager->Launch<clCountingSequence>();
+    manager->KillAll();
+    EXPECT_EQ(State(running), 'F');
+    EXPECT_EQ(State(suspended), 'F');
+    EXPECT_EQ(State(fresh), 'W');
+}
+
+TEST_F(FiberManager, TheDrawListStartsAtEntryOneAndStopsAtFifteen) {
+    std::vector<clFiber*> fibers;
+    for (int i = 0; i < 16; ++i) {
+        fibers.push_back(manager->Launch<clCountingSequence>());
+    }
+    for (clFiber* fiber : fibers) {
+        manager->SetDraw(fiber);
+    }
+    EXPECT_EQ(manager->DrawEntry(0), nullptr);
+    for (int entry = 1; entry < 16; ++entry) {
+        EXPECT_EQ(manager->DrawEntry(entry), fibers[entry - 1]);
+    }
+    manager->SetDraw(nullptr);
+    EXPECT_EQ(manager->DrawEntry(0), nullptr);
+}
+
+TEST_F(FiberManager, AnExceptionFromABodyReachesTheFrameLoopAndTheFiberFinishes) {
+    auto* fiber = manager->Launch<clThrowingSequence>();
+    manager->Run();
+    EXPECT_THROW(manager->Run(), std::runtime_error);
+    EXPECT_EQ(State(fiber), 'F');
+    manager->Run();
+    manager->Run();
+    EXPECT_EQ(manager->GetMember(), 0);
+}
+
+TEST_F(FiberManager, AKilledFiberIsNotKeptAliveByAStandardExceptionHandler) {
+    auto* fiber = manager->Launch<clSwallowingSequence>();
+    manager->Run();
+    fiber->Kill();
+    manager->Run();
+    manager->Run();
+    EXPECT_EQ(manager->GetMember(), 0);
+    EXPECT_TRUE(g_log.empty());
+}
+
+TEST_F(FiberManager, CurrentNamesTheFiberWhoseTurnItIs) {
+    class clWitness : public clFiber {
+    public:
+        void Run(void*) {
+            seen = Current();
+            Yield();
+        }
+        clFiber* seen = nullptr;
+    };
+    auto* fiber = manager->Launch<clWitness>();
+    EXPECT_EQ(clFiber::Current(), nullptr);
+    manager->Run();
+    EXPECT_EQ(fiber->seen, fiber);
+    EXPECT_EQ(clFiber::Current(), nullptr);
+}
+
+TEST_F(FiberManager, DestroyingTheManagerUnwindsParkedFibers) {
+    manager->Launch<clUnwindingSequence>();
+    manager->Run();
+    manager.reset();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"unwound"}));
+}
+
+}  // namespace
