@@ -1,0 +1,10 @@
+#pragma once
+
+#include "system/clFiber.h"
+
+// The one sequence the game runs until the attract loop and the play sequences exist: it waits,
+// frame by frame, until the player asks to leave, and then ends with the quit id.
+class clSeqStandby : public clFiber {
+public:
+    void Run(void* argument);
+};
