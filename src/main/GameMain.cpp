@@ -5,12 +5,22 @@
 #include "break_object/clBOManager.h"
 #include "common/FastMath.h"
 #include "common/clCommandRunner.h"
+#include "common/clCSVObjectManager.h"
 #include "common/clConfig.h"
+#include "common/clFileSaveSystemThread.h"
+#include "common/clFileSizeManager.h"
+#include "common/clLocale.h"
+#include "common/Rand.h"
 #include "data/sprite/clImageVariantSwitch.h"
 #include "data/sprite/sprite_data.h"
 #include "debug/clPerformanceMonitor.h"
+#include "draw/clMMTEXCTRL.h"
+#include "draw/clModel.h"
+#include "draw/clMotion.h"
 #include "effects/clCarFBOManager.h"
 #include "game/clLineManager.h"
+#include "graphics/clMatrixStack.h"
+#include "graphics/clRenderState.h"
 #include "game/ghost/clGhostManager.h"
 #include "main/SaveDirectories.h"
 #include "main/SdlAttributes.h"
@@ -33,6 +43,7 @@
 #include "system/clSignalSystemQ7.h"
 #include "system/clSystemQ7.h"
 #include "testmode/clTestMode.h"
+#include "testmode/clTestModeClock.h"
 
 #include <GL/gl.h>
 #include <SDL/SDL.h>
@@ -42,7 +53,6 @@
 #include <cstdlib>
 #include <exception>
 #include <memory>
-#include <random>
 #include <string>
 
 namespace {
@@ -141,17 +151,24 @@ void AddInputDevices(clConfig const& config) {
     }
 }
 
-int32_t DrawDemoChoice() {
-    std::random_device seed;
-    std::mt19937 generator(seed());
-    return std::uniform_int_distribution<int32_t>(0, 2)(generator);
-}
-
 // Everything after the video mode up to the game flow; false (the message printed) when a
 // ground file cannot be used.
 bool StartManagers(clConfig const& config) {
+    mmCreateTextureControler();
+    clModel::initPool(256);
+    clMotion::initPool(128);
+
+    CreateUnlessExists<clLocale>();
     CreateUnlessExists<clPerformanceMonitor>();
+    CreateUnlessExists<clRenderState>();
+    CreateUnlessExists<clMatrixStack>();
+    CreateUnlessExists<clFileSizeManager>();
+    CreateUnlessExists<clFileSaveSystemThread>();
     CreateUnlessExists<clCarFBOManager>();
+    if (clCSVObjectManager::getInstance() == nullptr) {
+        new clCSVObjectManager(64);
+    }
+
     CreateReporting([] { CreateUnlessExists<clGraphics>(); });
     clInputDevice::create();
     clSignalService::create();
@@ -168,7 +185,10 @@ bool StartManagers(clConfig const& config) {
     tzset();
     clCommandRunner::Execute("su -c 'hwclock --hctosys'");
 
-    CreateReporting([] { CreateUnlessExists<clTestMode>(); });
+    CreateReporting([] {
+        CreateUnlessExists<clTestMode>();
+        CreateUnlessExists<clTestModeClock>();
+    });
     clConsole::Init();
     CreateUnlessExists<clMenuControl>();
     StartBoardSupport(config);
@@ -178,7 +198,7 @@ bool StartManagers(clConfig const& config) {
     clDrawError::create();
     clCoinErrorProc::create();
     if (clAtractGame::getInstance() == nullptr) {
-        new clAtractGame(DrawDemoChoice());
+        new clAtractGame(Rand::Get(0, 2));
     }
     clBOManager::Initialize();
     clLineManager::Initialize();
@@ -199,15 +219,23 @@ void Shutdown() {
     clSignalService::destroyInstance();
     clInputDevice::destroyInstance();
     clGraphics::destroyInstance();
+    clFileSaveSystemThread::destroyInstance();
+    clFileSizeManager::destroyInstance();
+    clCSVObjectManager::destroyInstance();
     clCarFBOManager::destroyInstance();
     clPerformanceMonitor::destroyInstance();
+    mmDestoryTextureControler();
     clCoinErrorProc::destroyInstance();
     clDrawError::destroyInstance();
     nsAudio::clAudioEnvSound::destroyInstance();
     nsAudio::clAudio::destroyInstance();
     clNet::destroyInstance();
+    clTestModeClock::destroyInstance();
     clTestMode::destroyInstance();
+    clMatrixStack::destroyInstance();
+    clRenderState::destroyInstance();
     clConfig::destroyInstance();
+    clLocale::destroyInstance();
     clAppSystem::destroy();
 }
 

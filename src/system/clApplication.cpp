@@ -4,6 +4,10 @@
 #include "audio/clAudioEnvSound.h"
 #include "common/clCommandRunner.h"
 #include "common/clConfig.h"
+#include "common/clDateTime.h"
+#include "common/clLocale.h"
+#include "draw/clMMTEXCTRL.h"
+#include "graphics/clMatrixStack.h"
 #include "game/clGame.h"
 #include "game/clGhost.h"
 #include "network/clNet.h"
@@ -68,6 +72,13 @@ bool ErrorScreenShowing() {
     return drawError != nullptr && drawError->m_showing;
 }
 
+// Texture uploads keep the cabinet serviced during long loads.
+void SyncSystemsOfApplication() {
+    if (clApplication* const application = clApplication::getInstance()) {
+        application->SyncSystems();
+    }
+}
+
 }  // namespace
 
 double clApplication::Now() {
@@ -86,9 +97,11 @@ clApplication::clApplication() {
         new clGhost();
     }
     m_last_sync_time = Now();
+    clMMTEXCTRL::SetSyncSystemsHook(&SyncSystemsOfApplication);
 }
 
 clApplication::~clApplication() {
+    clMMTEXCTRL::SetSyncSystemsHook(nullptr);
     clGhost::destroyInstance();
     clGame::destroyInstance();
 }
@@ -155,6 +168,9 @@ emSeqId clApplication::Exec(clFiber* fiber) {
             }
             DrawFrame(finishCall);
             clConsole::Clear();
+            if (clMatrixStack* const matrices = clMatrixStack::getInstance()) {
+                matrices->ClearMatrix();
+            }
             if (HasWindow()) {
                 SDL_GL_SwapBuffers();
             }
@@ -249,6 +265,30 @@ void clApplication::Update() {
     if (turns) {
         GiveTurns();
     }
+    WatchClockReset();
+}
+
+// A cabinet whose clock battery died boots at 2010-01-01 00:00:00; the operator's records note
+// the date of that reset once, however many frames fall into that second.
+void clApplication::WatchClockReset() {
+    if (clLocale::getInstance() == nullptr) {
+        return;
+    }
+    clDateTime now;
+    now.setLocalTime();
+    bool const reset = now.getYear() == 2010 && now.getMonth() == 1 && now.getDay() == 1 &&
+                       now.getHour() == 0 && now.getMinute() == 0 && now.getSecond() == 0;
+    if (!reset) {
+        clLocale::m_time_count = 0;
+        return;
+    }
+    if (clLocale::m_time_count == 0) {
+        if (clTestMode* const testMode = clTestMode::getInstance()) {
+            testMode->m_reset_date[0] = now;
+            testMode->m_reset_date[1] = now;
+        }
+    }
+    clLocale::m_time_count += 1;
 }
 
 void clApplication::GiveTurns() {

@@ -107,6 +107,7 @@ private:
     void EnterTestMode(bool setTestMode);
     void AbortBattle();
     void SyncFiles();
+    void WatchClockReset();
 
     int m_test_hold_count = 0;
     bool m_test_switch_flag = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/clDateTime.h"
 #include "common/teSingleton.h"
 
 #include <cstdint>
@@ -20,6 +21,8 @@ public:
     int32_t m_service_count = 0;
     bool m_leave_request = false;  // the operator asked to leave the test mode
     bool m_wheel_check = true;     // wheel errors count as device errors
+    // Stamped with the date when the clock is seen reset to 2010-01-01 00:00:00.
+    clDateTime m_reset_date[2];
 
 private:
     int m_coin_saves = 0;

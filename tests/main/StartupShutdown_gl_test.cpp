@@ -13,6 +13,16 @@
 #include <string>
 #include <vector>
 
+// SDL 1.2 and the X and Mesa libraries under it keep a few allocations of their own to the end of
+// the process; the leak checker of the sanitizer build reports only the game's.
+extern "C" __attribute__((used)) char const* __lsan_default_suppressions() {
+    return "leak:libX11.so\n"
+           "leak:libSDL-1.2.so\n"
+           "leak:libGLX_mesa.so\n"
+           "leak:swrast_dri.so\n"
+           "leak:libLLVM\n";
+}
+
 namespace {
 
 // A whole start-up, one game flow and the shutdown, in a run directory with the ground files.

@@ -1,5 +1,8 @@
 #include "ApplicationFixture.h"
 
+#include "common/clDateTime.h"
+#include "common/clLocale.h"
+
 #include <string>
 #include <vector>
 
@@ -119,6 +122,28 @@ TEST_F(Application, TheSeventeenthSequenceFindsNoSlotAndFailsLoudly) {
     EXPECT_THROW(app()->CreateSequence<clScriptedSequence>(&script), std::runtime_error);
     EXPECT_THROW(app()->RunSequence<clScriptedSequence>(&script), std::runtime_error);
     app()->GetFiberManager().KillAll();
+}
+
+std::uint64_t ClockResetSeconds() {
+    return 1262304000u;  // 2010-01-01 00:00:00
+}
+
+TEST_F(Application, AClockResetTo2010IsStampedIntoTheTestModeOnce) {
+    new clLocale();
+    auto const previous = clLocale::SetSystemSecondsSource(&ClockResetSeconds);
+    clLocale::m_time_count = 0;
+    app()->Update();
+    EXPECT_EQ(testMode()->m_reset_date[0].getYear(), 2010);
+    EXPECT_EQ(testMode()->m_reset_date[1].getDay(), 1);
+    testMode()->m_reset_date[0] = clDateTime(2011, 5, 6, 7, 8, 9, 0, 100);
+    app()->Update();
+    app()->Update();
+    EXPECT_EQ(testMode()->m_reset_date[0].getYear(), 2011);
+    EXPECT_EQ(clLocale::m_time_count, 3);
+    clLocale::SetSystemSecondsSource(previous);
+    app()->Update();
+    EXPECT_EQ(clLocale::m_time_count, 0);
+    clLocale::destroyInstance();
 }
 
 }  // namespace
