@@ -30,7 +30,7 @@ void clSignalService::Loop() {
             std::lock_guard<std::mutex> const table(m_table_mutex);
             for (stEntry& entry : m_entries) {
                 if (entry.used) {
-                    std::lock_guard<std::mutex> const hold(*entry.mutex);
+                    std::lock_guard<std::mutex> const hold(entry.mutex);
                     entry.callback(entry.argument);
                 }
             }
@@ -45,23 +45,26 @@ void clSignalService::Loop() {
 
 void clSignalService::add(Callback callback, void* argument, int* key) {
     std::lock_guard<std::mutex> const table(m_table_mutex);
-    auto free = std::find_if(m_entries.begin(), m_entries.end(),
-                             [](stEntry const& entry) { return !entry.used; });
-    if (free == m_entries.end()) {
-        m_entries.emplace_back();
-        free = m_entries.end() - 1;
+    int found = -1;
+    for (int i = 0; i < CALLBACK_COUNT; ++i) {
+        if (!m_entries[i].used) {
+            found = i;
+            break;
+        }
     }
-    free->callback = callback;
-    free->argument = argument;
-    free->used = true;
+    if (found >= 0) {
+        m_entries[found].callback = callback;
+        m_entries[found].argument = argument;
+        m_entries[found].used = true;
+    }
     if (key != nullptr) {
-        *key = static_cast<int>(free - m_entries.begin());
+        *key = found;
     }
 }
 
 void clSignalService::del(int key) {
     std::lock_guard<std::mutex> const table(m_table_mutex);
-    if (key >= 0 && key < static_cast<int>(m_entries.size())) {
+    if (key >= 0 && key < CALLBACK_COUNT) {
         m_entries[key].used = false;
         m_entries[key].callback = nullptr;
         m_entries[key].argument = nullptr;
@@ -69,11 +72,7 @@ void clSignalService::del(int key) {
 }
 
 std::mutex* clSignalService::KeyMutex(int key) {
-    std::lock_guard<std::mutex> const table(m_table_mutex);
-    if (key < 0 || key >= static_cast<int>(m_entries.size())) {
-        return nullptr;
-    }
-    return m_entries[key].mutex.get();
+    return key >= 0 && key < CALLBACK_COUNT ? &m_entries[key].mutex : nullptr;
 }
 
 void clSignalService::lockFromKey(int key) {
