@@ -171,6 +171,7 @@ void clLocale::setDateTime(clDateTime const& wanted, int zeroSeconds) {
         // One reading of the system clock serves the query and the offsets, so that both see the
         // same second.
         std::uint64_t const seconds = SystemSeconds();
+        // A query first: of its result only its effect on the latch and the day offset remains.
         GameTime(seconds);
         stSystemDate const system = SplitSeconds(seconds);
 
