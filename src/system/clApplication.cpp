@@ -5,6 +5,7 @@
 #include "common/clCommandRunner.h"
 #include "common/clConfig.h"
 #include "common/clDateTime.h"
+#include "common/clFileSystem.h"
 #include "common/clLocale.h"
 #include "draw/clMMTEXCTRL.h"
 #include "graphics/clMatrixStack.h"
@@ -25,7 +26,6 @@
 #include <GL/gl.h>
 #include <SDL/SDL.h>
 #include <sys/time.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
@@ -114,7 +114,7 @@ bool clApplication::IsPacing() const {
 }
 
 void clApplication::SyncFiles() {
-    ::sync();
+    FileSystem::Sync();
 }
 
 emSeqId clApplication::Exec(clFiber* fiber) {
