@@ -99,7 +99,7 @@ bool StartVideo(clConfig const& config, clCommandLine const& options) {
                          row.value, SDL_GetError());
         }
     }
-    Uint32 const flags = SDL_OPENGL | (options.isFullScreen() ? SDL_FULLSCREEN : 0u);
+    Uint32 const flags = VideoModeFlags(options.isFullScreen());
     if (SDL_SetVideoMode(SCREEN_REAL_W, SCREEN_REAL_H, 0, flags) == nullptr) {
         std::fprintf(stderr, "Unable to SDL_SetVideoMode(%d, %d, %d, %x) : %s\n", SCREEN_REAL_W,
                      SCREEN_REAL_H, 0, flags, SDL_GetError());

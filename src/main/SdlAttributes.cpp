@@ -12,3 +12,7 @@ std::vector<stSdlAttribute> SdlAttributes(bool depth16, bool noSync) {
         {"SDL_GL_SWAP_CONTROL", SDL_GL_SWAP_CONTROL, noSync ? 0 : 1},
     };
 }
+
+Uint32 VideoModeFlags(bool fullScreen) {
+    return SDL_OPENGL | (fullScreen ? static_cast<Uint32>(SDL_FULLSCREEN) : 0u);
+}

@@ -21,7 +21,6 @@ void SeqFlowMain() {
             clApplication::destroyInstance();
         }
     } const owned;
-    clApplication* const application = clApplication::getInstance();
-    while (application->RunSequence<clSeqStandby>() != SEQ_ID_QUIT) {
+    while (SeqStandby() != SEQ_ID_QUIT) {
     }
 }

@@ -17,3 +17,7 @@ void clSeqStandby::Run(void*) {
         Yield();
     }
 }
+
+emSeqId SeqStandby() {
+    return clApplication::getInstance()->RunSequence<clSeqStandby>();
+}

@@ -1,5 +1,7 @@
 #include "system/clCoin.h"
 
+#include "system/clApplication.h"
+
 #include <algorithm>
 
 clCoin::clCoin() {
@@ -40,6 +42,10 @@ bool clCoin::addCoin(int player, int count) {
         return false;
     }
     m_coin = Add(m_coin, count);
+    // The attract watcher learns that a coin arrived (not a service credit).
+    if (clApplication* const application = clApplication::getInstance()) {
+        application->m_coin_inserted = true;
+    }
     return true;
 }
 

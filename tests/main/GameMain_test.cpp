@@ -1,6 +1,7 @@
 #include "main/GameMain.h"
 #include "main/SaveDirectories.h"
 #include "main/SdlAttributes.h"
+#include "main/clCommandLine.h"
 
 #include "support/TempDir.h"
 
@@ -101,6 +102,13 @@ TEST(SdlAttributes, NoSyncSetsOnlyTheSwapControlToZero) {
         EXPECT_EQ(unsynced[i].value, swap ? 0 : synced[i].value) << synced[i].name;
     }
     EXPECT_EQ(std::string(unsynced.back().name), "SDL_GL_SWAP_CONTROL");
+}
+
+TEST(SdlAttributes, AnArgumentThatMerelyContainsFullAsksForAFullScreenMode) {
+    char const* args[] = {"./a.elf", "--no-fullness"};
+    clCommandLine const options(2, args);
+    EXPECT_EQ(VideoModeFlags(options.isFullScreen()), 0x80000002u);
+    EXPECT_EQ(VideoModeFlags(false), 0x2u);
 }
 
 TEST(SdlAttributes, TheDepthBufferIs16BitsWhenTheConfigurationAsksForIt) {
