@@ -35,7 +35,7 @@ bool WriteSprites(nsDataGen::stContext const& context) {
         int const height = PlaceholderSide(row.realSize[1], scale);
         bool const alpha = row.alpha != 0;
         Rgba const background = nsDataGen::LabelBackground(static_cast<unsigned>(id), alpha ? 160 : 255);
-        stImage const image = LabelledImage(width, height, {"#" + std::to_string(id), nsDataGen::StemOf(row.fileName)},
+        stImage const image = LabelledImage(width, height, {"ID " + std::to_string(id), nsDataGen::StemOf(row.fileName)},
                                             background, Rgba{0, 0, 0, 255});
         if (!nsDataGen::WriteFile(context, row.fileName,
                                   WriteDDS(alpha ? enDDSFormat::DXT5 : enDDSFormat::DXT1, image, false))) {
