@@ -10,6 +10,7 @@
 #include "common/clFileSaveSystemThread.h"
 #include "common/clFileSizeManager.h"
 #include "common/clLocale.h"
+#include "common/clShaderManager.h"
 #include "common/Rand.h"
 #include "data/sprite/clImageVariantSwitch.h"
 #include "data/sprite/sprite_data.h"
@@ -19,9 +20,12 @@
 #include "draw/clMotion.h"
 #include "effects/clCarFBOManager.h"
 #include "game/clLineManager.h"
+#include "graphics/GLExtensions.h"
+#include "graphics/clFrameBufferObjectManager.h"
 #include "graphics/clMatrixStack.h"
 #include "graphics/clRenderState.h"
 #include "game/ghost/clGhostManager.h"
+#include "main/FrameBufferParams.h"
 #include "main/SaveDirectories.h"
 #include "main/SdlAttributes.h"
 #include "main/clCommandLine.h"
@@ -109,6 +113,11 @@ bool StartVideo(clConfig const& config, clCommandLine const& options) {
         return false;
     }
     SDL_ShowCursor(SDL_DISABLE);
+    std::string message;
+    if (!InitGLExtensions(message)) {
+        std::fprintf(stderr, "%s\n", message.c_str());
+        return false;
+    }
     return true;
 }
 
@@ -160,6 +169,8 @@ bool StartManagers(clConfig const& config) {
 
     CreateUnlessExists<clLocale>();
     CreateUnlessExists<clPerformanceMonitor>();
+    CreateUnlessExists<clFrameBufferObjectManager>();
+    CreateUnlessExists<clShaderManager>();
     CreateUnlessExists<clRenderState>();
     CreateUnlessExists<clMatrixStack>();
     CreateUnlessExists<clFileSizeManager>();
@@ -221,8 +232,10 @@ void Shutdown() {
     clGraphics::destroyInstance();
     clFileSaveSystemThread::destroyInstance();
     clFileSizeManager::destroyInstance();
+    clShaderManager::destroyInstance();
     clCSVObjectManager::destroyInstance();
     clCarFBOManager::destroyInstance();
+    clFrameBufferObjectManager::destroyInstance();
     clPerformanceMonitor::destroyInstance();
     mmDestoryTextureControler();
     clCoinErrorProc::destroyInstance();
@@ -266,6 +279,7 @@ int GameMain(int argc, char** argv) {
         return 1;
     }
     SetScreenSizes(config);
+    ApplyFrameBufferSizes(config.USE_SCENE_STENCIL);
 
     CreateReporting([] { CreateUnlessExists<clNet>(); });
     CreateUnlessExists<nsAudio::clAudio>();

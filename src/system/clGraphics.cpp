@@ -5,6 +5,7 @@
 #include "common/clFader.h"
 #include "common/clSpriteManager.h"
 #include "graphics/clFrameBufferObject.h"
+#include "graphics/clFrameBufferObjectManager.h"
 #include "graphics/clGLStateCalls.h"
 #include "graphics/clMatrixStack.h"
 #include "graphics/clRenderState.h"
@@ -31,7 +32,9 @@ std::uint8_t DepthGrey(float depth) {
 clGraphics::clGraphics() {
     sm_instance = this;
     m_same_size = SCREEN_REAL_W == SCREEN_W && SCREEN_REAL_H == SCREEN_H;
-    m_buffer = std::make_unique<clFrameBufferObject>(FBO_SEQUENCE);
+    if (clFrameBufferObjectManager::getInstance() != nullptr) {
+        m_buffer = std::make_unique<clFrameBufferObject>(FBO_SEQUENCE);
+    }
     m_sprites = std::make_unique<clSpriteManager>(SPRITE_ENTRIES);
     m_topSprites = std::make_unique<clSpriteManager>(SPRITE_ENTRIES);
     m_fader = std::make_unique<clFader>(m_sprites.get());
@@ -48,17 +51,23 @@ clGraphics::~clGraphics() {
     m_buffer.reset();
 }
 
+// The layer goes through the frame buffer when the front uses it or the window has another size.
+bool clGraphics::usesBuffer() const {
+    return m_buffer != nullptr && (m_use_buffer || !m_same_size);
+}
+
 void clGraphics::bindSequence() {
-    if (m_use_buffer || !m_same_size) {
-        m_buffer->bind();
+    if (!usesBuffer()) {
+        return;
     }
+    m_buffer->bind();
     if (!m_frozen && m_use_buffer) {
         glClear(GL_COLOR_BUFFER_BIT);
     }
 }
 
 void clGraphics::unbindSequence() {
-    if (m_use_buffer || !m_same_size) {
+    if (usesBuffer()) {
         m_buffer->unbind();
     }
 }
@@ -85,7 +94,7 @@ void clGraphics::setFade() {
 }
 
 GLuint clGraphics::getEnvironmentTexture() const {
-    return m_buffer->getBackColorTexture();
+    return m_buffer != nullptr ? m_buffer->getBackColorTexture() : 0u;
 }
 
 void clGraphics::drawTopLayer() {
@@ -124,7 +133,7 @@ void clGraphics::flipSequence() {
     if (m_frozen) {
         return;
     }
-    if (!m_use_buffer && m_same_size) {
+    if (!usesBuffer()) {
         drawTopLayer();
         return;
     }

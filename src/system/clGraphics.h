@@ -16,11 +16,13 @@ class clSpriteManager;
 // flipSequence draws that picture as one full-window quad, then the top layer's sprites at window
 // size. It owns the screen fader, can freeze the layer (keep the last picture while loading) and
 // writes screenshots as 24-bit BMP files.
+//
+// Without the frame buffer manager (no OpenGL frame buffers) the layer is drawn straight into the
+// window, as when the buffer is not used at the window's size.
 class clGraphics : public teSingleton<clGraphics> {
 public:
     static constexpr int SPRITE_ENTRIES = 512;
 
-    // Needs the frame buffer manager; std::out_of_range without it.
     clGraphics();
     ~clGraphics();
     clGraphics(clGraphics const&) = delete;
@@ -35,8 +37,10 @@ public:
     void drawSprites();
     void drawFader();
 
+    // The sequence frame buffer; null without the frame buffer manager.
     clFrameBufferObject* getBuffer() const { return m_buffer.get(); }
-    // The texture reflections sample: the last finished picture of the sequence layer.
+    // The texture reflections sample: the last finished picture of the sequence layer (0 without
+    // the sequence frame buffer).
     GLuint getEnvironmentTexture() const;
     clSpriteManager* getSpriteManager() const { return m_sprites.get(); }
     clSpriteManager* getTopSpriteManager() const { return m_topSprites.get(); }
@@ -59,6 +63,7 @@ public:
                        int top);
 
 private:
+    bool usesBuffer() const;
     void drawTopLayer();
     void drawLayerQuad();
 

@@ -5,6 +5,7 @@
 #include "support/TempDir.h"
 #include "system/clInputDevice.h"
 #include "toolkit/GroundFileWriter.h"
+#include "toolkit/ShaderSources.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,10 @@ protected:
               "grd_chi_drop_shadow.bin", "grd_lon_drop_shadow.bin", "grd_san_drop_shadow.bin"}) {
             std::ofstream(std::string("data/hit/") + name, std::ios::binary) << ground;
         }
+        std::vector<nsToolkit::stShaderSource> shaders;
+        std::string error;
+        ASSERT_TRUE(nsToolkit::ReadShaderSources(GAME_ASSET_DIR, &shaders, &error)) << error;
+        ASSERT_TRUE(nsToolkit::WriteShaderSources(".", shaders, &error)) << error;
         clInputDevice::create()->requestExit();
     }
     void TearDown() override { clInputDevice::destroyInstance(); }

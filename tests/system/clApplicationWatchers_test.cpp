@@ -1,5 +1,6 @@
 #include "ApplicationFixture.h"
 
+#include "common/clFader.h"
 #include "seq/clAtractGame.h"
 
 namespace {
@@ -24,6 +25,8 @@ TEST_F(Watchers, CreditAndStartInTheAttractStartAPlayAndTakeTheCost) {
     coin()->addCoin(0, 3);
     app()->m_last_coin = 3;
     app()->m_coin_flag = false;
+    // Covered until the start's fade out clears the layer.
+    clGraphics::getInstance()->getFader()->setFade(0.0f, 0.0f, 0.0f, true);
     emSeqId const id = RunAttract(6, 2, [] {
         clMenuInput::getInstance()->setScriptedSwitches(clMenuInput::SW_START);
     });
@@ -33,7 +36,7 @@ TEST_F(Watchers, CreditAndStartInTheAttractStartAPlayAndTakeTheCost) {
     EXPECT_TRUE(coin()->getcheckCoinFlag());
     EXPECT_EQ(app()->m_last_coin, 1);
     EXPECT_GE(testMode()->coinSaves(), 1);
-    EXPECT_GE(clGraphics::getInstance()->fadeCount(), 2);
+    EXPECT_EQ(clGraphics::getInstance()->getFader()->getFade(), 1.0f);
 }
 
 TEST_F(Watchers, ACoinThatReachesTheCostStartsThePlayAtOnce) {
