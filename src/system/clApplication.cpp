@@ -131,6 +131,7 @@ emSeqId clApplication::Exec(clFiber* fiber) {
         SyncFiles();
     }
     bool const finishCall = FinishCall();
+    BeginSteeringLog(fiber);
 
     while (fiber != nullptr && !fiber->IsKilled()) {
         bool const pacing = IsPacing();
@@ -177,6 +178,7 @@ emSeqId clApplication::Exec(clFiber* fiber) {
         }
 
         Service(Now(), fiber, frameSeconds);
+        UpdateDebug(fiber);
 
         if (pacing) {
             double const accumulated = Now() - frameStart;
@@ -189,6 +191,7 @@ emSeqId clApplication::Exec(clFiber* fiber) {
     m_pause = false;
     m_fibers.Run();
     m_fibers.Run();
+    EndSteeringLog();
 
     if (clInputDevice* const input = clInputDevice::getInstance()) {
         input->setJoypadReset(true);

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "common/teSingleton.h"
+#include "system/clStrDeviceLogger.h"
 #include "system/clFiberManager.h"
 #include "system/emSeqId.h"
 
 #include <array>
 #include <cstdint>
 #include <stdexcept>
+#include <string>
 
 // The running program: owns the sixteen fiber slots and runs the frame loop. Every sequence run
 // ends in Exec, which repeats frames until that sequence's fiber dies and returns the
@@ -44,6 +46,8 @@ public:
     void SeqMoveTestMode();
     int ShowError();
     void SetError(int code);
+    // Developer keys, the steering-device counts and the performance figures, at a frame's end.
+    void UpdateDebug(clFiber* fiber);
     void NetConnectionError(clFiber* fiber);
     int SecondNetErrorCheck();
 
@@ -85,6 +89,12 @@ public:
     bool m_link_drop_seen = false;
     bool m_force_link_error = false;
     bool m_battle_aborted = false;
+    clStrDeviceLogger m_str_device_log{clDateTime()};
+
+    // The record export of the developer keys goes to a USB stick when one is mounted there
+    // (tests point it elsewhere), else into the save tree.
+    static inline std::string sm_usb_export_directory = "/media/usbdisk/";
+    static constexpr char const* LOCAL_EXPORT_DIRECTORY = "save0/tmp/";
 
 private:
     static constexpr int ERROR_SHOW_FRAMES = 50;
@@ -108,6 +118,9 @@ private:
     void AbortBattle();
     void SyncFiles();
     void WatchClockReset();
+    void BeginSteeringLog(clFiber* fiber);
+    void EndSteeringLog();
+    bool ExportRecords();
 
     int m_test_hold_count = 0;
     bool m_test_switch_flag = false;

@@ -1,0 +1,23 @@
+#include "audio/SNDInterface.h"
+
+namespace nsAudio {
+
+stSNDRecord& SNDRecord() {
+    static stSNDRecord record;
+    return record;
+}
+
+void SNDStreamStop() {
+    ++SNDRecord().streamStops;
+}
+
+void SNDOneshotPlay(emOneshotType id) {
+    ++SNDRecord().oneshots;
+    SNDRecord().lastOneshot = static_cast<int>(id);
+}
+
+bool SNDIsPlayCoinZeroVolume() {
+    return SNDRecord().zeroVolume;
+}
+
+}  // namespace nsAudio

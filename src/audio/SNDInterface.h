@@ -1,0 +1,28 @@
+#pragma once
+
+// The sound calls of the developer keys: stopping the music stream and the credit sounds.
+//
+// Stand-in until the audio middleware exists: nothing is played; the calls are counted so that
+// callers can be checked, and the zero-volume answer can be set.
+namespace nsAudio {
+
+enum emOneshotType {
+    ONESHOT_CREDIT_QUIET = 0,  // the credit sound used while the effects or game volume is 0
+    ONESHOT_CREDIT = 1,
+};
+
+void SNDStreamStop();
+void SNDOneshotPlay(emOneshotType id);
+// True when the effects level or the game volume is 0.
+bool SNDIsPlayCoinZeroVolume();
+
+// What the stand-in was asked for.
+struct stSNDRecord {
+    int streamStops = 0;
+    int oneshots = 0;
+    int lastOneshot = -1;
+    bool zeroVolume = false;
+};
+stSNDRecord& SNDRecord();
+
+}  // namespace nsAudio
