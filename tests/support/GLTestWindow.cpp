@@ -9,9 +9,11 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <thread>
 
 namespace {
 
@@ -22,7 +24,16 @@ std::string g_error;
 
 bool GLTestWindow::Open(std::string& error) {
     static bool const opened = [] {
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        // The virtual display of a test run can be a moment late to take connections: try a few
+        // times before giving up.
+        bool initialised = false;
+        for (int attempt = 0; attempt < 5 && !initialised; ++attempt) {
+            if (attempt > 0) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            }
+            initialised = SDL_Init(SDL_INIT_VIDEO) == 0;
+        }
+        if (!initialised) {
             g_error = std::string("SDL_Init failed (is there a display?): ") + SDL_GetError();
             return false;
         }
