@@ -159,3 +159,31 @@ private:
 };
 
 }  // namespace nsDrawTest
+
+#include "support/GLCallRecorder.h"
+
+namespace nsDrawTest {
+
+// Tests of the drawable objects that need no OpenGL: a recording call table stands in for the
+// driver (buffer names are handed out by it), with a fresh render state, matrix stack and draw
+// environment (drawing shaders off) per test.
+class clDrawLogicTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        new clRenderState();
+        new clMatrixStack();
+        m_environment = std::make_unique<clDrawEnvironment>();
+    }
+    void TearDown() override {
+        m_environment.reset();
+        teSingleton<clMatrixStack>::destroyInstance();
+        teSingleton<clRenderState>::destroyInstance();
+    }
+
+    int drawCalls() { return m_recorder->count("glDrawElements") + m_recorder->count("glDrawArrays"); }
+
+    ScopedGLCallRecorder m_recorder;
+    std::unique_ptr<clDrawEnvironment> m_environment;
+};
+
+}  // namespace nsDrawTest
