@@ -41,8 +41,6 @@ public:
         return teFileArray<float>(m_file, u32(72), count(boneCount()) * count(vertexCount()));
     }
 
-    static constexpr uint32_t BLOCK_OFFSETS[] = {32, 36, 40, 44, 48, 52, 56, 60, 72};
-
 private:
     static uint32_t count(int32_t value) { return value > 0 ? static_cast<uint32_t>(value) : 0; }
     teFileArray<float> floats(uint32_t field, uint32_t perVertex) const {

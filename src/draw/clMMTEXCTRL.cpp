@@ -1,6 +1,7 @@
 #include "draw/clMMTEXCTRL.h"
 
 #include "draw/clFileCacheLookup.h"
+#include "graphics/clRenderState.h"
 
 #include <GL/glew.h>
 
@@ -33,24 +34,45 @@ bool UsedSlot(int slot) {
            mm_control_texture[slot].refCount > 0;
 }
 
-// Restores the active unit and the unit-0 binding of target when the upload is done, so that the
-// new texture is not left bound and the render-state cache still sees the state it recorded.
-class clTextureBindingGuard {
+// Binds the new texture on unit 0 for the upload and puts unit 0 back afterwards. With the
+// render-state cache the binding goes through it (pushed, bound and applied, popped: the next
+// Setup brings back what its callers want); without one the previous binding and active unit are
+// restored directly. Either way the new texture is not left bound for later draws.
+class clUploadBinding {
 public:
-    explicit clTextureBindingGuard(GLenum target) : m_target(target) {
+    clUploadBinding(GLenum target, GLuint texture) : m_target(target), m_renderState(clRenderState::getInstance()) {
+        if (m_renderState != nullptr) {
+            m_renderState->Push();
+            stTextureState state = m_renderState->GetTextureState();
+            stTextureState::stUnit& unit = state.unit[0];
+            unit.enable = 1;
+            unit.bind_type = target;
+            unit.bind_id = texture;
+            unit.tex_env = GL_MODULATE;
+            m_renderState->SetTextureState(state);
+            m_renderState->Setup();
+            m_renderState->SetActiveTexture(GL_TEXTURE0);
+            return;
+        }
         glGetIntegerv(GL_ACTIVE_TEXTURE, &m_activeUnit);
         glActiveTexture(GL_TEXTURE0);
         glGetIntegerv(target == GL_TEXTURE_CUBE_MAP ? GL_TEXTURE_BINDING_CUBE_MAP : GL_TEXTURE_BINDING_2D, &m_bound);
+        glBindTexture(target, texture);
     }
-    ~clTextureBindingGuard() {
+    ~clUploadBinding() {
+        if (m_renderState != nullptr) {
+            m_renderState->Pop();
+            return;
+        }
         glBindTexture(m_target, static_cast<GLuint>(m_bound));
         glActiveTexture(static_cast<GLenum>(m_activeUnit));
     }
-    clTextureBindingGuard(clTextureBindingGuard const&) = delete;
-    clTextureBindingGuard& operator=(clTextureBindingGuard const&) = delete;
+    clUploadBinding(clUploadBinding const&) = delete;
+    clUploadBinding& operator=(clUploadBinding const&) = delete;
 
 private:
     GLenum m_target;
+    clRenderState* m_renderState;
     GLint m_activeUnit = GL_TEXTURE0;
     GLint m_bound = 0;
 };
@@ -86,8 +108,11 @@ void SetSampler(clKITEXDDS const& image, GLenum target, bool nearest, GLenum wra
         glTexParameteri(target, GL_TEXTURE_MIN_FILTER, nearest ? GL_NEAREST_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_LINEAR);
         glTexParameterf(target, GL_TEXTURE_MAX_LOD, 10.0f);
         glTexParameterf(target, GL_TEXTURE_MIN_LOD, -10.0f);
-        if (target == GL_TEXTURE_2D && (GLEW_VERSION_1_4 || GLEW_EXT_texture_lod_bias)) {
-            glTexEnvf(GL_TEXTURE_FILTER_CONTROL, GL_TEXTURE_LOD_BIAS, -2.0f);
+        // The sharper mip selection belongs to the texture, so it is set on the texture object:
+        // a unit-wide bias would hide from the render-state cache and stay on unit 0 for every
+        // later texture.
+        if (target == GL_TEXTURE_2D && GLEW_VERSION_1_4) {
+            glTexParameterf(target, GL_TEXTURE_LOD_BIAS, -2.0f);
         }
     } else {
         glTexParameteri(target, GL_TEXTURE_MIN_FILTER, nearest ? GL_NEAREST : GL_LINEAR);
@@ -111,14 +136,6 @@ clMMTEXCTRL* clMMTEXCTRL::slotAt(int slot) {
         return nullptr;
     }
     return this + slot;
-}
-
-void clMMTEXCTRL::clearSlot() {
-    glName = 0;
-    refCount = 0;
-    pixels = nullptr;
-    std::memset(name, 0, sizeof name);
-    std::memset(path, 0, sizeof path);
 }
 
 int clMMTEXCTRL::loadTexture(char const* filePath, char const* textureName, int slot, uint32_t wrap) {
@@ -176,6 +193,7 @@ int clMMTEXCTRL::loadTextureData(clKITEXDDS const& image, char const* filePath, 
     while (glGetError() != GL_NO_ERROR) {
         // errors left by earlier calls are not this upload's
     }
+    clMMTEXCTRL const before = *target;
     GLenum const glTarget = image.cubeMap ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
     bool const nearest = textureName != nullptr && std::strstr(textureName, "_NEAREST") != nullptr;
 
@@ -188,20 +206,24 @@ int clMMTEXCTRL::loadTextureData(clKITEXDDS const& image, char const* filePath, 
     CopyName(target->path, filePath);
 
     GLuint texture = 0;
+    glGenTextures(1, &texture);
     {
-        clTextureBindingGuard const binding(glTarget);
+        clUploadBinding const binding(glTarget, texture);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glGenTextures(1, &texture);
-        glBindTexture(glTarget, texture);
         UploadLevels(image, glTarget);
         SetSampler(image, glTarget, nearest, wrap);
     }
     target->pixels = nullptr;
     if (texture == 0 || glGetError() != GL_NO_ERROR) {
+        if (clRenderState* const renderState = clRenderState::getInstance()) {
+            // The cache's applied record still names the texture about to go; apply what its
+            // callers want now, so that a later texture given the same name is really bound.
+            renderState->Setup();
+        }
         if (texture != 0) {
             glDeleteTextures(1, &texture);
         }
-        target->clearSlot();
+        *target = before;
         sm_lastError = enDDSError::UPLOAD_FAILED;
         return 0;
     }

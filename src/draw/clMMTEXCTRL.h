@@ -44,7 +44,6 @@ public:
 
 private:
     clMMTEXCTRL* slotAt(int slot);
-    void clearSlot();
 
     static enDDSError sm_lastError;
     static SyncSystemsHook sm_syncSystems;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "draw/clByteView.h"
+#include "draw/teFileArray.h"
 
 #include <cstdint>
 

@@ -1,13 +1,18 @@
 #include "draw/clFileCacheLookup.h"
 #include "draw/clMMTEXCTRL.h"
+#include "draw/clModel.h"
 
+#include "graphics/clRenderState.h"
+#include "support/GLTestWindow.h"
 #include "support/TempDir.h"
 #include "toolkit/DdsWriter.h"
+#include "toolkit/ExampleFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <boost/filesystem.hpp>
+
 #include <GL/glew.h>
-#include <SDL.h>
 
 #include <sys/stat.h>
 
@@ -19,20 +24,6 @@ using nsToolkit::enDDSFormat;
 using nsToolkit::stImage;
 
 namespace {
-
-// One SDL window with an OpenGL context for the whole test program.
-bool EnsureContext() {
-    static bool const ready = [] {
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-            return false;
-        }
-        if (SDL_SetVideoMode(64, 64, 32, SDL_OPENGL) == nullptr) {
-            return false;
-        }
-        return glewInit() == GLEW_OK;
-    }();
-    return ready;
-}
 
 void WriteBytes(std::string const& path, std::string const& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -87,6 +78,10 @@ GLint LevelParameter(GLuint texture, GLenum target, GLenum face, int level, GLen
     return value;
 }
 
+void MakeParentDirectories(std::string const& file) {
+    boost::filesystem::create_directories(boost::filesystem::path(file).parent_path());
+}
+
 class clFakeFileCache final : public clFileCacheLookup {
 public:
     std::string path;
@@ -98,13 +93,16 @@ public:
     }
 };
 
-class TextureTable : public ::testing::Test {
+class TextureTable : public GLTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(EnsureContext()) << SDL_GetError();
+        GLTest::SetUp();
         ASSERT_EQ(1, mmCreateTextureControler());
     }
-    void TearDown() override { mmDestoryTextureControler(); }
+    void TearDown() override {
+        mmDestoryTextureControler();
+        GLTest::TearDown();
+    }
 
     std::string write(std::string const& name, std::string const& bytes) {
         std::string const path = m_dir.file(name);
@@ -208,8 +206,12 @@ TEST_F(TextureTable, SamplerFollowsLevelsNameAndWrap) {
         EXPECT_EQ(2.0f, anisotropy);
     }
     GLfloat bias = 0.0f;
-    glGetTexEnvfv(GL_TEXTURE_FILTER_CONTROL, GL_TEXTURE_LOD_BIAS, &bias);
+    glBindTexture(GL_TEXTURE_2D, a);
+    glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_LOD_BIAS, &bias);
+    glBindTexture(GL_TEXTURE_2D, 0);
     EXPECT_EQ(-2.0f, bias);
+    glGetTexEnvfv(GL_TEXTURE_FILTER_CONTROL, GL_TEXTURE_LOD_BIAS, &bias);
+    EXPECT_EQ(0.0f, bias) << "unit 0 keeps the bias the render-state cache knows";
 
     GLuint const b = mmGetTextureId(acquire(nearest));
     EXPECT_EQ(GL_NEAREST_MIPMAP_LINEAR, TexParameter(b, GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER));
@@ -336,23 +338,73 @@ TEST_F(TextureTable, BadFilesAreRefusedAndLeaveTheTableUnchanged) {
     EXPECT_EQ(1, mm_control_texture[kept].refCount);
 }
 
-TEST_F(TextureTable, UploadsServiceTheSystemsAndLeaveTheBindingAlone) {
+TEST_F(TextureTable, ImagesTheDriverRefusesLeaveTheSlotFreeAndNoErrorBehind) {
+    nsToolkit::stDDSImages images;
+    images.cubeMap = true;
+    for (int f = 0; f < 6; ++f) {
+        images.faces.push_back({nsToolkit::GradientImage(8, 4)});  // cube faces must be square
+    }
+    std::string const path = write("oblong_cube.dds", nsToolkit::WriteDDS(enDDSFormat::DXT1, images));
+    EXPECT_EQ(-1, acquire(path));
+    EXPECT_EQ(enDDSError::UPLOAD_FAILED, clMMTEXCTRL::LastError());
+    EXPECT_EQ(0, usedSlots());
+    EXPECT_EQ(0, mm_control_texture[0].width);
+    EXPECT_EQ('\0', mm_control_texture[0].name[0]);
+    EXPECT_EQ(0, clRenderState::getInstance()->GetPushDepth());
+    GLint bound = -1;
+    glActiveTexture(GL_TEXTURE0);
+    glGetIntegerv(GL_TEXTURE_BINDING_CUBE_MAP, &bound);
+    EXPECT_EQ(0, bound);
+}
+
+TEST_F(TextureTable, UploadsServiceTheSystemsAndLeaveTheBindingToTheRenderState) {
     static int calls = 0;
     calls = 0;
     clMMTEXCTRL::SyncSystemsHook const previous = clMMTEXCTRL::SetSyncSystemsHook([] { ++calls; });
     GLuint mine = 0;
     glGenTextures(1, &mine);
-    glActiveTexture(GL_TEXTURE2);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, mine);
-    glActiveTexture(GL_TEXTURE2);
+    clRenderState& renderState = *clRenderState::getInstance();
+    stTextureState wanted = renderState.GetTextureState();
+    wanted.unit[0].enable = 1;
+    wanted.unit[0].bind_id = mine;
+    renderState.SetTextureState(wanted);
+    renderState.Setup();
 
-    std::string const path = write("hooked.dds", nsToolkit::WriteDDS(enDDSFormat::DXT1, nsToolkit::GradientImage(8, 8), false));
+    std::string const path = write("hooked.dds", nsToolkit::WriteDDS(enDDSFormat::DXT1, nsToolkit::GradientImage(8, 8), true));
     int const slot = acquire(path);
     ASSERT_GE(slot, 0);
     acquire(path);
     EXPECT_EQ(1, calls) << "one upload, one service";
+    EXPECT_EQ(0, renderState.GetPushDepth());
+    EXPECT_EQ(mine, renderState.GetTextureState().unit[0].bind_id) << "the wanted state is popped back";
 
+    renderState.Setup();
+    GLint bound = 0;
+    glActiveTexture(GL_TEXTURE0);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(static_cast<GLint>(mine), bound);
+    GLint mode = 0;
+    glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &mode);
+    EXPECT_EQ(GL_MODULATE, mode);
+
+    wanted.unit[0].enable = 0;
+    wanted.unit[0].bind_id = 0;
+    renderState.SetTextureState(wanted);
+    renderState.Setup();
+    glDeleteTextures(1, &mine);
+    clMMTEXCTRL::SetSyncSystemsHook(previous);
+}
+
+TEST_F(TextureTable, WithoutARenderStateUploadsRestoreTheBindingThemselves) {
+    teSingleton<clRenderState>::destroyInstance();
+    GLuint mine = 0;
+    glGenTextures(1, &mine);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, mine);
+    glActiveTexture(GL_TEXTURE2);
+
+    std::string const path = write("plain.dds", nsToolkit::WriteDDS(enDDSFormat::DXT5, nsToolkit::GradientImage(8, 8), false));
+    EXPECT_GE(acquire(path), 0);
     GLint active = 0;
     GLint bound = 0;
     glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
@@ -362,7 +414,7 @@ TEST_F(TextureTable, UploadsServiceTheSystemsAndLeaveTheBindingAlone) {
     EXPECT_EQ(static_cast<GLint>(mine), bound);
     glBindTexture(GL_TEXTURE_2D, 0);
     glDeleteTextures(1, &mine);
-    clMMTEXCTRL::SetSyncSystemsHook(previous);
+    new clRenderState();
 }
 
 TEST_F(TextureTable, FileCacheCopyIsUploadedWithoutTheDisk) {
@@ -392,4 +444,29 @@ TEST_F(TextureTable, TableIsMadeOnceAndDumpsTheUsedPaths) {
     EXPECT_EQ(0, mmDestoryTextureControler());
     EXPECT_EQ(-1, mmAcquireTexture(path.c_str(), "dumped.dds", GL_REPEAT));
     EXPECT_EQ(1, mmCreateTextureControler());
+}
+
+TEST_F(TextureTable, SampleModelLoadsWithTheTexturesItNames) {
+    for (auto const& file : nsToolkit::SampleCubeFiles()) {
+        std::string const path = m_dir.file(file.first);
+        MakeParentDirectories(path);
+        WriteBytes(path, file.second);
+    }
+    std::string const dir = m_dir.file(nsToolkit::SAMPLE_CUBE_DIR);
+    clModel const model((dir + "sample_cube.bin").c_str());
+    MDLRoot const root = model.getRoot();
+    ASSERT_TRUE(root);
+    ASSERT_EQ(2, root.materialCount());
+    uint8_t const expectedNoBlend[] = {1, 0};  // DXT1 body, DXT5 lid
+    for (int32_t m = 0; m < root.materialCount(); ++m) {
+        char const* const name = root.textureName(root.material(m).textureIndex(MDLMaterial::TEX_DIFFUSE));
+        ASSERT_NE(nullptr, name);
+        std::string const path = dir + name;
+        int const slot = mmAcquireTexture(path.c_str(), mmTextureName(path.c_str()), GL_REPEAT);
+        ASSERT_GE(slot, 0) << path;
+        EXPECT_EQ(expectedNoBlend[m], mm_control_texture[slot].noBlend);
+        EXPECT_GT(mm_control_texture[slot].width, 0);
+    }
+    EXPECT_EQ(1u, root.topNode(0).meshCount());
+    EXPECT_EQ(1, root.topNode(0).child(0).mesh(0).materialIndex());
 }

@@ -8,6 +8,9 @@
 // Writers of the game's model and motion container ("BIKE"): descriptions in, file bytes out.
 namespace nsToolkit {
 
+// Texture slots of a material, in record order.
+enum enMaterialTexture { MDL_TEXTURE_DIFFUSE, MDL_TEXTURE_SPECULAR, MDL_TEXTURE_REFLECTION, MDL_TEXTURE_ENVIRONMENT, MDL_TEXTURE_NORMAL_MAP, MDL_TEXTURE_COLOR_MAP };
+
 struct stMaterialDesc {
     uint8_t flags = 0;
     uint8_t cullOn = 1;
