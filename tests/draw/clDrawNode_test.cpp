@@ -350,3 +350,18 @@ TEST_F(clDrawNodeTest, ObjectsBlendTwoMotionsByWeight) {
 }
 
 }  // namespace
+
+namespace {
+
+int g_syncCalls = 0;
+
+TEST_F(clDrawNodeTest, EveryConstructionGivesTheSystemsATurn) {
+    clDrawObject::SyncSystemsHook const previous = clDrawObject::SetSyncSystemsHook([] { ++g_syncCalls; });
+    g_syncCalls = 0;
+    auto object = Build(Car());
+    clDrawObject missing(m_environment->file("absent.mdl").c_str(), false, false, false, COURSE_ID_NONE);
+    EXPECT_EQ(g_syncCalls, 2);
+    clDrawObject::SetSyncSystemsHook(previous);
+}
+
+}  // namespace
