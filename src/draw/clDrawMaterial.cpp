@@ -1,6 +1,7 @@
 #include "draw/clDrawMaterial.h"
 
 #include "common/clConfig.h"
+#include "draw/clDrawManager.h"
 #include "draw/clMMTEXCTRL.h"
 #include "graphics/clMatrixStack.h"
 #include "graphics/clRenderState.h"
@@ -97,6 +98,11 @@ clDrawMaterial::clDrawMaterial(char const* directory, MDLRoot const& root, MDLMa
 }
 
 clDrawMaterial::~clDrawMaterial() {
+    // A material that goes while still set up must not stay behind in the draw manager.
+    clDrawManager* const manager = clDrawManager::getInstance();
+    if (manager != nullptr && manager->getCurrentMaterial() == this) {
+        manager->cancelCurrentMaterial();
+    }
     mmReleaseTexture(textureSlot[SLOT_DIFFUSE]);
     clConfig const* const config = clConfig::getInstance();
     if (config != nullptr && !config->USE_DRAW_SHADER) {

@@ -32,8 +32,9 @@ void clDrawMeshAnim::draw(bool queueTranslucent, float alpha, clVector3f const& 
     if (!(alpha > 0.0f) || m_material == nullptr) {
         return;
     }
-    if (queueTranslucent && m_material->isTranslucent()) {
-        clDrawManager::getInstance()->addAlphaMesh(this, offsetColor, alpha, GetMaterialMask());
+    clDrawManager* const manager = clDrawManager::getInstance();
+    if (queueTranslucent && m_material->isTranslucent() && manager != nullptr) {
+        manager->addAlphaMesh(this, offsetColor, alpha, GetMaterialMask());
         return;
     }
     drawWithMaterial(alpha, offsetColor, true);

@@ -36,10 +36,10 @@ void clDrawMeshNorm::draw(bool queueTranslucent, float alpha, clVector3f const& 
     if (!MeshVisible(m_boundCentre, m_boundRadius)) {
         return;
     }
-    if (queueTranslucent && m_material->isTranslucent()) {
-        clDrawManager& manager = *clDrawManager::getInstance();
-        manager.cancelCurrentMaterial();
-        manager.addAlphaMesh(this, offsetColor, alpha, GetMaterialMask());
+    clDrawManager* const manager = clDrawManager::getInstance();
+    if (queueTranslucent && m_material->isTranslucent() && manager != nullptr) {
+        manager->cancelCurrentMaterial();
+        manager->addAlphaMesh(this, offsetColor, alpha, GetMaterialMask());
         return;
     }
     drawWithMaterial(alpha, offsetColor, (m_vbo.getAttribute() & clMeshVBO::ATTR_COLOR) != 0);

@@ -227,4 +227,13 @@ TEST_F(clDrawMaterialTest, TextureMatricesArePushedPerDrawAndPoppedAgain) {
     clDrawManager::getInstance()->cancelCurrentMaterial();
 }
 
+TEST_F(clDrawMaterialTest, AMaterialDestroyedWhileSetUpLeavesTheManagerClean) {
+    clDrawObject& object = Materials({stMaterialDesc{}});
+    object.getMaterial(0)->setup(1.0f, 0, true);
+    ASSERT_EQ(clRenderState::getInstance()->GetPushDepth(), 1);
+    m_objects.clear();
+    EXPECT_EQ(clDrawManager::getInstance()->getCurrentMaterial(), nullptr);
+    EXPECT_EQ(clRenderState::getInstance()->GetPushDepth(), 0);
+}
+
 }  // namespace
