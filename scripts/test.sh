@@ -23,5 +23,5 @@ for sanitize in thread address,undefined; do
 done
 
 echo "== the whole suite"
-bash scripts/build.sh build/release
+bash scripts/build.sh build/release -DGAME_BUILD_TESTS=ON -DGAME_BUILD_BENCHMARKS=ON
 "${xvfb[@]}" ctest --test-dir build/release --output-on-failure -j "$jobs"

@@ -1,6 +1,7 @@
 #include "common/clFileSaveSystem.h"
 
 #include "common/CheckSum.h"
+#include "common/clCSVObject.h"
 
 #include <cerrno>
 #include <cstdarg>
@@ -395,6 +396,24 @@ void clFileSaveSystem::seek(long offset, std::ios_base::seekdir direction) {
 
 bool clFileSaveSystem::isEOF() const {
     return m_buffer.eof();
+}
+
+bool clFileSaveSystem::setupCSV(clCSVObject* csv) {
+    if (!m_open || csv == nullptr) {
+        return false;
+    }
+    csv->loadString(m_buffer.str());
+    return csv->isOpen();
+}
+
+bool clFileSaveSystem::writeCSV(clCSVObject const& csv) {
+    if (!m_open) {
+        return false;
+    }
+    std::string const text = FormatCSV(csv.getSheet());
+    m_buffer.write(text.data(), static_cast<std::streamsize>(text.size()));
+    m_buffer.flush();
+    return true;
 }
 
 std::string clFileSaveSystem::FormatCSV(std::vector<std::vector<std::string>> const& sheet) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+class clCSVObject;
+
 // A save file: a named file kept twice, as "save0/" + name and "save1/" + name, each copy framed as
 // checksum (u16 LE), body, the same checksum (CRC-16/ARC of the body). The object holds the whole
 // body in memory: opening for reading loads the first valid copy ("save0/" before "save1/");
@@ -48,6 +50,10 @@ public:
     void seek(long offset, std::ios_base::seekdir direction);
     bool isEOF() const;
 
+    // Parses the whole buffer into csv; false when not open or csv is null, else csv's isOpen().
+    bool setupCSV(clCSVObject* csv);
+    // Appends the table's text (FormatCSV) to the buffer; false when not open.
+    bool writeCSV(clCSVObject const& csv);
     // The text of a table as the save files keep it: every cell followed by ", ", every row by a
     // line feed; a cell holding a quote, a comma or a line break is quoted with its quotes doubled,
     // so that it reads back as one cell.

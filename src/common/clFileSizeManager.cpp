@@ -1,20 +1,17 @@
 #include "common/clFileSizeManager.h"
 
-#include <boost/filesystem.hpp>
-#include <boost/regex.hpp>
+#include "common/clFileSystem.h"
+
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
 #include <climits>
 #include <cstdint>
-#include <iostream>
 #include <string>
 #include <vector>
 
 namespace {
-
-namespace fs = boost::filesystem;
 
 struct stSearchPath {
     char const* directory;
@@ -64,27 +61,6 @@ int ClampToInt(std::uint64_t const size) {
     return static_cast<int>(std::min<std::uint64_t>(size, INT_MAX));
 }
 
-// Every file below directory whose path text contains a match of pattern, subdirectories
-// included, in directory-reading order. Each path is directory joined to the entry's name by one
-// "/". A directory that cannot be read ends its walk with a log line; what was found stays.
-void FindFiles(std::string const& directory, boost::regex const& pattern,
-               std::vector<std::string>* out) {
-    std::string const prefix =
-        (!directory.empty() && directory.back() == '/') ? directory : directory + "/";
-    try {
-        for (fs::directory_iterator it(directory), end; it != end; ++it) {
-            std::string const path = prefix + it->path().filename().string();
-            if (fs::is_directory(it->status())) {
-                FindFiles(path, pattern, out);
-            } else if (boost::regex_search(path, pattern)) {
-                out->push_back(path);
-            }
-        }
-    } catch (fs::filesystem_error const& error) {
-        std::clog << "error what " << error.what() << std::endl;
-    }
-}
-
 struct stEntry {
     std::uint64_t size = 0;
     std::string path;
@@ -131,7 +107,9 @@ clFileSizeManager::clFileSizeManager() {
     m_pimpl = std::make_unique<stPimpl>();
     std::vector<std::string> paths;
     for (stSearchPath const& search : SearchPath) {
-        FindFiles(search.directory, boost::regex(search.pattern), &paths);
+        std::vector<std::string> found = FileSystem::Find(search.directory, search.pattern, true);
+        paths.insert(paths.end(), std::make_move_iterator(found.begin()),
+                     std::make_move_iterator(found.end()));
     }
     m_pimpl->entries.reserve(paths.size());
     for (std::string& path : paths) {

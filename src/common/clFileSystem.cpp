@@ -128,4 +128,8 @@ std::pair<std::string, std::string> SplitPath(std::string const& path) {
     return {p.parent_path().string(), p.filename().string()};
 }
 
+void Sync() {
+    ::sync();
+}
+
 }  // namespace FileSystem

@@ -32,4 +32,7 @@ bool Mkdir(std::string const& path);
 // The parent part and the last component ("." for a path ending in "/").
 std::pair<std::string, std::string> SplitPath(std::string const& path);
 
+// Flushes every file system's pending writes to disk (sync(2)).
+void Sync();
+
 }  // namespace FileSystem

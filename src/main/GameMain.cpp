@@ -1,8 +1,245 @@
 #include "main/GameMain.h"
 
+#include "audio/clAudio.h"
+#include "audio/clAudioEnvSound.h"
+#include "break_object/clBOManager.h"
+#include "common/FastMath.h"
+#include "common/clCommandRunner.h"
+#include "common/clCSVObjectManager.h"
+#include "common/clConfig.h"
+#include "common/clFileSaveSystemThread.h"
+#include "common/clFileSizeManager.h"
+#include "common/clLocale.h"
+#include "common/Rand.h"
+#include "data/sprite/clImageVariantSwitch.h"
+#include "data/sprite/sprite_data.h"
+#include "debug/clPerformanceMonitor.h"
+#include "draw/clMMTEXCTRL.h"
+#include "draw/clModel.h"
+#include "draw/clMotion.h"
+#include "effects/clCarFBOManager.h"
+#include "game/clLineManager.h"
+#include "graphics/clMatrixStack.h"
+#include "graphics/clRenderState.h"
+#include "game/ghost/clGhostManager.h"
+#include "main/SaveDirectories.h"
+#include "main/SdlAttributes.h"
 #include "main/clCommandLine.h"
+#include "main/clCreateHitData.h"
+#include "main/clMenuControl.h"
+#include "network/clNet.h"
+#include "seq/SeqFlowMain.h"
+#include "seq/clAtractGame.h"
+#include "system/ScreenSize.h"
+#include "system/clAppSystem.h"
+#include "system/clCameraDeviceManager.h"
+#include "system/clCoin.h"
+#include "system/clCoinErrorProc.h"
+#include "system/clConsole.h"
+#include "system/clDrawError.h"
+#include "system/clGraphics.h"
+#include "system/clInputDevice.h"
+#include "system/clSignalService.h"
+#include "system/clSignalSystemQ7.h"
+#include "system/clSystemQ7.h"
+#include "testmode/clTestMode.h"
+#include "testmode/clTestModeClock.h"
+
+#include <GL/gl.h>
+#include <SDL/SDL.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <string>
+
+namespace {
+
+// Constructs a manager, printing the text of a standard exception instead of passing it on.
+template <typename Create>
+void CreateReporting(Create create) {
+    try {
+        create();
+    } catch (std::exception const& error) {
+        std::printf("%s\n", error.what());
+    }
+}
+
+template <typename T>
+void CreateUnlessExists() {
+    if (T::getInstance() == nullptr) {
+        new T();
+    }
+}
+
+void SetScreenSizes(clConfig const& config) {
+    SCREEN_REAL_W = config.VIDEO_XSIZE;
+    SCREEN_REAL_H = config.VIDEO_YSIZE;
+    SCREEN_RENDER_W = config.RENDER_3D_XSIZE;
+    SCREEN_RENDER_H = config.RENDER_3D_YSIZE;
+    SCREEN_W = config.MAIN_XSIZE;
+    SCREEN_H = config.MAIN_YSIZE;
+}
+
+// SDL with the OpenGL attributes and the video mode; false (the message printed) on failure.
+bool StartVideo(clConfig const& config, clCommandLine const& options) {
+    Uint32 systems = SDL_INIT_VIDEO;
+    if (config.USE_KEY_PAD_BOARD_DEVICE) {
+        systems |= SDL_INIT_JOYSTICK;
+    }
+    if (SDL_Init(systems) < 0) {
+        std::fprintf(stderr, "Unable to init SDL: %s\n", SDL_GetError());
+        return false;
+    }
+    for (stSdlAttribute const& row : SdlAttributes(config.USE_DEPTH_16BIT, options.isNoSync())) {
+        if (SDL_GL_SetAttribute(row.attribute, row.value) != 0) {
+            std::fprintf(stderr, "Unable to SDL_GL_SetAttribute(%s, %d): %s\n", row.name,
+                         row.value, SDL_GetError());
+        }
+    }
+    Uint32 const flags = VideoModeFlags(options.isFullScreen());
+    if (SDL_SetVideoMode(SCREEN_REAL_W, SCREEN_REAL_H, 0, flags) == nullptr) {
+        std::fprintf(stderr, "Unable to SDL_SetVideoMode(%d, %d, %d, %x) : %s\n", SCREEN_REAL_W,
+                     SCREEN_REAL_H, 0, flags, SDL_GetError());
+        return false;
+    }
+    if (glGetError() != GL_NO_ERROR) {
+        return false;
+    }
+    SDL_ShowCursor(SDL_DISABLE);
+    return true;
+}
+
+void StartBoardSupport(clConfig const& config) {
+    clSystemQ7::init(config.USE_JAMMA_DEVICE, false);
+    auto* const holder = new clSignalSystemQ7(config.USE_JAMMA_DEVICE);
+    holder->m_record = clSignalSystemQ7::stRecord{};
+    clSystemQ7::execFirstStep();
+    clSignalService::getInstance()->add(&clSignalSystemQ7::signalFunction, &holder->m_record,
+                                        &holder->m_record.key);
+}
+
+void StopBoardSupport() {
+    clSignalSystemQ7* const holder = clSignalSystemQ7::getInstance();
+    if (holder == nullptr) {
+        return;
+    }
+    clSignalService* const board = clSignalService::getInstance();
+    int const key = holder->m_record.key;
+    if (board != nullptr && key >= 0) {
+        board->lockFromKey(key);
+        clSystemQ7::final();
+        board->unlockFromKey(key);
+        board->del(key);
+    } else {
+        clSystemQ7::final();
+    }
+    clSignalSystemQ7::destroyInstance();
+}
+
+void AddInputDevices(clConfig const& config) {
+    clInputDevice* const input = clInputDevice::getInstance();
+    if (config.USE_KEY_PAD_BOARD_DEVICE) {
+        input->addDevice(clInputDevice::DEVICE_JOYPAD);
+        input->addDevice(clInputDevice::DEVICE_KEYBOARD);
+    }
+    input->addDevice(clInputDevice::DEVICE_TEN_KEY);
+    if (clSystemQ7::sm_jamma_flag && !clSystemQ7::isError()) {
+        input->addDevice(clInputDevice::DEVICE_IO_BOARD);
+    }
+}
+
+// Everything after the video mode up to the game flow; false (the message printed) when a
+// ground file cannot be used.
+bool StartManagers(clConfig const& config) {
+    mmCreateTextureControler();
+    clModel::initPool(256);
+    clMotion::initPool(128);
+
+    CreateUnlessExists<clLocale>();
+    CreateUnlessExists<clPerformanceMonitor>();
+    CreateUnlessExists<clRenderState>();
+    CreateUnlessExists<clMatrixStack>();
+    CreateUnlessExists<clFileSizeManager>();
+    CreateUnlessExists<clFileSaveSystemThread>();
+    CreateUnlessExists<clCarFBOManager>();
+    if (clCSVObjectManager::getInstance() == nullptr) {
+        new clCSVObjectManager(64);
+    }
+
+    CreateReporting([] { CreateUnlessExists<clGraphics>(); });
+    clInputDevice::create();
+    clSignalService::create();
+    CreateUnlessExists<clGhostManager>();
+
+    new clCreateHitData();
+    std::string error;
+    if (!clCreateHitData::getInstance()->Load(&error)) {
+        std::printf("[MAIN] %s\n", error.c_str());
+        return false;
+    }
+
+    setenv("TZ", "UTC", 1);
+    tzset();
+    clCommandRunner::Execute("su -c 'hwclock --hctosys'");
+
+    CreateReporting([] {
+        CreateUnlessExists<clTestMode>();
+        CreateUnlessExists<clTestModeClock>();
+    });
+    clConsole::Init();
+    CreateUnlessExists<clMenuControl>();
+    StartBoardSupport(config);
+    sleep(1);
+
+    CreateUnlessExists<clCameraDeviceManager>();
+    clDrawError::create();
+    clCoinErrorProc::create();
+    if (clAtractGame::getInstance() == nullptr) {
+        new clAtractGame(Rand::Get(0, 2));
+    }
+    clBOManager::Initialize();
+    clLineManager::Initialize();
+    AddInputDevices(config);
+    CreateUnlessExists<clCoin>();
+    return true;
+}
+
+void Shutdown() {
+    clAtractGame::destroyInstance();
+    clCoin::destroyInstance();
+    clCameraDeviceManager::destroyInstance();
+    StopBoardSupport();
+    clMenuControl::destroyInstance();
+    clConsole::Quit();
+    clCreateHitData::destroyInstance();
+    clGhostManager::destroyInstance();
+    clSignalService::destroyInstance();
+    clInputDevice::destroyInstance();
+    clGraphics::destroyInstance();
+    clFileSaveSystemThread::destroyInstance();
+    clFileSizeManager::destroyInstance();
+    clCSVObjectManager::destroyInstance();
+    clCarFBOManager::destroyInstance();
+    clPerformanceMonitor::destroyInstance();
+    mmDestoryTextureControler();
+    clCoinErrorProc::destroyInstance();
+    clDrawError::destroyInstance();
+    nsAudio::clAudioEnvSound::destroyInstance();
+    nsAudio::clAudio::destroyInstance();
+    clNet::destroyInstance();
+    clTestModeClock::destroyInstance();
+    clTestMode::destroyInstance();
+    clMatrixStack::destroyInstance();
+    clRenderState::destroyInstance();
+    clConfig::destroyInstance();
+    clLocale::destroyInstance();
+    clAppSystem::destroy();
+}
+
+}  // namespace
 
 int GameMain(int argc, char** argv) {
     std::printf("main\n");
@@ -13,5 +250,46 @@ int GameMain(int argc, char** argv) {
         }
         return 0;
     }
-    return 0;
+
+    CreateSaveDirectories();
+    // Restores the listed image names when it goes, after everything that used them.
+    auto const imageNames = std::make_unique<clImageVariantSwitch>(ImageFileList, IMAGE_FILE_COUNT);
+    fastmath_init();
+
+    clAppSystem::create();
+    CreateUnlessExists<clConfig>();
+    clConfig const& config = *clConfig::getInstance();
+    std::string sizeError;
+    if (!config.checkScreenSizes(&sizeError)) {
+        std::printf("[MAIN] %s\n", sizeError.c_str());
+        Shutdown();
+        return 1;
+    }
+    SetScreenSizes(config);
+
+    CreateReporting([] { CreateUnlessExists<clNet>(); });
+    CreateUnlessExists<nsAudio::clAudio>();
+    CreateUnlessExists<nsAudio::clAudioEnvSound>();
+
+    if (!StartVideo(config, options)) {
+        Shutdown();
+        SDL_Quit();
+        return 1;
+    }
+
+    int status = 0;
+    if (StartManagers(config)) {
+        try {
+            SeqFlowMain();
+        } catch (std::exception const& error) {
+            std::printf("%s\n", error.what());
+        }
+    } else {
+        status = 1;
+    }
+
+    Shutdown();
+    SDL_ShowCursor(SDL_ENABLE);
+    SDL_Quit();
+    return status;
 }

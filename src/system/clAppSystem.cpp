@@ -1,6 +1,7 @@
 #include "system/clAppSystem.h"
 
 #include "common/clConfig.h"
+#include "system/clFiber.h"
 
 #include <GL/gl.h>
 #include <pthread.h>
@@ -65,8 +66,10 @@ void clAppSystem::destroy() {
 
 clAppSystem* clAppSystem::getInstance() { return sm_instance; }
 
+// Sequences run as coroutines on the main thread's stack switches, but their callers treat them as
+// threads of their own: code running in a sequence's turn is not the main thread.
 bool clAppSystem::isMainThread() const {
-    return pthread_equal(pthread_self(), m_pimpl->mainThread) != 0;
+    return pthread_equal(pthread_self(), m_pimpl->mainThread) != 0 && clFiber::Current() == nullptr;
 }
 
 // A rate of 0 or below would make the frame period infinite or negative, so it is refused.

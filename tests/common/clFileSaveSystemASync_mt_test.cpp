@@ -190,10 +190,22 @@ TEST_F(SaveFrontWithWorker, RemoverReportsCompletionOneCallAfterCollecting) {
     clFileSaveSystemASyncRemove remover;
     remover.SetFile("gone.bin");
     EXPECT_FALSE(remover.IsASyncFinish());
-    ASSERT_TRUE(SyncUntilDone(remover));
+    bool collected = false;
+    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!collected && std::chrono::steady_clock::now() < deadline) {
+        bool const result = remover.Sync();
+        if (remover.IsASyncFinish()) {
+            EXPECT_FALSE(result) << "the collecting call reports completion only in the next one";
+            collected = true;
+        } else {
+            EXPECT_FALSE(result);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    ASSERT_TRUE(collected);
     EXPECT_FALSE(Exists("save0/gone.bin"));
     EXPECT_FALSE(Exists("save1/gone.bin"));
-    EXPECT_TRUE(remover.IsASyncFinish());
+    EXPECT_TRUE(remover.Sync());
     EXPECT_TRUE(remover.Sync());
 }
 

@@ -14,6 +14,8 @@
 #include <fcntl.h>
 #include <random>
 #include <sched.h>
+#include <sstream>
+#include <sys/stat.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -81,28 +83,47 @@ std::string ReadAll(int fd) {
 
 }  // namespace
 
-TEST(FileSaveSystemDurability, KilledWriterAlwaysLeavesTheLastOrThePreviousBody) {
-    SaveTrees trees;
-    std::string const name = "record.bin";
-    ASSERT_TRUE(Save(name, RecordBody(0)));
-    auto const start = std::chrono::steady_clock::now();
-    ASSERT_TRUE(Save(name, RecordBody(0)));
-    long const saveMicros = std::max<long>(
-        50, std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count());
+namespace {
 
-    unsigned const seed = std::random_device{}();
-    SCOPED_TRACE("random seed " + std::to_string(seed));
+long Micros(std::chrono::steady_clock::time_point since) {
+    return static_cast<long>(
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - since).count());
+}
+
+// Forks a writer that saves record after record, kills it at a random moment and checks what a
+// reader finds, `kills` times. Runs in the working directory; returns the failures as text and
+// counts the kills that interrupted a write.
+std::string KillWritersRepeatedly(int kills, unsigned seed, int& killedMidWrite) {
+    std::string const name = "record.bin";
+    ::mkdir("save0", 0777);
+    ::mkdir("save1", 0777);
+    if (!Save(name, RecordBody(0))) {
+        return "the first record could not be saved\n";
+    }
+    auto const start = std::chrono::steady_clock::now();
+    Save(name, RecordBody(0));
+    long const saveMicros = std::max(50L, Micros(start));
     std::mt19937 random(seed);
     std::uniform_int_distribution<long> delay(0, 2 * saveMicros);
 
     long completed = 0;
-    int killedMidWrite = 0;
-    constexpr int kKills = 200;
-    for (int kill = 0; kill < kKills; ++kill) {
+    killedMidWrite = 0;
+    for (int kill = 0; kill < kills; ++kill) {
+        std::string const at = "kill " + std::to_string(kill) + ": ";
+        // Every fourth writer starts with a damaged primary copy, so that only the mirror is valid
+        // while the writer replaces it; that writer is killed during its first saves.
+        bool const onlyMirrorValid = kill % 4 == 3;
+        if (onlyMirrorValid) {
+            WriteRaw("save0/" + name, "damaged primary");
+        }
         int fds[2];
-        ASSERT_EQ(0, ::pipe2(fds, O_CLOEXEC));
+        if (::pipe2(fds, O_CLOEXEC) != 0) {
+            return "pipe failed\n";
+        }
         pid_t const child = ::fork();
-        ASSERT_GE(child, 0);
+        if (child < 0) {
+            return "fork failed\n";
+        }
         if (child == 0) {
             ::close(fds[0]);
             for (std::uint32_t serial = static_cast<std::uint32_t>(completed) + 1; serial < 1000000; ++serial) {
@@ -116,18 +137,25 @@ TEST(FileSaveSystemDurability, KilledWriterAlwaysLeavesTheLastOrThePreviousBody)
             ::_exit(0);
         }
         ::close(fds[1]);
-        std::uint32_t first = 0;
-        ASSERT_EQ(static_cast<ssize_t>(sizeof(first)), ::read(fds[0], &first, sizeof(first)))
-            << "the writer stopped before its first save";
+        long reported = completed;
+        if (!onlyMirrorValid) {
+            std::uint32_t first = 0;
+            if (::read(fds[0], &first, sizeof(first)) != static_cast<ssize_t>(sizeof(first))) {
+                ::kill(child, SIGKILL);
+                ::waitpid(child, nullptr, 0);
+                return at + "the writer stopped before its first save\n";
+            }
+            reported = first;
+        }
         ::usleep(static_cast<useconds_t>(delay(random)));
         ::kill(child, SIGKILL);
         int status = 0;
-        ASSERT_EQ(child, ::waitpid(child, &status, 0));
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer reported a failed save, status " << status;
-
+        ::waitpid(child, &status, 0);
         std::string const reports = ReadAll(fds[0]);
         ::close(fds[0]);
-        long reported = first;
+        if (!WIFSIGNALED(status)) {
+            return at + "the writer reported a failed save, status " + std::to_string(status) + "\n";
+        }
         if (reports.size() >= sizeof(std::uint32_t)) {
             std::uint32_t last = 0;
             std::copy_n(reports.data() + (reports.size() / 4 - 1) * 4, 4, reinterpret_cast<char*>(&last));
@@ -136,20 +164,72 @@ TEST(FileSaveSystemDurability, KilledWriterAlwaysLeavesTheLastOrThePreviousBody)
         killedMidWrite += AnyTemporaryFile(name) ? 1 : 0;
 
         std::string body;
-        ASSERT_TRUE(Load(name, body)) << "no valid copy after kill " << kill;
+        if (!Load(name, body)) {
+            return at + "no valid copy\n";
+        }
         long const serial = SerialOf(body);
-        ASSERT_TRUE(serial == reported || serial == reported + 1)
-            << "kill " << kill << ": read serial " << serial << ", last completed " << reported;
+        if (serial != reported && serial != reported + 1) {
+            return at + "read serial " + std::to_string(serial) + ", last completed " + std::to_string(reported) + "\n";
+        }
         for (int tree = 0; tree < 2; ++tree) {
             std::string copy;
-            ASSERT_TRUE(clFileSaveSystem::ReadCopy(tree, name, copy)) << "copy " << tree << " after kill " << kill;
+            if (!clFileSaveSystem::ReadCopy(tree, name, copy)) {
+                if (tree != 0 || !onlyMirrorValid) {
+                    return at + "copy " + std::to_string(tree) + " is broken\n";
+                }
+                continue;
+            }
             long const copySerial = SerialOf(copy);
-            EXPECT_TRUE(copySerial == reported || copySerial == reported + 1)
-                << "copy " << tree << " holds " << copySerial << " after kill " << kill;
+            if (copySerial != reported && copySerial != reported + 1) {
+                return at + "copy " + std::to_string(tree) + " holds serial " + std::to_string(copySerial) + "\n";
+            }
         }
         completed = serial;
     }
-    std::cout << "[          ] " << killedMidWrite << " of " << kKills << " kills interrupted a write\n";
+    return std::string();
+}
+
+}  // namespace
+
+// A killed process leaves its files to the page cache, so what this shows does not depend on the
+// disk: where it may, the test runs on a private tmpfs, which keeps it fast on a busy machine.
+TEST(FileSaveSystemDurability, KilledWriterAlwaysLeavesTheLastOrThePreviousBody) {
+    TempDir dir;
+    unsigned const seed = std::random_device{}();
+    constexpr int kKills = 200;
+    int fds[2];
+    ASSERT_EQ(0, ::pipe2(fds, O_CLOEXEC));
+    pid_t const supervisor = ::fork();
+    ASSERT_GE(supervisor, 0);
+    if (supervisor == 0) {
+        ::close(fds[0]);
+        bool const onTmpfs = ::unshare(CLONE_NEWNS) == 0 &&
+                             ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                             ::mount("tmpfs", dir.path().c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=8m") == 0;
+        if (::chdir(dir.path().c_str()) != 0) {
+            ::_exit(2);
+        }
+        int midWrite = 0;
+        std::string const failures = KillWritersRepeatedly(kKills, seed, midWrite);
+        WriteText(fds[1], std::string(onTmpfs ? "tmpfs" : "disk") + " " + std::to_string(midWrite) + "\n" + failures);
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    std::string const report = ReadAll(fds[0]);
+    ::close(fds[0]);
+    int status = 0;
+    ASSERT_EQ(supervisor, ::waitpid(supervisor, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "supervisor status " << status;
+
+    std::istringstream lines(report);
+    std::string where;
+    int killedMidWrite = -1;
+    lines >> where >> killedMidWrite;
+    lines.ignore(1);
+    std::string const failures((std::istreambuf_iterator<char>(lines)), std::istreambuf_iterator<char>());
+    std::cout << "[          ] on " << where << ": " << killedMidWrite << " of " << kKills
+              << " kills interrupted a write (seed " << seed << ")\n";
+    EXPECT_EQ("", failures) << "seed " << seed;
     EXPECT_GT(killedMidWrite, kKills / 10) << "the kills should land inside writes";
 }
 

@@ -1,6 +1,7 @@
 #include "common/clFileSaveSystem.h"
 
 #include "clFileSaveSystemTestUtil.h"
+#include "common/clCSVObject.h"
 
 #include <gtest/gtest.h>
 
@@ -329,4 +330,34 @@ TEST(FileSaveSystemCSV, CellsAreSeparatedAndQuotedSoTheyReadBackAsOneCell) {
         {"say \"hi\"", "a,b", "plain"},
     };
     EXPECT_EQ("LINK_GROUP_ID, 12, \n\"say \"\"hi\"\"\", \"a,b\", plain, \n", clFileSaveSystem::FormatCSV(sheet));
+}
+
+TEST(FileSaveSystemCSV, TableWrittenToASaveFileReadsBackCellForCell) {
+    SaveTrees trees;
+    clCSVObject table;
+    table.setCell("LINK_GROUP_ID", 0, 0);
+    table.setCell("12", 1, 0);
+    table.setCell("say \"hi\"", 0, 1);
+    table.setCell("a,b", 1, 1);
+    {
+        clFileSaveSystem file("merge_setting.csv", "wb");
+        EXPECT_TRUE(file.writeCSV(table));
+    }
+    EXPECT_EQ(clFileSaveSystem::Frame("LINK_GROUP_ID, 12, \n\"say \"\"hi\"\"\", \"a,b\", \n"),
+              ReadRaw("save0/merge_setting.csv"));
+
+    clFileSaveSystem file("merge_setting.csv", "rb");
+    clCSVObject back;
+    ASSERT_TRUE(file.setupCSV(&back));
+    int const row = back.getColumnNo("LINK_GROUP_ID");
+    ASSERT_EQ(0, row);
+    EXPECT_EQ(12, back.getCellInt(1, 0));
+    EXPECT_EQ("say \"hi\"", back.getCell(0, 1));
+    EXPECT_EQ(" a,b", back.getCell(1, 1)) << "one cell, with the blank of the separator in front";
+    EXPECT_EQ(2u, back.getSheet().size());
+
+    clFileSaveSystem closed;
+    EXPECT_FALSE(closed.setupCSV(&back));
+    EXPECT_FALSE(closed.writeCSV(table));
+    EXPECT_FALSE(file.setupCSV(nullptr));
 }

@@ -1,5 +1,7 @@
 #include "system/clFiberManager.h"
 
+#include "system/clAppSystem.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -287,6 +289,21 @@ TEST_F(FiberManager, CurrentNamesTheFiberWhoseTurnItIs) {
     manager->Run();
     EXPECT_EQ(fiber->seen, fiber);
     EXPECT_EQ(clFiber::Current(), nullptr);
+}
+
+TEST_F(FiberManager, CodeInASequencesTurnIsNotTheMainThread) {
+    class clAsker : public clFiber {
+    public:
+        void Run(void*) { mainThread = clAppSystem::getInstance()->isMainThread(); }
+        bool mainThread = true;
+    };
+    clAppSystem::create();
+    auto* fiber = manager->Launch<clAsker>();
+    EXPECT_TRUE(clAppSystem::getInstance()->isMainThread());
+    manager->Run();
+    EXPECT_FALSE(fiber->mainThread);
+    EXPECT_TRUE(clAppSystem::getInstance()->isMainThread());
+    clAppSystem::destroy();
 }
 
 TEST_F(FiberManager, DestroyingTheManagerUnwindsParkedFibers) {

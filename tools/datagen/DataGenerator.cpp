@@ -36,23 +36,16 @@ bool WriteFile(stContext const& context, std::string const& relativePath, std::s
     return true;
 }
 
-}  // namespace nsDataGen
-
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_sample_data RUN_DIRECTORY\n");
-        return 2;
-    }
-    nsDataGen::stContext const context{argv[1], GAME_ASSET_DIR};
-    auto steps = nsDataGen::Steps();
-    std::sort(steps.begin(), steps.end(),
-              [](auto const& a, auto const& b) { return a.name < b.name; });
+bool RunSteps(stContext const& context) {
+    auto steps = Steps();
+    std::sort(steps.begin(), steps.end(), [](auto const& a, auto const& b) { return a.name < b.name; });
     for (auto const& step : steps) {
         if (!step.run(context)) {
             std::fprintf(stderr, "[DATAGEN] step %s failed\n", step.name.c_str());
-            return 1;
+            return false;
         }
     }
-    std::printf("[DATAGEN] %zu steps written under %s/data\n", steps.size(), context.root.c_str());
-    return 0;
+    return true;
 }
+
+}  // namespace nsDataGen

@@ -27,6 +27,9 @@ struct clStepRegistrar {
     clStepRegistrar(char const* name, StepFunction run);
 };
 
+// Runs every step in name order; false (with a message) at the first that fails.
+bool RunSteps(stContext const& context);
+
 // Writes bytes to root-relative path, making the parent directories; false on any failure.
 bool WriteFile(stContext const& context, std::string const& relativePath, std::string const& bytes);
 

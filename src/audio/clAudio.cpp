@@ -1,0 +1,11 @@
+#include "audio/clAudio.h"
+
+namespace nsAudio {
+
+clAudio::clAudio() {
+    sm_instance = this;
+}
+
+clAudio::~clAudio() = default;
+
+}  // namespace nsAudio

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "common/teSingleton.h"
+
+#include <array>
+#include <cstdint>
+
+// Per-frame timing figures of the developer overlays, created empty at start-up.
+class clPerformanceMonitor : public teSingleton<clPerformanceMonitor> {
+public:
+    static constexpr int TIMING_COUNT = 64;
+    static constexpr int COUNTER_COUNT = 20;
+
+    struct stTiming {
+        double start = 0.0;
+        double elapsed = 0.0;
+        double last = 0.0;
+        double total30 = 0.0;
+        double average30 = 0.0;
+        double minimum = 0.0;
+        double maximum = 0.0;
+    };
+
+    clPerformanceMonitor() { sm_instance = this; }
+    ~clPerformanceMonitor() = default;
+
+    int32_t m_frame_count = 0;
+    std::array<stTiming, TIMING_COUNT> m_timings{};
+    std::array<std::array<float, 2>, COUNTER_COUNT> m_counters{};
+    bool m_reset_request = false;
+};

@@ -1,0 +1,7 @@
+#include "game/clGhost.h"
+
+clGhost::clGhost() {
+    sm_instance = this;
+}
+
+clGhost::~clGhost() = default;

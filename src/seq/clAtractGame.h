@@ -1,0 +1,19 @@
+#pragma once
+
+#include "common/teSingleton.h"
+
+#include <cstdint>
+
+// The attract state shared by the attract pages. Start-up creates it with its first word 1 and
+// a demo choice drawn at random.
+//
+// Stand-in until the attract loop exists: it keeps those values and the live-camera flag.
+class clAtractGame : public teSingleton<clAtractGame> {
+public:
+    explicit clAtractGame(int32_t demoChoice);
+    ~clAtractGame();
+
+    int32_t m_state = 1;
+    int32_t m_demo_choice = 0;
+    bool m_camera = false;  // the live camera page is showing
+};

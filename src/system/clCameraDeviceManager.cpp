@@ -1,0 +1,7 @@
+#include "system/clCameraDeviceManager.h"
+
+clCameraDeviceManager::clCameraDeviceManager() {
+    sm_instance = this;
+}
+
+clCameraDeviceManager::~clCameraDeviceManager() = default;

@@ -1,0 +1,7 @@
+#include "system/clKickback.h"
+
+clKickback::clKickback() {
+    sm_instance = this;
+}
+
+clKickback::~clKickback() = default;

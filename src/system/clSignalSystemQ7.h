@@ -1,0 +1,25 @@
+#pragma once
+
+#include "common/teSingleton.h"
+
+#include <cstdint>
+
+// Holder of board support's record on the board thread: the callback's key and the request to
+// re-initialise board support on the next tick.
+class clSignalSystemQ7 : public teSingleton<clSignalSystemQ7> {
+public:
+    struct stRecord {
+        int32_t key = -1;
+        bool flag = false;
+    };
+
+    explicit clSignalSystemQ7(bool useIoBoard);
+    ~clSignalSystemQ7();
+
+    // The board thread's callback; `record` is the holder's stRecord.
+    static void signalFunction(void* record);
+
+    stRecord m_record;
+    bool m_use_io_board;
+    int m_exchanges = 0;
+};

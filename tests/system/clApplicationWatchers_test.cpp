@@ -1,0 +1,295 @@
+#include "ApplicationFixture.h"
+
+#include "seq/clAtractGame.h"
+
+namespace {
+
+class Watchers : public ApplicationFixture {
+protected:
+    // An attract sequence: it sets the scene and lets `act` change the cabinet on `frame`.
+    emSeqId RunAttract(int scene, int frame, std::function<void()> act, int maxFrames = 20) {
+        game()->m_scene = scene;  // the watcher runs before the sequence's first turn
+        return RunScript([=](int current) {
+            game()->m_scene = scene;
+            if (current == frame) {
+                act();
+            }
+            return current < maxFrames;
+        });
+    }
+};
+
+TEST_F(Watchers, CreditAndStartInTheAttractStartAPlayAndTakeTheCost) {
+    coin()->setCost(2);
+    coin()->addCoin(0, 3);
+    app()->m_last_coin = 3;
+    app()->m_coin_flag = false;
+    emSeqId const id = RunAttract(6, 2, [] {
+        clMenuInput::getInstance()->setScriptedSwitches(clMenuInput::SW_START);
+    });
+    EXPECT_EQ(id, SEQ_ID_START);
+    EXPECT_EQ(coin()->getCoin(0), 1);
+    EXPECT_EQ(coin()->paidPlays(), 1);
+    EXPECT_TRUE(coin()->getcheckCoinFlag());
+    EXPECT_EQ(app()->m_last_coin, 1);
+    EXPECT_GE(testMode()->coinSaves(), 1);
+    EXPECT_GE(clGraphics::getInstance()->fadeCount(), 2);
+}
+
+TEST_F(Watchers, ACoinThatReachesTheCostStartsThePlayAtOnce) {
+    coin()->setCost(1);
+    emSeqId const id = RunAttract(1, 3, [] { clCoin::getInstance()->addCoin(0, 1); });
+    EXPECT_EQ(id, SEQ_ID_START);
+    EXPECT_EQ(coin()->getCoin(0), 0);
+}
+
+TEST_F(Watchers, ACoinBelowTheCostGoesToTheTitle) {
+    coin()->setCost(2);
+    game()->m_attract_flag[1] = true;
+    emSeqId const id = RunAttract(2, 3, [] { clCoin::getInstance()->addCoin(0, 1); });
+    EXPECT_EQ(id, SEQ_ID_TITLE);
+    EXPECT_EQ(coin()->getCoin(0), 1);
+    EXPECT_EQ(app()->m_last_coin, 1);
+    EXPECT_FALSE(game()->m_attract_flag[1]);
+}
+
+TEST_F(Watchers, InScenesFourAndSevenACoinBelowTheCostOnlyUpdatesTheCredit) {
+    coin()->setCost(3);
+    emSeqId const id = RunAttract(4, 2, [] { clCoin::getInstance()->addCoin(0, 1); }, 6);
+    EXPECT_EQ(id, SEQ_ID_NONE);
+    EXPECT_EQ(app()->m_last_coin, 1);
+}
+
+TEST_F(Watchers, FreePlayStartsWithoutChargeOnlyInAttractScenes) {
+    coin()->setFreePlay(true);
+    clMenuInput::getInstance()->setScriptedSwitches(clMenuInput::SW_START);
+    EXPECT_EQ(RunAttract(7, 0, [] {}), SEQ_ID_START);
+    EXPECT_EQ(coin()->paidPlays(), 0);
+    EXPECT_EQ(RunAttract(8, 0, [] {}, 3), SEQ_ID_NONE);
+}
+
+TEST_F(Watchers, OutsideTheAttractScenesCoinsChangeNothing) {
+    coin()->setCost(1);
+    EXPECT_EQ(RunAttract(12, 1, [] { clCoin::getInstance()->addCoin(0, 5); }, 4), SEQ_ID_NONE);
+    EXPECT_EQ(coin()->getCoin(0), 5);
+}
+
+TEST_F(Watchers, TheJoypadTestSwitchEntersTheTestMode) {
+    app()->m_watch_block = false;
+    emSeqId const id = RunScript([](int frame) {
+        if (frame == 2) {
+            clInputDevice::getInstance()->setScriptedButtons(clInputDevice::DEVICE_JOYPAD,
+                                                             clInputDevice::BUTTON_TEST);
+        }
+        return frame < 10;
+    });
+    EXPECT_EQ(id, SEQ_ID_TEST_MODE);
+    EXPECT_TRUE(app()->m_test_mode);
+    EXPECT_FALSE(app()->m_coin_flag);
+}
+
+TEST_F(Watchers, ALeaveRequestInTheTestModeEndsItWith24) {
+    app()->m_watch_block = false;
+    app()->m_test_mode = true;
+    app()->m_test_entry_frames = 10;
+    int frames = 0;
+    emSeqId const id = RunScript([&](int frame) {
+        frames = frame;
+        if (frame == 1) {
+            clTestMode::getInstance()->m_leave_request = true;
+        }
+        return frame < 50;
+    });
+    EXPECT_EQ(id, SEQ_ID_LEAVE_TEST);
+    // The sixth watched frame (test frames above 5) ends it before that frame's turn.
+    EXPECT_EQ(frames, 4);
+}
+
+TEST_F(Watchers, TheBoardTestSwitchMustBeHeldForFiveFrames) {
+    for (int const held : {4, 5}) {
+        app()->m_watch_block = false;
+        app()->m_test_mode = false;
+        app()->SetNextSeqId(SEQ_ID_NONE);
+        input()->setScriptedButtons(clInputDevice::DEVICE_IO_BOARD, clInputDevice::BUTTON_TEST);
+        for (int frame = 0; frame < held; ++frame) {
+            app()->Update();
+        }
+        input()->setScriptedButtons(clInputDevice::DEVICE_IO_BOARD, 0);
+        app()->Update();
+        EXPECT_EQ(app()->GetNextSeqId(), held == 5 ? SEQ_ID_TEST_MODE : SEQ_ID_NONE) << held;
+        EXPECT_FALSE(app()->m_test_mode) << "the test mode's own sequence sets it";
+    }
+}
+
+TEST_F(Watchers, WhileWatchingIsBlockedTheTestSwitchIsIgnored) {
+    input()->setScriptedButtons(clInputDevice::DEVICE_JOYPAD, clInputDevice::BUTTON_TEST);
+    EXPECT_EQ(RunScript([](int frame) { return frame < 3; }), SEQ_ID_NONE);
+}
+
+class DeviceErrors : public Watchers {
+protected:
+    void SetUp() override {
+        Watchers::SetUp();
+        app()->m_watch_block = false;
+        game()->m_scene = 10;
+    }
+    // Watches `frames` frames; returns the frame (1-based) on which the error screen appeared, 0
+    // when it did not.
+    int WatchFrames(int frames) {
+        for (int frame = 1; frame <= frames; ++frame) {
+            app()->Update();
+            if (drawError()->m_showing) {
+                return frame;
+            }
+        }
+        return 0;
+    }
+};
+
+TEST_F(DeviceErrors, AnIoBoardErrorShowsAfterFiftyWatchedFramesAndAbandonsThePlay) {
+    clSystemQ7::setError(true);
+    EXPECT_EQ(WatchFrames(60), 50);
+    EXPECT_EQ(drawError()->shownCode(), 13);
+    EXPECT_EQ(drawError()->m_scene, 10);
+    EXPECT_EQ(game()->clears(), 1);
+    EXPECT_FALSE(clGraphics::getInstance()->isUseBuffer());
+    for (int i = 0; i < 100; ++i) {
+        app()->Update();
+    }
+    EXPECT_EQ(app()->m_error_frames, 100);
+}
+
+TEST_F(DeviceErrors, AnIoBoardErrorThatClearsOnFrame49ShowsNothing) {
+    clSystemQ7::setError(true);
+    EXPECT_EQ(WatchFrames(48), 0);
+    clSystemQ7::setError(false);
+    EXPECT_EQ(WatchFrames(60), 0);
+    EXPECT_EQ(game()->clears(), 0);
+    EXPECT_EQ(app()->m_error_frames, 0);
+}
+
+TEST_F(DeviceErrors, AnIoBoardErrorIsShownAlsoWithoutAWheel) {
+    ASSERT_EQ(clKickback::getInstance(), nullptr);
+    clSystemQ7::setError(true);
+    EXPECT_EQ(WatchFrames(60), 50);
+}
+
+TEST_F(DeviceErrors, AWheelErrorShowsAtOnceAndAbandonsThePlayAfterFiftyFrames) {
+    new clKickback();
+    clKickback::getInstance()->setErrorString("E05 wheel motor");
+    EXPECT_EQ(WatchFrames(1), 1);
+    EXPECT_EQ(drawError()->shownCode(), 4);
+    for (int i = 0; i < 48; ++i) {
+        app()->Update();
+    }
+    EXPECT_EQ(game()->clears(), 0);
+    app()->Update();
+    EXPECT_EQ(game()->clears(), 1);
+}
+
+TEST_F(DeviceErrors, BlockedWatchingOrSceneThirtyShowsNothing) {
+    clSystemQ7::setError(true);
+    game()->m_scene = 30;
+    EXPECT_EQ(WatchFrames(60), 0);
+    game()->m_scene = 10;
+    app()->m_watch_block = true;
+    EXPECT_EQ(WatchFrames(60), 0);
+}
+
+class BattleLink : public Watchers {
+protected:
+    void SetUp() override {
+        Watchers::SetUp();
+        game()->m_mode = 2;
+        game()->m_mode2 = 2;
+        game()->m_own_position = 0;
+        game()->m_battle = 1;
+        rival.found = true;
+        rival.play = true;
+        rival.battle = true;
+        rival.battleEntry = true;
+        rival.joinState = 14;
+        net()->setPeer(1, rival);
+    }
+    // A battle: scene 14 for two frames (the participants are noted), then the race scene 15;
+    // `act` runs on `frame`.
+    emSeqId RunBattle(int frame, std::function<void()> act, int maxFrames) {
+        return RunScript([=](int current) {
+            game()->m_scene = current < 2 ? 14 : 15;
+            if (current == frame) {
+                act();
+            }
+            return current < maxFrames;
+        });
+    }
+    clNet::stPublished rival;
+};
+
+TEST_F(BattleLink, AConnectErrorOfARivalAbortsTheBattleInTheSameFrame) {
+    int lastFrame = 0;
+    emSeqId const id = RunScript([&](int frame) {
+        lastFrame = frame;
+        game()->m_scene = frame < 2 ? 14 : 15;
+        if (frame == 5) {
+            clNet::stPublished broken = rival;
+            broken.connectError = true;
+            net()->setPeer(1, broken);
+        }
+        return frame < 100;
+    });
+    EXPECT_EQ(id, SEQ_ID_BATTLE_ABORTED);
+    EXPECT_EQ(lastFrame, 5);
+    EXPECT_TRUE(app()->m_battle_aborted);
+    EXPECT_EQ(game()->m_mode2, 1);
+    EXPECT_EQ(game()->m_battle, 0);
+    EXPECT_TRUE(net()->own().connectError);
+    EXPECT_FALSE(net()->own().battleEntry);
+}
+
+TEST_F(BattleLink, ARivalThatLeavesTheRaceAbortsAfterFiveSecondsOfFrames) {
+    int lastFrame = 0;
+    emSeqId const id = RunScript([&](int frame) {
+        lastFrame = frame;
+        game()->m_scene = frame < 2 ? 14 : 15;
+        if (frame == 10) {
+            clNet::stPublished gone = rival;
+            gone.joinState = 0;
+            gone.play = false;
+            net()->setPeer(1, gone);
+        }
+        return frame < 1000;
+    });
+    EXPECT_EQ(id, SEQ_ID_BATTLE_ABORTED);
+    // 5 x 60 frames counted from the first frame the rival was seen gone.
+    EXPECT_EQ(lastFrame, 10 + 5 * 60 - 1);
+}
+
+TEST_F(BattleLink, ARivalThatComesBackInTimeKeepsTheBattle) {
+    emSeqId const id = RunScript([&](int frame) {
+        game()->m_scene = frame < 2 ? 14 : 15;
+        clNet::stPublished state = rival;
+        if (frame >= 10 && frame < 40) {
+            state.play = false;  // dropped out of play for half a second
+        }
+        net()->setPeer(1, state);
+        return frame < 400;
+    });
+    EXPECT_EQ(id, SEQ_ID_NONE);
+    EXPECT_FALSE(app()->m_battle_aborted);
+    EXPECT_FALSE(net()->own().connectError);
+}
+
+TEST_F(BattleLink, AMissingBattlePermitWithdrawsTheEntryAfter80Frames) {
+    net()->setBattleEntry(true);
+    game()->m_battle_permit = 0;
+    game()->m_mode = 1;
+    game()->m_mode2 = 1;
+    for (int i = 0; i < 80; ++i) {
+        app()->NetConnectionError(nullptr);
+    }
+    EXPECT_TRUE(net()->own().battleEntry);
+    app()->NetConnectionError(nullptr);
+    EXPECT_FALSE(net()->own().battleEntry);
+}
+
+}  // namespace

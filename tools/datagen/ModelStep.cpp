@@ -1,0 +1,123 @@
+// Placeholder models and motions for every model and motion file that the preload and the scene
+// lists name. A model is a small cube under a node named after its file; tyre and wheel models
+// carry the four tyre nodes with their spinning nodes, the steam placement models their emitter
+// nodes. Preloaded models whose textures are loaded name one texture of their own, written beside
+// them.
+#include "datagen/DataGenerator.h"
+#include "datagen/SampleFiles.h"
+
+#include "game/PreloadList.h"
+#include "toolkit/ModelWriter.h"
+
+#include <map>
+#include <set>
+#include <string>
+
+namespace {
+
+using namespace nsToolkit;
+using nsDataGen::DirectoryOf;
+using nsDataGen::PlaceholderTexture;
+using nsDataGen::StemOf;
+
+constexpr int MODEL_TEXTURE_SIDE = 32;
+char const* const TIRES[] = {"FL", "FR", "RL", "RR"};
+
+bool Contains(std::string const& text, char const* part) {
+    return text.find(part) != std::string::npos;
+}
+
+stNodeDesc CubeNode(std::string const& name, float x, float z) {
+    stNodeDesc node;
+    node.name = name;
+    node.translation = {x, 0.0f, z};
+    node.meshes.push_back(MakeCubeMesh(0.5f, 0));
+    return node;
+}
+
+std::vector<stNodeDesc> NodesFor(std::string const& path) {
+    std::string const stem = StemOf(path);
+    if (Contains(path, "TIRE_") || Contains(path, "/model/wheel/")) {
+        std::vector<stNodeDesc> tires;
+        for (int i = 0; i < 4; ++i) {
+            stNodeDesc tire = CubeNode(std::string("TIRE_") + TIRES[i], i % 2 ? 0.8f : -0.8f, i < 2 ? 1.3f : -1.3f);
+            tire.children.push_back(CubeNode(std::string("TIRE_ROT_") + TIRES[i], 0.0f, 0.0f));
+            tires.push_back(tire);
+        }
+        return tires;
+    }
+    if (stem == "area4_ef_null" || stem == "area5_ef_null") {
+        std::vector<stNodeDesc> emitters;
+        for (int n = 1; n <= 3; ++n) {
+            stNodeDesc emitter = CubeNode(stem.substr(0, 8) + std::to_string(n), 4.0f * n, 0.0f);
+            emitter.motionNamed = true;
+            emitters.push_back(emitter);
+        }
+        return emitters;
+    }
+    return {CubeNode(stem, 0.0f, 0.0f)};
+}
+
+std::string PlaceholderModel(std::string const& path, bool withTexture) {
+    stModelDesc model;
+    stMaterialDesc material;
+    if (withTexture) {
+        material.textures[0] = 0;
+        model.textures.push_back(StemOf(path) + ".dds");
+    }
+    model.materials.push_back(material);
+    model.topNodes = NodesFor(path);
+    return WriteModel(model);
+}
+
+std::string PlaceholderMotion(std::string const& path) {
+    stMotionDesc motion;
+    motion.lastFrame = 60.0f;
+    stTrackDesc track;
+    track.name = StemOf(path);
+    stChannelDesc turn;
+    turn.keys = {0.0f, 0.0f, 60.0f, 6.2831853f};
+    track.channels[4].push_back(turn);  // rotation about Y
+    motion.tracks.push_back(track);
+    return WriteMotion(motion);
+}
+
+bool WriteModels(nsDataGen::stContext const& context) {
+    using namespace Preload::Wakeup;
+    std::map<std::string, bool> models;  // path -> names a texture of its own
+    std::set<std::string> motions;
+    for (int i = 0; i < MOTION_FILE_COUNT; ++i) {
+        motions.insert(MOTION_FILES[i]);
+    }
+    for (int i = 0; i < MODEL_FILE_COUNT; ++i) {
+        models[MODEL_FILES[i].path] |= MODEL_FILES[i].loadTextures != 0;
+    }
+    for (std::string const& path : nsDataGen::SceneListPaths()) {
+        if (Contains(path, "_m.bin")) {
+            motions.insert(path);
+        } else if (Contains(path, ".bin")) {
+            models.emplace(path, false);
+        }
+    }
+    for (auto const& [path, withTexture] : models) {
+        if (!nsDataGen::WriteFile(context, path, PlaceholderModel(path, withTexture))) {
+            return false;
+        }
+        std::string const texture = DirectoryOf(path) + "/" + StemOf(path) + ".dds";
+        if (withTexture && !nsDataGen::WriteFile(context, texture,
+                                                 PlaceholderTexture(texture, MODEL_TEXTURE_SIDE, MODEL_TEXTURE_SIDE,
+                                                                    false))) {
+            return false;
+        }
+    }
+    for (std::string const& path : motions) {
+        if (!nsDataGen::WriteFile(context, path, PlaceholderMotion(path))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+DATAGEN_STEP("models", WriteModels);
