@@ -95,6 +95,16 @@ public:
     GLsizeiptr getColorOffset() const { return m_colorOffset; }
     GLsizeiptr getTexCoordOffset(int unit) const;
 
+    // The client lists kept by transfer(false), for owners that rewrite them in place each frame
+    // and upload the changes with transfer2. Colours are RGBA or RGB bytes as they were given.
+    std::vector<clVector3>& editVertices() { return m_vertices; }
+    std::vector<clVector3>& editNormals() { return m_normals; }
+    std::vector<std::uint8_t>& editColors() { return m_colors; }
+    // Null for a unit outside 0..7.
+    std::vector<float>* editTexCoords(int unit) {
+        return (unit >= 0 && unit < TEXTURE_UNITS) ? &m_texCoords[unit] : nullptr;
+    }
+
 private:
     bool hasBit(std::uint32_t bit) const { return (m_attribute & bit) != 0; }
     bool textureUnitAccepted(int unit, int components);
