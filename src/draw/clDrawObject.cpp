@@ -9,11 +9,10 @@
 #include "graphics/clMatrixStack.h"
 #include "graphics/clRenderState.h"
 #include "graphics/mesh/clMeshVBO.h"
+#include "system/clApplication.h"
 
 #include <cstring>
 #include <string>
-
-clDrawObject::SyncSystemsHook clDrawObject::sm_syncSystems = nullptr;
 
 namespace {
 
@@ -55,16 +54,11 @@ void SetWhiteColour() {
 
 }  // namespace
 
-clDrawObject::SyncSystemsHook clDrawObject::SetSyncSystemsHook(SyncSystemsHook hook) {
-    SyncSystemsHook const previous = sm_syncSystems;
-    sm_syncSystems = hook;
-    return previous;
-}
-
 clDrawObject::clDrawObject(char const* path, bool animated, bool objectFlag, bool environmentFlag,
                            enCourseId course) {
-    if (sm_syncSystems != nullptr) {
-        sm_syncSystems();
+    // Building an object can take long: the cabinet gets its servicing turn first.
+    if (clApplication* const application = clApplication::getInstance()) {
+        application->SyncSystems();
     }
     std::string const directory = DirectoryOf(path);
     m_model = std::make_unique<clModel>(path);

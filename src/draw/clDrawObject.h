@@ -32,11 +32,6 @@ public:
         std::int32_t boneIndex = 0;
     };
 
-    // Called once at the start of every construction so that long loads keep the cabinet
-    // serviced; the entry point wires it to the application's system servicing. Null: nothing.
-    using SyncSystemsHook = void (*)();
-    static SyncSystemsHook SetSyncSystemsHook(SyncSystemsHook hook);
-
     // A missing or refused model file leaves an object that draws nothing and finds nothing.
     clDrawObject(char const* path, bool animated, bool objectFlag, bool environmentFlag, enCourseId course);
     ~clDrawObject();
@@ -104,6 +99,4 @@ private:
     std::vector<stBoneLink> m_boneLinks;
     // The model's bone-link records, beside m_boneLinks, matched by link().
     std::vector<stMDLBoneLink> m_boneRecords;
-
-    static SyncSystemsHook sm_syncSystems;
 };

@@ -2,6 +2,7 @@
 
 #include "draw/clFileCacheLookup.h"
 #include "graphics/clRenderState.h"
+#include "system/clApplication.h"
 
 #include <GL/glew.h>
 
@@ -11,7 +12,6 @@
 
 clMMTEXCTRL* mm_control_texture = nullptr;
 enDDSError clMMTEXCTRL::sm_lastError = enDDSError::NONE;
-clMMTEXCTRL::SyncSystemsHook clMMTEXCTRL::sm_syncSystems = nullptr;
 
 namespace {
 
@@ -125,12 +125,6 @@ void SetSampler(clKITEXDDS const& image, GLenum target, bool nearest, GLenum wra
 
 }  // namespace
 
-clMMTEXCTRL::SyncSystemsHook clMMTEXCTRL::SetSyncSystemsHook(SyncSystemsHook hook) {
-    SyncSystemsHook const previous = sm_syncSystems;
-    sm_syncSystems = hook;
-    return previous;
-}
-
 clMMTEXCTRL* clMMTEXCTRL::slotAt(int slot) {
     if (slot < 0 || slot >= SLOT_COUNT) {
         return nullptr;
@@ -187,8 +181,9 @@ int clMMTEXCTRL::loadTextureData(clKITEXDDS const& image, char const* filePath, 
         sm_lastError = enDDSError::UPLOAD_FAILED;
         return 0;
     }
-    if (sm_syncSystems != nullptr) {
-        sm_syncSystems();
+    // Scene loads upload hundreds of textures in one go: the cabinet stays serviced meanwhile.
+    if (clApplication* const application = clApplication::getInstance()) {
+        application->SyncSystems();
     }
     while (glGetError() != GL_NO_ERROR) {
         // errors left by earlier calls are not this upload's

@@ -37,16 +37,10 @@ public:
     // The verdict on the last image a load looked at, for diagnostics and tests.
     static enDDSError LastError() { return sm_lastError; }
 
-    // Called at the start of every upload so that long loads keep the cabinet serviced; the entry
-    // point wires it to the application's system servicing. Null: nothing is called.
-    using SyncSystemsHook = void (*)();
-    static SyncSystemsHook SetSyncSystemsHook(SyncSystemsHook hook);
-
 private:
     clMMTEXCTRL* slotAt(int slot);
 
     static enDDSError sm_lastError;
-    static SyncSystemsHook sm_syncSystems;
 };
 
 extern clMMTEXCTRL* mm_control_texture;

@@ -7,14 +7,18 @@
 #include "common/clCommandRunner.h"
 #include "common/clCSVObjectManager.h"
 #include "common/clConfig.h"
+#include "common/clFileCacheManager.h"
 #include "common/clFileSaveSystemThread.h"
 #include "common/clFileSizeManager.h"
+#include "common/clGzipASync.h"
+#include "common/clImageResourceManager.h"
 #include "common/clLocale.h"
 #include "common/clShaderManager.h"
 #include "common/Rand.h"
 #include "data/sprite/clImageVariantSwitch.h"
 #include "data/sprite/sprite_data.h"
 #include "debug/clPerformanceMonitor.h"
+#include "draw/clDrawManager.h"
 #include "draw/clMMTEXCTRL.h"
 #include "draw/clModel.h"
 #include "draw/clMotion.h"
@@ -169,17 +173,21 @@ bool StartManagers(clConfig const& config) {
 
     CreateUnlessExists<clLocale>();
     CreateUnlessExists<clPerformanceMonitor>();
+    CreateUnlessExists<clDrawManager>();
     CreateUnlessExists<clFrameBufferObjectManager>();
     CreateUnlessExists<clShaderManager>();
     CreateUnlessExists<clRenderState>();
     CreateUnlessExists<clMatrixStack>();
     CreateUnlessExists<clFileSizeManager>();
+    CreateUnlessExists<clFileCacheManager>();
     CreateUnlessExists<clFileSaveSystemThread>();
     CreateUnlessExists<clCarFBOManager>();
     if (clCSVObjectManager::getInstance() == nullptr) {
         new clCSVObjectManager(64);
     }
+    CreateUnlessExists<clGzipASync>();
 
+    clImageResourceManager::create(ImageFileList, IMAGE_FILE_COUNT);
     CreateReporting([] { CreateUnlessExists<clGraphics>(); });
     clInputDevice::create();
     clSignalService::create();
@@ -231,13 +239,17 @@ void Shutdown() {
     clInputDevice::destroyInstance();
     clGraphics::destroyInstance();
     clFileSaveSystemThread::destroyInstance();
+    clFileCacheManager::destroyInstance();
     clFileSizeManager::destroyInstance();
+    clImageResourceManager::destroyInstance();
     clShaderManager::destroyInstance();
     clCSVObjectManager::destroyInstance();
     clCarFBOManager::destroyInstance();
     clFrameBufferObjectManager::destroyInstance();
+    clDrawManager::destroyInstance();
     clPerformanceMonitor::destroyInstance();
     mmDestoryTextureControler();
+    clGzipASync::destroyInstance();
     clCoinErrorProc::destroyInstance();
     clDrawError::destroyInstance();
     nsAudio::clAudioEnvSound::destroyInstance();
@@ -266,7 +278,7 @@ int GameMain(int argc, char** argv) {
 
     CreateSaveDirectories();
     // Restores the listed image names when it goes, after everything that used them.
-    auto const imageNames = std::make_unique<clImageVariantSwitch>(ImageFileList, IMAGE_FILE_COUNT);
+    auto imageNames = std::make_unique<clImageVariantSwitch>(ImageFileList, IMAGE_FILE_COUNT);
     fastmath_init();
 
     clAppSystem::create();
@@ -303,6 +315,7 @@ int GameMain(int argc, char** argv) {
     }
 
     Shutdown();
+    imageNames.reset();
     SDL_ShowCursor(SDL_ENABLE);
     SDL_Quit();
     return status;

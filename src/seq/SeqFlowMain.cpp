@@ -1,10 +1,28 @@
 #include "seq/SeqFlowMain.h"
 
+#include "common/clConfig.h"
+#include "game/clPreload.h"
 #include "seq/clSeqStandby.h"
+#include "system/clAppSystem.h"
 #include "system/clApplication.h"
 #include "system/clMenuInput.h"
 
-#include <memory>
+namespace {
+
+// The files every scene shares are loaded once, before the first sequence; the cabinet stays
+// serviced while they load. The configured frame rate applies from then on.
+void LoadResidentFiles(clApplication& application) {
+    application.SetUseSyncSystems(true);
+    clPreload::Wakeup();
+    application.SetUseSyncSystems(false);
+    clConfig const* const config = clConfig::getInstance();
+    clAppSystem* const system = clAppSystem::getInstance();
+    if (config != nullptr && system != nullptr) {
+        system->setFrameRate(config->FRAME_RATE);
+    }
+}
+
+}  // namespace
 
 // Until the boot, attract and play sequences exist, the flow runs the standby sequence again
 // after any other end (a test-switch press, a coin) and stops on quit.
@@ -21,6 +39,7 @@ void SeqFlowMain() {
             clApplication::destroyInstance();
         }
     } const owned;
+    LoadResidentFiles(*clApplication::getInstance());
     while (SeqStandby() != SEQ_ID_QUIT) {
     }
 }

@@ -7,7 +7,6 @@
 #include "common/clDateTime.h"
 #include "common/clFileSystem.h"
 #include "common/clLocale.h"
-#include "draw/clMMTEXCTRL.h"
 #include "graphics/clMatrixStack.h"
 #include "game/clGame.h"
 #include "game/clGhost.h"
@@ -72,13 +71,6 @@ bool ErrorScreenShowing() {
     return drawError != nullptr && drawError->m_showing;
 }
 
-// Texture uploads keep the cabinet serviced during long loads.
-void SyncSystemsOfApplication() {
-    if (clApplication* const application = clApplication::getInstance()) {
-        application->SyncSystems();
-    }
-}
-
 }  // namespace
 
 double clApplication::Now() {
@@ -97,11 +89,9 @@ clApplication::clApplication() {
         new clGhost();
     }
     m_last_sync_time = Now();
-    clMMTEXCTRL::SetSyncSystemsHook(&SyncSystemsOfApplication);
 }
 
 clApplication::~clApplication() {
-    clMMTEXCTRL::SetSyncSystemsHook(nullptr);
     clGhost::destroyInstance();
     clGame::destroyInstance();
 }

@@ -7,6 +7,7 @@
 #include "draw/clDrawObject.h"
 
 #include "DrawTestSupport.h"
+#include "support/ScopedServicingApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -353,15 +354,13 @@ TEST_F(clDrawNodeTest, ObjectsBlendTwoMotionsByWeight) {
 
 namespace {
 
-int g_syncCalls = 0;
-
-TEST_F(clDrawNodeTest, EveryConstructionGivesTheSystemsATurn) {
-    clDrawObject::SyncSystemsHook const previous = clDrawObject::SetSyncSystemsHook([] { ++g_syncCalls; });
-    g_syncCalls = 0;
+TEST_F(clDrawNodeTest, EveryConstructionGivesTheApplicationItsServicingTurn) {
+    ScopedServicingApplication application;
     auto object = Build(Car());
+    EXPECT_TRUE(application.serviced());
+    application.rewind();
     clDrawObject missing(m_environment->file("absent.mdl").c_str(), false, false, false, COURSE_ID_NONE);
-    EXPECT_EQ(g_syncCalls, 2);
-    clDrawObject::SetSyncSystemsHook(previous);
+    EXPECT_TRUE(application.serviced()) << "even a model that cannot be read";
 }
 
 }  // namespace

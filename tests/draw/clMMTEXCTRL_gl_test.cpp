@@ -4,6 +4,7 @@
 
 #include "graphics/clRenderState.h"
 #include "support/GLTestWindow.h"
+#include "support/ScopedServicingApplication.h"
 #include "support/TempDir.h"
 #include "toolkit/DdsWriter.h"
 #include "toolkit/ExampleFiles.h"
@@ -358,9 +359,7 @@ TEST_F(TextureTable, ImagesTheDriverRefusesLeaveTheSlotFreeAndNoErrorBehind) {
 }
 
 TEST_F(TextureTable, UploadsServiceTheSystemsAndLeaveTheBindingToTheRenderState) {
-    static int calls = 0;
-    calls = 0;
-    clMMTEXCTRL::SyncSystemsHook const previous = clMMTEXCTRL::SetSyncSystemsHook([] { ++calls; });
+    ScopedServicingApplication application;
     GLuint mine = 0;
     glGenTextures(1, &mine);
     clRenderState& renderState = *clRenderState::getInstance();
@@ -373,8 +372,10 @@ TEST_F(TextureTable, UploadsServiceTheSystemsAndLeaveTheBindingToTheRenderState)
     std::string const path = write("hooked.dds", nsToolkit::WriteDDS(enDDSFormat::DXT1, nsToolkit::GradientImage(8, 8), true));
     int const slot = acquire(path);
     ASSERT_GE(slot, 0);
+    EXPECT_TRUE(application.serviced()) << "an upload services";
+    application.rewind();
     acquire(path);
-    EXPECT_EQ(1, calls) << "one upload, one service";
+    EXPECT_FALSE(application.serviced()) << "a name already loaded uploads nothing";
     EXPECT_EQ(0, renderState.GetPushDepth());
     EXPECT_EQ(mine, renderState.GetTextureState().unit[0].bind_id) << "the wanted state is popped back";
 
@@ -392,7 +393,6 @@ TEST_F(TextureTable, UploadsServiceTheSystemsAndLeaveTheBindingToTheRenderState)
     renderState.SetTextureState(wanted);
     renderState.Setup();
     glDeleteTextures(1, &mine);
-    clMMTEXCTRL::SetSyncSystemsHook(previous);
 }
 
 TEST_F(TextureTable, WithoutARenderStateUploadsRestoreTheBindingThemselves) {

@@ -1,17 +1,58 @@
 #include "main/GameMain.h"
 #include "main/SaveDirectories.h"
 
-#include "support/RecordingCommandRunner.h"
-#include "support/TempDir.h"
+#include "audio/clAudio.h"
+#include "audio/clAudioEnvSound.h"
+#include "common/clCSVObjectManager.h"
+#include "common/clCommandRunner.h"
+#include "common/clConfig.h"
+#include "common/clFileCacheManager.h"
+#include "common/clFileSaveSystemThread.h"
+#include "common/clFileSizeManager.h"
+#include "common/clGzipASync.h"
+#include "common/clImageResourceManager.h"
+#include "common/clLocale.h"
+#include "common/clShaderManager.h"
+#include "data/sprite/sprite_data.h"
+#include "debug/clPerformanceMonitor.h"
+#include "draw/clDrawManager.h"
+#include "draw/clMMTEXCTRL.h"
+#include "draw/clModel.h"
+#include "draw/clMotion.h"
+#include "effects/clCarFBOManager.h"
+#include "game/PreloadList.h"
+#include "game/ghost/clGhostManager.h"
+#include "graphics/clFrameBufferObjectManager.h"
+#include "graphics/clMatrixStack.h"
+#include "graphics/clRenderState.h"
+#include "main/clCreateHitData.h"
+#include "main/clMenuControl.h"
+#include "network/clNet.h"
+#include "seq/clAtractGame.h"
+#include "system/clAppSystem.h"
+#include "system/clApplication.h"
+#include "system/clCameraDeviceManager.h"
+#include "system/clCoin.h"
+#include "system/clCoinErrorProc.h"
+#include "system/clDrawError.h"
+#include "system/clGraphics.h"
 #include "system/clInputDevice.h"
-#include "toolkit/GroundFileWriter.h"
-#include "toolkit/ShaderSources.h"
+#include "system/clMenuInput.h"
+#include "system/clSignalService.h"
+#include "system/clSignalSystemQ7.h"
+#include "testmode/clTestMode.h"
+
+#include "support/GLTestWindow.h"
+#include "support/SampleTree.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 // SDL 1.2 and the X and Mesa libraries under it keep a few allocations of their own to the end of
@@ -26,26 +67,177 @@ extern "C" __attribute__((used)) char const* __lsan_default_suppressions() {
 
 namespace {
 
-// A whole start-up, one game flow and the shutdown, in a run directory with the ground files.
-// The player's quit request is scripted before start-up, so the flow's sequence ends in its first
-// turn.
+namespace fs = std::filesystem;
+using namespace Preload::Wakeup;
+
+constexpr char CLOCK_COMMAND[] = "su -c 'hwclock --hctosys'";
+constexpr char PAGE_CACHE_DROP[] = "su -c 'sysctl -w vm.drop_caches=3 > /dev/null'\n";
+// Image 65, a preloaded sprite, and the name it falls back to.
+constexpr char VARIANT_PICTURE[] = "data/sprite/us-rudir_are/resource/cp_pack_03.dds";
+constexpr char PLAIN_PICTURE[] = "data/sprite/us/resource/cp_pack_03.dds";
+
+// Every long-lived object of a run, by name, and whether it exists now.
+std::vector<std::pair<char const*, bool>> Managers() {
+    return {
+        {"clAppSystem", clAppSystem::getInstance() != nullptr},
+        {"clConfig", clConfig::getInstance() != nullptr},
+        {"clNet", clNet::getInstance() != nullptr},
+        {"clAudio", nsAudio::clAudio::getInstance() != nullptr},
+        {"clAudioEnvSound", nsAudio::clAudioEnvSound::getInstance() != nullptr},
+        {"texture table", mm_control_texture != nullptr},
+        {"clLocale", clLocale::getInstance() != nullptr},
+        {"clPerformanceMonitor", clPerformanceMonitor::getInstance() != nullptr},
+        {"clDrawManager", clDrawManager::getInstance() != nullptr},
+        {"clFrameBufferObjectManager", clFrameBufferObjectManager::getInstance() != nullptr},
+        {"clShaderManager", clShaderManager::getInstance() != nullptr},
+        {"clRenderState", clRenderState::getInstance() != nullptr},
+        {"clMatrixStack", clMatrixStack::getInstance() != nullptr},
+        {"clFileSizeManager", clFileSizeManager::getInstance() != nullptr},
+        {"clFileCacheManager", clFileCacheManager::getInstance() != nullptr},
+        {"clFileSaveSystemThread", clFileSaveSystemThread::getInstance() != nullptr},
+        {"clCarFBOManager", clCarFBOManager::getInstance() != nullptr},
+        {"clCSVObjectManager", clCSVObjectManager::getInstance() != nullptr},
+        {"clGzipASync", clGzipASync::getInstance() != nullptr},
+        {"clImageResourceManager", clImageResourceManager::getInstance() != nullptr},
+        {"clGraphics", clGraphics::getInstance() != nullptr},
+        {"clInputDevice", clInputDevice::getInstance() != nullptr},
+        {"clSignalService", clSignalService::getInstance() != nullptr},
+        {"clGhostManager", clGhostManager::getInstance() != nullptr},
+        {"clCreateHitData", clCreateHitData::getInstance() != nullptr},
+        {"clTestMode", clTestMode::getInstance() != nullptr},
+        {"clMenuControl", clMenuControl::getInstance() != nullptr},
+        {"clSignalSystemQ7", clSignalSystemQ7::getInstance() != nullptr},
+        {"clCameraDeviceManager", clCameraDeviceManager::getInstance() != nullptr},
+        {"clDrawError", clDrawError::getInstance() != nullptr},
+        {"clCoinErrorProc", clCoinErrorProc::getInstance() != nullptr},
+        {"clAtractGame", clAtractGame::getInstance() != nullptr},
+        {"clCoin", clCoin::getInstance() != nullptr},
+        {"clApplication", clApplication::getInstance() != nullptr},
+        {"clMenuInput", clMenuInput::getInstance() != nullptr},
+    };
+}
+
+std::vector<std::string> Named(bool present) {
+    std::vector<std::string> names;
+    for (auto const& [name, exists] : Managers()) {
+        if (exists == present) {
+            names.emplace_back(name);
+        }
+    }
+    return names;
+}
+
+int Threads() {
+    int count = 0;
+    for ([[maybe_unused]] auto const& task : fs::directory_iterator("/proc/self/task")) {
+        ++count;
+    }
+    return count;
+}
+
+// The rows of each preload table that are not where the preload puts them.
+std::vector<std::string> NotPreloaded() {
+    std::vector<std::string> missing;
+    for (int i = 0; i < TEXTURE_FILE_COUNT; ++i) {
+        if (mmFindTexture(mmTextureName(TEXTURE_FILES[i])) < 0) {
+            missing.emplace_back(TEXTURE_FILES[i]);
+        }
+    }
+    for (int i = 0; i < SPRITE_FILE_COUNT; ++i) {
+        if (mmFindTexture(mmTextureName(ImageFileList[SPRITE_FILES[i]].fileName)) < 0) {
+            missing.emplace_back(ImageFileList[SPRITE_FILES[i]].fileName);
+        }
+    }
+    for (int i = 0; i < MODEL_FILE_COUNT; ++i) {
+        if (clModel::pool().find(MODEL_FILES[i].path) < 0) {
+            missing.emplace_back(MODEL_FILES[i].path);
+        }
+    }
+    for (int i = 0; i < MOTION_FILE_COUNT; ++i) {
+        if (clMotion::pool().find(MOTION_FILES[i]) < 0) {
+            missing.emplace_back(MOTION_FILES[i]);
+        }
+    }
+    for (int i = 0; i < CSV_FILE_COUNT; ++i) {
+        if (!clCSVObjectManager::getInstance()->IsLoad(CSV_FILES[i])) {
+            missing.emplace_back(CSV_FILES[i]);
+        }
+    }
+    return missing;
+}
+
+// What the running game looks like from inside its flow.
+struct stRunView {
+    bool taken = false;
+    std::vector<std::string> absent;
+    std::vector<std::string> notPreloaded;
+    int frameRate = 0;
+    std::string image65;
+    int threads = 0;
+};
+
+// Records every command; when the flow's first sequence has ended (its page-cache drop), it also
+// looks at the running game, with every manager in place.
+class clWatchingRunner : public clCommandRunner {
+public:
+    explicit clWatchingRunner(stRunView& view, std::vector<std::string>& commands)
+        : m_view(view), m_commands(commands) {}
+    int Run(std::string const& command) override {
+        m_commands.push_back(command);
+        if (command == PAGE_CACHE_DROP && !m_view.taken) {
+            m_view.taken = true;
+            m_view.absent = Named(false);
+            m_view.notPreloaded = NotPreloaded();
+            m_view.frameRate = clAppSystem::getInstance()->getFrameRate();
+            m_view.image65 = ImageFileList[65].fileName;
+            m_view.threads = Threads();
+        }
+        return 0;
+    }
+
+private:
+    stRunView& m_view;
+    std::vector<std::string>& m_commands;
+};
+
+// A whole start-up, one game flow and the shutdown, in a run directory over the generated sample
+// tree, in which one nitro variant picture ("-rudir_are") is missing and its plain picture present. The player's quit request is
+// scripted before start-up, so the flow's sequence ends in its first turn.
 class StartupShutdown : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::filesystem::create_directories("data/hit");
-        std::string const ground = nsToolkit::MakeFlatGroundFile(1000.0f, 0.0f);
-        for (char const* name :
-             {"grd_chi_HIT.bin", "grd_lon_HIT.bin", "grd_san_HIT.bin", "grd_ny_HIT.bin",
-              "grd_chi_drop_shadow.bin", "grd_lon_drop_shadow.bin", "grd_san_drop_shadow.bin"}) {
-            std::ofstream(std::string("data/hit/") + name, std::ios::binary) << ground;
+        std::string const sample = SampleTreeRoot();
+        ASSERT_FALSE(sample.empty()) << "the sample tree could not be written";
+        fs::path const data = fs::path(sample) / "data";
+        fs::create_directory("data");
+        for (auto const& entry : fs::directory_iterator(data)) {
+            if (entry.path().filename() != "sprite") {
+                fs::create_directory_symlink(entry.path(), fs::path("data") / entry.path().filename());
+            }
         }
-        std::vector<nsToolkit::stShaderSource> shaders;
+        // The sprites file by file, but one nitro variant picture stands under its plain name.
+        for (auto const& entry : fs::recursive_directory_iterator(data / "sprite")) {
+            if (!entry.is_regular_file()) {
+                continue;
+            }
+            std::string name = fs::path("data" / entry.path().lexically_relative(data)).generic_string();
+            if (name == VARIANT_PICTURE) {
+                name = PLAIN_PICTURE;
+            }
+            fs::create_directories(fs::path(name).parent_path());
+            fs::create_symlink(entry.path(), name);
+        }
+        // The display of a loaded test machine can be a moment late; start-up then finds SDL's
+        // video already running.
         std::string error;
-        ASSERT_TRUE(nsToolkit::ReadShaderSources(GAME_ASSET_DIR, &shaders, &error)) << error;
-        ASSERT_TRUE(nsToolkit::WriteShaderSources(".", shaders, &error)) << error;
+        ASSERT_TRUE(GLTestWindow::StartVideo(error)) << error;
+        m_previousRunner = clCommandRunner::Install(std::make_unique<clWatchingRunner>(m_view, m_commands));
         clInputDevice::create()->requestExit();
     }
-    void TearDown() override { clInputDevice::destroyInstance(); }
+    void TearDown() override {
+        clInputDevice::destroyInstance();
+        clCommandRunner::Install(std::move(m_previousRunner));
+    }
 
     int Run() {
         char arg0[] = "./a.elf";
@@ -56,30 +248,53 @@ protected:
 
     TempDir dir;
     ScopedWorkingDirectory cwd{dir.path()};
-    ScopedCommandRecorder recorder;
+    stRunView m_view;
+    std::vector<std::string> m_commands;
+    std::unique_ptr<clCommandRunner> m_previousRunner;
 };
 
-TEST_F(StartupShutdown, AFreshRunDirectoryGetsItsSaveTreesAndTheGameEndsCleanly) {
-    EXPECT_EQ(Run(), 0);
+TEST_F(StartupShutdown, EveryManagerRunsTheFlowAfterThePreloadAndIsGoneAfterShutdown) {
+    char const* const listed65 = ImageFileList[65].fileName;
+    ASSERT_EQ(std::string(listed65), VARIANT_PICTURE);
+    int const threadsBefore = Threads();
+
+    testing::internal::CaptureStdout();
+    int const status = Run();
+    std::string const printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, 0) << printed;
+
+    ASSERT_TRUE(m_view.taken) << "the flow ran no sequence to its end";
+    EXPECT_TRUE(m_view.absent.empty()) << "absent while the flow ran: " << ::testing::PrintToString(m_view.absent);
+    EXPECT_TRUE(m_view.notPreloaded.empty()) << ::testing::PrintToString(m_view.notPreloaded);
+    EXPECT_EQ(m_view.frameRate, 55) << "the configured rate applies once the preload is done";
+    EXPECT_EQ(m_view.image65, PLAIN_PICTURE) << "a missing variant falls back";
+    EXPECT_GT(m_view.threads, threadsBefore) << "the workers run during the flow";
+
+    EXPECT_EQ(m_commands, (std::vector<std::string>{CLOCK_COMMAND, PAGE_CACHE_DROP}));
     for (char const* path : DIRECTORY_LIST) {
-        EXPECT_TRUE(std::filesystem::is_directory(path)) << path;
+        EXPECT_TRUE(fs::is_directory(path)) << path;
     }
-    std::vector<std::string> const commands = recorder.commands();
-    ASSERT_GE(commands.size(), 2u);
-    EXPECT_EQ(commands.front(), "su -c 'hwclock --hctosys'");
-    EXPECT_EQ(commands.back(), "su -c 'sysctl -w vm.drop_caches=3 > /dev/null'\n");
-    EXPECT_EQ(clInputDevice::getInstance(), nullptr);
+    EXPECT_EQ(ImageFileList[65].fileName, listed65) << "the listed name is back after shutdown";
+    EXPECT_EQ(Named(true), std::vector<std::string>{}) << "still there after shutdown";
+    EXPECT_EQ(Threads(), threadsBefore) << "every worker thread was joined";
 }
 
 TEST_F(StartupShutdown, AMissingGroundFileEndsStartUpNamingIt) {
-    std::filesystem::remove("data/hit/grd_ny_HIT.bin");
+    fs::remove("data/hit");
+    fs::create_directory("data/hit");
+    for (char const* name : {"grd_chi_HIT.bin", "grd_lon_HIT.bin", "grd_san_HIT.bin", "grd_chi_drop_shadow.bin",
+                             "grd_lon_drop_shadow.bin", "grd_san_drop_shadow.bin"}) {
+        fs::copy_file(fs::path(SampleTreeRoot()) / "data/hit" / name, fs::path("data/hit") / name);
+    }
     testing::internal::CaptureStdout();
     int const status = Run();
     std::string const printed = testing::internal::GetCapturedStdout();
     EXPECT_NE(status, 0);
     EXPECT_NE(printed.find("data/hit/grd_ny_HIT.bin"), std::string::npos) << printed;
-    // Start-up stopped before the clock was read and before any sequence ran.
-    EXPECT_TRUE(recorder.commands().empty());
+    // Start-up stopped before the clock was read and before any sequence ran, and what it had
+    // made is gone again.
+    EXPECT_TRUE(m_commands.empty());
+    EXPECT_EQ(Named(true), std::vector<std::string>{}) << "still there after shutdown";
 }
 
 }  // namespace

@@ -22,19 +22,23 @@ std::string g_error;
 
 }  // namespace
 
+bool GLTestWindow::StartVideo(std::string& error) {
+    bool initialised = SDL_WasInit(SDL_INIT_VIDEO) != 0;
+    for (int attempt = 0; attempt < 5 && !initialised; ++attempt) {
+        if (attempt > 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        initialised = SDL_Init(SDL_INIT_VIDEO) == 0;
+    }
+    if (!initialised) {
+        error = std::string("SDL_Init failed (is there a display?): ") + SDL_GetError();
+    }
+    return initialised;
+}
+
 bool GLTestWindow::Open(std::string& error) {
     static bool const opened = [] {
-        // The virtual display of a test run can be a moment late to take connections: try a few
-        // times before giving up.
-        bool initialised = false;
-        for (int attempt = 0; attempt < 5 && !initialised; ++attempt) {
-            if (attempt > 0) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(200));
-            }
-            initialised = SDL_Init(SDL_INIT_VIDEO) == 0;
-        }
-        if (!initialised) {
-            g_error = std::string("SDL_Init failed (is there a display?): ") + SDL_GetError();
+        if (!StartVideo(g_error)) {
             return false;
         }
         std::atexit(SDL_Quit);

@@ -16,6 +16,11 @@ public:
 
     // Opens the window unless it is open; false with the reason when it cannot be had.
     static bool Open(std::string& error);
+
+    // Starts SDL's video unless it runs, trying a few times: a virtual display under load can be
+    // a moment late to take connections. For tests whose code under test sets the video mode
+    // itself. False with the reason when the display cannot be had.
+    static bool StartVideo(std::string& error);
 };
 
 struct stRGBA {

@@ -1,7 +1,8 @@
 #include "system/clAppSystem.h"
 
+#include "support/GLTestWindow.h"
+
 #include <GL/gl.h>
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,20 +10,17 @@
 
 namespace {
 
-// A small SDL 1.2 OpenGL window of the test's own, so that the queries have a current context.
+// The shared test window, so that the queries have a current context.
 class AppSystemGL : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(0, SDL_Init(SDL_INIT_VIDEO)) << SDL_GetError();
-        ASSERT_NE(nullptr, SDL_SetVideoMode(64, 64, 0, SDL_OPENGL)) << SDL_GetError();
+        std::string error;
+        ASSERT_TRUE(GLTestWindow::Open(error)) << error;
         while (glGetError() != GL_NO_ERROR) {
         }
         clAppSystem::create();
     }
-    void TearDown() override {
-        clAppSystem::destroy();
-        SDL_Quit();
-    }
+    void TearDown() override { clAppSystem::destroy(); }
 };
 
 bool ContextHasMemInfo() {

@@ -1,7 +1,8 @@
 #include "system/clFiberManager.h"
 
+#include "support/GLTestWindow.h"
+
 #include <GL/gl.h>
-#include <SDL/SDL.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -30,15 +31,7 @@ public:
     int errors = 0;
 };
 
-class FiberManagerGl : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        ASSERT_NE(SDL_SetVideoMode(32, 32, 0, SDL_OPENGL), nullptr) << SDL_GetError();
-    }
-    void TearDown() override { SDL_Quit(); }
-};
+class FiberManagerGl : public GLTest {};
 
 TEST_F(FiberManagerGl, AFiberDrawsWithTheMainContextDuringItsTurn) {
     auto manager = std::make_unique<clFiberManager>();

@@ -1,21 +1,27 @@
 #include "system/clInputDevice.h"
 
+#include "support/GLTestWindow.h"
+
 #include <SDL/SDL.h>
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
 class InputDeviceGl : public ::testing::Test {
 protected:
+    // The window's own events (and those of earlier tests) are drained before each test, so
+    // that only the events the test pushes reach the input devices.
     void SetUp() override {
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        ASSERT_NE(SDL_SetVideoMode(32, 32, 0, SDL_OPENGL), nullptr) << SDL_GetError();
+        std::string error;
+        ASSERT_TRUE(GLTestWindow::Open(error)) << error;
+        SDL_Event pending{};
+        while (SDL_PollEvent(&pending) != 0) {
+        }
         clInputDevice::create();
     }
-    void TearDown() override {
-        clInputDevice::destroyInstance();
-        SDL_Quit();
-    }
+    void TearDown() override { clInputDevice::destroyInstance(); }
 };
 
 TEST_F(InputDeviceGl, TheQKeyAsksToLeave) {
