@@ -7,6 +7,8 @@
 
 #include <GL/glew.h>
 #include <SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <algorithm>
 #include <chrono>
@@ -20,9 +22,9 @@ namespace {
 bool g_open = false;
 std::string g_error;
 
-}  // namespace
-
-bool GLTestWindow::StartVideo(std::string& error) {
+// The virtual display of a test run can be a moment late to take connections: try a few times
+// before giving up.
+bool InitVideo(std::string& error) {
     bool initialised = SDL_WasInit(SDL_INIT_VIDEO) != 0;
     for (int attempt = 0; attempt < 5 && !initialised; ++attempt) {
         if (attempt > 0) {
@@ -36,9 +38,39 @@ bool GLTestWindow::StartVideo(std::string& error) {
     return initialised;
 }
 
+// Takes one more reference on every OpenGL driver module now mapped, so that it stays mapped to
+// the end of the process.
+int PinDriverModule(dl_phdr_info* info, std::size_t, void*) {
+    std::string const name = info->dlpi_name != nullptr ? info->dlpi_name : "";
+    if (name.find("_dri.so") != std::string::npos) {
+        dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    }
+    return 0;
+}
+
+}  // namespace
+
+bool GLTestWindow::StartVideo(std::string& error) {
+    static bool driverKept = false;
+    if (!InitVideo(error)) {
+        return false;
+    }
+    if (!driverKept) {
+        if (SDL_SetVideoMode(8, 8, 0, SDL_OPENGL) == nullptr) {
+            error = std::string("SDL_SetVideoMode failed: ") + SDL_GetError();
+            return false;
+        }
+        dl_iterate_phdr(&PinDriverModule, nullptr);
+        driverKept = true;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return InitVideo(error);
+    }
+    return true;
+}
+
 bool GLTestWindow::Open(std::string& error) {
     static bool const opened = [] {
-        if (!StartVideo(g_error)) {
+        if (!InitVideo(g_error)) {
             return false;
         }
         std::atexit(SDL_Quit);

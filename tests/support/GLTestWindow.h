@@ -17,9 +17,11 @@ public:
     // Opens the window unless it is open; false with the reason when it cannot be had.
     static bool Open(std::string& error);
 
-    // Starts SDL's video unless it runs, trying a few times: a virtual display under load can be
-    // a moment late to take connections. For tests whose code under test sets the video mode
-    // itself. False with the reason when the display cannot be had.
+    // For tests whose code under test sets the video mode and quits SDL itself: starts SDL's
+    // video unless it runs, trying a few times, as Open does. The first call also loads the
+    // OpenGL driver once and keeps it loaded to the end of the process: SDL_Quit would unload it,
+    // and the leak checker of the sanitizer build would then count the driver's own lasting
+    // allocations as lost. False with the reason when the display cannot be had.
     static bool StartVideo(std::string& error);
 };
 
