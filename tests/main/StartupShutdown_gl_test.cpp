@@ -7,6 +7,7 @@
 #include "toolkit/GroundFileWriter.h"
 #include "toolkit/ShaderSources.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -25,6 +26,12 @@ extern "C" __attribute__((used)) char const* __lsan_default_suppressions() {
 }
 
 namespace {
+
+// The software driver is unloaded when the display closes, before the leak report, and its
+// allocations would then be reported without names that the suppressions above could match. Kept
+// loaded, they are named and suppressed like the rest of the driver's.
+[[maybe_unused]] void* const g_keepDriverLoaded =
+    dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_LAZY | RTLD_NODELETE);
 
 // A whole start-up, one game flow and the shutdown, in a run directory with the ground files.
 // The player's quit request is scripted before start-up, so the flow's sequence ends in its first
