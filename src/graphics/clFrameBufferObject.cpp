@@ -136,8 +136,19 @@ void clFrameBufferObject::defineColorTexture(GLuint texture) const {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(m_param.magFilter));
     glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(m_param.internalFormat), m_param.width,
                  m_param.height, 0, m_param.format, m_param.pixelType, nullptr);
-    if (m_param.mipmaps) {
-        glGenerateMipmapEXT(GL_TEXTURE_2D);
+    if (!m_param.mipmaps) {
+        return;
+    }
+    // The chain is defined level by level instead of generated from the still empty level 0: the
+    // texture is complete all the same, and Mesa loses memory when it generates the levels of a
+    // picture that has none yet.
+    GLsizei width = m_param.width;
+    GLsizei height = m_param.height;
+    for (GLint level = 1; width > 1 || height > 1; ++level) {
+        width = width > 1 ? width / 2 : 1;
+        height = height > 1 ? height / 2 : 1;
+        glTexImage2D(GL_TEXTURE_2D, level, static_cast<GLint>(m_param.internalFormat), width, height, 0,
+                     m_param.format, m_param.pixelType, nullptr);
     }
 }
 
@@ -201,11 +212,10 @@ void clFrameBufferObject::clearSide() {
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
 }
 
+// Textures go before the frame buffers that hold them: Mesa loses memory of a mipmapped
+// attachment when the frame buffer goes first.
 void clFrameBufferObject::destroy() {
     int const n = sideCount();
-    if (m_frameBuffers[0] != 0) {
-        glDeleteFramebuffersEXT(n, m_frameBuffers);
-    }
     if (m_colorTextures[0] != 0) {
         glDeleteTextures(n, m_colorTextures);
     }
@@ -216,6 +226,9 @@ void clFrameBufferObject::destroy() {
         if (m_extraTextures[s][0] != 0) {
             glDeleteTextures(m_param.extraColorAttachments, m_extraTextures[s]);
         }
+    }
+    if (m_frameBuffers[0] != 0) {
+        glDeleteFramebuffersEXT(n, m_frameBuffers);
     }
 }
 
