@@ -16,6 +16,8 @@
 
 #include <GL/glew.h>
 #include <SDL.h>
+#include "support/BenchWindow.h"
+
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -92,25 +94,7 @@ public:
 };
 
 bool OpenWindow() {
-    static bool const opened = [] {
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-            std::fprintf(stderr, "SDL_Init failed (run under xvfb-run): %s\n", SDL_GetError());
-            return false;
-        }
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        if (SDL_SetVideoMode(640, 480, 0, SDL_OPENGL) == nullptr) {
-            std::fprintf(stderr, "SDL_SetVideoMode failed: %s\n", SDL_GetError());
-            return false;
-        }
-        std::string message;
-        if (!InitGLExtensions(message)) {
-            std::fprintf(stderr, "%s\n", message.c_str());
-            return false;
-        }
-        return true;
-    }();
-    return opened;
+    return OpenBenchWindow(640, 480);
 }
 
 void WriteBytes(std::string const& path, std::string const& bytes) {

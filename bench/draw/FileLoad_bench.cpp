@@ -5,6 +5,8 @@
 #include "toolkit/DdsWriter.h"
 #include "toolkit/ModelWriter.h"
 
+#include "support/BenchWindow.h"
+
 #include <benchmark/benchmark.h>
 
 #include <GL/glew.h>
@@ -83,9 +85,7 @@ void BM_LoadModelFiles(benchmark::State& state) {
 BENCHMARK(BM_LoadModelFiles)->Unit(benchmark::kMillisecond);
 
 bool EnsureContext() {
-    static bool const ready = SDL_Init(SDL_INIT_VIDEO) == 0 && SDL_SetVideoMode(64, 64, 32, SDL_OPENGL) != nullptr &&
-                              glewInit() == GLEW_OK;
-    return ready;
+    return OpenBenchWindow(64, 64);
 }
 
 // 256×256 textures with full mip chains, as DXT1 (range 0) or DXT5 (range 1).

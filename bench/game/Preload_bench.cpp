@@ -18,6 +18,8 @@
 
 #include <GL/glew.h>
 #include <SDL.h>
+#include "support/BenchWindow.h"
+
 #include <benchmark/benchmark.h>
 #include <boost/filesystem.hpp>
 
@@ -37,10 +39,7 @@ bool Prepare(benchmark::State& state) {
             return false;
         }
         fs::current_path(root);
-        if (SDL_Init(SDL_INIT_VIDEO) != 0 || SDL_SetVideoMode(64, 64, 32, SDL_OPENGL) == nullptr) {
-            return false;
-        }
-        return glewInit() == GLEW_OK;
+        return OpenBenchWindow(64, 64);
     }();
     if (!ready) {
         state.SkipWithError("no sample tree or no OpenGL window (run under xvfb-run)");

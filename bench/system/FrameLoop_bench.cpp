@@ -8,6 +8,8 @@
 
 
 #include <SDL/SDL.h>
+#include "support/BenchWindow.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -32,10 +34,7 @@ public:
 };
 
 void BM_FrameLoopPacing(benchmark::State& state) {
-    SDL_Init(SDL_INIT_VIDEO);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_SWAP_CONTROL, 0);
-    if (SDL_SetVideoMode(1360, 768, 0, SDL_OPENGL) == nullptr) {
+    if (!OpenBenchWindow(1360, 768, true)) {
         state.SkipWithError("no video mode (run under Xvfb)");
         return;
     }
