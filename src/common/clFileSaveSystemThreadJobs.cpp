@@ -13,6 +13,21 @@ int clFileSaveSystemThreadJobs::FindFreeSlot() const {
     return ENTRY_FULL;
 }
 
+int clFileSaveSystemThreadJobs::FindFreeSlotFor(std::string const& path) const {
+    // Refused rather than cut: a shortened path would name another file.
+    if (path.size() > MAX_PATH_LENGTH) {
+        return ENTRY_PATH_TOO_LONG;
+    }
+    return FindFreeSlot();
+}
+
+void clFileSaveSystemThreadJobs::AssignJob(stFileSaveData& slot, std::string const& path,
+                                           std::ios_base::openmode mode, emJobKind kind) {
+    slot.path = path;
+    slot.mode = mode;
+    slot.kind = kind;
+}
+
 void clFileSaveSystemThreadJobs::MarkPending(int id) {
     std::lock_guard<std::mutex> const table(m_tableLock);
     stFileSaveData& slot = m_slots[static_cast<std::size_t>(id)];
@@ -25,10 +40,7 @@ int clFileSaveSystemThreadJobs::EntryRead(std::string const& path, std::ios_base
     if ((mode & std::ios_base::in) == 0) {
         return ENTRY_BAD_MODE;
     }
-    if (path.size() > MAX_PATH_LENGTH) {
-        return ENTRY_PATH_TOO_LONG;
-    }
-    int const id = FindFreeSlot();
+    int const id = FindFreeSlotFor(path);
     if (id < 0) {
         return id;
     }
@@ -36,9 +48,7 @@ int clFileSaveSystemThreadJobs::EntryRead(std::string const& path, std::ios_base
         stFileSaveData& slot = m_slots[static_cast<std::size_t>(id)];
         std::lock_guard<std::mutex> const lock(slot.lock);
         slot.file.close();
-        slot.path = path;
-        slot.mode = mode;
-        slot.kind = JOB_READ;
+        AssignJob(slot, path, mode, JOB_READ);
     }
     MarkPending(id);
     return id;
@@ -49,10 +59,7 @@ int clFileSaveSystemThreadJobs::EntryWrite(std::string const& path, std::ios_bas
     if ((mode & std::ios_base::out) == 0) {
         return ENTRY_BAD_MODE;
     }
-    if (path.size() > MAX_PATH_LENGTH) {
-        return ENTRY_PATH_TOO_LONG;
-    }
-    int const id = FindFreeSlot();
+    int const id = FindFreeSlotFor(path);
     if (id < 0) {
         return id;
     }
@@ -63,9 +70,7 @@ int clFileSaveSystemThreadJobs::EntryWrite(std::string const& path, std::ios_bas
         if (!slot.file.openWriteNoCheck(path, mode, false)) {
             return ENTRY_OPEN_FAILED;
         }
-        slot.path = path;
-        slot.mode = mode;
-        slot.kind = JOB_WRITE;
+        AssignJob(slot, path, mode, JOB_WRITE);
         std::string const body = buffer.str();
         slot.file.write(body.data(), 1, body.size());
     }
@@ -74,10 +79,7 @@ int clFileSaveSystemThreadJobs::EntryWrite(std::string const& path, std::ios_bas
 }
 
 int clFileSaveSystemThreadJobs::EntryRemove(std::string const& path) {
-    if (path.size() > MAX_PATH_LENGTH) {
-        return ENTRY_PATH_TOO_LONG;
-    }
-    int const id = FindFreeSlot();
+    int const id = FindFreeSlotFor(path);
     if (id < 0) {
         return id;
     }
@@ -85,9 +87,7 @@ int clFileSaveSystemThreadJobs::EntryRemove(std::string const& path) {
         stFileSaveData& slot = m_slots[static_cast<std::size_t>(id)];
         std::lock_guard<std::mutex> const lock(slot.lock);
         slot.file.close();
-        slot.path = path;
-        slot.mode = std::ios_base::openmode();
-        slot.kind = JOB_REMOVE;
+        AssignJob(slot, path, std::ios_base::openmode(), JOB_REMOVE);
     }
     MarkPending(id);
     return id;

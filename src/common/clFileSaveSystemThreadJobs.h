@@ -69,6 +69,9 @@ private:
 
     static bool IsValidId(int id) { return id >= 0 && id < SLOT_COUNT; }
     int FindFreeSlot() const;
+    int FindFreeSlotFor(std::string const& path) const;
+    static void AssignJob(stFileSaveData& slot, std::string const& path, std::ios_base::openmode mode,
+                          emJobKind kind);
     void MarkPending(int id);
     static bool RunJob(stFileSaveData& slot);
 

@@ -275,21 +275,14 @@ void clDrawPrimitiveVBO::setModulateAlpha(int i, float alpha) {
 }
 
 void clDrawPrimitiveVBO::setOffsetColor(int i, clVector4f const& c) {
-    if (m_baseColors.empty() || !acceptInstance(i)) {
-        return;
-    }
-    std::uint8_t* bytes = colorBytes(i);
-    for (clColorRGBA const& base : m_baseColors) {
-        bytes[0] = ChannelByte((base.r + c.x) * 255.0f);
-        bytes[1] = ChannelByte((base.g + c.y) * 255.0f);
-        bytes[2] = ChannelByte((base.b + c.z) * 255.0f);
-        bytes[3] = ChannelByte((base.a + c.w) * 255.0f);
-        bytes += 4;
-    }
-    touch(i, DIRTY_COLOR);
+    offsetColor(i, c, true);
 }
 
 void clDrawPrimitiveVBO::setOffsetColor(int i, clVector3f const& c) {
+    offsetColor(i, clVector4f(c.x, c.y, c.z, 0.0f), false);
+}
+
+void clDrawPrimitiveVBO::offsetColor(int i, clVector4f const& c, bool withAlpha) {
     if (m_baseColors.empty() || !acceptInstance(i)) {
         return;
     }
@@ -298,6 +291,9 @@ void clDrawPrimitiveVBO::setOffsetColor(int i, clVector3f const& c) {
         bytes[0] = ChannelByte((base.r + c.x) * 255.0f);
         bytes[1] = ChannelByte((base.g + c.y) * 255.0f);
         bytes[2] = ChannelByte((base.b + c.z) * 255.0f);
+        if (withAlpha) {
+            bytes[3] = ChannelByte((base.a + c.w) * 255.0f);
+        }
         bytes += 4;
     }
     touch(i, DIRTY_COLOR);

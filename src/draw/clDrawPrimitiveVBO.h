@@ -65,6 +65,8 @@ public:
     bool billboard = false;
 
 private:
+    // Base colour plus the offset, alpha left as it is unless withAlpha.
+    void offsetColor(int i, clVector4f const& colour, bool withAlpha);
     bool build(char const* modelPath, bool colourStream, bool wantNormals);
     bool acceptInstance(int i) const;
     void touch(int i, std::uint32_t streams);
