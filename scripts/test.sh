@@ -10,7 +10,11 @@ jobs=$(nproc)
 export LIBGL_ALWAYS_SOFTWARE=1
 export GTEST_COLOR=no
 unset GAME_CABINET
-xvfb=(xvfb-run -a -s "-screen 0 1360x768x24")
+# With no display SDL would quietly fall back to a text-mode driver; a test must fail loudly instead.
+export SDL_VIDEODRIVER=x11
+# The virtual display must not reset whenever its last client leaves: a test that connects during
+# the reset is refused, and many short-lived test programs connect and leave all the time.
+xvfb=(xvfb-run -a -s "-screen 0 1360x768x24 -noreset")
 
 for sanitize in thread address,undefined; do
     dir=build/sanitize-${sanitize%%,*}
