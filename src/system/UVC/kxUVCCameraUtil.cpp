@@ -1,6 +1,7 @@
 #include "system/UVC/kxUVCCameraUtil.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -105,4 +106,118 @@ int kxUVCCameraUtilImageResize(void* dst, int dstBpp, int dstW, int dstH, void c
                                int srcBpp, int srcW, int srcH, bool flipX, bool flipY) {
     return kxUVCCameraUtilImageTrimResize(dst, dstBpp, dstW, dstH, src, srcBpp, srcW, srcH, 0, 0,
                                           srcW, srcH, flipX, flipY);
+}
+
+int kxUVCCameraUtilImageTrimResizeF(void* dst, int dstBpp, int dstW, int dstH, void const* src,
+                                    int srcBpp, int srcW, int srcH, int left, int top, int width,
+                                    int height) {
+    if (dst == nullptr || src == nullptr || !ValidBpp(dstBpp) || !ValidBpp(srcBpp) || dstW <= 0 ||
+        dstH <= 0 || !Inside(left, top, width, height, srcW, srcH)) {
+        return 0;
+    }
+    float const stepX = static_cast<float>(width) / static_cast<float>(dstW);
+    float const stepY = static_cast<float>(height) / static_cast<float>(dstH);
+    float const scale = static_cast<float>(dstW) * static_cast<float>(dstH) /
+                        (static_cast<float>(width) * static_cast<float>(height));
+    int const lastCol = left + width - 1;
+    int const lastRow = top + height - 1;
+    for (int i = 0; i < dstH; ++i) {
+        float const y0 = static_cast<float>(top) + static_cast<float>(i) * stepY;
+        float const y1 = static_cast<float>(top) + static_cast<float>(i + 1) * stepY;
+        int const r0 = std::clamp(static_cast<int>(std::floor(y0)), top, lastRow);
+        int const r1 = std::clamp(static_cast<int>(std::ceil(y1)) - 1, r0, lastRow);
+        for (int j = 0; j < dstW; ++j) {
+            float const x0 = static_cast<float>(left) + static_cast<float>(j) * stepX;
+            float const x1 = static_cast<float>(left) + static_cast<float>(j + 1) * stepX;
+            int const c0 = std::clamp(static_cast<int>(std::floor(x0)), left, lastCol);
+            int const c1 = std::clamp(static_cast<int>(std::ceil(x1)) - 1, c0, lastCol);
+            std::uint8_t* const out = PixelAt(dst, dstBpp, dstW, j, i);
+            if (c0 == c1 && r0 == r1) {
+                std::uint8_t const* const in = PixelAt(src, srcBpp, srcW, c0, r0);
+                std::copy(in, in + 3, out);
+                if (dstBpp == 4) {
+                    out[3] = srcBpp == 4 ? in[3] : 255;
+                }
+                continue;
+            }
+            float sum[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+            for (int r = r0; r <= r1; ++r) {
+                float const dy = std::min(y1, static_cast<float>(r + 1)) - std::max(y0, static_cast<float>(r));
+                for (int c = c0; c <= c1; ++c) {
+                    float const dx = std::min(x1, static_cast<float>(c + 1)) - std::max(x0, static_cast<float>(c));
+                    float const weight = dx * dy;
+                    std::uint8_t const* const in = PixelAt(src, srcBpp, srcW, c, r);
+                    for (int k = 0; k < 3; ++k) {
+                        sum[k] += static_cast<float>(in[k]) * weight;
+                    }
+                    sum[3] += static_cast<float>(srcBpp == 4 ? in[3] : 255) * weight;
+                }
+            }
+            for (int k = 0; k < 3; ++k) {
+                out[k] = static_cast<std::uint8_t>(std::clamp(sum[k] * scale, 0.0f, 255.0f));
+            }
+            if (dstBpp == 4) {
+                out[3] = srcBpp == 4 ? static_cast<std::uint8_t>(std::clamp(sum[3] * scale, 0.0f, 255.0f)) : 255;
+            }
+        }
+    }
+    return 1;
+}
+
+int kxUVCCameraUtilImageResizeF(void* dst, int dstBpp, int dstW, int dstH, void const* src,
+                                int srcBpp, int srcW, int srcH) {
+    return kxUVCCameraUtilImageTrimResizeF(dst, dstBpp, dstW, dstH, src, srcBpp, srcW, srcH, 0, 0, srcW,
+                                           srcH);
+}
+
+void kxUVCCameraUtilImageBlendRGBA(void* dst, int dstBpp, int dstW, int dstH, int x, int y,
+                                   std::uint32_t const* src, int srcW, int srcH) {
+    if (dst == nullptr || src == nullptr || !ValidBpp(dstBpp) || srcW <= 0 || srcH <= 0) {
+        return;
+    }
+    for (int row = 0; row < srcH; ++row) {
+        int const dy = y + row;
+        for (int col = 0; col < srcW; ++col) {
+            int const dx = x + col;
+            if (dx < 0 || dy < 0 || dx >= dstW || dy >= dstH) {
+                continue;  // outside the destination
+            }
+            std::uint32_t const p = src[static_cast<std::size_t>(row) * static_cast<std::size_t>(srcW) + static_cast<std::size_t>(col)];
+            std::uint32_t const a = p >> 24;
+            if (a == 0) {
+                continue;
+            }
+            std::uint8_t* const out = PixelAt(dst, dstBpp, dstW, dx, dy);
+            for (int k = 0; k < 3; ++k) {
+                std::uint32_t const s = (p >> (8 * k)) & 0xFFu;
+                out[k] = static_cast<std::uint8_t>(a == 255 ? s : (out[k] * (255 - a) + s * a) / 255);
+            }
+            if (dstBpp == 4) {
+                out[3] = 255;
+            }
+        }
+    }
+}
+
+void kxUVCCameraUtilImageDrawFrameLine(void* image, int bpp, int width, int height, int rows,
+                                       int columns, std::uint32_t colour) {
+    if (image == nullptr || !ValidBpp(bpp) || width <= 0 || height <= 0) {
+        return;
+    }
+    rows = std::clamp(rows, 0, height);
+    columns = std::clamp(columns, 0, width);
+    std::uint8_t const bytes[4] = {static_cast<std::uint8_t>(colour), static_cast<std::uint8_t>(colour >> 8),
+                                   static_cast<std::uint8_t>(colour >> 16), static_cast<std::uint8_t>(colour >> 24)};
+    auto const put = [&](int x, int y) {
+        std::uint8_t* const out = PixelAt(image, bpp, width, x, y);
+        std::copy(bytes, bytes + bpp, out);
+    };
+    for (int y = 0; y < height; ++y) {
+        bool const border = y < rows || y >= height - rows;
+        for (int x = 0; x < width; ++x) {
+            if (border || x < columns || x >= width - columns) {
+                put(x, y);
+            }
+        }
+    }
 }

@@ -67,4 +67,49 @@ TEST(kxUVCCameraUtilTrim, CopiesTheRectangleWithAlphaFromAFourByteSourceOnly) {
     EXPECT_EQ(kxUVCCameraUtilImageTrim(rgb.data(), 3, 0, 1, src.data(), 4, 2, 2, 0, 0), 0);
 }
 
+TEST(kxUVCCameraUtilResizeF, AveragesByCoveredAreaAndCopiesWhereAPixelLiesInOneSourcePixel) {
+    Bytes const src = {10, 10, 10, 20, 20, 20, 30, 30, 30, 40, 40, 40};  // 4 x 1
+    Bytes half(6);
+    EXPECT_EQ(kxUVCCameraUtilImageResizeF(half.data(), 3, 2, 1, src.data(), 3, 4, 1), 1);
+    EXPECT_EQ(half, (Bytes{15, 15, 15, 35, 35, 35}));
+
+    Bytes quad(16);  // the rectangle is the second source pixel, four times its size, with alpha
+    EXPECT_EQ(kxUVCCameraUtilImageTrimResizeF(quad.data(), 4, 2, 2, src.data(), 3, 4, 1, 1, 0, 1, 1), 1);
+    EXPECT_EQ(quad, (Bytes{20, 20, 20, 255, 20, 20, 20, 255, 20, 20, 20, 255, 20, 20, 20, 255}));
+
+    EXPECT_EQ(kxUVCCameraUtilImageTrimResizeF(quad.data(), 4, 2, 2, src.data(), 3, 4, 1, 3, 0, 2, 1), 0)
+        << "past the right edge";
+}
+
+TEST(kxUVCCameraUtilBlend, MixesByAlphaAndLeavesOutWhatFallsOutsideTheDestination) {
+    // 2 x 1 destination with alpha; the source is 3 x 1 and starts at x = 0, so its last pixel
+    // falls outside.
+    Bytes dst = {200, 0, 0, 7, 200, 200, 200, 7};
+    std::uint32_t const src[] = {
+        0x80FF0064u,  // alpha 128: red 100, green 0, blue 255
+        0x00FFFFFFu,  // alpha 0: nothing
+        0xFF0000FFu,  // outside
+    };
+    kxUVCCameraUtilImageBlendRGBA(dst.data(), 4, 2, 1, 0, 0, src, 3, 1);
+    // (200 x 127 + 100 x 128) / 255 = 149; (0 x 127 + 255 x 128) / 255 = 128.
+    EXPECT_EQ(dst, (Bytes{149, 0, 128, 255, 200, 200, 200, 7}));
+
+    std::uint32_t const opaque[] = {0xFF030201u};
+    kxUVCCameraUtilImageBlendRGBA(dst.data(), 4, 2, 1, 1, 0, opaque, 1, 1);
+    EXPECT_EQ(dst, (Bytes{149, 0, 128, 255, 1, 2, 3, 255}));
+}
+
+TEST(kxUVCCameraUtilFrameLine, FillsTheBorderRowsAndColumnsOnly) {
+    Bytes image(4 * 4 * 3, 0);
+    kxUVCCameraUtilImageDrawFrameLine(image.data(), 3, 4, 4, 1, 1, 0x00030201u);
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            bool const border = x == 0 || y == 0 || x == 3 || y == 3;
+            std::size_t const at = static_cast<std::size_t>(y * 4 + x) * 3;
+            EXPECT_EQ(Bytes(image.begin() + at, image.begin() + at + 3), border ? (Bytes{1, 2, 3}) : (Bytes{0, 0, 0}))
+                << x << ", " << y;
+        }
+    }
+}
+
 }  // namespace
