@@ -51,6 +51,7 @@ int kx_uvccamera_init_step = INIT_FINISHED;
 int kx_uvccamera_init_retry = 0;
 std::uint32_t kx_uvccamera_init_loops = 0;  // the buffer step 8 maps next
 v4l2_rect kx_uvccamera_init_v4l2_cropcap_defrect{};
+bool kx_uvccamera_init_crop = true;  // the driver reported crop bounds
 int kx_uvccamera_trim_left = 0;
 int kx_uvccamera_trim_top = 0;
 int kx_uvccamera_trim_width = kxUVCCameraWidth;
@@ -140,22 +141,33 @@ emStep kxUVCCameraStepCapabilities() {
     return (cap.capabilities & needed) == needed ? STEP_DONE : STEP_FAILED;
 }
 
+// Drivers of today answer a cropping request they do not implement with ENOTTY (older ones
+// with EINVAL): such a camera has no cropping to set, which is no reason to give it up.
 emStep kxUVCCameraStepCropCap() {
     v4l2_cropcap cropcap{};
     cropcap.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-    emStep const step = kxUVCCameraStepFromRequest(kxUVCCameraRequest(VIDIOC_CROPCAP, &cropcap));
+    emRequest const result = kxUVCCameraRequest(VIDIOC_CROPCAP, &cropcap);
+    if (result == REQUEST_FAILED && errno == ENOTTY) {
+        kx_uvccamera_init_crop = false;
+        return STEP_DONE;
+    }
+    emStep const step = kxUVCCameraStepFromRequest(result);
     if (step == STEP_DONE) {
+        kx_uvccamera_init_crop = true;
         kx_uvccamera_init_v4l2_cropcap_defrect = cropcap.defrect;
     }
     return step;
 }
 
 emStep kxUVCCameraStepCrop() {
+    if (!kx_uvccamera_init_crop) {
+        return STEP_DONE;
+    }
     v4l2_crop crop{};
     crop.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
     crop.c = kx_uvccamera_init_v4l2_cropcap_defrect;
     emRequest const result = kxUVCCameraRequest(VIDIOC_S_CROP, &crop);
-    if (result == REQUEST_FAILED && errno == EINVAL) {
+    if (result == REQUEST_FAILED && (errno == EINVAL || errno == ENOTTY)) {
         return STEP_DONE;  // the driver does not crop
     }
     return kxUVCCameraStepFromRequest(result);

@@ -126,6 +126,8 @@ TEST(kxUVCCameraStartUp, EndsReadyOrInErrorAsTheDriverAnswers) {
         {"no capture", 0, 0, 0, With([](FakeCamera::stSetup& s) { s.capabilities = V4L2_CAP_STREAMING; }), false},
         {"crop bounds cannot be read", VIDIOC_CROPCAP, EIO, 0, {}, false},
         {"cropping not supported", 0, 0, 0, With([](FakeCamera::stSetup& s) { s.crop = false; }), true},
+        {"cropping not implemented", VIDIOC_S_CROP, ENOTTY, 0, {}, true},
+        {"no crop bounds implemented", VIDIOC_CROPCAP, ENOTTY, 0, {}, true},
         {"cropping refused otherwise", VIDIOC_S_CROP, EBUSY, 0, {}, false},
         {"format refused", VIDIOC_S_FMT, EBUSY, 0, {}, false},
         {"buffers refused", VIDIOC_REQBUFS, ENOMEM, 0, {}, false},
@@ -151,6 +153,15 @@ TEST(kxUVCCameraStartUp, EndsReadyOrInErrorAsTheDriverAnswers) {
             ExpectGivenUp(camera);
         }
     }
+}
+
+TEST(kxUVCCameraStartUp, ADriverWithoutCropBoundsIsNotAskedToCrop) {
+    FakeCamera camera;
+    camera.Fail(VIDIOC_CROPCAP, ENOTTY);
+    StartUp();
+    EXPECT_FALSE(kxUVCCameraGetError());
+    EXPECT_EQ(camera.Steps(), (Steps{"stat", "open", "QUERYCAP", "CROPCAP", "S_FMT", "REQBUFS", "QUERYBUF", "mmap",
+                                     "QUERYBUF", "mmap"}));
 }
 
 TEST(kxUVCCameraStartUp, AFailedOpenOrMappingLeavesNothingBehind) {
