@@ -6,7 +6,8 @@
 #include "draw/clDrawObject.h"
 #include "draw/clDrawPrimitives.h"
 #include "support/GameFileLists.h"
-#include "support/SampleTree.h"
+#include "datagen/DataGenerator.h"
+#include "support/TempDir.h"
 #include "toolkit/ExampleFiles.h"
 
 #include "DrawTestSupport.h"
@@ -15,6 +16,7 @@
 
 #include <array>
 #include <cmath>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -76,12 +78,28 @@ bool Moved(Pose const& a, Pose const& b) {
 
 constexpr float RATES[] = {0.25f, 0.5f, 0.75f, 1.0f};
 
+// The generator's model steps (models, motions and the textures they name), written once per test
+// program: the motions need none of the pictures. Empty when a step failed.
+std::string ModelTreeRoot() {
+    static std::unique_ptr<TempDir> const dir = [] {
+        auto made = std::make_unique<TempDir>();
+        nsDataGen::stContext const context{made->path(), GAME_ASSET_DIR};
+        for (nsDataGen::stStep const& step : nsDataGen::Steps()) {
+            if (step.name.rfind("model", 0) == 0 && !step.run(context)) {
+                return std::unique_ptr<TempDir>();
+            }
+        }
+        return made;
+    }();
+    return dir ? dir->path() : std::string();
+}
+
 class SampleMotions : public nsDrawTest::clDrawLogicTest {
 protected:
     void SetUp() override {
         clDrawLogicTest::SetUp();
-        m_root = SampleTreeRoot();
-        ASSERT_FALSE(m_root.empty()) << "the sample tree could not be written";
+        m_root = ModelTreeRoot();
+        ASSERT_FALSE(m_root.empty()) << "the sample models could not be written";
     }
     std::string path(std::string const& relative) const { return m_root + "/" + relative; }
 
