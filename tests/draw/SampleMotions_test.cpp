@@ -196,7 +196,7 @@ TEST_F(SampleMotions, SceneryNodesThatTheCourseLooksUpTravelWithTheMotion) {
     }
 }
 
-// The motions' models as the Parts pair them: the motion's name with "_m" (or "m") and, for the
+// The model a motion plays on is named by the motion's name without "_m" (or "m") and, for the
 // airship's later laps, "_rev" taken away.
 TEST(SampleMotionPairs, AMotionPlaysOnTheModelOfItsName) {
     struct stCase {
