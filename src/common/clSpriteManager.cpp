@@ -115,9 +115,10 @@ public:
         int const at = m_count * 4;
         for (int i = 0; i < 4; ++i) {
             m_position[at + i] = packet.vertex[i];
-            // Image coordinates run down from the top edge, texture space up from the bottom.
-            m_uv[at + i] = clPoint2f(packet.uv[i].x, 1.0f - packet.uv[i].y);
-            m_mask_uv[at + i] = clPoint2f(packet.mask_uv[i].x, 1.0f - packet.mask_uv[i].y);
+            // The texture table uploads a DDS file's rows top first, so texture t runs down from
+            // the image's top edge like the image coordinate v: no flip.
+            m_uv[at + i] = packet.uv[i];
+            m_mask_uv[at + i] = packet.mask_uv[i];
         }
         ++m_count;
     }

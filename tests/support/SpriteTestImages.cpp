@@ -2,7 +2,11 @@
 
 #include "common/clImageResourceManager.h"
 #include "data/sprite/sprite_data.h"
+#include "common/clShaderManager.h"
 #include "draw/clMMTEXCTRL.h"
+#include "toolkit/ShaderSources.h"
+
+#include <gtest/gtest.h>
 
 #include <fstream>
 
@@ -65,4 +69,21 @@ clSpriteRootEntry RectEntry(int image, float x, float y, float w, float h, float
     e.m_depth = depth;
     e.m_blend = nsSprite::BLEND_NORMAL;
     return e;
+}
+
+void EnsureSpriteShaders() {
+    if (clShaderManager::getInstance() != nullptr) {
+        return;
+    }
+    static TempDir dir;
+    std::vector<nsToolkit::stShaderSource> sources;
+    std::string error;
+    ASSERT_TRUE(nsToolkit::ReadShaderSources(GAME_ASSET_DIR, &sources, &error)) << error;
+    ASSERT_TRUE(nsToolkit::WriteShaderSources(dir.path(), sources, &error)) << error;
+    ScopedWorkingDirectory const cwd(dir.path());
+    new clShaderManager();
+}
+
+std::string SourcePath(std::string const& relative) {
+    return std::string(GAME_SOURCE_DIR) + "/" + relative;
 }

@@ -38,8 +38,15 @@ private:
     std::deque<std::string> m_names;
 };
 
+// Makes the shader table from the authored sources once per test program (it then stays), so
+// that sprites draw through their own programs as in the game.
+void EnsureSpriteShaders();
+
 // A picture of one colour.
 nsToolkit::stImage SolidImage(int w, int h, SpriteTestImages::Rgba colour);
 
 // A request for the whole image over the rectangle (x, y, w, h) of the layer, in normal blending.
 clSpriteRootEntry RectEntry(int image, float x, float y, float w, float h, float depth = 0.0f);
+
+// A path of the repository's source tree (for checked-in test inputs).
+std::string SourcePath(std::string const& relative);
