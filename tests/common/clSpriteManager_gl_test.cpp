@@ -79,7 +79,7 @@ TEST_F(SpriteTest, PositionedSpritesPlaceTheirCornersByPivotScaleAndRotation) {
     e.applyUser();
     ExpectCorners(e, {{150, 75, 0}, {250, 75, 0}, {250, 125, 0}, {150, 125, 0}});
     // A quarter turn clockwise on the screen: the image's top-left corner now lies top right.
-    e.m_rotate = static_cast<float>(M_PI / 2);
+    e.m_rotate = 1.57079632679f;
     e.applyUser();
     ExpectCorners(e, {{225, 50, 0}, {225, 150, 0}, {175, 150, 0}, {175, 50, 0}});
 
