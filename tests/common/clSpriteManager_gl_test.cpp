@@ -1,5 +1,6 @@
 // The sprite manager: entry kinds, the packet pool, the depth sort, blend resolution, batching
 // (counted with the GL call recorder) and what the orthographic pass puts on the screen.
+#include "common/clFader.h"
 #include "common/clSpriteEntry.h"
 #include "common/clSpriteManager.h"
 #include "common/clSpriteMatrixEntry.h"
@@ -357,6 +358,45 @@ TEST_F(SpriteTest, ColoursTintTheImageAndTheBlendModesCombineWithTheLayer) {
     EXPECT_TRUE(PixelNear(shot.at(48, 127 - 16), {255, 128, 128, 255}, 2));
     EXPECT_TRUE(PixelNear(shot.at(80, 127 - 16), {0, 128, 128, 255}, 2));
     EXPECT_TRUE(PixelNear(shot.at(112, 127 - 16), {128, 128, 128, 255}, 2));
+}
+
+TEST_F(SpriteTest, TheFaderCoversTheLayerWithItsMaskImageOnlyWhileNotClear) {
+    clSpriteManager& m = Manager();
+    clFader fader(&m);
+    m.begin();
+    fader.setFade(1.0f, 1.0f, 0.0f, true);
+    fader.draw();
+    EXPECT_EQ(m.getCount(), 0);
+    fader.setFade(0.25f, 0.25f, 0.0f, false);
+    fader.draw();
+    m.end();
+    ASSERT_EQ(m.getCount(), 1);
+    clSpriteManager::stPacket const cover = m.getPackets()[0];
+    EXPECT_EQ(cover.image, clFader::WHITE_MASK_IMAGE);
+    EXPECT_EQ(cover.blend, nsSprite::BLEND_NORMAL);
+    EXPECT_FLOAT_EQ(cover.modulate[3], 0.75f);
+    EXPECT_EQ(cover.vertex[0].x, 0.0f);
+    EXPECT_EQ(cover.vertex[0].y, 0.0f);
+    // The mask's own size times the layer's: far beyond the layer's far corner.
+    EXPECT_EQ(cover.vertex[2].x, 1024.0f * static_cast<float>(SCREEN_W));
+    EXPECT_EQ(cover.vertex[2].y, 512.0f * static_cast<float>(SCREEN_H));
+}
+
+TEST_F(SpriteTest, TheFaderAtHalfLevelDarkensTheLayerByHalf) {
+    clSpriteManager& m = Manager();
+    images->solid(clFader::BLACK_MASK_IMAGE, 64, 64, {0, 0, 0, 255});
+    clFader fader(&m);
+    fader.setFade(0.5f, 0.5f, 0.0f, true);
+    ClearWindow(0, 0, 0, 1);
+    m.begin();
+    auto white = RectEntry(WHITE, 0, 0, 128, 128, 1.0f);
+    m.entry(white);
+    fader.draw();
+    m.end();
+    m.draw(0, 0, 0, 0);
+    RgbaImage const shot = ReadPixels(0, 0, 128, 128);
+    EXPECT_TRUE(PixelNear(shot.at(5, 5), {128, 128, 128, 255}, 2));
+    EXPECT_TRUE(PixelNear(shot.at(120, 120), {128, 128, 128, 255}, 2));
 }
 
 TEST_F(SpriteTest, ACallersProgramStaysCurrentAndWithoutOneNoneIsLeft) {
