@@ -378,28 +378,14 @@ bool clSpriteManager::end() {
     return true;
 }
 
-// A stable exchange sort: neighbours swap only when the later one is strictly deeper. A pass
-// without an exchange ends it, so an already ordered frame (the usual case) costs one pass.
+// Decreasing depth, equal depths in entry order: the order of a stable exchange sort, reached by
+// the list's own stable merge sort, which relinks nodes without allocating and stays
+// O(n log n) for a frame of 2,000 mixed depths.
 bool clSpriteManager::sort() {
     if (m_open) {
         return false;
     }
-    if (m_frame.size() < 2) {
-        return true;
-    }
-    auto last = m_frame.end();
-    bool swapped = true;
-    while (swapped) {
-        swapped = false;
-        auto a = m_frame.begin();
-        for (auto b = std::next(a); b != last; a = b, ++b) {
-            if ((*b)->depth > (*a)->depth) {
-                std::swap(*a, *b);
-                swapped = true;
-            }
-        }
-        last = a;
-    }
+    m_frame.sort([](stPacket const* a, stPacket const* b) { return a->depth > b->depth; });
     return true;
 }
 
