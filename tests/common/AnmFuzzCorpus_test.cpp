@@ -2,7 +2,7 @@
 // "bad_*" refused, and none may make the reader look outside its input (the sanitizer build
 // runs this under AddressSanitizer).
 #include "fuzz/AnmWalk.h"
-#include "support/SpriteTestImages.h"
+#include "support/SourcePath.h"
 
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>

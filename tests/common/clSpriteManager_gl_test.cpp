@@ -1,7 +1,9 @@
 // The sprite manager: entry kinds, the packet pool, the depth sort, blend resolution, batching
 // (counted with the GL call recorder) and what the orthographic pass puts on the screen.
 #include "common/clFader.h"
+#include "common/clSpriteAnimeDummyBox.h"
 #include "common/clSpriteEntry.h"
+#include "common/clSpriteMask.h"
 #include "common/clSpriteManager.h"
 #include "common/clSpriteMatrixEntry.h"
 #include "common/clSpriteMatrixEntryUV.h"
@@ -397,6 +399,51 @@ TEST_F(SpriteTest, TheFaderAtHalfLevelDarkensTheLayerByHalf) {
     RgbaImage const shot = ReadPixels(0, 0, 128, 128);
     EXPECT_TRUE(PixelNear(shot.at(5, 5), {128, 128, 128, 255}, 2));
     EXPECT_TRUE(PixelNear(shot.at(120, 120), {128, 128, 128, 255}, 2));
+}
+
+TEST_F(SpriteTest, AMaskLiesOnTheScreenWhereItsBoxPutsItAndCutsThePicture) {
+    // The picture: white 64 x 64 at (32, 32); the mask: 64 x 64, opaque in its left half only,
+    // moved 16 pixels right of the picture.
+    nsToolkit::stImage mask = SolidImage(64, 64, {255, 255, 255, 255});
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 32; x < 64; ++x) {
+            mask.rgba[static_cast<size_t>(4 * (y * 64 + x) + 3)] = 0;
+        }
+    }
+    images->picture(10, mask);
+    images->solid(11, 64, 64, {255, 255, 255, 255});
+    clSpriteAnimeDummyBox pictureBox;
+    clSpriteAnimeDummyBox maskBox;
+    float const identityAt32[6] = {1, 0, 32, 0, 1, 32};
+    pictureBox.setMatrix(identityAt32);
+    pictureBox.setColorTransform(256, 256, 256, 256, 0, 0, 0, 0);
+    clSpriteMask masked;
+    masked.init(11, 10, &pictureBox, &pictureBox);
+    clSpriteManager& m = Manager();
+    m.begin();
+    masked.entry(&m);
+    m.end();
+    auto const same = m.getPackets().at(0);
+    EXPECT_EQ(same.mask_image, 10);
+    for (int i = 0; i < 4; ++i) {  // equal boxes and sizes: the whole mask over the whole picture
+        EXPECT_FLOAT_EQ(same.mask_uv[i].x, same.uv[i].x) << i;
+        EXPECT_FLOAT_EQ(same.mask_uv[i].y, same.uv[i].y) << i;
+    }
+
+    float const identityAt48[6] = {1, 0, 48, 0, 1, 32};
+    maskBox.setMatrix(identityAt48);
+    masked.init(11, 10, &pictureBox, &maskBox);
+    ClearWindow(0, 0, 0, 1);
+    m.begin();
+    masked.entry(&m);
+    m.end();
+    m.draw(0, 0, 0, 0);
+    RgbaImage const shot = ReadPixels(0, 0, 128, 128);
+    // Left of the mask its edge column continues (clamped, not repeated: a repeat would bring in
+    // the clear right half).
+    EXPECT_TRUE(PixelNear(shot.at(40, 127 - 64), {255, 255, 255, 255}, 2));
+    EXPECT_TRUE(PixelNear(shot.at(60, 127 - 64), {255, 255, 255, 255}, 2));  // under its opaque half
+    EXPECT_TRUE(PixelNear(shot.at(88, 127 - 64), {0, 0, 0, 255}, 2));        // under its clear half
 }
 
 TEST_F(SpriteTest, ACallersProgramStaysCurrentAndWithoutOneNoneIsLeft) {

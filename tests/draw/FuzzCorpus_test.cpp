@@ -1,4 +1,5 @@
 #include "fuzz/FileWalk.h"
+#include "support/SourcePath.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ namespace {
 // be refused, and no file may make a loader read outside its input (the sanitizer builds run
 // this test under AddressSanitizer).
 void ReplayCorpus(char const* kind, bool (*walk)(uint8_t const*, size_t, uint32_t*)) {
-    fs::path const dir = fs::path(__FILE__).parent_path().parent_path() / "fuzz" / "corpus" / kind;
+    fs::path const dir = fs::path(SourcePath("tests/fuzz/corpus")) / kind;
     ASSERT_TRUE(fs::is_directory(dir)) << dir;
     int files = 0;
     for (fs::directory_iterator it(dir), end; it != end; ++it) {

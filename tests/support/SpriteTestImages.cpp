@@ -83,7 +83,3 @@ void EnsureSpriteShaders() {
     ScopedWorkingDirectory const cwd(dir.path());
     new clShaderManager();
 }
-
-std::string SourcePath(std::string const& relative) {
-    return std::string(GAME_SOURCE_DIR) + "/" + relative;
-}

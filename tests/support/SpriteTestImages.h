@@ -47,6 +47,3 @@ nsToolkit::stImage SolidImage(int w, int h, SpriteTestImages::Rgba colour);
 
 // A request for the whole image over the rectangle (x, y, w, h) of the layer, in normal blending.
 clSpriteRootEntry RectEntry(int image, float x, float y, float w, float h, float depth = 0.0f);
-
-// A path of the repository's source tree (for checked-in test inputs).
-std::string SourcePath(std::string const& relative);
