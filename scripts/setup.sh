@@ -8,6 +8,7 @@ packages=(
     libsdl1.2-dev libgl-dev libglu1-mesa-dev libglew-dev libboost-all-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth mesa-utils libgl1-mesa-dri iproute2 libxml2-utils
+    libfreetype-dev fonts-dejavu-core fonts-dejavu-extra
 )
 
 missing=()
