@@ -84,6 +84,11 @@ bool clLanBasicSessionControler::setListenAddress(char const* address, char cons
     return converted;
 }
 
+clLanEndPoint clLanBasicSessionControler::getListenAddress() const {
+    std::lock_guard<std::mutex> const lock(m_mutex);
+    return clLanEndPoint(m_listen.address().to_v4().to_uint(), m_listen.port());
+}
+
 bool clLanBasicSessionControler::setTimeouts(stTimeouts const& timeouts) {
     std::lock_guard<std::mutex> const lock(m_mutex);
     if (m_state != STATE_STOP) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/lan/clLanEndPoint.h"
+
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -53,6 +55,7 @@ public:
     // False when the address text is not dotted IPv4 (0.0.0.0 and the port are stored anyway), or,
     // changing nothing, when the port text is out of range.
     bool setListenAddress(char const* address, char const* port);
+    clLanEndPoint getListenAddress() const;
     bool setTimeouts(stTimeouts const& timeouts);
     stTimeouts const& getTimeouts() const { return m_timeouts; }
 
