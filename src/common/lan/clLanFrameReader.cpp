@@ -15,7 +15,6 @@ clLanFrameReader::enResult clLanFrameReader::tcpReceived(size_t count) {
     uint16_t const length = m_buffer.getLength();
     if (m_received == 2) {
         if (length < MIN_TCP_LENGTH || length > MAX_TCP_LENGTH) {
-            m_received = 0;
             return enResult::DROPPED_LENGTH;
         }
         return enResult::MORE;
@@ -23,9 +22,7 @@ clLanFrameReader::enResult clLanFrameReader::tcpReceived(size_t count) {
     if (m_received < length) {
         return enResult::MORE;
     }
-    enResult const result = Check();
-    m_received = 0;
-    return result;
+    return Check();
 }
 
 clLanFrameReader::enResult clLanFrameReader::datagramReceived(size_t count) {

@@ -32,7 +32,7 @@ public:
     uint8_t* tcpReadPointer() { return m_buffer.data() + m_received; }
     size_t tcpReadWanted() const;
     // count bytes (1..tcpReadWanted()) arrived at tcpReadPointer(). After DROPPED_LENGTH, GOOD
-    // or BAD the next read begins a new frame by itself.
+    // or BAD the buffer and received() still show what was judged; begin() starts the next frame.
     enResult tcpReceived(size_t count);
 
     // A datagram of count bytes (1..1400) was received into buffer(): GOOD or BAD. Datagrams

@@ -41,6 +41,7 @@ std::vector<enResult> FeedTcp(std::vector<uint8_t> const& stream, size_t chunk) 
         enResult const result = reader.tcpReceived(count);
         if (result != enResult::MORE) {
             results.push_back(result);
+            reader.begin();
         }
     }
     return results;
