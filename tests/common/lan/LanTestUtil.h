@@ -7,7 +7,6 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <condition_variable>
