@@ -35,9 +35,9 @@ clLanBasicSessionControler::~clLanBasicSessionControler() {
         asio::post(m_service, [this] { doStop(); });
     }
     auto const stopped = [this] { return m_state != STATE_RUN && m_state != STATE_STOPPING; };
-    if (!m_stopCondition.wait_for(lock, DESTROY_WAIT, stopped)) {
-        std::fprintf(stderr, "%s: the sessions did not stop within %d s; ending the I/O run\n",
-                     isServer() ? "[lan] server" : "[lan] client", static_cast<int>(DESTROY_WAIT.count()));
+    if (!m_stopCondition.wait_for(lock, m_timeouts.destroy, stopped)) {
+        std::fprintf(stderr, "%s: the sessions did not stop within %d ms; ending the I/O run\n",
+                     isServer() ? "[lan] server" : "[lan] client", static_cast<int>(m_timeouts.destroy.count()));
         m_service.stop();
         m_stopCondition.wait(lock, stopped);
     }

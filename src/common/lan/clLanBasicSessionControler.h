@@ -37,9 +37,9 @@ public:
         std::chrono::milliseconds connect{30000};
         std::chrono::milliseconds send{30000};
         std::chrono::milliseconds receive{20000};
+        // How long destruction waits for the sessions to stop before it ends the I/O run by force.
+        std::chrono::milliseconds destroy{10000};
     };
-    // How long destruction waits for the sessions to stop before it ends the I/O run by force.
-    static constexpr std::chrono::seconds DESTROY_WAIT{10};
     static constexpr int LISTEN_BACKLOG = 128;
 
     clLanBasicSessionControler(TYPE type, int count);

@@ -61,10 +61,15 @@ class RecordingHandler : public clLanBasicSessionHandler {
 public:
     // Runs inside receive on the I/O thread, after the frame is recorded.
     std::function<void(clLanSession&, clLanBuffer&)> onReceive;
+    // Runs inside disconnect on the I/O thread, after the event is recorded.
+    std::function<void(clLanSession&)> onDisconnect;
 
     void connect(clLanSession& session) override { Add({stEvent::CONNECT, session.getIndex(), session.isUdp(), {}}); }
     void disconnect(clLanSession& session, int) override {
         Add({stEvent::DISCONNECT, session.getIndex(), session.isUdp(), {}});
+        if (onDisconnect) {
+            onDisconnect(session);
+        }
     }
     void receive(clLanSession& session, clLanBuffer& frame) override {
         Add({stEvent::RECEIVE, session.getIndex(), session.isUdp(),

@@ -2,6 +2,8 @@
 // and destroying controllers, on loopback.
 #include "LanTestUtil.h"
 
+#include <gtest/gtest.h>
+
 #include "common/lan/clLanBasicSessionControler.h"
 #include "common/lan/clLanClient.h"
 #include "common/lan/clLanServer.h"
@@ -179,6 +181,41 @@ TEST(clLanBasicSessionControler, DestroyingARunningControlerStopsItsSessionsFirs
     clLanClient never(5);
     server.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(1));
+}
+
+TEST(clLanBasicSessionControler, DestructionEndsTheIoRunWhenTheSessionsDoNotStopInTime) {
+    class SlowToLetGo : public RecordingHandler {
+    public:
+        void disconnect(clLanSession& session, int reason) override {
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            RecordingHandler::disconnect(session, reason);
+        }
+    };
+    RecordingHandler serverHandler;
+    clLanServer server(3);
+    uint16_t const port = StartListening(server, serverHandler);
+    auto client = std::make_unique<clLanClient>(3);
+    clLanBasicSessionControler::stTimeouts timeouts;
+    timeouts.destroy = std::chrono::milliseconds(100);
+    ASSERT_TRUE(client->setTimeouts(timeouts));
+    // Each of its three disconnects takes 400 ms.
+    SlowToLetGo slowClient;
+    ASSERT_TRUE(client->setHandler(&slowClient));
+    ASSERT_TRUE(client->start());
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE((*client)[i]->setConnectAddress(LOOPBACK, port));
+        ASSERT_TRUE((*client)[i]->connect());
+    }
+    ASSERT_TRUE(slowClient.waitFor(stEvent::CONNECT, 3));
+    testing::internal::CaptureStderr();
+    auto const begin = std::chrono::steady_clock::now();
+    client.reset();
+    auto const took = std::chrono::steady_clock::now() - begin;
+    std::string const log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(std::string::npos, log.find("[lan] client: the sessions did not stop within 100 ms")) << log;
+    // The disconnect under way when the limit passed finishes; the others are not waited for.
+    EXPECT_LT(took, std::chrono::milliseconds(1000));
+    EXPECT_LT(slowClient.count(stEvent::DISCONNECT), 3);
 }
 
 TEST(clLanClient, WritesToEveryRunningTcpSessionOnly) {

@@ -2,6 +2,8 @@
 // interface exists there, so nothing leaves this machine or meets another test.
 #include "LanTestUtil.h"
 
+#include <gtest/gtest.h>
+
 #include "common/lan/clLanBasicSessionControler.h"
 #include "common/lan/clLanClient.h"
 

@@ -2,6 +2,8 @@
 // loopback.
 #include "LanTestUtil.h"
 
+#include <gtest/gtest.h>
+
 #include "common/lan/clLanBasicSessionControler.h"
 #include "common/lan/clLanClient.h"
 #include "common/lan/clLanServer.h"
@@ -9,6 +11,7 @@
 #include <boost/asio/read.hpp>
 #include <boost/asio/write.hpp>
 
+#include <atomic>
 #include <memory>
 #include <sstream>
 
@@ -368,20 +371,28 @@ TEST_F(LanPair, StopTwiceGivesOneDisconnect) {
 }
 
 TEST_F(LanPair, ACompletionOfAnEarlierRunNeverStopsTheNextRun) {
+    // Restarted from its own disconnect callback: the aborted read of the run that just ended is
+    // still queued behind it on the I/O thread, and completes during the new connect.
+    std::atomic<int> restarts{0};
+    clientHandler.onDisconnect = [&](clLanSession& session) {
+        if (restarts.load() < 20) {
+            ++restarts;
+            EXPECT_TRUE(session.connect());
+        }
+    };
     clLanSession* const up = client[0];
     Connect();
-    for (int round = 1; round <= 30; ++round) {
+    for (int round = 1; round <= 20; ++round) {
         up->stop();
-        ASSERT_TRUE(WaitUntil([&] { return up->isStop(); }));
-        // Restarted at once, while the aborted read of the run just ended may still be queued.
-        ASSERT_TRUE(up->connect());
-        ASSERT_TRUE(up->write(MakeFrame(40, static_cast<uint8_t>(round))));
         ASSERT_TRUE(clientHandler.waitFor(stEvent::CONNECT, round + 1)) << round;
+        ASSERT_TRUE(WaitUntil([&] { return up->isRun(); })) << round;
+        ASSERT_TRUE(up->write(MakeFrame(40, static_cast<uint8_t>(round))));
         ASSERT_TRUE(serverHandler.waitFor(stEvent::RECEIVE, round)) << round;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_TRUE(up->isRun());
-    EXPECT_EQ(30, clientHandler.count(stEvent::DISCONNECT));
+    EXPECT_EQ(20, clientHandler.count(stEvent::DISCONNECT));
+    clientHandler.onDisconnect = nullptr;
 }
 
 TEST_F(LanPair, SessionDumpsNameTheirKindIndexAndAddress) {
