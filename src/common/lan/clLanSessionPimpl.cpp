@@ -230,7 +230,7 @@ bool clLanSessionPimpl::startUdpSub() {
 }
 
 void clLanSessionPimpl::doStartUdpSub(uint32_t run, udp::endpoint local, asio::ip::address join) {
-    if (run != m_run.load() || !ChangeStatus(clLanSession::STATUS_STARTING, clLanSession::STATUS_RUN)) {
+    if (run != m_run.load() || getStatus() != clLanSession::STATUS_STARTING) {
         return;
     }
     m_sender = udp::endpoint(asio::ip::address_v4::any(), 0);
@@ -239,6 +239,11 @@ void clLanSessionPimpl::doStartUdpSub(uint32_t run, udp::endpoint local, asio::i
     m_udpSocket.bind(local);
     if (join.is_v4() && join.is_multicast()) {
         m_udpSocket.set_option(asio::ip::multicast::join_group(join.to_v4(), asio::ip::address_v4::any()));
+    }
+    // Running once bound and joined, so that a caller who sees it running knows that datagrams to
+    // the group arrive. A stop requested meanwhile closes the socket again.
+    if (!ChangeStatus(clLanSession::STATUS_STARTING, clLanSession::STATUS_RUN)) {
+        return;
     }
     asio::post(m_service, [this] { doReceiveSub(false); });
 }

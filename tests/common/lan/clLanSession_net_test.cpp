@@ -24,12 +24,9 @@ using asio::ip::tcp;
 class LanPair : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The cabinet's time-outs: a session that only sends for a while must not be timed out
+        // under a slow sanitizer build.
         m_port = FreePort();
-        clLanBasicSessionControler::stTimeouts timeouts;
-        timeouts.connect = std::chrono::milliseconds(2000);
-        timeouts.receive = std::chrono::milliseconds(3000);
-        ASSERT_TRUE(server.setTimeouts(timeouts));
-        ASSERT_TRUE(client.setTimeouts(timeouts));
         ASSERT_TRUE(server.setHandler(&serverHandler));
         ASSERT_TRUE(client.setHandler(&clientHandler));
         ASSERT_TRUE(server.setListenAddress(LOOPBACK, m_port));
