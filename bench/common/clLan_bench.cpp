@@ -93,7 +93,8 @@ void BM_LanRoundTrip(benchmark::State& state) {
         up->write(frame);
         while (link.clientSide.frames.load(std::memory_order_acquire) == before) {
         }
-        microseconds.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin).count());
+        auto const took = std::chrono::steady_clock::now() - begin;
+        microseconds.push_back(std::chrono::duration<double, std::micro>(took).count());
     }
     std::sort(microseconds.begin(), microseconds.end());
     if (!microseconds.empty()) {

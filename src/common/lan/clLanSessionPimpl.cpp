@@ -343,7 +343,8 @@ void clLanSessionPimpl::doSendSub() {
     } else {
         asio::async_write(m_tcp, asio::buffer(bytes),
                           [this, run](error_code const& error, size_t) { sendHandlerSub(run, error); });
-        ArmTimer(m_sendTimer, m_sendTimerTicket, m_controler.getTimeouts().send, &clLanSessionPimpl::sendTimeoutHandler);
+        ArmTimer(m_sendTimer, m_sendTimerTicket, m_controler.getTimeouts().send,
+                 &clLanSessionPimpl::sendTimeoutHandler);
     }
 }
 

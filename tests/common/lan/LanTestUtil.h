@@ -23,12 +23,14 @@ constexpr uint32_t LOOPBACK = 0x7F000001u;
 // A TCP port that was free a moment ago on the loopback interface.
 inline uint16_t FreePort() {
     boost::asio::io_context service;
-    boost::asio::ip::tcp::acceptor probe(service, boost::asio::ip::tcp::endpoint(boost::asio::ip::address_v4::loopback(), 0));
+    boost::asio::ip::tcp::endpoint const any(boost::asio::ip::address_v4::loopback(), 0);
+    boost::asio::ip::tcp::acceptor probe(service, any);
     return probe.local_endpoint().port();
 }
 
 // Polls until the condition holds or the time is up.
-inline bool WaitUntil(std::function<bool()> const& condition, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
+inline bool WaitUntil(std::function<bool()> const& condition,
+                      std::chrono::milliseconds limit = std::chrono::seconds(5)) {
     auto const end = std::chrono::steady_clock::now() + limit;
     while (!condition()) {
         if (std::chrono::steady_clock::now() > end) {
