@@ -11,7 +11,7 @@
 
 // Feeds one input to the LAN frame reader the way a session does, as the fuzz target and the
 // corpus regression test drive it. Input: one mode byte, then the bytes.
-//   mode bit 7 clear: a TCP stream, read in pieces of at most (mode & 0x7F) bytes (0: as much as
+//   mode bit 7 clear: a TCP stream, read in chunks of at most (mode & 0x7F) bytes (0: as much as
 //                     the reader asks for);
 //   mode bit 7 set:   datagrams, each a 2-byte little-endian size (up to 1400) and its bytes.
 // Every frame the reader calls good is checked again here; a reader that breaks its promises
@@ -64,13 +64,13 @@ inline stCounts Walk(uint8_t const* data, size_t size) {
     clLanFrameReader reader;
     reader.begin();
     if ((mode & 0x80) == 0) {
-        size_t const piece = mode & 0x7F;
+        size_t const chunk = mode & 0x7F;
         while (at < size) {
             size_t const wanted = reader.tcpReadWanted();
             Require(wanted > 0 && reader.received() + wanted <= clLanBuffer::SIZE);
             size_t count = std::min(wanted, size - at);
-            if (piece > 0) {
-                count = std::min(count, piece);
+            if (chunk > 0) {
+                count = std::min(count, chunk);
             }
             std::memcpy(reader.tcpReadPointer(), data + at, count);
             at += count;
