@@ -1,0 +1,18 @@
+#pragma once
+
+#include "xarnCore/common/xarnCoreDefs.h"
+
+// The mixer's building blocks, all on frames of 8 floats.
+
+// "MIX ": output += input.
+int32_t xarnCoreFxMIX(float* out, float const* in, int32_t frames, void* instance);
+// "PTCH" (XARN_FX_PTCH_PARAM): a plain copy when nOrigSamples equals frames, else linear
+// interpolation from position fRemainder in steps of fPitch; never reads input frames at or beyond
+// nOrigSamples.
+int32_t xarnCoreFxPTCH(float* out, float const* in, int32_t frames, void* instance);
+// "VOLP" (XARN_FX_VOLP_PARAM): each channel's gain ramps from fLastVol to fVol, reaching fVol on
+// the last frame; fLastVol becomes fVol.
+int32_t xarnCoreFxVOLP(float* out, float const* in, int32_t frames, void* instance);
+// The speaker-matrix stage every voice passes through (XARN_INTERNALFX_VOLUME_PARAM): each source
+// channel's gains to the 8 speakers ramp from the last gains to volume times the matrix.
+int32_t xarnCoreInternalFxVolume(float* out, float const* in, int32_t frames, void* param);
