@@ -66,6 +66,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(xarnCoreInitOffline()); }
     void TearDown() override { EXPECT_TRUE(xarnCoreQuit()); }
 
+public:
     // One period; a copy of the master buffer (256 frames x 8 channels).
     static std::vector<float> Render() {
         xarnCoreRenderPeriod();
