@@ -120,8 +120,9 @@ int32_t Decode(void* state, XARN_CODEC_RUNTIME_ATTR* request, uint32_t* flag) {
     return delivered;
 }
 
-// Walks a header with the chunk parser and hands each complete chunk (or an incomplete "data" or
-// "SSND" chunk's header) to take(id, chunk start, chunk size incl. padding, complete).
+// Walks a header with the chunk parser and hands each chunk to take(id, chunk start, chunk size
+// incl. padding, plain, complete): plain is false for a container, whose id is its form type;
+// complete is false when the chunk claims more than the header holds.
 template <typename Take>
 void WalkChunks(uint8_t const* header, uint32_t headerSize, int32_t endian, Take take) {
     int64_t remaining = headerSize;
@@ -132,8 +133,10 @@ void WalkChunks(uint8_t const* header, uint32_t headerSize, int32_t endian, Take
         int32_t parsed = 0;
         int32_t const size = static_cast<int32_t>(std::min<int64_t>(remaining, INT32_MAX));
         int32_t const result = xarnCoreChunkParse(p, size, endian, &id, &chunkSize, &parsed);
+        // A container yields its form type as the identifier; only a plain chunk has data of its own.
+        bool const plain = size >= 4 && xarnCoreReadU32(p, true) == id;
         if (result == XARNC_CHUNK_OK || result == XARNC_CHUNK_ERROR_INCOMPLETE_CHUNK) {
-            take(id, p, chunkSize, static_cast<uint32_t>(size), result == XARNC_CHUNK_OK);
+            take(id, p, chunkSize, plain, result == XARNC_CHUNK_OK);
         }
         if (parsed <= 0) {
             break;
@@ -238,9 +241,9 @@ int32_t xarnCoreCodecWAVInit(void* state, void const* header, uint32_t headerSiz
     ParsedHeader h;
     uint32_t loopStart = 0;
     uint32_t loopLength = 0;
-    WalkChunks(bytes, headerSize, 1, [&](uint32_t id, uint8_t const* chunk, uint32_t size, uint32_t, bool complete) {
-        if (id == XarnFourCC('W', 'A', 'V', 'E')) {
-            h.valid = true;
+    WalkChunks(bytes, headerSize, 1, [&](uint32_t id, uint8_t const* chunk, uint32_t size, bool plain, bool complete) {
+        if (!plain) {
+            h.valid = h.valid || id == XarnFourCC('W', 'A', 'V', 'E');
         } else if (id == XarnFourCC('f', 'm', 't', ' ')) {
             if (!complete || size < 16) {
                 h.bad = true;
@@ -262,7 +265,7 @@ int32_t xarnCoreCodecWAVInit(void* state, void const* header, uint32_t headerSiz
             h.haveFormat = true;
         } else if (id == XarnFourCC('d', 'a', 't', 'a')) {
             h.data = complete ? chunk + 8 : nullptr;
-            h.dataSize = complete ? xarnCoreReadU32(chunk + 4, true) : 0;
+            h.dataSize = complete ? std::min(xarnCoreReadU32(chunk + 4, true), size) : 0;
             h.dataIncomplete = !complete;
         } else if (id == XarnFourCC('s', 'm', 'p', 'l')) {
             if (!complete || size < 52 || xarnCoreReadU32(chunk + 36, true) == 0) {
@@ -290,9 +293,9 @@ int32_t xarnCoreCodecAIFFInit(void* state, void const* header, uint32_t headerSi
         return XARNC_ERROR_CODEC_INVALID_HEADER;
     }
     ParsedHeader h;
-    WalkChunks(bytes, headerSize, 0, [&](uint32_t id, uint8_t const* chunk, uint32_t size, uint32_t, bool complete) {
-        if (id == XarnFourCC('A', 'I', 'F', 'F')) {
-            h.valid = true;
+    WalkChunks(bytes, headerSize, 0, [&](uint32_t id, uint8_t const* chunk, uint32_t size, bool plain, bool complete) {
+        if (!plain) {
+            h.valid = h.valid || id == XarnFourCC('A', 'I', 'F', 'F');
         } else if (id == XarnFourCC('C', 'O', 'M', 'M')) {
             if (!complete || size < 18) {
                 h.bad = true;
