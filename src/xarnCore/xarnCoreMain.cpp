@@ -135,7 +135,10 @@ void ProcessVoice(XARN_VOICE_PARAM& voice) {
     pitchParam.fPitch = pitch;
     pitchParam.fRemainder = unity ? 0.0f : r0;
     pitchParam.nOrigSamples = unity ? FRAMES : (n + 1 == FRAMES ? n + 2 : n + 1);
-    CallFx(XARN_FX_PTCH, Current(), decode, &pitchParam);
+    // The volume stage reads only the voice's own channels, so only those are resampled.
+    uint32_t const channels = voice.nNumChannels.load(std::memory_order_relaxed);
+    xarnCoreFxPitchChannels(Current(), decode, FRAMES, pitchParam,
+                            channels >= 1 && channels <= static_cast<uint32_t>(C) ? static_cast<int32_t>(channels) : C);
 
     // Volume and speaker matrix, ramped from last period's gains.
     float matrix[C][C];
@@ -145,10 +148,16 @@ void ProcessVoice(XARN_VOICE_PARAM& voice) {
         }
     }
     XARN_INTERNALFX_VOLUME_PARAM volumeParam;
-    volumeParam.nNumChannels = voice.nNumChannels.load(std::memory_order_relaxed);
+    volumeParam.nNumChannels = channels;
     volumeParam.fVol = voice.BusParam.fVol.load(std::memory_order_relaxed);
     volumeParam.pfSpeakerVol = matrix;
     volumeParam.pfLastVol = voice.fLastVol;
+    float const send = voice.BusParam.fFxVol.load(std::memory_order_relaxed);
+    if (send <= 0.0f) {
+        // Dry only: the volume stage adds straight into bus 0, sparing the pass through a work buffer.
+        xarnCoreInternalFxVolumeMix(s_mixer.bus, Current(), FRAMES, &volumeParam);
+        return;
+    }
     xarnCoreInternalFxVolume(Other(), Current(), FRAMES, &volumeParam);
     Flip();
 
@@ -157,11 +166,8 @@ void ProcessVoice(XARN_VOICE_PARAM& voice) {
 
     // Effect send. Every send enters the one FX return, whichever FX bus it names: only FX bus 0's
     // effects run, and a send must not be lost because another voice named a different FX bus first.
-    float const send = voice.BusParam.fFxVol.load(std::memory_order_relaxed);
-    if (send > 0.0f) {
-        ConstantGain(Other(), Current(), send);
-        Mix(s_mixer.fxReturn, Other());
-    }
+    ConstantGain(Other(), Current(), send);
+    Mix(s_mixer.fxReturn, Other());
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <new>
 
+#include <emmintrin.h>
+
 namespace {
 
 constexpr uint32_t MAX_CHANNELS = XARN_FRAME_CHANNELS;
@@ -199,10 +201,9 @@ void xarnCoreCodecConvert16(float* out, uint8_t const* in, uint32_t count, uint3
     if (channels == 1) {
         for (uint32_t i = 0; i < count; ++i) {
             int16_t const value = static_cast<int16_t>((in[2 * i + hi] << 8) | in[2 * i + lo]);
-            float const sample = static_cast<float>(value) * SCALE;
-            for (int c = 0; c < XARN_FRAME_CHANNELS; ++c) {
-                out[c] = sample;
-            }
+            __m128 const sample = _mm_set1_ps(static_cast<float>(value) * SCALE);
+            _mm_storeu_ps(out, sample);
+            _mm_storeu_ps(out + 4, sample);
             out += XARN_FRAME_CHANNELS;
         }
         return;
