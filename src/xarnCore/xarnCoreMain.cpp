@@ -135,10 +135,16 @@ void ProcessVoice(XARN_VOICE_PARAM& voice) {
     pitchParam.fPitch = pitch;
     pitchParam.fRemainder = unity ? 0.0f : r0;
     pitchParam.nOrigSamples = unity ? FRAMES : (n + 1 == FRAMES ? n + 2 : n + 1);
-    // The volume stage reads only the voice's own channels, so only those are resampled.
+    // The volume stage reads only the voice's own channels, so only those are resampled; a mono
+    // voice's samples go through as one run of floats.
     uint32_t const channels = voice.nNumChannels.load(std::memory_order_relaxed);
-    xarnCoreFxPitchChannels(Current(), decode, FRAMES, pitchParam,
-                            channels >= 1 && channels <= static_cast<uint32_t>(C) ? static_cast<int32_t>(channels) : C);
+    bool const mono = channels <= 1;
+    if (mono) {
+        xarnCoreFxPitchMono(Current(), decode, FRAMES, pitchParam);
+    } else {
+        xarnCoreFxPitchChannels(Current(), decode, FRAMES, pitchParam,
+                                channels <= static_cast<uint32_t>(C) ? static_cast<int32_t>(channels) : C);
+    }
 
     // Volume and speaker matrix, ramped from last period's gains.
     float matrix[C][C];
@@ -155,10 +161,18 @@ void ProcessVoice(XARN_VOICE_PARAM& voice) {
     float const send = voice.BusParam.fFxVol.load(std::memory_order_relaxed);
     if (send <= 0.0f) {
         // Dry only: the volume stage adds straight into bus 0, sparing the pass through a work buffer.
-        xarnCoreInternalFxVolumeMix(s_mixer.bus, Current(), FRAMES, &volumeParam);
+        if (mono) {
+            xarnCoreInternalFxVolumeMono(s_mixer.bus, Current(), FRAMES, &volumeParam, true);
+        } else {
+            xarnCoreInternalFxVolumeMix(s_mixer.bus, Current(), FRAMES, &volumeParam);
+        }
         return;
     }
-    xarnCoreInternalFxVolume(Other(), Current(), FRAMES, &volumeParam);
+    if (mono) {
+        xarnCoreInternalFxVolumeMono(Other(), Current(), FRAMES, &volumeParam, false);
+    } else {
+        xarnCoreInternalFxVolume(Other(), Current(), FRAMES, &volumeParam);
+    }
     Flip();
 
     // Dry path: every voice goes to bus 0.
