@@ -60,10 +60,23 @@ int32_t InitFromFields(void* area, XARNC_CODEC_PCM_HEADER const& header, uint8_t
 }
 
 template <bool BigEndian>
+int32_t Fill(XARN_CODEC_PCM_STATE& s, XARN_CODEC_RUNTIME_ATTR* request, uint32_t* flag);
+
+// Fills what it can and zeroes the rest of the request: the same as zeroing the whole request
+// first, without writing the filled part twice.
+template <bool BigEndian>
 int32_t Decode(void* state, XARN_CODEC_RUNTIME_ATTR* request, uint32_t* flag) {
     XARN_CODEC_PCM_STATE& s = State(state);
     int32_t const need = std::max(request->nNeedSamples, 0);
-    std::memset(request->pDecodeBuffer, 0, sizeof(float) * XARN_FRAME_CHANNELS * static_cast<size_t>(need));
+    int32_t const delivered = Fill<BigEndian>(s, request, flag);
+    std::memset(request->pDecodeBuffer + static_cast<size_t>(delivered) * XARN_FRAME_CHANNELS, 0,
+                sizeof(float) * XARN_FRAME_CHANNELS * static_cast<size_t>(need - delivered));
+    return delivered;
+}
+
+template <bool BigEndian>
+int32_t Fill(XARN_CODEC_PCM_STATE& s, XARN_CODEC_RUNTIME_ATTR* request, uint32_t* flag) {
+    int32_t const need = std::max(request->nNeedSamples, 0);
     uint32_t const b = FrameBytes(s);
     if (b == 0) {
         return 0;
@@ -212,6 +225,9 @@ void xarnCoreCodecConvert16(float* out, uint8_t const* in, uint32_t count, uint3
         for (uint32_t c = 0; c < channels; ++c) {
             uint8_t const* const sample = in + 2 * (i * channels + c);
             out[c] = static_cast<float>(static_cast<int16_t>((sample[hi] << 8) | sample[lo])) * SCALE;
+        }
+        for (uint32_t c = channels; c < static_cast<uint32_t>(XARN_FRAME_CHANNELS); ++c) {
+            out[c] = 0.0f;
         }
         out += XARN_FRAME_CHANNELS;
     }

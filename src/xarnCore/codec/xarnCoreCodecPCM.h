@@ -63,5 +63,6 @@ uint32_t xarnCoreCodecPCMGetWritableStreamDataSize(void* state);
 uint32_t xarnCoreCodecPCMAddStreamData(void* state, void const* data, uint32_t size, uint32_t flag);
 
 // Writes count frames of 16-bit samples (channels interleaved) into 8-channel float frames: a mono
-// source fills all 8 channels, n channels fill channels 0..n-1. Shared with the other codecs.
+// source fills all 8 channels, n channels fill channels 0..n-1 and zero the others. Shared with
+// the other codecs.
 void xarnCoreCodecConvert16(float* out, uint8_t const* in, uint32_t count, uint32_t channels, bool bigEndian);
