@@ -14,7 +14,8 @@ mkdir -p "$out/corpus_$target"
 sources=(src/draw/clModelFileCheck.cpp src/draw/clFilePool.cpp src/draw/clFileCacheLookup.cpp
          src/draw/clModel.cpp src/draw/clMotion.cpp src/draw/clKITEXDDS.cpp)
 if [ "$target" = chunk ]; then
-    sources=(src/xarnCore/codec/xarnCoreChunk.cpp src/xarnCore/codec/xarnCoreCodecPCM.cpp)
+    sources=(src/xarnCore/codec/xarnCoreChunk.cpp src/xarnCore/codec/xarnCoreCodecPCM.cpp
+             src/xarnCore/codec/xarnCoreStreamRing.cpp)
 fi
 clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -Isrc -Itests \
     "tests/fuzz/${target}_fuzz.cpp" "${sources[@]}" -o "$out/${target}_fuzz"
