@@ -235,6 +235,9 @@ int32_t xarnCoreCodecPCMInit(void* state, void const* header, uint32_t headerSiz
     std::memcpy(&fields, header, sizeof fields);
     uint8_t const* data = static_cast<uint8_t const*>(body);
     uint32_t size = bodySize;
+    if (!data && stream) {
+        return XARNC_ERROR_CODEC_INVALID_HEADER;  // a stream needs a ring to write into
+    }
     if (!data) {
         data = static_cast<uint8_t const*>(header) + sizeof fields;
         size = headerSize - static_cast<uint32_t>(sizeof fields);
