@@ -1,4 +1,5 @@
 #include "fuzz/LanStreamWalk.h"
+#include "support/SourcePath.h"
 
 #include <gtest/gtest.h>
 
@@ -13,23 +14,8 @@ namespace fs = boost::filesystem;
 
 namespace {
 
-// The corpus beside this source file. A compiler cache that rewrites paths relative to its base
-// directory leaves __FILE__ relative to the build tree, so the tree's ancestors are searched too.
 fs::path CorpusDirectory() {
-    fs::path const beside = fs::path(__FILE__).parent_path().parent_path().parent_path() / "fuzz" / "corpus" / "lan";
-    if (fs::is_directory(beside)) {
-        return beside;
-    }
-    for (fs::path dir = fs::current_path(); !dir.empty(); dir = dir.parent_path()) {
-        fs::path const candidate = dir / "tests" / "fuzz" / "corpus" / "lan";
-        if (fs::is_directory(candidate)) {
-            return candidate;
-        }
-        if (dir == dir.root_path()) {
-            break;
-        }
-    }
-    return beside;
+    return fs::path(SourcePath("tests/fuzz/corpus")) / "lan";
 }
 
 // The checked-in corpus of the frame reader's fuzz target: an "ok_*" input yields frames and
