@@ -1113,13 +1113,17 @@ void CourseLinePoints(stCourse const& course, std::vector<float>* xyz, std::vect
     int const count = std::max(3, static_cast<int>(std::lround(L / (course.source.lineStep * 1000.0))));
     xyz->clear();
     az->clear();
+    // Points on the sections' chords, where the engine's cars run, not on the exact arcs.
+    std::size_t row = 0;
     for (int k = 0; k < count; ++k) {
         double const a = L * k / count;
-        double z = 0.0, x = 0.0, y = 0.0;
-        course.CentreAt(a, &z, &x, &y);
-        xyz->push_back(F(x * DISPLAY_PER_MM));
-        xyz->push_back(F(y * DISPLAY_PER_MM));
-        xyz->push_back(F(z * DISPLAY_PER_MM));
+        while (row + 2 < course.rows.size() && course.rows[row + 1].az <= a) ++row;
+        stSectionRow const& p = course.rows[row];
+        stSectionRow const& q = course.rows[row + 1];
+        double const t = (a - p.az) / (static_cast<double>(q.az) - p.az);
+        xyz->push_back(F((p.x + (q.x - p.x) * t) * DISPLAY_PER_MM));
+        xyz->push_back(F((p.y + (q.y - p.y) * t) * DISPLAY_PER_MM));
+        xyz->push_back(F((p.z + (q.z - p.z) * t) * DISPLAY_PER_MM));
         az->push_back(a);
     }
 }
