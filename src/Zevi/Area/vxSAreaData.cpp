@@ -1,6 +1,7 @@
 #include "Zevi/Area/vxSAreaData.h"
 
 #include "Geo/geoCAngle.h"
+#include "Wraps/vxCSE.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,6 +68,13 @@ SLaneData SLaneData::Bridge(SLaneData const& b, float t) const {
 
 SOnComerOrigin SOnComerOrigin::Bridge(SOnComerOrigin const& b, float t) const {
     return {nKind != 0 ? nKind : b.nKind, fValue + (b.fValue - fValue) * t};
+}
+
+void SSpeedCell::Print() const {
+    MesPrint("ZX=(%f, %f) / speed = (norm)%3.0f, (10handle)%3.0f, (10pow)%3.0f, (600ps)%3.0f, "
+             "(22handle)%3.0f, (22pow)%3.0f \n",
+             fAZ * 0.001, fX * 0.001, fNorm * 0.0036, f10Handle * 0.0036, f10Pow * 0.0036,
+             f600ps * 0.0036, f22Handle * 0.0036, f22Pow * 0.0036);
 }
 
 int SPathInfo2::CheckIntervalPulse(float interval) const {
