@@ -19,7 +19,13 @@ void MesPrint(char const*, ...) {}
 void MesFont(int, int, char const*, ...) {}
 void MesPrintGeo(char const*, geo::CVector3 const&) {}
 void MesPrintGeo(char const*, geo::CVector2 const&) {}
+void MesPrintGeo(char const*, geo::CMatrix const&) {}
+void MesPrintGeo(char const*, geo::RwMatrix const&) {}
+void MesPrintGeo(char const*, clMatrix44f const&) {}
+void MesPrintGeo(char const*, clVector3f const&) {}
 void MesFontGeo(int, int, char const*, geo::CVector3 const&) {}
+void MesFontGeo(int, int, char const*, geo::CMatrix const&) {}
+void MesFontGeo(int, int, char const*, clVector3f const&) {}
 void PutLine(geo::CVector3 const&, geo::CVector3 const&, EDbgGrpColor) {}
 void PutVerticalLine(geo::CVector3 const&, float, EDbgGrpColor) {}
 void PutLine2D(geo::CVector2 const&, geo::CVector2 const&, EDbgGrpColor) {}

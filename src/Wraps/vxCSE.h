@@ -8,7 +8,12 @@
 // The engine's developer outputs. In this game they print and draw nothing: callers may use them
 // freely. The error print keeps its count and its text buffer for a debugger to look at.
 class clMatrix44f;
-class clVector3f;
+struct clVector3f;
+
+namespace geo {
+class CMatrix;
+struct RwMatrix;
+}  // namespace geo
 
 namespace vx {
 
@@ -25,7 +30,13 @@ void MesPrint(char const* format, ...);
 void MesFont(int column, int row, char const* format, ...);
 void MesPrintGeo(char const* label, geo::CVector3 const& value);
 void MesPrintGeo(char const* label, geo::CVector2 const& value);
+void MesPrintGeo(char const* label, geo::CMatrix const& value);
+void MesPrintGeo(char const* label, geo::RwMatrix const& value);
+void MesPrintGeo(char const* label, clMatrix44f const& value);
+void MesPrintGeo(char const* label, clVector3f const& value);
 void MesFontGeo(int column, int row, char const* label, geo::CVector3 const& value);
+void MesFontGeo(int column, int row, char const* label, geo::CMatrix const& value);
+void MesFontGeo(int column, int row, char const* label, clVector3f const& value);
 void PutLine(geo::CVector3 const& from, geo::CVector3 const& to, EDbgGrpColor color);
 void PutVerticalLine(geo::CVector3 const& at, float height, EDbgGrpColor color);
 void PutLine2D(geo::CVector2 const& from, geo::CVector2 const& to, EDbgGrpColor color);

@@ -467,12 +467,6 @@ bool BuildSideTables(stCourse* course, std::string* error) {
     double const L = s.length;
     float const W = F(s.width);
     int const n = s.sections;
-    std::vector<stSectionRow> const& rows = course->rows;
-    auto const sectionAt = [&](double az) {
-        int i = 0;
-        while (i + 1 < n && rows[i + 1].az <= az) ++i;
-        return i;
-    };
 
     // Kerbs: rows of consecutive sections, closed by a row of kind 0.
     for (int side = 0; side < 2; ++side) {
@@ -622,7 +616,6 @@ bool BuildSideTables(stCourse* course, std::string* error) {
         course->signs.push_back({F(a), F(p.startAZ), p.segment.signId, 0});
     }
     course->signs.push_back({F(L), F(L), 0, 0});
-    (void)sectionAt;
     return true;
 }
 
