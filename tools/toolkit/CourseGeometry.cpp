@@ -621,6 +621,55 @@ bool BuildSideTables(stCourse* course, std::string* error) {
 
 }  // namespace
 
+namespace {
+
+double PointSegment(double px, double pz, double ax, double az, double bx, double bz) {
+    double const dx = bx - ax, dz = bz - az;
+    double const length2 = dx * dx + dz * dz;
+    double t = length2 > 0.0 ? ((px - ax) * dx + (pz - az) * dz) / length2 : 0.0;
+    t = std::max(0.0, std::min(1.0, t));
+    return std::hypot(ax + dx * t - px, az + dz * t - pz);
+}
+
+double SegmentSegment(stSectionRow const& a0, stSectionRow const& a1, stSectionRow const& b0,
+                      stSectionRow const& b1) {
+    auto const side = [](stSectionRow const& p, stSectionRow const& q, stSectionRow const& r) {
+        return (static_cast<double>(q.x) - p.x) * (static_cast<double>(r.z) - p.z) -
+               (static_cast<double>(q.z) - p.z) * (static_cast<double>(r.x) - p.x);
+    };
+    if (side(a0, a1, b0) * side(a0, a1, b1) < 0.0 && side(b0, b1, a0) * side(b0, b1, a1) < 0.0) {
+        return 0.0;
+    }
+    return std::min({PointSegment(a0.x, a0.z, b0.x, b0.z, b1.x, b1.z),
+                     PointSegment(a1.x, a1.z, b0.x, b0.z, b1.x, b1.z),
+                     PointSegment(b0.x, b0.z, a0.x, a0.z, a1.x, a1.z),
+                     PointSegment(b1.x, b1.z, a0.x, a0.z, a1.x, a1.z)});
+}
+
+// The road must not run into itself: two stretches of the loop that are far apart along it stay
+// at least two road widths and their walls apart, so that every point of the ground has one road.
+bool CheckClearance(stCourse const& course, std::string* error) {
+    std::vector<stSectionRow> const& rows = course.rows;
+    int const n = course.source.sections;
+    double const L = course.source.length;
+    double const clearance = 2.0 * (course.source.width + WALL_WIDTH) + 1000.0;
+    for (int i = 0; i < n; ++i) {
+        for (int j = i + 1; j < n; ++j) {
+            double const along = std::min(static_cast<double>(rows[j].az) - rows[i + 1].az,
+                                          L - rows[j + 1].az + rows[i].az);
+            if (along <= 0.0) continue;
+            double const needed = std::min(clearance, along * 0.5);
+            if (SegmentSegment(rows[i], rows[i + 1], rows[j], rows[j + 1]) < needed) {
+                return Fail(error, "the road runs into itself at sections " + std::to_string(i) +
+                                       " and " + std::to_string(j));
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 bool BuildCourse(stCourseSource const& source, stCourse* course, std::string* error) {
     *course = stCourse();
     course->source = source;
@@ -630,6 +679,13 @@ bool BuildCourse(stCourseSource const& source, stCourse* course, std::string* er
     }
     // Travel is the lateral direction turned a quarter to the left: (x: lat z, z: -lat x).
     double const heading0 = std::atan2(-source.lateralX / latLength, source.lateralZ / latLength);
+    for (stCourseSegment const& segment : source.segments) {
+        // An arc whose inner edge would fold back on itself.
+        if (segment.arc && segment.radius * 1000.0 <= source.width + WALL_WIDTH) {
+            return Fail(error, "the arc of line " + std::to_string(segment.sourceLine) +
+                                   " is tighter than the road is wide");
+        }
+    }
     std::vector<double> lengths;
     if (!SolveFreeStraights(source, heading0, &lengths, error)) {
         return false;
@@ -693,6 +749,9 @@ bool BuildCourse(stCourseSource const& source, stCourse* course, std::string* er
             return Fail(error, "section " + std::to_string(i) + " is " + std::to_string(gap / 1000.0) +
                                    " m long");
         }
+    }
+    if (!CheckClearance(*course, error)) {
+        return false;
     }
     for (stPlacedSegment& p : course->placed) {
         int first = 0;

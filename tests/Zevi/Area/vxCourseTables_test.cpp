@@ -275,3 +275,74 @@ TEST_F(CourseTables, ChicagoEdgeCases) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CourseSource, BadLinesAreRefusedWithTheirLineNumber) {
+    struct Case {
+        char const* text;
+        char const* message;
+    };
+    Case const cases[] = {
+        {"course Chicago 1\nlength abc\n", "line 2"},
+        {"course Chicago 1\nwidth 7500\nS 100\n", "segments come after start"},
+        {"course Chicago 1\nstart 0 0 0\nA 50 0\n", "A RADIUS ANGLE"},
+        {"course Chicago 1\nstart 0 0 0\nS 100 wl=3\n", "wall kinds"},
+        {"course Chicago 1\nstart 0 0 0\nS 100 sign=10\n", "bad sign"},
+        {"course Chicago 1\nbogus 1\n", "unknown key"},
+        {"course Chicago 1\n", "incomplete"},
+    };
+    for (Case const& c : cases) {
+        nsToolkit::stCourseSource source;
+        std::string error;
+        EXPECT_FALSE(nsToolkit::ParseCourseSource(c.text, &source, &error)) << c.text;
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+}
+
+TEST(CourseSource, ARoadThatRunsIntoItselfIsRefused) {
+    nsToolkit::stCourseSource source;
+    std::string error;
+    ASSERT_TRUE(nsToolkit::LoadCourseSource(nsToolkit::CourseSourceDir() + "/london.course", &source, &error))
+        << error;
+    nsToolkit::stCourse course;
+    ASSERT_TRUE(nsToolkit::BuildCourse(source, &course, &error)) << error;
+    // Turn the Strand's jog (right, short straight, left) into a switchback of two U-turns: the
+    // three legs then run 21 m apart: two 20 m roads with their walls overlap.
+    std::size_t jog = 0;
+    while (jog + 2 < source.segments.size() &&
+           !(source.segments[jog].angle == 90.0 && source.segments[jog + 2].angle == -90.0)) {
+        ++jog;
+    }
+    ASSERT_LT(jog + 2, source.segments.size());
+    source.segments[jog].radius = 10.5;
+    source.segments[jog].angle = 180.0;
+    source.segments[jog + 2].radius = 10.5;
+    source.segments[jog + 2].angle = -180.0;
+    EXPECT_FALSE(nsToolkit::BuildCourse(source, &course, &error));
+    EXPECT_NE(error.find("runs into itself"), std::string::npos) << error;
+}
+
+TEST(CourseSource, AnArcTighterThanTheRoadIsWideIsRefused) {
+    nsToolkit::stCourseSource source;
+    std::string error;
+    ASSERT_TRUE(nsToolkit::LoadCourseSource(nsToolkit::CourseSourceDir() + "/london.course", &source, &error))
+        << error;
+    source.width = 30000.0;  // wider than the 20 m radius of Parliament Square's corners
+    nsToolkit::stCourse course;
+    EXPECT_FALSE(nsToolkit::BuildCourse(source, &course, &error));
+    EXPECT_NE(error.find("tighter than the road"), std::string::npos) << error;
+}
+
+TEST(CourseSource, ALoopThatDoesNotTurnOnceIsRefused) {
+    nsToolkit::stCourseSource source;
+    std::string error;
+    ASSERT_TRUE(nsToolkit::LoadCourseSource(nsToolkit::CourseSourceDir() + "/newyork.course", &source, &error))
+        << error;
+    source.segments[3].angle += 10.0;
+    nsToolkit::stCourse course;
+    EXPECT_FALSE(nsToolkit::BuildCourse(source, &course, &error));
+    EXPECT_NE(error.find("not 360"), std::string::npos) << error;
+}
+
+}  // namespace
