@@ -173,18 +173,48 @@ TEST_F(CourseTables, GeneratedTablesMatchTheirGeometrySources) {
                         r.latX == s.fLatX && r.left == s.fLeft && r.right == s.fRight && r.y == s.fY)
                 << "row " << i << " differs: run course_tables";
         }
-        ASSERT_EQ(static_cast<int>(course.bankLeft.size()), a.bankLeft.nCount + 1);
-        for (int i = 0; i <= a.bankLeft.nCount; ++i) {
-            EXPECT_EQ(course.bankLeft[i].section, a.bankLeft.pRows[i].nSection);
-        }
-        ASSERT_EQ(static_cast<int>(course.zebraLeft.size()), a.zebraLeft.nCount + 1);
-        for (int i = 0; i <= a.zebraLeft.nCount; ++i) {
-            EXPECT_EQ(course.zebraLeft[i].az, a.zebraLeft.pRows[i].fAZ);
-        }
-        ASSERT_EQ(static_cast<int>(course.speeds.size()), a.speed.nCount + 1);
-        for (int i = 0; i <= a.speed.nCount; ++i) {
-            EXPECT_EQ(course.speeds[i].speed[0], a.speed.pRows[i].fNorm);
-        }
+        // Every side table, row by row (keys and the values the queries return).
+        auto const same = [](auto const& built, auto const& table, auto const& equal) {
+            if (static_cast<int>(built.size()) != table.nCount + 1) return false;
+            for (int i = 0; i <= table.nCount; ++i) {
+                if (!equal(built[i], table.pRows[i])) return false;
+            }
+            return true;
+        };
+        auto const bank = [](nsToolkit::stBankRow const& b, vx::SBankCell const& c) {
+            return b.section == c.nSection && b.latStart == c.fLatStart && b.latEnd == c.fLatEnd &&
+                   b.height == c.fHeight && b.kind == c.nKind;
+        };
+        auto const surface = [](nsToolkit::stSurfaceRow const& b, vx::SSurfaceCell const& c) {
+            return b.az == c.fAZ && b.latStart == c.fLatStart && b.latEnd == c.fLatEnd && b.kind == c.nKind;
+        };
+        auto const zebra = [](nsToolkit::stZebraRow const& b, vx::SZebraCell const& c) {
+            return b.az == c.fAZ && b.latStart == c.fLatStart && b.latEnd == c.fLatEnd && b.outside == c.bOutside;
+        };
+        auto const zone = [](nsToolkit::stZoneRow const& b, vx::SAZZone const& c) {
+            return b.start == c.fAZStart && b.end == c.fAZEnd && b.value == c.nValue;
+        };
+        auto const speed = [](nsToolkit::stSpeedRow const& b, vx::SSpeedCell const& c) {
+            return b.az == c.fAZ && b.x == c.fX && b.speed[0] == c.fNorm && b.speed[1] == c.f10Handle &&
+                   b.speed[2] == c.f10Pow && b.speed[3] == c.f600ps && b.speed[4] == c.f22Handle &&
+                   b.speed[5] == c.f22Pow;
+        };
+        auto const sign = [](nsToolkit::stSignRow const& b, vx::SSignCell const& c) {
+            return b.start == c.fAZStart && b.end == c.fAZEnd && b.sign == c.nSign && b.jct == c.eJct;
+        };
+        auto const joint = [](float b, float c) { return b == c; };
+        char const* const stale = "differs from its source: run course_tables";
+        EXPECT_TRUE(same(course.bankLeft, a.bankLeft, bank)) << "bank left " << stale;
+        EXPECT_TRUE(same(course.bankRight, a.bankRight, bank)) << "bank right " << stale;
+        EXPECT_TRUE(same(course.surfaceLeft, a.surfaceLeft, surface)) << "surface left " << stale;
+        EXPECT_TRUE(same(course.surfaceRight, a.surfaceRight, surface)) << "surface right " << stale;
+        EXPECT_TRUE(same(course.zebraLeft, a.zebraLeft, zebra)) << "zebra left " << stale;
+        EXPECT_TRUE(same(course.zebraRight, a.zebraRight, zebra)) << "zebra right " << stale;
+        EXPECT_TRUE(same(course.joints, a.gap, joint)) << "joints " << stale;
+        EXPECT_TRUE(same(course.wallLeft, a.wallLeft, zone)) << "walls left " << stale;
+        EXPECT_TRUE(same(course.wallRight, a.wallRight, zone)) << "walls right " << stale;
+        EXPECT_TRUE(same(course.speeds, a.speed, speed)) << "speeds " << stale;
+        EXPECT_TRUE(same(course.signs, a.sign, sign)) << "signs " << stale;
     }
 }
 
