@@ -35,6 +35,7 @@ constexpr double WALL_WIDTH = 300.0;      // mm, the wall face's foot outside th
 constexpr double WALL_HEIGHT = 1000.0;    // mm
 constexpr double GROUND_CELL = 500.0;     // display units per grid cell
 constexpr double GROUND_TOLERANCE = 3.0;  // mm of height a ground strip may differ from the course
+constexpr double VERTICAL_CURVE = 30000.0;  // mm either side of a change of grade
 
 bool Fail(std::string* error, std::string const& reason) {
     if (error != nullptr) {
@@ -450,7 +451,26 @@ void stCourse::CentreAt(double az, double* z, double* x, double* y) const {
     *z = at.z;
     *x = at.x;
     double const endHeight = p.segment.endHeight * 1000.0;
-    *y = p.startHeight + (endHeight - p.startHeight) * (s / p.length);
+    *y = p.startHeight + (endHeight - p.startHeight) * (s / p.length) + VerticalCurve(a);
+}
+
+double stCourse::VerticalCurve(double az) const {
+    // Where two grades meet (not at the loop's start, whose height is fixed), a parabola over
+    // VERTICAL_CURVE either side replaces the corner of the height profile.
+    auto const grade = [](stPlacedSegment const& p) {
+        return (p.segment.endHeight * 1000.0 - p.startHeight) / p.length;
+    };
+    for (std::size_t k = 1; k < placed.size(); ++k) {
+        stPlacedSegment const& before = placed[k - 1];
+        stPlacedSegment const& after = placed[k];
+        double const node = after.startAZ;
+        double const half = std::min({VERTICAL_CURVE, before.length * 0.4, after.length * 0.4});
+        if (az <= node - half || az >= node + half) continue;
+        double const change = grade(after) - grade(before);
+        double const from = az - node + half;
+        return change * from * from / (4.0 * half) - change * std::max(0.0, az - node);
+    }
+    return 0.0;
 }
 
 namespace {

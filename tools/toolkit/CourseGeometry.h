@@ -19,7 +19,7 @@ struct stCourseSegment {
     double length = 0.0;        // m (straights)
     double radius = 0.0;        // m (arcs)
     double angle = 0.0;         // degrees, positive turning right (arcs)
-    double endHeight = 0.0;     // m at the segment's end
+    double endHeight = 0.0;     // m at the segment's end (grade changes are rounded off)
     int wallLeft = 0;           // wall kind beside the segment (0 none, 1, 2)
     int wallRight = 0;
     int kerbLeft = 0;           // raised kerb over this many sections from the segment's start
@@ -103,6 +103,8 @@ struct stCourse {
     void CentreAt(double az, double* z, double* x, double* y) const;
     // The segment that holds the odometer.
     stPlacedSegment const& SegmentAt(double az) const;
+    // How far the rounded height profile lies above the straight grades at an odometer (mm).
+    double VerticalCurve(double az) const;
 };
 
 bool ParseCourseSource(std::string const& text, stCourseSource* source, std::string* error);

@@ -157,6 +157,24 @@ TEST_F(CourseTables, CentreLinesAreClosedLoopsOfSensibleSections) {
     }
 }
 
+TEST_F(CourseTables, GradesChangeGentlyFromSectionToSection) {
+    for (ShippedCourse const& c : SHIPPED) {
+        vx::SAreaData const& a = Area(c.id);
+        SCOPED_TRACE(a.sName);
+        float previous = 0.0f;
+        for (int i = 0; i < a.nSection; ++i) {
+            vx::SSectionData const& p = a.pSection[i];
+            vx::SSectionData const& q = a.pSection[i + 1];
+            float const grade = (q.fY - p.fY) / (q.fAZ - p.fAZ);
+            ASSERT_LT(std::fabs(grade), 0.13f) << "section " << i;
+            if (i > 0) {
+                ASSERT_LT(std::fabs(grade - previous), 0.03f) << "section " << i;
+            }
+            previous = grade;
+        }
+    }
+}
+
 TEST_F(CourseTables, GeneratedTablesMatchTheirGeometrySources) {
     for (int id = 1; id <= 4; ++id) {
         nsToolkit::stCourse course;
