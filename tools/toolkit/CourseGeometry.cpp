@@ -1,6 +1,7 @@
 #include "toolkit/CourseGeometry.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -163,7 +164,15 @@ bool ParseCourseSource(std::string const& text, stCourseSource* source, std::str
         };
         std::vector<double> v;
         if (key == "course") {
-            if (t.size() != 3 || !ParseInt(t[2], &source->courseId)) return bad("course NAME ID");
+            if (t.size() != 3 || !ParseInt(t[2], &source->courseId) || source->courseId < 1 ||
+                source->courseId > 4) {
+                return bad("course NAME ID (1 to 4)");
+            }
+            // The name becomes part of C++ identifiers in the generated tables.
+            auto const letter = [](char ch) { return std::isalpha(static_cast<unsigned char>(ch)) != 0; };
+            if (!std::all_of(t[1].begin(), t[1].end(), letter)) {
+                return bad("course names are letters only");
+            }
             source->name = t[1];
         } else if (key == "length") {
             if (!numbers(1, &v)) return bad("length MM");

@@ -339,6 +339,8 @@ TEST(CourseSource, BadLinesAreRefusedWithTheirLineNumber) {
         {"course Chicago 1\nstart 0 0 0\nS 100 sign=10\n", "bad sign"},
         {"course Chicago 1\nbogus 1\n", "unknown key"},
         {"course Chicago 1\n", "incomplete"},
+        {"course Chicago 7\n", "1 to 4"},
+        {"course Chi-cago 1\n", "letters only"},
     };
     for (Case const& c : cases) {
         nsToolkit::stCourseSource source;
