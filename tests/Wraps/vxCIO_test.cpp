@@ -40,7 +40,10 @@ TEST(CIO, PedalDeadZones) {
         float accel, brake, accelOut, brakeOut;
     };
     Case const cases[] = {
-        {0.2f, 0.26f, 0.0f, 0.0f}, {0.1f, 0.1f, 0.0f, 0.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, {0.6f, 0.63f, 0.5f, 0.5f},
+        {0.2f, 0.26f, 0.0f, 0.0f},
+        {0.1f, 0.1f, 0.0f, 0.0f},
+        {1.0f, 1.0f, 1.0f, 1.0f},
+        {0.6f, 0.63f, 0.5f, 0.5f},
     };
     for (Case const& c : cases) {
         vx::CIOBase io;

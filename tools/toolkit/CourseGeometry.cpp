@@ -169,7 +169,9 @@ bool ParseCourseSource(std::string const& text, stCourseSource* source, std::str
                 return bad("course NAME ID (1 to 4)");
             }
             // The name becomes part of C++ identifiers in the generated tables.
-            auto const letter = [](char ch) { return std::isalpha(static_cast<unsigned char>(ch)) != 0; };
+            auto const letter = [](char ch) {
+                return std::isalpha(static_cast<unsigned char>(ch)) != 0;
+            };
             if (!std::all_of(t[1].begin(), t[1].end(), letter)) {
                 return bad("course names are letters only");
             }
@@ -226,7 +228,8 @@ bool ParseCourseSource(std::string const& text, stCourseSource* source, std::str
             }
             s.latStart = -source->width;
             s.latEnd = source->width;
-            if (t.size() == 7 && (!ParseNumber(t[5], &s.latStart) || !ParseNumber(t[6], &s.latEnd))) {
+            if (t.size() == 7 &&
+                (!ParseNumber(t[5], &s.latStart) || !ParseNumber(t[6], &s.latEnd))) {
                 return bad("bad surface band");
             }
             source->surfaces.push_back(s);
@@ -244,7 +247,8 @@ bool ParseCourseSource(std::string const& text, stCourseSource* source, std::str
                     return bad("A RADIUS ANGLE");
                 }
                 next = 3;
-            } else if (t.size() < 2 || !ParseNumber(t[1], &segment.length) || segment.length <= 0.0) {
+            } else if (t.size() < 2 || !ParseNumber(t[1], &segment.length) ||
+                       segment.length <= 0.0) {
                 return bad("S LENGTH");
             }
             segment.endHeight = height;
@@ -407,12 +411,13 @@ std::vector<double> RowOdometers(stCourse const& course) {
         weight += p.length / WantedSpacing(p.segment);
     }
     auto const weightAt = [&](double az) {
-        std::size_t i = std::upper_bound(segStart.begin(), segStart.end(), az) - segStart.begin() - 1;
+        std::size_t i =
+            std::upper_bound(segStart.begin(), segStart.end(), az) - segStart.begin() - 1;
         return segWeightStart[i] + (az - segStart[i]) * segDensity[i];
     };
     auto const azAt = [&](double w) {
-        std::size_t i =
-            std::upper_bound(segWeightStart.begin(), segWeightStart.end(), w) - segWeightStart.begin() - 1;
+        std::size_t i = std::upper_bound(segWeightStart.begin(), segWeightStart.end(), w) -
+                        segWeightStart.begin() - 1;
         return segStart[i] + (w - segWeightStart[i]) / segDensity[i];
     };
     double const w0 = weightAt(source.firstSection);
@@ -561,8 +566,8 @@ bool BuildSideTables(stCourse* course, std::string* error) {
                 double const a = std::round(middle - zone * 0.5);
                 double const b = std::round(middle + zone * 0.5);
                 if (a <= table.back().az || b >= L) {
-                    return Fail(error, "rumble strips of line " + std::to_string(p.segment.sourceLine) +
-                                           " do not fit");
+                    return Fail(error, "rumble strips of line " +
+                                           std::to_string(p.segment.sourceLine) + " do not fit");
                 }
                 table.push_back({F(a), start, end, 0});
                 if (i >= plain) {
@@ -622,7 +627,8 @@ bool BuildSideTables(stCourse* course, std::string* error) {
             for (double shift : {-L, 0.0, L}) {
                 double const a = p.startAZ + shift;
                 if (a + p.length >= key - SPEED_LOOK_BEHIND && a <= key + SPEED_LOOK_AHEAD) {
-                    slowest = std::min(slowest, std::sqrt(CORNER_ACCEL * p.segment.radius) * 1000.0);
+                    slowest =
+                        std::min(slowest, std::sqrt(CORNER_ACCEL * p.segment.radius) * 1000.0);
                 }
             }
         }
@@ -640,7 +646,8 @@ bool BuildSideTables(stCourse* course, std::string* error) {
         if (p.segment.signId == 0) continue;
         double const a = p.startAZ - p.segment.signLead * 1000.0;
         if (a < 0.0 || (!course->signs.empty() && a < course->signs.back().end)) {
-            return Fail(error, "sign of line " + std::to_string(p.segment.sourceLine) + " does not fit");
+            return Fail(error,
+                        "sign of line " + std::to_string(p.segment.sourceLine) + " does not fit");
         }
         course->signs.push_back({F(a), F(p.startAZ), p.segment.signId, 0});
     }
@@ -775,8 +782,8 @@ bool BuildCourse(stCourseSource const& source, stCourse* course, std::string* er
     for (int i = 0; i < n; ++i) {
         double const gap = static_cast<double>(course->rows[i + 1].az) - course->rows[i].az;
         if (gap < MIN_SECTION || gap > MAX_SECTION) {
-            return Fail(error, "section " + std::to_string(i) + " is " + std::to_string(gap / 1000.0) +
-                                   " m long");
+            return Fail(error, "section " + std::to_string(i) + " is " +
+                                   std::to_string(gap / 1000.0) + " m long");
         }
     }
     if (!CheckClearance(*course, error)) {
@@ -818,8 +825,8 @@ std::string Num(float value) {
 }
 
 template <typename Row, typename Format>
-void Table(std::ostringstream& out, char const* type, char const* name, std::vector<Row> const& rows,
-           Format format) {
+void Table(std::ostringstream& out, char const* type, char const* name,
+           std::vector<Row> const& rows, Format format) {
     out << type << " const " << name << "[] = {\n";
     for (Row const& row : rows) {
         out << "    {" << format(row) << "},\n";
@@ -849,7 +856,8 @@ std::string WriteCourseTableSource(stCourse const& course) {
     Table(out, "SBankCell", "BankLeft", course.bankLeft, bank);
     Table(out, "SBankCell", "BankRight", course.bankRight, bank);
     auto const surface = [](stSurfaceRow const& r) {
-        return Num(r.az) + ", " + Num(r.latStart) + ", " + Num(r.latEnd) + ", " + std::to_string(r.kind);
+        return Num(r.az) + ", " + Num(r.latStart) + ", " + Num(r.latEnd) + ", " +
+               std::to_string(r.kind);
     };
     Table(out, "SSurfaceCell", "SurfaceLeft", course.surfaceLeft, surface);
     Table(out, "SSurfaceCell", "SurfaceRight", course.surfaceRight, surface);
@@ -897,7 +905,8 @@ std::string WriteCourseTableSource(stCourse const& course) {
         << "    EJctBlockId_NONE, EJctBlockId_NONE,\n"
         << "    " << L << ",\n"
         << "    Section, " << s.sections << ",\n"
-        << "    " << Num(F(s.length - 100000.0)) << ", 0.0f, " << Num(F(s.length - 180000.0)) << ",\n"
+        << "    " << Num(F(s.length - 100000.0)) << ", 0.0f, " << Num(F(s.length - 180000.0))
+        << ",\n"
         << "    {BankLeft, 0}, {BankRight, 0},\n"
         << "    {SurfaceLeft, 0}, {SurfaceRight, 0},\n"
         << "    {ZebraLeft, 0}, {ZebraRight, 0},\n"
@@ -951,7 +960,8 @@ stFace Ordered(stFace face) {
     double const cx = (v[0].x + v[1].x + v[2].x) / 3.0;
     double const cz = (v[0].z + v[1].z + v[2].z) / 3.0;
     if (-ez * (cx - v[0].x) + (cz - v[0].z) * ex > 0.0) {
-        // Swapping vertices 1 and 2 reverses the edges: 0-1 becomes 2-0, 1-2 stays, 2-0 becomes 0-1.
+        // Swapping vertices 1 and 2 reverses the edges: 0-1 becomes 2-0, 1-2 stays, 2-0 becomes
+        // 0-1.
         std::swap(v[1], v[2]);
         uint32_t const m = face.wallMask;
         face.wallMask = ((m & 1u) << 2) | (m & 2u) | ((m & 4u) >> 2);
@@ -1072,16 +1082,19 @@ std::vector<stFace> CourseFaces(stCourse const& course, bool withWalls) {
         double const middle = (static_cast<double>(a.az) + b.az) * 0.5;
         // Strips along the section keep the triangles within a few mm of the course's height
         // where edges of unequal length (curves) meet a change of height.
-        double const innerChord = std::hypot(
-            (b.x + b.latX * b.left) - (a.x + a.latX * a.left), (b.z + b.latZ * b.left) - (a.z + a.latZ * a.left));
+        double const innerChord = std::hypot((b.x + b.latX * b.left) - (a.x + a.latX * a.left),
+                                             (b.z + b.latZ * b.left) - (a.z + a.latZ * a.left));
         double const outerChord = std::hypot((b.x + b.latX * b.right) - (a.x + a.latX * a.right),
                                              (b.z + b.latZ * b.right) - (a.z + a.latZ * a.right));
-        double const skew = std::fabs(outerChord - innerChord) / std::max(1.0, std::min(innerChord, outerChord));
+        double const skew =
+            std::fabs(outerChord - innerChord) / std::max(1.0, std::min(innerChord, outerChord));
         double const error = std::fabs(static_cast<double>(b.y) - a.y) * skew / 4.0;
-        int const strips = std::min(16, std::max(1, static_cast<int>(std::ceil(error / GROUND_TOLERANCE))));
+        int const strips =
+            std::min(16, std::max(1, static_cast<int>(std::ceil(error / GROUND_TOLERANCE))));
         bool const kerbL = BankActive(course.bankLeft, i);
         bool const kerbR = BankActive(course.bankRight, i);
-        int const attribute = std::max(SurfaceKind(course.surfaceLeft, middle), SurfaceKind(course.surfaceRight, middle));
+        int const attribute = std::max(SurfaceKind(course.surfaceLeft, middle),
+                                       SurfaceKind(course.surfaceRight, middle));
         double const left = a.left;
         double const right = a.right;
         double const kerbLEnd = left + s.kerbWidth;
@@ -1093,7 +1106,8 @@ std::vector<stFace> CourseFaces(stCourse const& course, bool withWalls) {
             stSectionFrame const f1 = FrameAt(a, b, static_cast<double>(j + 1) / strips);
             auto const piece = [&](double u0, double u1, double lift) {
                 Quad(faces, Across(f0, left, right, u0, lift), Across(f0, left, right, u1, lift),
-                     Across(f1, left, right, u0, lift), Across(f1, left, right, u1, lift), attribute, 0u);
+                     Across(f1, left, right, u0, lift), Across(f1, left, right, u1, lift),
+                     attribute, 0u);
             };
             double const h = s.bankHeight;
             piece(left, kerbLEnd, kerbL ? h : 0.0);
@@ -1150,7 +1164,8 @@ std::string MakeCourseGroundFile(stCourse const& course, bool withWalls) {
         int const cz1 = static_cast<int>((fz1 - originZ) / GROUND_CELL);
         for (int cz = cz0; cz <= cz1; ++cz) {
             for (int cx = cx0; cx <= cx1; ++cx) {
-                cells[static_cast<std::size_t>(cx) + static_cast<std::size_t>(cz) * nx].push_back(i);
+                cells[static_cast<std::size_t>(cx) + static_cast<std::size_t>(cz) * nx].push_back(
+                    i);
             }
         }
     }
@@ -1191,7 +1206,8 @@ std::string MakeCourseGroundFile(stCourse const& course, bool withWalls) {
 
 void CourseLinePoints(stCourse const& course, std::vector<float>* xyz, std::vector<double>* az) {
     double const L = course.source.length;
-    int const count = std::max(3, static_cast<int>(std::lround(L / (course.source.lineStep * 1000.0))));
+    int const count =
+        std::max(3, static_cast<int>(std::lround(L / (course.source.lineStep * 1000.0))));
     xyz->clear();
     az->clear();
     // Points on the sections' chords, where the engine's cars run, not on the exact arcs.

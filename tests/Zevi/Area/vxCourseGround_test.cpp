@@ -17,7 +17,8 @@ namespace {
 
 float F32(std::vector<uint8_t> const& b, std::size_t at) {
     uint32_t bits = static_cast<uint32_t>(b[at]) | (static_cast<uint32_t>(b[at + 1]) << 8) |
-                    (static_cast<uint32_t>(b[at + 2]) << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
+                    (static_cast<uint32_t>(b[at + 2]) << 16) |
+                    (static_cast<uint32_t>(b[at + 3]) << 24);
     float value = 0.0f;
     std::memcpy(&value, &bits, sizeof value);
     return value;
@@ -30,7 +31,8 @@ uint32_t U32(std::vector<uint8_t> const& b, std::size_t at) {
 
 // The ground height under (x, z) in display units, read the way the game reads a ground file:
 // the point's grid cell, then the first face of the cell that holds it.
-bool GroundHeight(std::vector<uint8_t> const& file, float x, float z, float* height, int* attribute) {
+bool GroundHeight(std::vector<uint8_t> const& file, float x, float z, float* height,
+                  int* attribute) {
     int32_t const nx = static_cast<int32_t>(U32(file, 0));
     int32_t const nz = static_cast<int32_t>(U32(file, 4));
     int const column = static_cast<int>((x + F32(file, 32)) / F32(file, 8));
@@ -41,7 +43,9 @@ bool GroundHeight(std::vector<uint8_t> const& file, float x, float z, float* hei
     uint32_t const count = U32(file, cell + 4);
     for (uint32_t i = 0; i < count; ++i) {
         std::size_t const f = faces + i * 112;
-        if (x < F32(file, f) || z < F32(file, f + 4) || x > F32(file, f + 8) || z > F32(file, f + 12)) continue;
+        if (x < F32(file, f) || z < F32(file, f + 4) || x > F32(file, f + 8) ||
+            z > F32(file, f + 12))
+            continue;
         bool outside = false;
         for (int j = 0; j < 3 && !outside; ++j) {
             float const vx = F32(file, f + 16 + j * 12);
@@ -51,7 +55,8 @@ bool GroundHeight(std::vector<uint8_t> const& file, float x, float z, float* hei
             outside = -ez * (x - vx) + (z - vz) * ex > 0.0f;
         }
         if (outside) continue;
-        float const a = F32(file, f + 96), b = F32(file, f + 100), c = F32(file, f + 104), d = F32(file, f + 108);
+        float const a = F32(file, f + 96), b = F32(file, f + 100), c = F32(file, f + 104),
+                    d = F32(file, f + 108);
         *height = -(a * x + c * z + d) / b;
         *attribute = static_cast<int32_t>(U32(file, f + 92));
         return true;
@@ -97,7 +102,8 @@ TEST_F(CourseFiles, GroundHeightIsTheCourseHeightAcrossTheRoad) {
                     int attribute = 0;
                     ASSERT_TRUE(GroundHeight(file, at.x * 0.01f, at.z * 0.01f, &height, &attribute))
                         << "no ground at odometer " << az << ", " << across;
-                    ASSERT_NEAR(height * 100.0f, expected, 10.0f) << "odometer " << az << ", " << across;
+                    ASSERT_NEAR(height * 100.0f, expected, 10.0f)
+                        << "odometer " << az << ", " << across;
                     ASSERT_GE(attribute, 0);
                 }
             }

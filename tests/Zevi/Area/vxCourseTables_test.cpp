@@ -26,7 +26,8 @@ struct ShippedCourse {
 ShippedCourse const SHIPPED[] = {
     {vx::EAreaId_Chicago, 22147288.0f, 1429, 116, 43, 8, 2, 218, 28, 9, 29, 33, 103, 16, 85.0f},
     {vx::EAreaId_London, 5570777.5f, 553, 77, 10, 12, 6, 68, 4, 19, 40, 42, 73, 10, 85.0f},
-    {vx::EAreaId_SanFrancisco, 19045942.0f, 1173, 106, 55, 27, 4, 159, 37, 18, 29, 37, 140, 12, 85.0f},
+    {vx::EAreaId_SanFrancisco, 19045942.0f, 1173, 106, 55, 27, 4, 159, 37, 18, 29, 37, 140, 12,
+     85.0f},
     {vx::EAreaId_NewYork, 5567380.0f, 542, 120, 86, 16, 10, 243, 51, 19, 30, 37, 80, 10, 90.0f},
 };
 
@@ -188,7 +189,8 @@ TEST_F(CourseTables, GeneratedTablesMatchTheirGeometrySources) {
             nsToolkit::stSectionRow const& r = course.rows[i];
             vx::SSectionData const& s = a.pSection[i];
             ASSERT_TRUE(r.az == s.fAZ && r.z == s.fZ && r.x == s.fX && r.latZ == s.fLatZ &&
-                        r.latX == s.fLatX && r.left == s.fLeft && r.right == s.fRight && r.y == s.fY)
+                        r.latX == s.fLatX && r.left == s.fLeft && r.right == s.fRight &&
+                        r.y == s.fY)
                 << "row " << i << " differs: run course_tables";
         }
         // Every side table, row by row (keys and the values the queries return).
@@ -204,28 +206,32 @@ TEST_F(CourseTables, GeneratedTablesMatchTheirGeometrySources) {
                    b.height == c.fHeight && b.kind == c.nKind;
         };
         auto const surface = [](nsToolkit::stSurfaceRow const& b, vx::SSurfaceCell const& c) {
-            return b.az == c.fAZ && b.latStart == c.fLatStart && b.latEnd == c.fLatEnd && b.kind == c.nKind;
+            return b.az == c.fAZ && b.latStart == c.fLatStart && b.latEnd == c.fLatEnd &&
+                   b.kind == c.nKind;
         };
         auto const zebra = [](nsToolkit::stZebraRow const& b, vx::SZebraCell const& c) {
-            return b.az == c.fAZ && b.latStart == c.fLatStart && b.latEnd == c.fLatEnd && b.outside == c.bOutside;
+            return b.az == c.fAZ && b.latStart == c.fLatStart && b.latEnd == c.fLatEnd &&
+                   b.outside == c.bOutside;
         };
         auto const zone = [](nsToolkit::stZoneRow const& b, vx::SAZZone const& c) {
             return b.start == c.fAZStart && b.end == c.fAZEnd && b.value == c.nValue;
         };
         auto const speed = [](nsToolkit::stSpeedRow const& b, vx::SSpeedCell const& c) {
-            return b.az == c.fAZ && b.x == c.fX && b.speed[0] == c.fNorm && b.speed[1] == c.f10Handle &&
-                   b.speed[2] == c.f10Pow && b.speed[3] == c.f600ps && b.speed[4] == c.f22Handle &&
-                   b.speed[5] == c.f22Pow;
+            return b.az == c.fAZ && b.x == c.fX && b.speed[0] == c.fNorm &&
+                   b.speed[1] == c.f10Handle && b.speed[2] == c.f10Pow && b.speed[3] == c.f600ps &&
+                   b.speed[4] == c.f22Handle && b.speed[5] == c.f22Pow;
         };
         auto const sign = [](nsToolkit::stSignRow const& b, vx::SSignCell const& c) {
-            return b.start == c.fAZStart && b.end == c.fAZEnd && b.sign == c.nSign && b.jct == c.eJct;
+            return b.start == c.fAZStart && b.end == c.fAZEnd && b.sign == c.nSign &&
+                   b.jct == c.eJct;
         };
         auto const joint = [](float b, float c) { return b == c; };
         char const* const stale = "differs from its source: run course_tables";
         EXPECT_TRUE(same(course.bankLeft, a.bankLeft, bank)) << "bank left " << stale;
         EXPECT_TRUE(same(course.bankRight, a.bankRight, bank)) << "bank right " << stale;
         EXPECT_TRUE(same(course.surfaceLeft, a.surfaceLeft, surface)) << "surface left " << stale;
-        EXPECT_TRUE(same(course.surfaceRight, a.surfaceRight, surface)) << "surface right " << stale;
+        EXPECT_TRUE(same(course.surfaceRight, a.surfaceRight, surface))
+            << "surface right " << stale;
         EXPECT_TRUE(same(course.zebraLeft, a.zebraLeft, zebra)) << "zebra left " << stale;
         EXPECT_TRUE(same(course.zebraRight, a.zebraRight, zebra)) << "zebra right " << stale;
         EXPECT_TRUE(same(course.joints, a.gap, joint)) << "joints " << stale;
@@ -250,8 +256,10 @@ TEST_F(CourseTables, QueriesAgreeWithTheGeometrySources) {
             nsToolkit::stPlacedSegment const& p = course.placed[k];
             float const middle = static_cast<float>(p.startAZ + p.length * 0.5);
             // Walls beside the segment.
-            EXPECT_EQ(a.CheckGuardRail(middle, -1.0f), p.segment.wallLeft) << "line " << p.segment.sourceLine;
-            EXPECT_EQ(a.CheckGuardRail(middle, 1.0f), p.segment.wallRight) << "line " << p.segment.sourceLine;
+            EXPECT_EQ(a.CheckGuardRail(middle, -1.0f), p.segment.wallLeft)
+                << "line " << p.segment.sourceLine;
+            EXPECT_EQ(a.CheckGuardRail(middle, 1.0f), p.segment.wallRight)
+                << "line " << p.segment.sourceLine;
             // The sign ahead of the segment, and none on it.
             if (p.segment.signId != 0) {
                 float const ahead = static_cast<float>(p.startAZ - p.segment.signLead * 500.0);
@@ -269,8 +277,11 @@ TEST_F(CourseTables, QueriesAgreeWithTheGeometrySources) {
                 EXPECT_EQ(on.nBankKind, 5) << "line " << p.segment.sourceLine;
                 EXPECT_EQ(on.fBankHeight, src.bankHeight);
                 EXPECT_EQ(a.GetBankInfo(az, 0.0f).nBankKind, 0);
-                float const after = (a.pSection[p.firstSection + kerb].fAZ + a.pSection[p.firstSection + kerb + 1].fAZ) * 0.5f;
-                EXPECT_EQ(a.GetBankInfo(after, lateral).nBankKind, 0) << "line " << p.segment.sourceLine;
+                float const after = (a.pSection[p.firstSection + kerb].fAZ +
+                                     a.pSection[p.firstSection + kerb + 1].fAZ) *
+                                    0.5f;
+                EXPECT_EQ(a.GetBankInfo(after, lateral).nBankKind, 0)
+                    << "line " << p.segment.sourceLine;
             }
         }
         // Road joints: a car 1.4 m short of a joint hears it.
@@ -285,9 +296,8 @@ TEST_F(CourseTables, QueriesAgreeWithTheGeometrySources) {
             float const lateral = static_cast<float>((s.latStart + s.latEnd) * 0.5);
             EXPECT_GE(a.CheckSurface(mid, lateral), s.kind) << s.start;
             float const before = static_cast<float>(s.start * 1000.0 - 10.0);
-            bool const touching = std::any_of(src.surfaces.begin(), src.surfaces.end(), [&](auto const& o) {
-                return o.end == s.start;
-            });
+            bool const touching = std::any_of(src.surfaces.begin(), src.surfaces.end(),
+                                              [&](auto const& o) { return o.end == s.start; });
             if (!touching) {
                 EXPECT_EQ(a.CheckSurface(before, lateral), 0) << s.start;
             }
@@ -295,7 +305,8 @@ TEST_F(CourseTables, QueriesAgreeWithTheGeometrySources) {
         // Rumble strips: a stripe inside every zone counts inside the band and not in the road's
         // middle.
         for (int side = 0; side < 2; ++side) {
-            std::vector<nsToolkit::stZebraRow> const& rows = side == 0 ? course.zebraLeft : course.zebraRight;
+            std::vector<nsToolkit::stZebraRow> const& rows =
+                side == 0 ? course.zebraLeft : course.zebraRight;
             float const lateral = side == 0 ? -W + 300.0f : W - 300.0f;
             for (std::size_t i = 0; i + 1 < rows.size(); ++i) {
                 if (rows[i].outside != 0) continue;
@@ -353,7 +364,8 @@ TEST(CourseSource, BadLinesAreRefusedWithTheirLineNumber) {
 TEST(CourseSource, ARoadThatRunsIntoItselfIsRefused) {
     nsToolkit::stCourseSource source;
     std::string error;
-    ASSERT_TRUE(nsToolkit::LoadCourseSource(nsToolkit::CourseSourceDir() + "/london.course", &source, &error))
+    ASSERT_TRUE(nsToolkit::LoadCourseSource(nsToolkit::CourseSourceDir() + "/london.course",
+                                            &source, &error))
         << error;
     nsToolkit::stCourse course;
     ASSERT_TRUE(nsToolkit::BuildCourse(source, &course, &error)) << error;
@@ -376,7 +388,8 @@ TEST(CourseSource, ARoadThatRunsIntoItselfIsRefused) {
 TEST(CourseSource, AnArcTighterThanTheRoadIsWideIsRefused) {
     nsToolkit::stCourseSource source;
     std::string error;
-    ASSERT_TRUE(nsToolkit::LoadCourseSource(nsToolkit::CourseSourceDir() + "/london.course", &source, &error))
+    ASSERT_TRUE(nsToolkit::LoadCourseSource(nsToolkit::CourseSourceDir() + "/london.course",
+                                            &source, &error))
         << error;
     source.width = 30000.0;  // wider than the 20 m radius of Parliament Square's corners
     nsToolkit::stCourse course;
@@ -387,7 +400,8 @@ TEST(CourseSource, AnArcTighterThanTheRoadIsWideIsRefused) {
 TEST(CourseSource, ALoopThatDoesNotTurnOnceIsRefused) {
     nsToolkit::stCourseSource source;
     std::string error;
-    ASSERT_TRUE(nsToolkit::LoadCourseSource(nsToolkit::CourseSourceDir() + "/newyork.course", &source, &error))
+    ASSERT_TRUE(nsToolkit::LoadCourseSource(nsToolkit::CourseSourceDir() + "/newyork.course",
+                                            &source, &error))
         << error;
     source.segments[3].angle += 10.0;
     nsToolkit::stCourse course;

@@ -306,13 +306,16 @@ TEST(AreaCurvature, InverseRadiusOfAnArcSampledInSections) {
     float const radius = 100000.0f;
     for (int i = 0; i < 6; ++i) {
         float const a = i * 10.0f * geo::CAngle::DEG2RAD;
-        rows[i] = {radius * a, radius * std::sin(a), radius * (1 - std::cos(a)), 0, 0, -5000, 5000, 0, 0, 0};
+        rows[i] = {
+            radius * a, radius * std::sin(a), radius * (1 - std::cos(a)), 0, 0, -5000, 5000, 0, 0,
+            0};
     }
     SAreaData area = MakeArea();
     area.pSection = rows;
     area.nSection = 5;
     // Turn of 10 degrees over a chord of 2 R sin(5 degrees).
-    float const expected = 10.0f * geo::CAngle::DEG2RAD / (2 * radius * std::sin(5.0f * geo::CAngle::DEG2RAD));
+    float const expected =
+        10.0f * geo::CAngle::DEG2RAD / (2 * radius * std::sin(5.0f * geo::CAngle::DEG2RAD));
     EXPECT_NEAR(area.GetInvRadiusApprox(1000.0f), expected, expected * 2e-3f);
     EXPECT_NEAR(area.GetInvRadiusApprox(rows[4].fAZ + 10.0f), expected, expected * 2e-3f);
 }
