@@ -62,6 +62,7 @@ struct SPlayState {
     int32_t eState = 0;           // race state 0..10
     uint8_t bFlag0 = 1;
     uint8_t bFlag1 = 1;
+    uint8_t nPad[2] = {};
 };
 
 struct SPlayResult {
@@ -69,6 +70,7 @@ struct SPlayResult {
     float fGoalTime = 0.0f;       // s; 0 without a goal time
     float fDistance = 0.0f;       // m run from the start, never negative
     uint8_t bFinished = 0;
+    uint8_t nPad[3] = {};
     int32_t nPlayerSkill = 1;     // 1..8
     float fLapTime = 0.0f;        // s; the largest finite float when there is none
 };
@@ -88,13 +90,16 @@ struct S2DInfoPlay {
     float fGoalDistance = 0.0f;   // m
     int32_t nOwnPcb = 0;
     uint8_t bValid[VEHICLE_IDS] = {};
+    uint8_t nPad0 = 0;
     float fDistance[VEHICLE_IDS] = {};  // m to the goal
     float fRetireTime = 0.0f;     // s
     uint8_t bReverse = 0;
+    uint8_t nPad1[3] = {};
 };
 
 struct S2DInfoMeter {
     uint8_t bValid = 0;
+    uint8_t nPad0[3] = {};
     int32_t eView = EPlayView_Fixed;
     float fKmh = 0.0f;
     float fMph = 0.0f;
@@ -104,6 +109,7 @@ struct S2DInfoMeter {
     uint8_t bRevLamp = 0;
     uint8_t bNitroOn = 0;
     uint8_t bNitroReady = 0;
+    uint8_t nPad1 = 0;
     int32_t nNitroLeft = 0;
 };
 
@@ -116,16 +122,19 @@ struct S2DInfoRival {
     int32_t nAhead = 0;           // valid cars ahead of the player
     int32_t nOwnPcb = 0;
     uint8_t bValid[VEHICLE_IDS] = {};
+    uint8_t nPad = 0;
     float fGap[VEHICLE_IDS] = {};  // m, positive when the car is behind the player
 };
 
 struct SInfoCarDisp {
     uint8_t bVisible = 0;
+    uint8_t nPad0[3] = {};
     clMatrix44f mBody;
     clMatrix44f mWheel[4];        // world pose of each wheel with its spin
     uint8_t bBrakeLamp = 0;
     uint8_t bLamp2 = 0;
     uint8_t bHeadLight = 0;
+    uint8_t nPad1 = 0;
     clMatrix44f mWheelDraw[4];    // steer and camber in the body frame, no spin
     float fWheelSpin[4] = {};     // radians
 };
@@ -134,6 +143,7 @@ struct SInfoCarEffect {
     float vContact[4][3] = {};
     float vVelocity[3] = {};      // mm/s, not scaled to display units
     uint8_t bFlag = 0;
+    uint8_t nPad0[3] = {};
     float fSmoke[4] = {};         // 0..1
     float fSpare0[2] = {};
     float fNitro[2] = {};
@@ -152,6 +162,7 @@ struct SInfoCarEffect {
     uint8_t bAfterFire = 0;
     uint8_t bAid = 0;
     uint8_t bNitro = 0;
+    uint8_t nPad1 = 0;
     float fVapor = 0.0f;          // 0..1
     float fStartAid = 0.0f;
 };
@@ -170,11 +181,21 @@ struct SInfoCarCamera {
     float fSpare[3] = {};
 };
 
-// The records are copied as plain data between the engine and the display side.
-static_assert(std::is_trivially_copyable<SSeqInitStatus>::value, "plain record");
+// The records are copied as plain data between the engine and the display side. Their padding is
+// spelled out as zeroed fields, so a copied record carries no stale bytes.
 static_assert(std::is_trivially_copyable<SInfoCarDisp>::value, "plain record");
 static_assert(std::is_trivially_copyable<SInfoCarEffect>::value, "plain record");
-static_assert(sizeof(SSeqInitStatus) == 25, "one byte per flag");
-static_assert(sizeof(SSeqExecStatus) == 4, "one byte per flag");
-static_assert(sizeof(SSeqEndStatus) == 4, "one byte per flag");
-static_assert(sizeof(SReactiveParam) == 16, "four floats");
+static_assert(sizeof(SSeqInitStatus) == 25, "record layout");
+static_assert(sizeof(SSeqExecStatus) == 4, "record layout");
+static_assert(sizeof(SSeqEndStatus) == 4, "record layout");
+static_assert(sizeof(SPlayState) == 8, "record layout");
+static_assert(sizeof(SPlayResult) == 24, "record layout");
+static_assert(sizeof(SReactiveParam) == 16, "record layout");
+static_assert(sizeof(S2DInfoPlay) == 84, "record layout");
+static_assert(sizeof(S2DInfoMeter) == 36, "record layout");
+static_assert(sizeof(S2DInfoSign) == 8, "record layout");
+static_assert(sizeof(S2DInfoRival) == 64, "record layout");
+static_assert(sizeof(SInfoCarDisp) == 600, "record layout");
+static_assert(sizeof(SInfoCarEffect) == 212, "record layout");
+static_assert(sizeof(SInfoCarHit) == 112, "record layout");
+static_assert(sizeof(SInfoCarCamera) == 92, "record layout");

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <new>
+
 namespace {
 
 TEST(SeqStatus, InitStatusErrorsOnMismatchesAndWarnsOnCpuRivals) {
@@ -33,6 +36,32 @@ TEST(SeqStatus, ExecAndEndStatusFlags) {
     SSeqEndStatus const checked = end.CheckAll();
     EXPECT_EQ(checked.bError, 1);
     EXPECT_EQ(checked.bWarning, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Builds a default record over bytes that were all 0xFF: padding the compiler added on its own
+// would keep them.
+template <typename Record>
+bool DefaultIsAllZeroBytes() {
+    alignas(Record) unsigned char storage[sizeof(Record)];
+    std::memset(storage, 0xFF, sizeof storage);
+    Record* record = new (storage) Record;  // default-initialised: no zeroing of padding
+    bool zero = true;
+    for (unsigned char byte : storage) zero = zero && byte == 0;
+    record->~Record();
+    return zero;
+}
+
+TEST(SeqRecords, DefaultRecordsCarryNoStaleBytes) {
+    EXPECT_TRUE(DefaultIsAllZeroBytes<SSeqInitStatus>());
+    EXPECT_TRUE(DefaultIsAllZeroBytes<S2DInfoPlay>());
+    EXPECT_TRUE(DefaultIsAllZeroBytes<S2DInfoRival>());
+    EXPECT_TRUE(DefaultIsAllZeroBytes<SInfoCarEffect>());
+    EXPECT_TRUE(DefaultIsAllZeroBytes<SInfoCarHit>());
+    EXPECT_TRUE(DefaultIsAllZeroBytes<SInfoCarDisp>());
 }
 
 }  // namespace
