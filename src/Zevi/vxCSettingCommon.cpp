@@ -1,7 +1,6 @@
 #include "Zevi/vxCSettingCommon.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace vx {
 
@@ -136,7 +135,6 @@ STuneData const fullTune_Ary = {{1.394f, 1.06f, 1.2075f, 1.0519f, 1.2075f}};
 // 280, 247 and 200 km/h; one noise period per 200 m of course.
 CCamSway::SData const CamSwayData = {{77777.77f, 68611.11f, 55555.55f}, {1.5f, 1.0f, 0.45f}, 5e-06f};
 
-float const fRateMuRate = 1.0f;
 
 namespace {
 

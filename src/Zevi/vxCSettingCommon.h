@@ -78,7 +78,6 @@ extern SSteerData const testSteer;
 extern STuneData const noviceTune_Ary;
 extern STuneData const fullTune_Ary;
 extern CCamSway::SData const CamSwayData;
-extern float const fRateMuRate;
 
 // A car's feature row: signed bytes F0..F13, then the camera distance, height and look offsets (mm).
 struct SCarFeature {
