@@ -69,9 +69,11 @@ void CBandDriver::Init(float startOdo, float goalOdo, int capacity) {
     fStartOdo = startOdo;
     fGoalOdo = goalOdo;
     nCapacity = std::max(0, capacity);
-    if (!ppBand) {
+    // Arrays from an earlier race are kept unless they are too small for this one.
+    if (!ppBand || nAllocated < nCapacity) {
         ppBand = std::make_unique<CBand*[]>(static_cast<size_t>(nCapacity));
         ppSorted = std::make_unique<CBand*[]>(static_cast<size_t>(nCapacity));
+        nAllocated = nCapacity;
     }
     nCount = 0;
 }
@@ -139,6 +141,7 @@ void CBandDriver::Drive() {
 void CBandDriver::End() {
     ppBand.reset();
     ppSorted.reset();
+    nAllocated = 0;
     nCapacity = 0;
     nCount = 0;
 }

@@ -42,6 +42,7 @@ public:
     std::unique_ptr<CBand*[]> ppSorted;  // leader first
     int32_t nCapacity = 0;
     int32_t nCount = 0;
+    int32_t nAllocated = 0;  // length of both arrays
     float fStartOdo = 0.0f;  // mm
     float fGoalOdo = 0.0f;   // mm
 

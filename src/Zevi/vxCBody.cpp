@@ -94,12 +94,12 @@ void CBodyBasic::SetFirst(CMatrix const& matrix, CVector3 const& position) {
     vPrevPos = position;
     aSteer = CAngle(0);
     for (int i = 0; i < WHEEL_COUNT; ++i) {
-        vHub[i] = position;
-        mWheel[i] = mBody;
+        vHub[i] = CVector3();
+        mWheel[i] = CMatrix();
         aSpin[i] = CAngle(0);
-        vContact[i] = position;
-        bTouch[i] = true;
-        fHeight[i] = pBody != nullptr ? pBody->fHubHeight : 0.0f;
+        vContact[i] = CVector3();
+        bTouch[i] = false;
+        fHeight[i] = 0.0f;
         mLocal[i] = CMatrix();
         vDisp[i] = CVector3();
     }

@@ -148,6 +148,21 @@ TEST_F(BandTest, RegistrationStopsAtTheCapacity) {
     driver.Drive();  // nothing registered, nothing happens
 }
 
+TEST_F(BandTest, ALargerRaceAfterASmallOneGetsLargerArrays) {
+    CBandDriver reused;
+    std::vector<CBand> cars(6);
+    reused.Init(0.0f, 1000.0f, 2);
+    reused.Init(0.0f, 1000.0f, 6);
+    for (int i = 0; i < 6; ++i) {
+        cars[i].Init(on, i);
+        cars[i].fOdometer = static_cast<float>(i) * 100000.0f;
+        EXPECT_TRUE(reused.Regist(cars[i]));
+    }
+    reused.Drive();
+    EXPECT_EQ(cars[5].nRank, 0);
+    EXPECT_EQ(cars[0].nRank, 5);
+}
+
 TEST_F(BandTest, ABandOutsideADriverConvergesOnItsOwn) {
     CBand band;
     band.Init(on, 1);
