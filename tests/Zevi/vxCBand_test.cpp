@@ -13,12 +13,14 @@ class BandTest : public ::testing::Test {
 protected:
     void SetUp() override { CElapse::SetFrameRate(60.0f); }
 
-    // Registers one band per odometer (mm) with the given setting.
+    // Registers one band per odometer (mm) with the given setting, which the fixture keeps for
+    // the race as the setting builders do.
     void Race(std::vector<float> const& odometers, SBandData const& setting) {
+        raceSetting = setting;
         bands.assign(odometers.size(), CBand());
         driver.Init(0.0f, 10000000.0f, 8);
         for (size_t i = 0; i < odometers.size(); ++i) {
-            bands[i].Init(setting, static_cast<int>(i));
+            bands[i].Init(raceSetting, static_cast<int>(i));
             bands[i].fOdometer = odometers[i];
             driver.Regist(bands[i]);
         }
@@ -28,6 +30,7 @@ protected:
     }
 
     SBandData const on = CBandSetting::GetBattleUniversal(3);
+    SBandData raceSetting{};
     std::vector<CBand> bands;
     CBandDriver driver;
 };
