@@ -24,8 +24,9 @@ public:
 
     float GetdOdo() const;     // mm/s over the last step
     float GetdPX() const;      // mm/s
-    // Push-back (world mm) for a car that has backed up more than dist behind its best odometer;
-    // returns 1 when the car moves too fast for the push to hold it this step.
+    // Push-back (world mm) for a car that has backed up more than dist behind its best odometer,
+    // towards the point 20 mm ahead of that limit; returns 1 when the car lies further beyond the
+    // limit than one step travels at the given speed.
     int LimitReverse(geo::CVector3* push, geo::CVector3 const& pos, float dist, float speed) const;
     geo::CAngle GetApproxPhi_Sporadically(float a, float h) const;
 
