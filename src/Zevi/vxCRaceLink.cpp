@@ -1,0 +1,32 @@
+#include "Zevi/vxCRaceLink.h"
+
+#include <algorithm>
+
+namespace vx {
+
+int CRaceLink::nLinked = 0;
+SRaceLinkRecord CRaceLink::RecvAry[MAX_LINKED];
+SRaceLinkRecord CRaceLink::Send;
+
+char const* const sStateNameAry[EPlayState_TERMINAL] = {
+    "NONE", "CountDown", "Run", "Retire", "SlowDown", "StopWait",
+    "TimeUp", "GoalWait", "Goal", "Defeat", "Suspend",
+};
+
+char const* StateName(int32_t state) {
+    return (state >= 0 && state < EPlayState_TERMINAL) ? sStateNameAry[state] : nullptr;
+}
+
+void CRaceLink::Init(int linked) {
+    nLinked = std::min(std::max(linked, 0), MAX_LINKED);
+    for (SRaceLinkRecord& r : RecvAry) {
+        r = SRaceLinkRecord{};
+    }
+    Send = SRaceLinkRecord{};
+}
+
+SRaceLinkRecord* CRaceLink::GetRecv(int i) {
+    return (i >= 0 && i < nLinked) ? &RecvAry[i] : nullptr;
+}
+
+}  // namespace vx
