@@ -76,10 +76,10 @@ TEST(VehicleIds, ConfigurationsBeyondTheRaceLimitsAreRefused) {
         {"own pcb none", Cabinets(4, {0, 1}), Targets({}), "own cabinet"},
         {"own pcb absent", Cabinets(2, {0, 1}), Targets({}), "own cabinet"},
         {"four others", Cabinets(4, {0, 1, 2, 3}), Targets({}), "own cabinet"},
+        {"four targets of one cabinet", Cabinets(0, {0, 1, 2}),
+         Targets({{0, 1}, {1, 1}, {2, 1}, {3, 1}}), "3 linked targets of one"},
         {"five linked targets", Cabinets(0, {0, 1, 2}),
-         Targets({{0, 1}, {1, 1}, {2, 2}, {3, 2}, {4, 2}}), "3 linked targets of one"},
-        {"linked targets of two", Cabinets(0, {0, 1, 2, 3}),
-         Targets({{0, 1}, {1, 1}, {2, 2}, {3, 2}, {4, 3}}), "4 linked targets"},
+         Targets({{0, 1}, {1, 1}, {2, 2}, {3, 2}, {4, 2}}), "4 linked targets"},
         {"nine cars", Cabinets(0, {0, 1}),
          Targets({{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 1}}), "8 cars"},
     };
