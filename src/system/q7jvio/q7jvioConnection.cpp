@@ -393,8 +393,13 @@ int q7JvioTxFunction(int node) {
 }
 
 int q7JvioAckTxRevision() {
+    int const received = q7JvioRx();
+    return received < 0 ? received : nsQ7Jvio::ParseRevision();
+}
+
+int nsQ7Jvio::ParseRevision() {
     clAnswer answer;
-    int result = answer.receive();
+    int result = answer.useReceived();
     if (result != 1) {
         return result;
     }
@@ -419,8 +424,13 @@ int q7JvioAckTxRevision() {
 }
 
 int q7JvioAckTxIoId() {
+    int const received = q7JvioRx();
+    return received < 0 ? received : nsQ7Jvio::ParseIoId();
+}
+
+int nsQ7Jvio::ParseIoId() {
     clAnswer answer;
-    int result = answer.receive();
+    int result = answer.useReceived();
     if (result == 1) {
         result = answer.report();
     }
@@ -445,8 +455,13 @@ int q7JvioAckTxIoId() {
 }
 
 int q7JvioAckTxFunction() {
+    int const received = q7JvioRx();
+    return received < 0 ? received : nsQ7Jvio::ParseFunction();
+}
+
+int nsQ7Jvio::ParseFunction() {
     clAnswer answer;
-    int result = answer.receive();
+    int result = answer.useReceived();
     if (result == 1) {
         result = answer.report();
     }

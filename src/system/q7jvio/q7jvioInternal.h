@@ -70,6 +70,11 @@ void HopperAnswerStep(Q7JVIO_HOPPER& hopper);
 void RecomputeAvail(Q7JVIO_COIN& coin);  // avail = coin x mech - rem
 bool ChangeConfirmed(bool increase, std::uint32_t counter, std::uint32_t expected, std::uint32_t amount);
 
+// The answers of the start-up already in rx_packet, read into node trx_node: 1 or an error code.
+int ParseRevision();
+int ParseIoId();
+int ParseFunction();
+
 // Bus reset of the node records (no request is sent).
 void ClearNodes();
 
