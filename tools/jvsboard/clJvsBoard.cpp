@@ -218,8 +218,20 @@ bool clJvsBoard::Command(std::size_t& pos, std::vector<std::uint8_t>& data) {
         }
         data.push_back(1);
         data.push_back(m_system);
+        // The matrix is read with the row that the outputs select when the switches are read.
+        std::uint8_t player1[8];
+        std::copy(m_switches[0], m_switches[0] + 8, player1);
+        for (int row = 0; row < 3; ++row) {
+            if ((m_gout[1] & (0x80 >> row)) != 0) {
+                std::uint16_t const word = static_cast<std::uint16_t>((0x0800 >> row) | m_tenkey[row]);
+                player1[2] = static_cast<std::uint8_t>(word >> 8);
+                player1[3] = static_cast<std::uint8_t>(word & 0xFF);
+                break;
+            }
+        }
         for (int p = 0; p < players; ++p) {
-            data.insert(data.end(), m_switches[p], m_switches[p] + bytes);
+            std::uint8_t const* const from = p == 0 ? player1 : m_switches[p];
+            data.insert(data.end(), from, from + bytes);
         }
         return true;
     }
@@ -509,6 +521,14 @@ void clJvsBoard::setSwitch(int player, int word, std::uint16_t mask, bool presse
 void clJvsBoard::setTestSwitch(bool pressed) {
     std::lock_guard<std::mutex> const lock(m_mutex);
     m_system = static_cast<std::uint8_t>(pressed ? m_system | 0x80 : m_system & 0x7F);
+}
+
+void clJvsBoard::setTenKey(int row, std::uint16_t columns, bool pressed) {
+    std::lock_guard<std::mutex> const lock(m_mutex);
+    if (row >= 0 && row < 3) {
+        columns &= 0xF000;
+        m_tenkey[row] = static_cast<std::uint16_t>(pressed ? m_tenkey[row] | columns : m_tenkey[row] & ~columns);
+    }
 }
 
 void clJvsBoard::setAnalog(int channel, std::uint16_t value) {

@@ -16,7 +16,7 @@ struct stJvsBoardConfig {
     std::uint8_t jvsRevision = 0x30;
     std::uint8_t commRevision = 0x10;
     int players = 2;
-    int switchesPerPlayer = 13;
+    int switchesPerPlayer = 24;  // three bytes: the ten-key matrix lies in the third
     int coinSlots = 2;
     int analogChannels = 8;
     int analogBits = 16;
@@ -42,6 +42,10 @@ public:
     // bytes 2k (high) and 2k+1 (low); bit 0x4000 of word 0 is the service switch.
     void setSwitch(int player, int word, std::uint16_t mask, bool pressed);
     void setTestSwitch(bool pressed);
+    // The ten-key matrix on player 1's second switch word: general output byte 1 selects a row
+    // (bit 7 row 0, bit 6 row 1, bit 5 row 2); the word reports the selected row's line (0x0800,
+    // 0x0400, 0x0200) and the columns (0x8000 to 0x1000) of its keys held down.
+    void setTenKey(int row, std::uint16_t columns, bool pressed);
     void setAnalog(int channel, std::uint16_t value);  // 1-based
     void setGeneralSwitch(int byte, std::uint8_t value);
     void insertCoins(int slot, int count);  // 1-based; the counter stops at its limit
@@ -91,6 +95,7 @@ private:
 
     int m_address = 0;
     std::uint8_t m_system = 0;
+    std::uint16_t m_tenkey[3] = {};
     std::uint8_t m_switches[4][8] = {};
     std::uint16_t m_analog[16] = {};
     std::uint8_t m_gsw[8] = {};

@@ -21,7 +21,7 @@ TEST_F(JvsConnection, ColdStartIdentifiesTheBoardIn114Calls) {
     EXPECT_EQ(node.jv_rev, 0x30);
     EXPECT_EQ(node.comm_rev, 0x10);
     EXPECT_EQ(node.player, 2);
-    EXPECT_EQ(node.button, 13);
+    EXPECT_EQ(node.button, 24);
     EXPECT_EQ(node.coin_slots, 2);
     EXPECT_EQ(node.analog_channels, 8);
     EXPECT_EQ(node.analog_bits, 16);

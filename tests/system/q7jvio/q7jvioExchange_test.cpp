@@ -17,7 +17,7 @@ protected:
 
 TEST_F(JvsExchange, TheGamesRequestPollsWhatItAskedFor) {
     Bytes const request = board().lastRequest();
-    Bytes const expected{0xE0, 0x01, 0x1A, 0x20, 0x02, 0x02, 0x21, 0x02, 0x22, 0x08, 0x26, 0x02,
+    Bytes const expected{0xE0, 0x01, 0x1A, 0x20, 0x02, 0x03, 0x21, 0x02, 0x22, 0x08, 0x26, 0x02,
                          0x32, 0x04, 0, 0, 0, 0, 0x33, 0x04, 0, 0, 0, 0, 0, 0, 0, 0};
     ASSERT_EQ(request.size(), expected.size() + 1);
     EXPECT_EQ(Bytes(request.begin(), request.end() - 1), expected);
@@ -82,9 +82,9 @@ TEST_F(JvsExchange, WritesIntoPublicCountersAreReplacedAtTheNextTick) {
 // next good answer brings the node back.
 TEST_F(JvsExchange, BadAnswersAreRefusedAndNothingOfThemIsRead) {
     auto frame = [](Bytes data) { return nsJvsTest::Escape(nsJvsTest::AnswerFrame(data)); };
-    // A good answer to the game's request carries 0x2A bytes: status, switches (1 + 1 + 4),
-    // coins (1 + 4), analog (1 + 16), general switches (1 + 2) and the two output reports.
-    Bytes good{1, 1, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 1, 0x00, 0x09, 0x00, 0x09, 1};
+    // A good answer to the game's request: status, switches (1 + 1 + 2 x 3), coins (1 + 4),
+    // analog (1 + 16), general switches (1 + 2) and the two output reports.
+    Bytes good{1, 1, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 1, 0x00, 0x09, 0x00, 0x09, 1};
     good.insert(good.end(), 16, 0xAA);
     good.insert(good.end(), {1, 0x77, 0x77, 1, 1});
     Bytes shortAnswer(good.begin(), good.end() - 1);
