@@ -44,7 +44,7 @@ stOrder g_order;
 template <int N>
 void Record(void*) {
     std::lock_guard<std::mutex> const hold(g_order.mutex);
-    if (g_order.seen.size() < 6) {
+    if (g_order.seen.size() < 40) {
         g_order.seen.push_back(N);
     }
 }
@@ -56,22 +56,26 @@ TEST(SignalService, KeysAreNeverReusedAndCallbacksRunInKeyOrder) {
     EXPECT_EQ(clSignalService::getInstance(), board) << "one worker";
     int first = -1;
     int second = -1;
-    board->add(&Record<0>, nullptr, &first);
-    board->add(&Record<1>, nullptr, &second);
+    // Registered in the opposite order of their keys' callbacks' names: key 0 records 1.
+    board->add(&Record<1>, nullptr, &first);
+    board->add(&Record<0>, nullptr, &second);
     EXPECT_EQ(first, 0);
     EXPECT_EQ(second, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    board->del(second);
     board->del(first);
     int third = -1;
-    board->add(&Record<2>, nullptr, &third);
+    std::atomic<int> count{0};
+    board->add(&Count, &count, &third);
     EXPECT_EQ(third, 2);
-    board->del(second);
     board->del(third);
     board->del(7);  // not registered: nothing happens
     clSignalService::destroyInstance();
     std::lock_guard<std::mutex> const hold(g_order.mutex);
-    for (std::size_t i = 0; i + 1 < g_order.seen.size(); ++i) {
-        if (g_order.seen[i] == 0 || g_order.seen[i] == 2) {
-            EXPECT_NE(g_order.seen[i + 1], 0) << "key 1 runs after key 0, key 2 after key 1 in a tick";
+    ASSERT_GE(g_order.seen.size(), 4u);
+    for (std::size_t i = 1; i < g_order.seen.size(); ++i) {
+        if (g_order.seen[i] == 0) {
+            EXPECT_EQ(g_order.seen[i - 1], 1) << "key 1 runs right after key 0 in every tick";
         }
     }
 }
