@@ -16,7 +16,7 @@ namespace {
 // be refused, and no file may make a loader read outside its input (the sanitizer builds run
 // this test under AddressSanitizer).
 void ReplayCorpus(char const* kind, bool (*walk)(uint8_t const*, size_t, uint32_t*)) {
-    fs::path const dir = fs::path(GAME_FUZZ_CORPUS_DIR) / kind;
+    fs::path const dir = fs::path(__FILE__).parent_path().parent_path() / "fuzz" / "corpus" / kind;
     ASSERT_TRUE(fs::is_directory(dir)) << dir;
     int files = 0;
     for (fs::directory_iterator it(dir), end; it != end; ++it) {
