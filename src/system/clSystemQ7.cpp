@@ -41,6 +41,32 @@ int ReportedRow(std::uint16_t word) {
     return row;
 }
 
+// The connection's bus reset cleared node 1's inputs; until the board's first good answer the tick
+// would copy those zeros into the public block. Seed them with what the game read before.
+void KeepInputs(Q7JVIO_PUB const& kept) {
+    Q7JVIO_NODE& node = q7jvio_data[1];
+    for (int p = 0; p < Q7JVIO_PLAYERS; ++p) {
+        for (int w = 0; w < Q7JVIO_SW_WORDS; ++w) {
+            node.sw[p][w] = kept.sw[p][w];
+        }
+    }
+    for (int a = 0; a < Q7JVIO_ANALOG_IN; ++a) {
+        node.analogue_in[a] = kept.analogue_in[a];
+    }
+    for (int g = 0; g < Q7JVIO_GSW_WORDS; ++g) {
+        node.gsw[g] = kept.gsw[g];
+    }
+    for (int c = 0; c < Q7JVIO_COIN_SLOTS; ++c) {
+        node.coin[c].coin = kept.coin[c].coin;
+        node.coin[c].status = kept.coin[c].status;
+    }
+    for (int s = 0; s < Q7JVIO_SERVICES; ++s) {
+        node.service[s].service = kept.service[s].service;
+    }
+    node.testsw = static_cast<std::uint8_t>(kept.testsw & 0x7F);
+    node.dipsw = kept.dipsw;
+}
+
 }  // namespace
 
 bool clSystemQ7::init(bool jamma, bool keep) {
@@ -78,12 +104,15 @@ bool clSystemQ7::initSystemQ7(bool keep) {
     bool connected = false;
     q7JvioConnectionInit();
     for (int attempt = 0; attempt < CONNECTION_ATTEMPTS && !connected; ++attempt) {
-        BusyWait(sm_connection_wait_ns);
+        BusyWait(CONNECTION_WAIT_NS);
         connected = q7JvioConnection(buffer, REPORT_SIZE) == 0;
     }
     if (!connected) {
         q7JvioEnd();
         return false;
+    }
+    if (keep) {
+        KeepInputs(kept);
     }
     q7JvioTxMasterId(0, MASTER_ID);
     q7JvioTxPl(0, 20, 254, Q7JVIO_PL_OVERRIDE_MARKER);

@@ -54,8 +54,8 @@ public:
     static inline std::atomic<bool> sm_jamma_flag{false};
     static inline std::atomic<bool> sm_init_flag{false};
 
-    // Wait before each connection attempt, in ns (one board period; tests shorten it).
-    static inline long sm_connection_wait_ns = 16666666;
+    // Wait before each connection attempt: one board period, in ns.
+    static constexpr long CONNECTION_WAIT_NS = 16666666;
 
 private:
     static void Tick();

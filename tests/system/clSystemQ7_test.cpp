@@ -18,8 +18,6 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(m_line.isOpen());
         setenv("GAME_JVS_DEVICE", m_line.slavePath().c_str(), 1);
-        m_wait = clSystemQ7::sm_connection_wait_ns;
-        clSystemQ7::sm_connection_wait_ns = 5000000;  // the emulator answers within a millisecond
         clSystemQ7::setError(false);
     }
     void TearDown() override {
@@ -27,7 +25,6 @@ protected:
         clSystemQ7::final();
         clSystemQ7::sm_jamma_flag = false;
         clSystemQ7::setError(false);
-        clSystemQ7::sm_connection_wait_ns = m_wait;
         unsetenv("GAME_JVS_DEVICE");
     }
 
@@ -54,7 +51,6 @@ protected:
     }
 
     clJvsBoardPty m_line;
-    long m_wait = 0;
 };
 
 TEST_F(BoardSupport, StartUpEnumeratesTheBoardAndKeepsItsReports) {
@@ -156,9 +152,17 @@ TEST_F(BoardSupport, ReinitialisationOnRequestKeepsWhatTheGameReads) {
     EXPECT_FALSE(holder.m_record.flag);
     EXPECT_TRUE(clSystemQ7::sm_init_flag);
     EXPECT_EQ(q7jvio[1].sw[0][0], 0x2000) << "kept across the re-initialisation";
+    // Whether the first tick reads a good answer or one of the start-up's late ones, the switch
+    // stays; from the next good answer on the board's word is read again.
     Deliver();
     clSignalSystemQ7::signalFunction(&holder.m_record);
     EXPECT_EQ(q7jvio[1].sw[0][0], 0x2000);
+    m_line.board().setSwitch(1, 0, 0x2000, false);
+    for (int tick = 0; tick < 4; ++tick) {
+        Deliver();
+        clSignalSystemQ7::signalFunction(&holder.m_record);
+    }
+    EXPECT_EQ(q7jvio[1].sw[0][0], 0);
     clSignalSystemQ7::sm_instance = nullptr;
     clSignalService::destroyInstance();
 }
