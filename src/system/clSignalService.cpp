@@ -10,6 +10,8 @@
 
 namespace {
 
+constexpr long CATCH_UP_MIN_NS = 4000000;
+
 double Now() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
@@ -95,8 +97,10 @@ void clSignalService::signalFunction() {
         double const asleep = Now();
         SleepFully(sleep);
         double const start = Now();
-        // What the sleep overran is taken from the next one, so that the period holds on average.
-        double const overrun = std::min(std::max(start - asleep - sleep * 1e-9, 0.0), TICK_NS * 1e-9);
+        // What the sleep overran (a late wake-up on a busy machine) is taken from the next sleep, so
+        // that the period holds on average; that catch-up may go below the tick's own floor, but
+        // never below CATCH_UP_MIN_NS.
+        long const overrun = static_cast<long>(std::min(std::max(start - asleep - sleep * 1e-9, 0.0), 1.0) * 1e9);
         p.mutex.lock();
         if (p.pause) {
             p.parked = true;
@@ -113,7 +117,8 @@ void clSignalService::signalFunction() {
         }
         ++m_ticks;
         p.mutex.unlock();
-        sleep = NextSleepNs(Now() - start + overrun);
+        long const own = NextSleepNs(Now() - start);
+        sleep = std::max(own - overrun, std::min(CATCH_UP_MIN_NS, own));
     }
 }
 
