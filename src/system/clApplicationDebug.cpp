@@ -14,7 +14,7 @@
 #include "system/clInputDevice.h"
 #include "system/clScreenshot.h"
 #include "system/clSystemQ7.h"
-#include "system/q7jvio.h"
+#include "system/q7jvio/q7jvio.h"
 #include "testmode/clTestMode.h"
 
 #include <boost/filesystem.hpp>
@@ -175,9 +175,9 @@ void clApplication::UpdateDebug(clFiber* /*fiber*/) {
         }
     }
     if (SteeringLogOn()) {
-        stQ7JvioNode const& node = q7jvio[STEERING_NODE];
-        if (node.inUse != 0 && node.status == STEERING_REPORTING) {
-            m_str_device_log.observeLevel(node.level);
+        Q7JVIO_PUB const& node = q7jvio[STEERING_NODE];
+        if (node.flag != 0 && node.status == STEERING_REPORTING) {
+            m_str_device_log.observeLevel(node.ct);
         }
     }
     if (input != nullptr && input->getButton(KEY_DEVELOPER_HOLD, clInputDevice::DEVICE_ALL) &&

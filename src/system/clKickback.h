@@ -13,6 +13,9 @@ public:
     clKickback();
     ~clKickback();
 
+    // One board tick of the wheel driver; the stand-in has no wheel board to drive.
+    void exec() {}
+
     // The wheel's current error text, empty when there is none.
     std::string const& getErrorString() const { return m_error; }
     void setErrorString(std::string error) { m_error = std::move(error); }

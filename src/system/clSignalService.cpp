@@ -1,88 +1,188 @@
 #include "system/clSignalService.h"
 
 #include <algorithm>
-#include <chrono>
+#include <cerrno>
+#include <condition_variable>
+#include <ctime>
+#include <map>
+#include <mutex>
+#include <thread>
 
-clSignalService* clSignalService::create() {
+namespace {
+
+constexpr long CATCH_UP_MIN_NS = 4000000;
+
+double Now() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Sleeps the whole time, going on with the remainder after a signal.
+void SleepFully(long ns) {
+    timespec request{0, ns};
+    timespec remaining{};
+    while (nanosleep(&request, &remaining) != 0 && errno == EINTR) {
+        request = remaining;
+    }
+}
+
+}  // namespace
+
+struct clFunction {
+    clSignalService::Callback callback = nullptr;
+    void* argument = nullptr;
+    std::mutex mutex;  // taken by the callback itself, and by others to keep it out
+};
+
+class clSignalService::clPimpl {
+public:
+    std::thread thread;
+    std::mutex mutex;  // worker mutex: held while callbacks run
+    std::condition_variable_any condition;
+    std::map<int, std::unique_ptr<clFunction>> table;
+    int next_key = 0;
+    bool pause = false;
+    bool parked = false;  // the worker waits at the start of a tick for the pause to end
+    bool quit = false;
+};
+
+bool clSignalService::create() {
     if (sm_instance == nullptr) {
         new clSignalService();
     }
-    return sm_instance;
+    return true;
 }
 
-clSignalService::clSignalService() {
+clSignalService::clSignalService() : m_pimpl(new clPimpl()) {
     sm_instance = this;
-    m_thread = std::thread([this] { Loop(); });
+    m_pimpl->thread = std::thread(&clSignalService::signalThreadFunction, this);
+    enterCriticalSection();
+    exitCriticalSection();
 }
 
 clSignalService::~clSignalService() {
-    m_exit = true;
-    if (m_thread.joinable()) {
-        m_thread.join();
+    {
+        std::lock_guard<std::mutex> const hold(m_pimpl->mutex);
+        m_pimpl->quit = true;
+    }
+    m_pimpl->condition.notify_all();
+    if (m_pimpl->thread.joinable()) {
+        m_pimpl->thread.join();
     }
 }
 
-void clSignalService::Loop() {
-    using Clock = std::chrono::steady_clock;
-    while (!m_exit) {
-        Clock::time_point const start = Clock::now();
-        {
-            std::lock_guard<std::mutex> const table(m_table_mutex);
-            for (stEntry& entry : m_entries) {
-                if (entry.used) {
-                    std::lock_guard<std::mutex> const hold(entry.mutex);
-                    entry.callback(entry.argument);
-                }
-            }
+void* clSignalService::signalThreadFunction(void* service) {
+    static_cast<clSignalService*>(service)->signalFunction();
+    return nullptr;
+}
+
+long clSignalService::NextSleepNs(double spentSeconds) {
+    float const spent = static_cast<float>(spentSeconds);
+    long const fraction = static_cast<long>((spent - static_cast<float>(static_cast<long>(spent))) * 1e9f);
+    long const sleep = TICK_NS - fraction;
+    if (sleep > TICK_NS) {
+        return TICK_NS;
+    }
+    if (sleep <= MIN_SLEEP_NS) {
+        return MIN_SLEEP_NS;
+    }
+    return sleep;
+}
+
+void clSignalService::signalFunction() {
+    clPimpl& p = *m_pimpl;
+    long sleep = TICK_NS;
+    for (;;) {
+        double const asleep = Now();
+        SleepFully(sleep);
+        double const start = Now();
+        // What the sleep overran (a late wake-up on a busy machine) is taken from the next sleep, so
+        // that the period holds on average; that catch-up may go below the tick's own floor, but
+        // never below CATCH_UP_MIN_NS.
+        long const overrun = static_cast<long>(std::min(std::max(start - asleep - sleep * 1e-9, 0.0), 1.0) * 1e9);
+        p.mutex.lock();
+        if (p.pause) {
+            p.parked = true;
+            p.condition.notify_all();
+            p.condition.wait(p.mutex, [&p] { return !p.pause || p.quit; });
+            p.parked = false;
+        }
+        if (p.quit) {
+            p.mutex.unlock();
+            return;
+        }
+        for (auto& entry : p.table) {
+            entry.second->callback(entry.second->argument);
         }
         ++m_ticks;
-        long const spent = static_cast<long>(
-            std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count());
-        std::this_thread::sleep_for(
-            std::chrono::nanoseconds(std::max(TICK_NS - spent, MIN_SLEEP_NS)));
+        p.mutex.unlock();
+        long const own = NextSleepNs(Now() - start);
+        sleep = std::max(own - overrun, std::min(CATCH_UP_MIN_NS, own));
     }
+}
+
+void clSignalService::enterCriticalSection() {
+    clPimpl& p = *m_pimpl;
+    p.mutex.lock();
+    p.pause = true;
+    p.condition.wait(p.mutex, [&p] { return p.parked || p.quit; });
+}
+
+void clSignalService::exitCriticalSection() {
+    clPimpl& p = *m_pimpl;
+    p.pause = false;
+    p.mutex.unlock();
+    p.condition.notify_all();
 }
 
 void clSignalService::add(Callback callback, void* argument, int* key) {
-    std::lock_guard<std::mutex> const table(m_table_mutex);
-    int found = -1;
-    for (int i = 0; i < CALLBACK_COUNT; ++i) {
-        if (!m_entries[i].used) {
-            found = i;
-            break;
-        }
-    }
-    if (found >= 0) {
-        m_entries[found].callback = callback;
-        m_entries[found].argument = argument;
-        m_entries[found].used = true;
-    }
+    enterCriticalSection();
+    int const registered = m_pimpl->next_key++;
+    auto function = std::make_unique<clFunction>();
+    function->callback = callback;
+    function->argument = argument;
+    m_pimpl->table[registered] = std::move(function);
     if (key != nullptr) {
-        *key = found;
+        *key = registered;
     }
+    exitCriticalSection();
 }
 
 void clSignalService::del(int key) {
-    std::lock_guard<std::mutex> const table(m_table_mutex);
-    if (key >= 0 && key < CALLBACK_COUNT) {
-        m_entries[key].used = false;
-        m_entries[key].callback = nullptr;
-        m_entries[key].argument = nullptr;
-    }
+    enterCriticalSection();
+    m_pimpl->table.erase(key);
+    exitCriticalSection();
 }
 
-std::mutex* clSignalService::KeyMutex(int key) {
-    return key >= 0 && key < CALLBACK_COUNT ? &m_entries[key].mutex : nullptr;
-}
-
+// The table changes only on the main thread while the worker is parked, and the main thread never
+// looks a key up at the same time: no worker mutex needed here.
 void clSignalService::lockFromKey(int key) {
-    if (std::mutex* const mutex = KeyMutex(key)) {
-        mutex->lock();
+    auto const found = m_pimpl->table.find(key);
+    if (found != m_pimpl->table.end()) {
+        found->second->mutex.lock();
     }
 }
 
 void clSignalService::unlockFromKey(int key) {
-    if (std::mutex* const mutex = KeyMutex(key)) {
-        mutex->unlock();
+    auto const found = m_pimpl->table.find(key);
+    if (found != m_pimpl->table.end()) {
+        found->second->mutex.unlock();
     }
+}
+
+void clSignalService::lock() {
+    m_pimpl->mutex.lock();
+}
+
+void clSignalService::unlock() {
+    m_pimpl->mutex.unlock();
+}
+
+void clSignalService::signal() {
+    m_pimpl->condition.notify_all();
+}
+
+void clSignalService::wait() {
+    m_pimpl->condition.wait(m_pimpl->mutex);
 }

@@ -2,53 +2,48 @@
 
 #include "common/teSingleton.h"
 
-#include <array>
 #include <atomic>
-#include <mutex>
-#include <thread>
+#include <memory>
 
-// The 60 Hz board thread. Registered callbacks run on it every tick, each under a mutex of its
-// own that other threads take with lockFromKey to keep the callback out while they work.
+// The cabinet's board thread: wakes 60 times a second and calls every registered callback in
+// ascending key order, with the worker mutex held. Other threads exclude every callback with
+// lock(), or one callback with lockFromKey() when that callback locks its own key around its body.
 class clSignalService : public teSingleton<clSignalService> {
 public:
     using Callback = void (*)(void*);
 
-    static constexpr int CALLBACK_COUNT = 16;
     static constexpr long TICK_NS = 16666666;
     static constexpr long MIN_SLEEP_NS = 8333333;
 
-    static clSignalService* create();
+    // Creates the service unless it exists; returns once the worker reached its first tick.
+    static bool create();
     ~clSignalService();
 
-    // Registers a callback; its key (-1 when all places are taken) is stored through `key`.
+    // Registers a callback under the next key (keys are never reused) and writes the key through
+    // `key`; removes one. Both wait until the worker is parked at the start of a tick.
     void add(Callback callback, void* argument, int* key);
     void del(int key);
     void lockFromKey(int key);
     void unlockFromKey(int key);
+    void lock();
+    void unlock();
+    void enterCriticalSection();
+    void exitCriticalSection();
+    void signal();
+    void wait();  // the caller holds the worker mutex
 
-    // Excludes every callback at once.
-    void lock() { m_table_mutex.lock(); }
-    void unlock() { m_table_mutex.unlock(); }
+    static void* signalThreadFunction(void* service);
+    void signalFunction();
 
+    // The sleep after a tick whose callbacks took `spentSeconds` (wall time of the tick).
+    static long NextSleepNs(double spentSeconds);
+    // Ticks that ran their callbacks since the service started.
     int tickCount() const { return m_ticks.load(); }
 
 private:
     clSignalService();
-    void Loop();
-    std::mutex* KeyMutex(int key);
 
-    struct stEntry {
-        Callback callback = nullptr;
-        void* argument = nullptr;
-        std::mutex mutex;
-        bool used = false;
-    };
-
-    // A fixed table: a key's mutex never moves, so it is taken without the table's lock (the
-    // board thread holds that lock while it waits for a key's mutex).
-    std::mutex m_table_mutex;
-    std::array<stEntry, CALLBACK_COUNT> m_entries;
-    std::atomic<bool> m_exit{false};
+    class clPimpl;
+    std::unique_ptr<clPimpl> m_pimpl;
     std::atomic<int> m_ticks{0};
-    std::thread m_thread;
 };

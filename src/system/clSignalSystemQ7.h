@@ -5,7 +5,8 @@
 #include <cstdint>
 
 // Holder of board support's record on the board thread: the callback's key and the request to
-// re-initialise board support on the next tick.
+// re-initialise board support on the next tick (set under the key's lock). The callback runs one
+// board tick, or the re-initialisation, inside its own key lock.
 class clSignalSystemQ7 : public teSingleton<clSignalSystemQ7> {
 public:
     struct stRecord {
@@ -20,6 +21,6 @@ public:
     static void signalFunction(void* record);
 
     stRecord m_record;
-    bool m_use_io_board;
-    int m_exchanges = 0;
+    bool m_use_io_board;  // the configuration's USE_JAMMA_DEVICE, used again at re-initialisation
+    int m_exchanges = 0;  // board thread: ticks run
 };

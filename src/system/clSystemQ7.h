@@ -1,26 +1,69 @@
 #pragma once
 
-// Board support: the connection to the cabinet's I/O board.
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+// Board support: the connection to the cabinet's I/O board over the JVS library. It opens and
+// enumerates the board at start-up and, once per board tick, reads the board's answer, services
+// the service switch, runs the wheel driver, steps the ten-key row scan, copies the library's data
+// into the public I/O block and sends the next request.
 //
-// Stand-in until the I/O-board library exists: no board can be opened here, so asking for one
-// raises the I/O-board error, as a cabinet whose board does not answer would. Tests raise and
-// clear the error through setError.
+// Start-up runs on the main thread before the board-thread callback is registered; afterwards the
+// tick runs on the board thread. The flags and the ten-key words are read from other threads
+// without a lock.
 class clSystemQ7 {
 public:
-    // Nothing when already initialised. Otherwise records whether the I/O board is used and, when
-    // it is, opens it; a failure clears the flag, raises the error and returns false.
-    static bool init(bool useIoBoard, bool again);
-    static void execFirstStep() {}
-    static void final();
+    enum emReportID {
+        REPORT_MASTER,
+        REPORT_NODE_VERSION,
+        REPORT_NODE_FUNCTION,
+        REPORT_NODE_POLLED,
+        REPORT_NODE_ID,
+        REPORT_MONITOR_MASTER,
+        REPORT_MONITOR_MASTER_ID,
+        REPORT_MONITOR_NODE,
+        REPORT_MONITOR_NODE_ID,
+        REPORT_MONITOR_NODE_FUNCTION,
+        REPORT_COUNT
+    };
 
-    static bool isError() { return sm_error; }
-    static void setError(bool error) { sm_error = error; }
+    static constexpr int CONNECTION_ATTEMPTS = 179;
+    static constexpr int FAILED_SENDS_LIMIT = 600;
+    static constexpr char const MASTER_ID[] = "orvex ltd.;Q7;Ver0.50;JPN";
 
-    static inline bool sm_jamma_flag = false;
+    static bool init(bool jamma, bool keep);
+    static bool initSystemQ7(bool keep);
+    static int execFirstStep();
+    static bool execSystemQ7Step1() { return true; }
+    static bool execSystemQ7Step2(bool);
+    static bool execSystemQ7();
+    // The tick for the wheel driver's own blocking waits; nothing while the board is in error.
+    static bool exec();
+    static bool final();
+    static bool finalSystemQ7();
+
+    static bool isError() { return sm_jvs_error; }
+    // Raises or clears the board error by hand (tests and the error screens' checks).
+    static void setError(bool error) { sm_jvs_error = error; }
+    static int getTenKeySW(int row);
+    static std::string getPCBReport(emReportID id);
+    static void lock() {}
+    static void unlock() {}
+
+    static inline std::atomic<bool> sm_jamma_flag{false};
+    static inline std::atomic<bool> sm_init_flag{false};
+
+    // Wait before each connection attempt: one board period, in ns.
+    static constexpr long CONNECTION_WAIT_NS = 16666666;
 
 private:
-    static bool OpenBoard(bool again);
+    static void Tick();
+    static void GatherReports();
 
-    static inline bool sm_initialised = false;
-    static inline bool sm_error = false;
+    static inline std::atomic<bool> sm_jvs_error{false};
+    static inline int sm_error_count = 0;
+    static inline int sm_tenkey_counter = 0;
+    static inline std::atomic<std::uint16_t> sm_tenkey_sw[3] = {};
+    static inline std::string sm_pcb_report[REPORT_COUNT];
 };

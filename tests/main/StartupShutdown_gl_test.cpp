@@ -40,6 +40,9 @@
 #include "system/clMenuInput.h"
 #include "system/clSignalService.h"
 #include "system/clSignalSystemQ7.h"
+#include "system/q7jvio/q7jvio.h"
+
+#include "clJvsBoardPty.h"
 #include "testmode/clTestMode.h"
 
 #include "support/GLTestWindow.h"
@@ -233,8 +236,14 @@ protected:
         ASSERT_TRUE(GLTestWindow::StartVideo(error)) << error;
         m_previousRunner = clCommandRunner::Install(std::make_unique<clWatchingRunner>(m_view, m_commands));
         clInputDevice::create()->requestExit();
+        // The cabinet's I/O board is the emulated one.
+        ASSERT_TRUE(m_board.isOpen());
+        setenv("GAME_JVS_DEVICE", m_board.slavePath().c_str(), 1);
+        m_board.start();
     }
     void TearDown() override {
+        m_board.stop();
+        unsetenv("GAME_JVS_DEVICE");
         clInputDevice::destroyInstance();
         clCommandRunner::Install(std::move(m_previousRunner));
     }
@@ -248,6 +257,7 @@ protected:
 
     TempDir dir;
     ScopedWorkingDirectory cwd{dir.path()};
+    clJvsBoardPty m_board;
     stRunView m_view;
     std::vector<std::string> m_commands;
     std::unique_ptr<clCommandRunner> m_previousRunner;
@@ -277,6 +287,13 @@ TEST_F(StartupShutdown, EveryManagerRunsTheFlowAfterThePreloadAndIsGoneAfterShut
     EXPECT_EQ(ImageFileList[65].fileName, listed65) << "the listed name is back after shutdown";
     EXPECT_EQ(Named(true), std::vector<std::string>{}) << "still there after shutdown";
     EXPECT_EQ(Threads(), threadsBefore) << "every worker thread was joined";
+
+    // Board support found the board, and the board thread exchanged with it until shutdown, which
+    // closed the line.
+    EXPECT_EQ(m_board.board().address(), 1);
+    EXPECT_EQ(m_board.board().masterId(), "orvex ltd.;Q7;Ver0.50;JPN");
+    EXPECT_GT(m_board.board().requests(), 5 + 50) << "start-up's requests and a second of ticks";
+    EXPECT_LT(q7jvio_info.fd, 0);
 }
 
 TEST_F(StartupShutdown, AMissingGroundFileEndsStartUpNamingIt) {

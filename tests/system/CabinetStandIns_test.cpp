@@ -1,6 +1,5 @@
 #include "system/clCoin.h"
 #include "system/clDrawError.h"
-#include "system/clSystemQ7.h"
 
 #include <gtest/gtest.h>
 
@@ -46,19 +45,6 @@ TEST(DrawError, WheelErrorTextsMapByTheirFirstThreeCharacters) {
     screen->setError(20, 0);
     EXPECT_FALSE(screen->m_showing);
     clDrawError::destroyInstance();
-}
-
-TEST(SystemQ7, AskingForAnIoBoardThatCannotBeOpenedRaisesTheError) {
-    clSystemQ7::setError(false);
-    EXPECT_FALSE(clSystemQ7::init(true, false));
-    EXPECT_FALSE(clSystemQ7::sm_jamma_flag);
-    EXPECT_TRUE(clSystemQ7::isError());
-    EXPECT_TRUE(clSystemQ7::init(true, false)) << "already initialised";
-    clSystemQ7::final();
-    clSystemQ7::setError(false);
-    EXPECT_TRUE(clSystemQ7::init(false, false));
-    EXPECT_FALSE(clSystemQ7::isError());
-    clSystemQ7::final();
 }
 
 }  // namespace

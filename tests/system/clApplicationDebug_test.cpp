@@ -8,7 +8,7 @@
 #include "support/TempDir.h"
 #include "system/PerformanceFigures.h"
 #include "system/clConsole.h"
-#include "system/q7jvio.h"
+#include "system/q7jvio/q7jvio.h"
 
 #include <boost/filesystem.hpp>
 
@@ -158,7 +158,9 @@ TEST_F(DeveloperKeys, SteeringDeviceEventsAreLoggedWhenTheSequenceEnds) {
     // Level 3 for two frames, then idle: one level-3 event.
     int const levels[] = {0, 3, 3, 0, 0, 0};
     RunScript([&](int frame) {
-        q7jvio[1] = stQ7JvioNode{1, 2, levels[frame]};
+        q7jvio[1].flag = 1;
+        q7jvio[1].status = 2;
+        q7jvio[1].ct = levels[frame];
         return frame < 5;
     });
     std::string const log = ReadAll(app()->m_str_device_log.getPath());
@@ -167,7 +169,7 @@ TEST_F(DeveloperKeys, SteeringDeviceEventsAreLoggedWhenTheSequenceEnds) {
     // A sequence without events writes nothing more.
     RunScript([](int frame) { return frame < 3; });
     EXPECT_EQ(ReadAll(app()->m_str_device_log.getPath()), log);
-    q7jvio[1] = stQ7JvioNode{};
+    q7jvio[1] = Q7JVIO_PUB();
     clSystemQ7::sm_jamma_flag = false;
     clConfig::destroyInstance();
 }

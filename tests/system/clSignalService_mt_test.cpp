@@ -4,7 +4,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <ctime>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -19,12 +22,70 @@ bool WaitFor(std::atomic<int> const& count, int atLeast) {
     return count.load() >= atLeast;
 }
 
+// A callback that keeps itself out while its key is locked, as board support's does.
+struct stKeyed {
+    std::atomic<int> count{0};
+    int key = -1;
+};
+
+void CountUnderKey(void* argument) {
+    auto* const keyed = static_cast<stKeyed*>(argument);
+    clSignalService::getInstance()->lockFromKey(keyed->key);
+    ++keyed->count;
+    clSignalService::getInstance()->unlockFromKey(keyed->key);
+}
+
+struct stOrder {
+    std::mutex mutex;
+    std::vector<int> seen;
+};
+stOrder g_order;
+
+template <int N>
+void Record(void*) {
+    std::lock_guard<std::mutex> const hold(g_order.mutex);
+    if (g_order.seen.size() < 40) {
+        g_order.seen.push_back(N);
+    }
+}
+
+TEST(SignalService, KeysAreNeverReusedAndCallbacksRunInKeyOrder) {
+    ASSERT_TRUE(clSignalService::create());
+    clSignalService* const board = clSignalService::getInstance();
+    EXPECT_TRUE(clSignalService::create());
+    EXPECT_EQ(clSignalService::getInstance(), board) << "one worker";
+    int first = -1;
+    int second = -1;
+    // Registered in the opposite order of their keys' callbacks' names: key 0 records 1.
+    board->add(&Record<1>, nullptr, &first);
+    board->add(&Record<0>, nullptr, &second);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    board->del(second);
+    board->del(first);
+    int third = -1;
+    std::atomic<int> count{0};
+    board->add(&Count, &count, &third);
+    EXPECT_EQ(third, 2);
+    board->del(third);
+    board->del(7);  // not registered: nothing happens
+    clSignalService::destroyInstance();
+    std::lock_guard<std::mutex> const hold(g_order.mutex);
+    ASSERT_GE(g_order.seen.size(), 4u);
+    for (std::size_t i = 1; i < g_order.seen.size(); ++i) {
+        if (g_order.seen[i] == 0) {
+            EXPECT_EQ(g_order.seen[i - 1], 1) << "key 1 runs right after key 0 in every tick";
+        }
+    }
+}
+
 TEST(SignalService, ACallbackRunsOnEveryTickUntilItIsRemoved) {
-    clSignalService* const board = clSignalService::create();
+    clSignalService::create();
+    clSignalService* const board = clSignalService::getInstance();
     std::atomic<int> count{0};
     int key = -1;
     board->add(&Count, &count, &key);
-    EXPECT_GE(key, 0);
     EXPECT_TRUE(WaitFor(count, 3));
     board->del(key);
     int const after = count.load();
@@ -33,20 +94,77 @@ TEST(SignalService, ACallbackRunsOnEveryTickUntilItIsRemoved) {
     clSignalService::destroyInstance();
 }
 
-TEST(SignalService, TheKeyLockKeepsTheCallbackOut) {
-    clSignalService* const board = clSignalService::create();
+TEST(SignalService, TheKeyLockKeepsOutTheCallbackThatTakesIt) {
+    clSignalService::create();
+    clSignalService* const board = clSignalService::getInstance();
+    stKeyed keyed;
+    board->add(&CountUnderKey, &keyed, &keyed.key);
+    ASSERT_TRUE(WaitFor(keyed.count, 1));
+    board->lockFromKey(keyed.key);
+    int const held = keyed.count.load();
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    EXPECT_EQ(keyed.count.load(), held);
+    board->unlockFromKey(keyed.key);
+    EXPECT_TRUE(WaitFor(keyed.count, held + 1));
+    board->del(keyed.key);
+    clSignalService::destroyInstance();
+}
+
+TEST(SignalService, TheWorkerLockKeepsOutEveryCallback) {
+    clSignalService::create();
+    clSignalService* const board = clSignalService::getInstance();
     std::atomic<int> count{0};
     int key = -1;
     board->add(&Count, &count, &key);
     ASSERT_TRUE(WaitFor(count, 1));
-    board->lockFromKey(key);
+    board->lock();
     int const held = count.load();
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
     EXPECT_EQ(count.load(), held);
-    board->unlockFromKey(key);
+    board->unlock();
     EXPECT_TRUE(WaitFor(count, held + 1));
     board->del(key);
     clSignalService::destroyInstance();
+}
+
+std::atomic<int> g_ticks{0};
+std::atomic<double> g_first{0.0};
+std::atomic<double> g_last{0.0};
+
+void Stamp(void*) {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    double const t = static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+    if (g_ticks++ == 0) {
+        g_first = t;
+    }
+    g_last = t;
+}
+
+TEST(SignalService, TicksAtSixtyHertz) {
+    clSignalService::create();
+    clSignalService* const board = clSignalService::getInstance();
+    int key = -1;
+    board->add(&Stamp, nullptr, &key);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1600));
+    board->del(key);
+    clSignalService::destroyInstance();
+    int const ticks = g_ticks.load();
+    ASSERT_GT(ticks, 60);
+    double const period = (g_last.load() - g_first.load()) / (ticks - 1);
+    EXPECT_NEAR(period, 1.0 / 60.0, 0.02 / 60.0);
+}
+
+TEST(SignalService, SleepMakesUpForTheTimeTheTickTook) {
+    struct stCase {
+        double spent;
+        long sleep;
+    };
+    stCase const cases[] = {{0.003, 13666666}, {0.012, 8333333}, {1.005, 11666666}, {-0.001, 16666666},
+                            {0.0, 16666666}, {0.0084, 8333333}};
+    for (stCase const& c : cases) {
+        EXPECT_NEAR(clSignalService::NextSleepNs(c.spent), c.sleep, 1000) << c.spent;
+    }
 }
 
 }  // namespace

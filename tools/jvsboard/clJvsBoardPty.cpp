@@ -1,0 +1,112 @@
+#include "clJvsBoardPty.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+clJvsBoardPty::clJvsBoardPty(stJvsBoardConfig config) : m_board(std::move(config)) {
+    m_master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0) {
+        if (m_master >= 0) {
+            close(m_master);
+        }
+        m_master = -1;
+        return;
+    }
+    char const* const name = ptsname(m_master);
+    m_slave_path = name != nullptr ? name : "";
+    m_slave_keep = open(m_slave_path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (m_slave_keep >= 0) {
+        termios raw{};
+        tcgetattr(m_slave_keep, &raw);
+        cfmakeraw(&raw);
+        tcsetattr(m_slave_keep, TCSANOW, &raw);
+    }
+}
+
+clJvsBoardPty::~clJvsBoardPty() {
+    stop();
+    if (m_slave_keep >= 0) {
+        close(m_slave_keep);
+    }
+    if (m_master >= 0) {
+        close(m_master);
+    }
+}
+
+int clJvsBoardPty::service(int timeoutMs) {
+    if (m_master < 0) {
+        return 0;
+    }
+    int const before = m_board.requests();
+    auto const deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    int written = 0;
+    for (;;) {
+        int const left = static_cast<int>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count());
+        // Once a request was handled, only take what is already waiting.
+        int const wait = m_board.requests() != before ? 0 : std::max(left, 0);
+        pollfd ready{m_master, POLLIN, 0};
+        if (poll(&ready, 1, wait) <= 0) {
+            return written;
+        }
+        std::uint8_t buffer[512];
+        ssize_t const got = read(m_master, buffer, sizeof buffer);
+        if (got <= 0) {
+            return written;
+        }
+        std::vector<std::uint8_t> const answer = m_board.receive(buffer, static_cast<std::size_t>(got));
+        Write(answer);
+        written += static_cast<int>(answer.size());
+    }
+}
+
+void clJvsBoardPty::Write(std::vector<std::uint8_t> const& bytes) {
+    if (bytes.empty()) {
+        return;
+    }
+    std::size_t const first = m_split_gap_ms > 0 ? bytes.size() / 2 : bytes.size();
+    std::size_t done = 0;
+    auto put = [&](std::size_t until) {
+        while (done < until) {
+            ssize_t const n = write(m_master, bytes.data() + done, until - done);
+            if (n < 0) {
+                if (errno == EAGAIN || errno == EINTR) {
+                    pollfd ready{m_master, POLLOUT, 0};
+                    poll(&ready, 1, 10);
+                    continue;
+                }
+                return;
+            }
+            done += static_cast<std::size_t>(n);
+        }
+    };
+    put(first);
+    if (done < bytes.size()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(m_split_gap_ms));
+        put(bytes.size());
+    }
+}
+
+void clJvsBoardPty::start() {
+    if (m_thread.joinable() || m_master < 0) {
+        return;
+    }
+    m_stop = false;
+    m_thread = std::thread([this] {
+        while (!m_stop) {
+            service(20);
+        }
+    });
+}
+
+void clJvsBoardPty::stop() {
+    m_stop = true;
+    if (m_thread.joinable()) {
+        m_thread.join();
+    }
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+// Puts an emulated I/O board on the master side of a pseudo-terminal: the game opens the slave
+// side (its path is `slavePath()`, handed over through GAME_JVS_DEVICE) as if it were the
+// cabinet's serial line. Requests are answered either by explicit `service` calls (tests that
+// step the exchange themselves) or by a thread of its own (`start`).
+
+#include "clJvsBoard.h"
+
+#include <atomic>
+#include <string>
+#include <thread>
+
+class clJvsBoardPty {
+public:
+    explicit clJvsBoardPty(stJvsBoardConfig config = stJvsBoardConfig());
+    ~clJvsBoardPty();
+    clJvsBoardPty(clJvsBoardPty const&) = delete;
+    clJvsBoardPty& operator=(clJvsBoardPty const&) = delete;
+
+    bool isOpen() const { return m_master >= 0; }
+    std::string const& slavePath() const { return m_slave_path; }
+    clJvsBoard& board() { return m_board; }
+
+    // Waits up to `timeoutMs` for a request, answers everything that arrived; the number of
+    // answer bytes written.
+    int service(int timeoutMs);
+    // Answers split into two writes this far apart, as a slow line would deliver them.
+    void setSplitAnswers(int gapMs) { m_split_gap_ms = gapMs; }
+
+    void start();
+    void stop();
+
+private:
+    void Write(std::vector<std::uint8_t> const& bytes);
+
+    clJvsBoard m_board;
+    int m_master = -1;
+    int m_slave_keep = -1;  // keeps the line up while the game closes and reopens it
+    std::string m_slave_path;
+    std::atomic<int> m_split_gap_ms{0};
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};

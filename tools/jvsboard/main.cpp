@@ -1,0 +1,103 @@
+// jvs_board: an emulated JVS I/O board on a pseudo-terminal, driven by commands on standard input.
+//
+//   build/release/jvs_board            prints the line to hand to the game, e.g.
+//   GAME_JVS_DEVICE=/dev/pts/7 ...     and then reads one command per line (see `help`).
+
+#include "clJvsBoardPty.h"
+
+#include <cstdio>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+char const HELP[] =
+    "press P W MASK      hold switches of player P (1-4), word W (0-3), bits MASK (0x4000 service)\n"
+    "release P W MASK    let them go\n"
+    "test on|off         the test switch\n"
+    "analog CH VALUE     analog channel CH (1-16), 0-65535\n"
+    "gsw BYTE VALUE      general switch byte\n"
+    "coin SLOT N         insert N coins into SLOT (1-4)\n"
+    "jam SLOT on|off     coin jam on SLOT\n"
+    "silent on|off       stop or resume answering\n"
+    "drop N              lose the next N answers\n"
+    "garbage N           the next N answers carry a wrong checksum\n"
+    "status S            status byte of every answer (1 normal)\n"
+    "split MS            send answers in two parts MS milliseconds apart (0 off)\n"
+    "show                what the board holds\n"
+    "quit\n";
+
+long Number(std::istringstream& in) {
+    std::string word;
+    in >> word;
+    return std::strtol(word.c_str(), nullptr, 0);
+}
+
+bool On(std::istringstream& in) {
+    std::string word;
+    in >> word;
+    return word == "on" || word == "1";
+}
+
+}  // namespace
+
+int main() {
+    clJvsBoardPty line;
+    if (!line.isOpen()) {
+        std::fprintf(stderr, "jvs_board: no pseudo-terminal\n");
+        return 1;
+    }
+    std::printf("jvs_board on %s\nGAME_JVS_DEVICE=%s\n", line.slavePath().c_str(), line.slavePath().c_str());
+    std::fflush(stdout);
+    line.start();
+    clJvsBoard& board = line.board();
+    std::string text;
+    while (std::getline(std::cin, text)) {
+        std::istringstream in(text);
+        std::string command;
+        in >> command;
+        if (command == "press" || command == "release") {
+            int const player = static_cast<int>(Number(in));
+            int const word = static_cast<int>(Number(in));
+            board.setSwitch(player, word, static_cast<std::uint16_t>(Number(in)), command == "press");
+        } else if (command == "test") {
+            board.setTestSwitch(On(in));
+        } else if (command == "analog") {
+            int const channel = static_cast<int>(Number(in));
+            board.setAnalog(channel, static_cast<std::uint16_t>(Number(in)));
+        } else if (command == "gsw") {
+            int const byte = static_cast<int>(Number(in));
+            board.setGeneralSwitch(byte, static_cast<std::uint8_t>(Number(in)));
+        } else if (command == "coin") {
+            int const slot = static_cast<int>(Number(in));
+            board.insertCoins(slot, static_cast<int>(Number(in)));
+        } else if (command == "jam") {
+            int const slot = static_cast<int>(Number(in));
+            board.setCoinCondition(slot, On(in) ? 1 : 0);
+        } else if (command == "silent") {
+            board.setSilent(On(in));
+        } else if (command == "drop") {
+            board.dropAnswers(static_cast<int>(Number(in)));
+        } else if (command == "garbage") {
+            board.garbleAnswers(static_cast<int>(Number(in)));
+        } else if (command == "status") {
+            board.setStatus(static_cast<std::uint8_t>(Number(in)));
+        } else if (command == "split") {
+            line.setSplitAnswers(static_cast<int>(Number(in)));
+        } else if (command == "show") {
+            std::printf("address %d, requests %d, resets %d, coins %u %u, payout %u %u, gout %02X %02X %02X %02X, "
+                        "master id \"%s\"\n",
+                        board.address(), board.requests(), board.resets(), board.coins(1), board.coins(2),
+                        board.payout(1), board.payout(2), board.generalOutput(0), board.generalOutput(1),
+                        board.generalOutput(2), board.generalOutput(3), board.masterId().c_str());
+        } else if (command == "quit") {
+            break;
+        } else if (!command.empty()) {
+            std::printf("%s", HELP);
+        }
+        std::fflush(stdout);
+    }
+    line.stop();
+    return 0;
+}
