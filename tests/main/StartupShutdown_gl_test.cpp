@@ -7,6 +7,7 @@
 #include "common/clCommandRunner.h"
 #include "common/clConfig.h"
 #include "common/clFileCacheManager.h"
+#include "common/clFileSaveSystem.h"
 #include "common/clFileSaveSystemThread.h"
 #include "common/clFileSizeManager.h"
 #include "common/clGzipASync.h"
@@ -48,9 +49,11 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -180,10 +183,14 @@ struct stRunView {
 // looks at the running game, with every manager in place.
 class clWatchingRunner : public clCommandRunner {
 public:
-    explicit clWatchingRunner(stRunView& view, std::vector<std::string>& commands)
-        : m_view(view), m_commands(commands) {}
+    explicit clWatchingRunner(stRunView& view, std::vector<std::string>& commands,
+                              std::function<void(std::string const&)>& onCommand)
+        : m_view(view), m_commands(commands), m_onCommand(onCommand) {}
     int Run(std::string const& command) override {
         m_commands.push_back(command);
+        if (m_onCommand) {
+            m_onCommand(command);
+        }
         if (command == PAGE_CACHE_DROP && !m_view.taken) {
             m_view.taken = true;
             m_view.absent = Named(false);
@@ -198,6 +205,7 @@ public:
 private:
     stRunView& m_view;
     std::vector<std::string>& m_commands;
+    std::function<void(std::string const&)>& m_onCommand;
 };
 
 // A whole start-up, one game flow and the shutdown, in a run directory over the generated sample
@@ -231,7 +239,7 @@ protected:
         // video already running.
         std::string error;
         ASSERT_TRUE(GLTestWindow::StartVideo(error)) << error;
-        m_previousRunner = clCommandRunner::Install(std::make_unique<clWatchingRunner>(m_view, m_commands));
+        m_previousRunner = clCommandRunner::Install(std::make_unique<clWatchingRunner>(m_view, m_commands, m_onCommand));
         clInputDevice::create()->requestExit();
     }
     void TearDown() override {
@@ -250,6 +258,8 @@ protected:
     ScopedWorkingDirectory cwd{dir.path()};
     stRunView m_view;
     std::vector<std::string> m_commands;
+    // Called with every command after it is recorded.
+    std::function<void(std::string const&)> m_onCommand;
     std::unique_ptr<clCommandRunner> m_previousRunner;
 };
 
@@ -295,6 +305,55 @@ TEST_F(StartupShutdown, AMissingGroundFileEndsStartUpNamingIt) {
     // made is gone again.
     EXPECT_TRUE(m_commands.empty());
     EXPECT_EQ(Named(true), std::vector<std::string>{}) << "still there after shutdown";
+}
+
+// SIGTERM arrives while a save is being written: the game leaves its frame loop, shuts down in
+// its normal order (the save worker finishes the save before it goes) and returns 0, and the
+// signal's earlier handling is back afterwards.
+TEST_F(StartupShutdown, SigtermQuitsThroughTheNormalShutdownAndCompletesTheSaveInFlight) {
+    clInputDevice::destroyInstance();  // no scripted quit: only the signal ends the flow
+    std::string body(4 << 20, '\0');
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        body[i] = static_cast<char>((i * 131u) >> 3);
+    }
+    int job = -1;
+    m_onCommand = [&](std::string const& command) {
+        // The clock is set after the save worker has started and before the frame loop runs.
+        if (command == CLOCK_COMMAND) {
+            std::stringstream buffer(body);
+            job = clFileSaveSystemThread::getInstance()->EntryWrite("ghost/stopped.bin",
+                                                                      std::ios_base::out | std::ios_base::binary, buffer);
+            std::raise(SIGTERM);
+        }
+    };
+    struct sigaction before {};
+    sigaction(SIGTERM, nullptr, &before);
+
+    testing::internal::CaptureStdout();
+    int const status = Run();
+    std::string const printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, 0) << printed;
+    ASSERT_GE(job, 0) << "the save was not queued";
+
+    EXPECT_TRUE(m_view.taken) << "the flow's sequence did not end";
+    EXPECT_NE(printed.find("[SEQ] standby"), std::string::npos) << printed;
+    EXPECT_EQ(m_commands, (std::vector<std::string>{CLOCK_COMMAND, PAGE_CACHE_DROP}));
+    EXPECT_EQ(Named(true), std::vector<std::string>{}) << "still there after shutdown";
+
+    // Both copies hold the whole body between its two checksums.
+    for (char const* copy : {"save0/ghost/stopped.bin", "save1/ghost/stopped.bin"}) {
+        std::error_code error;
+        EXPECT_EQ(fs::file_size(copy, error), body.size() + 4) << copy;
+    }
+    clFileSaveSystem saved("ghost/stopped.bin", "rb");
+    ASSERT_TRUE(saved.isOpen());
+    std::string read(body.size(), '\0');
+    EXPECT_EQ(saved.read(read.data(), 1, read.size()), body.size());
+    EXPECT_TRUE(read == body);
+
+    struct sigaction after {};
+    sigaction(SIGTERM, nullptr, &after);
+    EXPECT_EQ(after.sa_handler, before.sa_handler) << "the game's handler is gone with the game";
 }
 
 }  // namespace
