@@ -317,13 +317,11 @@ char* clFileSaveSystem::gets(char* text, int length) {
         return nullptr;
     }
     int stored = 0;
-    bool sawAnything = false;
     while (stored < length - 1) {
         int const c = m_buffer.get();
         if (c == std::char_traits<char>::eof()) {
             break;
         }
-        sawAnything = true;
         if (c == '\n') {
             break;
         }
@@ -333,7 +331,7 @@ char* clFileSaveSystem::gets(char* text, int length) {
     if (!m_buffer.bad()) {
         m_buffer.clear(m_buffer.rdstate() & std::ios_base::eofbit);
     }
-    return sawAnything ? text : nullptr;
+    return text;
 }
 
 int clFileSaveSystem::print(char const* format, ...) {
@@ -367,7 +365,7 @@ long clFileSaveSystem::tell() {
     if (!m_open) {
         return 0;
     }
-    std::streampos const position = isWriteMode() ? m_buffer.tellp() : m_buffer.tellg();
+    std::streampos const position = isReadMode() ? m_buffer.tellg() : m_buffer.tellp();
     return position < 0 ? 0 : static_cast<long>(position);
 }
 
@@ -384,10 +382,10 @@ void clFileSaveSystem::seek(long offset, std::ios_base::seekdir direction) {
     if (!m_open) {
         return;
     }
-    if (isWriteMode()) {
-        m_buffer.seekp(offset, direction);
-    } else {
+    if (isReadMode()) {
         m_buffer.seekg(offset, direction);
+    } else {
+        m_buffer.seekp(offset, direction);
     }
     if (!m_buffer.bad()) {
         m_buffer.clear();
