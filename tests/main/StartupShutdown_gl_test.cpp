@@ -49,6 +49,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -130,6 +131,33 @@ std::vector<std::string> Named(bool present) {
     return names;
 }
 
+// The order in which the long-lived objects go: the flow's own two when it ends, then the
+// shutdown's steps, users before what they use.
+std::vector<std::string> const GOING_ORDER = {
+    "clMenuInput", "clApplication",
+    "clAtractGame", "clCoin", "clCameraDeviceManager", "clSignalSystemQ7", "clMenuControl", "clCreateHitData",
+    "clGhostManager", "clSignalService", "clInputDevice", "clGraphics", "clFileSaveSystemThread",
+    "clFileCacheManager", "clFileSizeManager", "clImageResourceManager", "clShaderManager", "clCSVObjectManager",
+    "clCarFBOManager", "clFrameBufferObjectManager", "clDrawManager", "clPerformanceMonitor", "texture table",
+    "clGzipASync", "clCoinErrorProc", "clDrawError", "clAudioEnvSound", "clAudio", "clNet", "clTestMode",
+    "clMatrixStack", "clRenderState", "clConfig", "clLocale", "clAppSystem",
+};
+
+// The objects in the order they were seen to go: looked at after every manager's destruction.
+// Objects that go between two looks (the texture table, the frame settings, which are not
+// singletons of their own) are listed in the expected order among themselves.
+std::vector<std::string> g_gone;
+
+void NoteWhatIsGone() {
+    std::vector<std::string> const absent = Named(false);
+    for (std::string const& name : GOING_ORDER) {
+        bool const isAbsent = std::find(absent.begin(), absent.end(), name) != absent.end();
+        if (isAbsent && std::find(g_gone.begin(), g_gone.end(), name) == g_gone.end()) {
+            g_gone.push_back(name);
+        }
+    }
+}
+
 int Threads() {
     int count = 0;
     for ([[maybe_unused]] auto const& task : fs::directory_iterator("/proc/self/task")) {
@@ -198,6 +226,9 @@ public:
             m_view.frameRate = clAppSystem::getInstance()->getFrameRate();
             m_view.image65 = ImageFileList[65].fileName;
             m_view.threads = Threads();
+            // From here on, every manager that goes is noted.
+            g_gone.clear();
+            g_singletonDestroyed = &NoteWhatIsGone;
         }
         return 0;
     }
@@ -243,6 +274,7 @@ protected:
         clInputDevice::create()->requestExit();
     }
     void TearDown() override {
+        g_singletonDestroyed = nullptr;
         clInputDevice::destroyInstance();
         clCommandRunner::Install(std::move(m_previousRunner));
     }
@@ -263,7 +295,7 @@ protected:
     std::unique_ptr<clCommandRunner> m_previousRunner;
 };
 
-TEST_F(StartupShutdown, EveryManagerRunsTheFlowAfterThePreloadAndIsGoneAfterShutdown) {
+TEST_F(StartupShutdown, EveryManagerRunsTheFlowAfterThePreloadAndGoesInShutdownOrder) {
     char const* const listed65 = ImageFileList[65].fileName;
     ASSERT_EQ(std::string(listed65), VARIANT_PICTURE);
     int const threadsBefore = Threads();
@@ -287,6 +319,9 @@ TEST_F(StartupShutdown, EveryManagerRunsTheFlowAfterThePreloadAndIsGoneAfterShut
     EXPECT_EQ(ImageFileList[65].fileName, listed65) << "the listed name is back after shutdown";
     EXPECT_EQ(Named(true), std::vector<std::string>{}) << "still there after shutdown";
     EXPECT_EQ(Threads(), threadsBefore) << "every worker thread was joined";
+    g_singletonDestroyed = nullptr;
+    NoteWhatIsGone();
+    EXPECT_EQ(g_gone, GOING_ORDER);
 }
 
 TEST_F(StartupShutdown, AMissingGroundFileEndsStartUpNamingIt) {
