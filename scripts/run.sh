@@ -1,18 +1,83 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds the game, writes the sample data into ./run and plays there.
-# Arguments are handed to a.elf (for example -full or -nosync).
+# Arguments are handed to a.elf (for example -full or -nosync). Ctrl-C (SIGINT) or SIGTERM stops
+# the game through its normal shutdown; the script then ends with the game's exit status.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# The game's own build tree: tests and benchmarks stay off here, and the developers' tree
+# (build/release) keeps its own options.
+build=build/run
+
+# What ./run holds besides its data: the program and every run-time library it loads from its
+# working directory, as paths inside the build tree. Each entry is built and copied; a new
+# library is one more line.
+RUN_FILES=(
+    a.elf
+    zqAdrv.dll  # the sound output driver
+)
+
 bash scripts/setup.sh
-bash scripts/build.sh build/release -DGAME_BUILD_TESTS=OFF -DGAME_BUILD_BENCHMARKS=OFF -- a.elf make_sample_data
+bash scripts/build.sh "$build" -DGAME_BUILD_TESTS=OFF -DGAME_BUILD_BENCHMARKS=OFF -- \
+    "${RUN_FILES[@]}" make_sample_data
 
 mkdir -p run
-build/release/make_sample_data run
-cp build/release/zqAdrv.dll run/  # the sound output driver, loaded from the working directory
+"$build/make_sample_data" run
+for file in "${RUN_FILES[@]}"; do
+    cp -f "$build/$file" run/
+done
 cd run
-if [ -n "${DISPLAY:-}" ]; then
-    exec ../build/release/a.elf "$@"
+
+virtual_display=""
+stop_virtual_display() {
+    if [ -n "$virtual_display" ]; then
+        kill "$virtual_display" 2>/dev/null || true
+        wait "$virtual_display" 2>/dev/null || true
+    fi
+}
+trap stop_virtual_display EXIT
+
+# A virtual display in a session of its own, so that the Ctrl-C meant for the game does not end
+# the display under it; it does not reset when its last client leaves, so a quick restart finds
+# it ready. Xvfb picks a free display number and writes it once it accepts clients.
+start_virtual_display() {
+    local ready number=""
+    ready=$(mktemp)
+    setsid Xvfb -displayfd 3 -screen 0 1360x768x24 -noreset -nolisten tcp 3>"$ready" 2>/dev/null &
+    virtual_display=$!
+    for _ in $(seq 300); do
+        number=$(tr -dc '0-9' <"$ready")
+        if [ -n "$number" ] || ! kill -0 "$virtual_display" 2>/dev/null; then
+            break
+        fi
+        sleep 0.1
+    done
+    rm -f "$ready"
+    if [ -z "$number" ]; then
+        echo "[RUN] the virtual display did not start" >&2
+        exit 1
+    fi
+    export DISPLAY=":$number"
+}
+
+if [ -z "${DISPLAY:-}" ]; then
+    start_virtual_display
+    echo "[RUN] no display: playing on the virtual display $DISPLAY, so nothing will be visible;" \
+        "press Ctrl-C to stop the game"
 fi
-echo "[RUN] no display: playing on a virtual one"
-exec xvfb-run -a -s "-screen 0 1360x768x24" ../build/release/a.elf "$@"
+
+./a.elf "$@" &
+game=$!
+# The game quits on either signal; the script waits for its shutdown to finish and ends with its
+# status (a wait cut short by the signal is waited again).
+interrupted=0
+trap 'interrupted=1; kill -TERM "$game" 2>/dev/null || true' INT TERM
+while :; do
+    interrupted=0
+    status=0
+    wait "$game" || status=$?
+    if [ "$interrupted" = 0 ]; then
+        break
+    fi
+done
+exit "$status"

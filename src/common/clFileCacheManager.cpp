@@ -7,11 +7,9 @@
 #include "draw/clMotion.h"
 
 #include <GL/glew.h>
-#include <sys/stat.h>
 
 #include <array>
 #include <chrono>
-#include <climits>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -42,16 +40,10 @@ bool KeyMatches(int wanted, int key) {
     return wanted < 0 || wanted == key;
 }
 
-// The size the size table knows, or the file system's answer when there is no table.
+// The size the size table knows; without a table every file is unknown (0) and is not cached.
 int RegisteredSize(char const* path) {
-    if (clFileSizeManager const* table = clFileSizeManager::getInstance()) {
-        return table->getSize(path);
-    }
-    struct stat status {};
-    if (::stat(path, &status) != 0 || !S_ISREG(status.st_mode)) {
-        return 0;
-    }
-    return status.st_size > INT_MAX ? INT_MAX : static_cast<int>(status.st_size);
+    clFileSizeManager const* const table = clFileSizeManager::getInstance();
+    return table != nullptr ? table->getSize(path) : 0;
 }
 
 // Closes a stdio stream when it goes.
@@ -155,8 +147,8 @@ struct clFileCacheManager::stPimpl {
         e.data.reset();
     }
 
-    // One piece of a queued entry; the caller holds the mutex. A file that cannot be opened, is
-    // shorter than registered or goes on past its registered size fails the entry.
+    // One piece of a queued entry; the caller holds the mutex. A file that cannot be opened or is
+    // shorter than registered fails the entry; one that grew is read to its registered size.
     void readPiece(clFileCache& e) {
         int const n = PieceSize(split, e.size, e.progress);
         FilePtr const file(std::fopen(e.name.c_str(), "rb"));
@@ -170,10 +162,6 @@ struct clFileCacheManager::stPimpl {
         }
         e.progress += n;
         if (e.progress < e.size) {
-            return;
-        }
-        if (std::fgetc(file.get()) != EOF) {
-            markFailed(e);
             return;
         }
         e.progress = 0;

@@ -13,9 +13,10 @@
 // motions and images, and frees the key when the scene ends. Every texture and model load asks
 // the cache first (it installs itself as the draw layer's file-cache lookup while it lives).
 //
-// A negative key stands for every key. A file that cannot be read as registered (gone, shorter or
-// longer than its registered size, unreadable) ends in STATE_FAILED: it holds no bytes, is never
-// converted, and its users load it from disk as if it had never been cached.
+// A negative key stands for every key. Sizes come from the file-size table; without one no file
+// is cached. A file that cannot be read as registered (gone, shorter than its registered size,
+// unreadable) ends in STATE_FAILED: it holds no bytes, is never converted, and its users load it
+// from disk as if it had never been cached. A file that grew is cached at its registered size.
 class clFileCacheManager : public teSingleton<clFileCacheManager>, public clFileCacheLookup {
 public:
     static constexpr int ENTRY_COUNT = 1024;
@@ -44,7 +45,8 @@ public:
     clFileCacheManager& operator=(clFileCacheManager const&) = delete;
 
     // Registers path under key. 1 when the name is already registered (nothing changes, not even
-    // the key); 0 otherwise, whether a free entry took it or not (table full, size unknown).
+    // the key); 0 otherwise, whether a free entry took it or not (table full, size unknown, no
+    // size table).
     int entry(char const* path, int key);
     // Frees a registered entry that is not converted; one with users is freed by its last unlock.
     void free(char const* path);

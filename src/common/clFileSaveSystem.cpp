@@ -2,14 +2,13 @@
 
 #include "common/CheckSum.h"
 #include "common/clCSVObject.h"
+#include "common/clFileSystem.h"
 
-#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
-#include <iterator>
 #include <limits>
 #include <unistd.h>
 
@@ -25,21 +24,6 @@ void PutU16(std::string& out, unsigned int value) {
 unsigned int GetU16(std::string const& in, std::size_t offset) {
     return static_cast<unsigned int>(static_cast<unsigned char>(in[offset])) |
            (static_cast<unsigned int>(static_cast<unsigned char>(in[offset + 1])) << 8);
-}
-
-bool WriteAll(int fd, char const* data, std::size_t size) {
-    while (size > 0) {
-        ssize_t const written = ::write(fd, data, size);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return false;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
 }
 
 // A rename is durable only once the directory holding the new entry is on disk.
@@ -62,7 +46,7 @@ bool ReplaceAtomically(std::string const& path, std::string const& content) {
     if (fd < 0) {
         return false;
     }
-    bool ok = WriteAll(fd, content.data(), content.size());
+    bool ok = FileSystem::WriteAll(fd, content.data(), content.size());
     ok = (::fsync(fd) == 0) && ok;
     ok = (::close(fd) == 0) && ok;
     if (ok && ::rename(temporary.c_str(), path.c_str()) == 0) {
@@ -209,15 +193,8 @@ bool clFileSaveSystem::Unframe(std::string const& file, std::string& body) {
 }
 
 bool clFileSaveSystem::ReadCopy(int tree, std::string const& name, std::string& body) {
-    std::ifstream in(TreePath(tree) + name, std::ios_base::in | std::ios_base::binary);
-    if (!in) {
-        return false;
-    }
-    std::string const file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        return false;
-    }
-    return Unframe(file, body);
+    std::string file;
+    return FileSystem::ReadFile(TreePath(tree) + name, file) && Unframe(file, body);
 }
 
 bool clFileSaveSystem::loadFirstValidCopy() {
@@ -317,13 +294,11 @@ char* clFileSaveSystem::gets(char* text, int length) {
         return nullptr;
     }
     int stored = 0;
-    bool sawAnything = false;
     while (stored < length - 1) {
         int const c = m_buffer.get();
         if (c == std::char_traits<char>::eof()) {
             break;
         }
-        sawAnything = true;
         if (c == '\n') {
             break;
         }
@@ -333,7 +308,7 @@ char* clFileSaveSystem::gets(char* text, int length) {
     if (!m_buffer.bad()) {
         m_buffer.clear(m_buffer.rdstate() & std::ios_base::eofbit);
     }
-    return sawAnything ? text : nullptr;
+    return text;
 }
 
 int clFileSaveSystem::print(char const* format, ...) {
@@ -367,7 +342,7 @@ long clFileSaveSystem::tell() {
     if (!m_open) {
         return 0;
     }
-    std::streampos const position = isWriteMode() ? m_buffer.tellp() : m_buffer.tellg();
+    std::streampos const position = isReadMode() ? m_buffer.tellg() : m_buffer.tellp();
     return position < 0 ? 0 : static_cast<long>(position);
 }
 
@@ -384,10 +359,10 @@ void clFileSaveSystem::seek(long offset, std::ios_base::seekdir direction) {
     if (!m_open) {
         return;
     }
-    if (isWriteMode()) {
-        m_buffer.seekp(offset, direction);
-    } else {
+    if (isReadMode()) {
         m_buffer.seekg(offset, direction);
+    } else {
+        m_buffer.seekp(offset, direction);
     }
     if (!m_buffer.bad()) {
         m_buffer.clear();

@@ -39,11 +39,13 @@ public:
     std::size_t write(void const* data, std::size_t size, std::size_t count);
     // Copies whole items from the read position; returns the number of complete items copied.
     std::size_t read(void* data, std::size_t size, std::size_t count);
-    // One line of at most length-1 characters; the line feed is consumed, not stored. Null when not
-    // open or when nothing is left to read.
+    // One line of at most length-1 characters; the line feed is consumed, not stored. Returns text
+    // (an empty line at the end of the buffer, where isEOF() becomes true); null when not open.
     char* gets(char* text, int length);
     // printf-style append of any length; returns the number of characters appended.
     int print(char const* format, ...) __attribute__((format(printf, 2, 3)));
+    // tell and seek use the read position whenever the open mode has the in bit (also in+out,
+    // which opens for writing), the write position only otherwise.
     long tell();
     // whence 0 from the start, 1 from the current position, 2 from the end; others do nothing.
     void seek(long offset, int whence);

@@ -4,21 +4,11 @@
 #include "common/clFileSystem.h"
 
 #include <fstream>
-#include <iterator>
 #include <set>
 
 namespace {
 
 bool l_save_flag = false;
-
-bool ReadPlainFile(std::string const& path, std::string& content) {
-    std::ifstream in(path, std::ios_base::in | std::ios_base::binary);
-    if (!in) {
-        return false;
-    }
-    content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
-}
 
 bool WritePlainFile(std::string const& path, std::string const& content) {
     std::ofstream out(path, std::ios_base::out | std::ios_base::binary | std::ios_base::trunc);
@@ -92,7 +82,7 @@ bool clFileSaveSystem::copy(std::string* resultPath, std::string const& source, 
         }
         content = file.m_buffer.str();
         file.close();
-    } else if (!ReadPlainFile(TreePath(0) + source, content) && !ReadPlainFile(TreePath(1) + source, content)) {
+    } else if (!FileSystem::ReadFile(TreePath(0) + source, content) && !FileSystem::ReadFile(TreePath(1) + source, content)) {
         return false;
     }
     std::string const suffix = throughTemp ? TmpExt : "";
@@ -140,7 +130,7 @@ bool clFileSaveSystem::copy(std::string* resultPath, std::string const& source, 
 
 bool clFileSaveSystem::copyFromData(std::string const& sourcePath, std::string const& name) {
     std::string content;
-    if (!ReadPlainFile(sourcePath, content)) {
+    if (!FileSystem::ReadFile(sourcePath, content)) {
         return false;
     }
     std::string const bytes = Frame(content);

@@ -7,7 +7,6 @@
 #include <fcntl.h>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,13 +46,40 @@ bool FindInto(std::string const& directory, boost::regex const& pattern, bool re
     return true;
 }
 
-bool ReadWhole(std::string const& path, std::string& content) {
-    std::ifstream in(path, std::ios::in | std::ios::binary);
-    if (!in) {
+}  // namespace
+
+bool ReadFile(std::string const& path, std::string& content) {
+    int const fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         return false;
     }
-    content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    std::string bytes;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && info.st_size > 0) {
+        bytes.reserve(static_cast<std::size_t>(info.st_size));
+    }
+    // Read errors count (a stream would take a directory's EISDIR for an empty file).
+    bool ok = true;
+    char block[65536];
+    for (;;) {
+        ssize_t const n = ::read(fd, block, sizeof block);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            ok = false;
+            break;
+        }
+        if (n == 0) {
+            break;
+        }
+        bytes.append(block, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    if (ok) {
+        content = std::move(bytes);
+    }
+    return ok;
 }
 
 bool WriteAll(int fd, char const* data, std::size_t size) {
@@ -74,8 +100,6 @@ bool WriteAll(int fd, char const* data, std::size_t size) {
     return true;
 }
 
-}  // namespace
-
 std::vector<std::string> Find(std::string const& directory, std::string const& pattern, bool recursive) {
     std::vector<std::string> found;
     boost::regex expression;
@@ -93,7 +117,7 @@ bool Copy(std::string const& source, std::string const& destination, bool overwr
         return false;
     }
     std::string content;
-    if (!ReadWhole(source, content)) {
+    if (!ReadFile(source, content)) {
         return false;
     }
     int const fd = ::open(destination.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_SYNC | O_CLOEXEC, 0666);

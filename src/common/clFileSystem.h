@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,14 @@ namespace FileSystem {
 // expression `pattern`, in directory-reading order (not sorted). A file-system error ends the walk
 // with an "error what ..." line on std::clog and returns what was found; a bad pattern finds nothing.
 std::vector<std::string> Find(std::string const& directory, std::string const& pattern, bool recursive);
+
+// The whole content of a file, read as bytes. False, with content unchanged, when it cannot be
+// opened or a read fails (a directory, for one).
+bool ReadFile(std::string const& path, std::string& content);
+
+// Writes all size bytes to the descriptor, going on after partial writes and interruptions. False
+// on a write error or a write that makes no progress.
+bool WriteAll(int fd, char const* data, std::size_t size);
 
 // Copies the whole file with synchronous writes, so the destination is on disk when this returns.
 // False when the source cannot be read, the destination exists and `overwrite` is false, or the

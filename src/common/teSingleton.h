@@ -6,6 +6,11 @@
 // T's constructor sets sm_instance = this as its first step, so that code called from the rest of
 // the constructor already finds the instance; the owner deletes the object and then clears
 // sm_instance (destructors do not clear it). getInstance() never creates.
+// Called after every teSingleton<T>::destroyInstance(), the instance pointer already cleared: a
+// test sets it to watch the order in which the managers go at shutdown. Null in the game; main
+// thread only.
+inline void (*g_singletonDestroyed)() = nullptr;
+
 template <typename T>
 class teSingleton {
 public:
@@ -16,6 +21,9 @@ public:
         T* const instance = sm_instance;
         delete instance;
         sm_instance = nullptr;
+        if (g_singletonDestroyed != nullptr) {
+            g_singletonDestroyed();
+        }
     }
 
     static inline T* sm_instance = nullptr;

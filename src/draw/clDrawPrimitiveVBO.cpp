@@ -175,7 +175,9 @@ bool clDrawPrimitiveVBO::build(char const* modelPath, bool colourStream, bool wa
         }
         if (!secondSet.empty()) {
             m_vbo.setTextureList(2, secondSet.data(), v);
-            m_vbo.setTextureList(1, secondSet.data(), v);
+            if (mesh.hasBlock48()) {
+                m_vbo.setTextureList(1, secondSet.data(), v);
+            }
         }
         if (indexed) {
             std::vector<unsigned short> shifted(lists.indices.size());
@@ -322,10 +324,14 @@ int clDrawPrimitiveVBO::draw(bool keepShaderPass, int n) {
     clDrawManager* const manager = clDrawManager::getInstance();
     bool const savedShaderPass = manager != nullptr && manager->isShaderPass();
     rs.Push();
-    if (m_dirty != 0) {
-        m_vbo.transfer2(m_dirty, m_dirtyEnd * m_vertices);
-        m_dirty = 0;
-        m_dirtyEnd = 0;
+    // The dirty streams of the instances drawn go up. Changes to instances beyond them stay
+    // marked for a later draw that shows them, instead of being forgotten with the mask.
+    if (m_dirty != 0 && instances > 0) {
+        m_vbo.transfer2(m_dirty, instances * m_vertices);
+        if (m_dirtyEnd <= instances) {
+            m_dirty = 0;
+            m_dirtyEnd = 0;
+        }
     }
     if (!keepShaderPass && manager != nullptr) {
         manager->setShaderPass(true);

@@ -48,8 +48,8 @@ public:
     void setOffsetColor(int i, clVector3f const& colour);
     void setUVOffset(int i, clVector2f const& offset);
 
-    // Uploads what changed since the last draw and draws instances 0..n-1 (n clamped to 0..N).
-    // Changes always reach the buffer, also those of instances beyond n. Returns 0.
+    // Uploads the changed streams of instances 0..n-1 and draws them (n clamped to 0..N). Changes
+    // to instances beyond n stay marked until a draw that reaches them. Returns 0.
     int draw(bool keepShaderPass, int n);
 
     bool isFailed() const { return m_failed; }

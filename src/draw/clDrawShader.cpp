@@ -1,11 +1,10 @@
 #include "draw/clDrawShader.h"
 
+#include "common/clFileSystem.h"
 #include "graphics/clMatrixStack.h"
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 char const* const clDrawShader::uniform[UNIFORM_COUNT] = {
@@ -25,15 +24,6 @@ constexpr std::size_t kMaxFileName = 243;
 
 bool Differs(float cached, float value) {
     return std::fabs(cached - value) > kSendThreshold;
-}
-
-bool ReadWholeFile(std::string const& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return false;
-    }
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
 }
 
 std::string InfoLog(GLhandleARB object) {
@@ -84,7 +74,7 @@ bool clDrawShader::attachStage(GLenum stage, char const* fileName) {
     std::string const name(fileName);
     std::string const path = std::string(DIRECTORY) + name.substr(0, kMaxFileName);
     std::string text;
-    if (!ReadWholeFile(path, text)) {
+    if (!FileSystem::ReadFile(path, text)) {
         std::fprintf(stderr, "clDrawShader %04X: cannot read %s\n", m_mask, path.c_str());
         return false;
     }

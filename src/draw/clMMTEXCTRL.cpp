@@ -108,11 +108,11 @@ void SetSampler(clKITEXDDS const& image, GLenum target, bool nearest, GLenum wra
         glTexParameteri(target, GL_TEXTURE_MIN_FILTER, nearest ? GL_NEAREST_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_LINEAR);
         glTexParameterf(target, GL_TEXTURE_MAX_LOD, 10.0f);
         glTexParameterf(target, GL_TEXTURE_MIN_LOD, -10.0f);
-        // The sharper mip selection belongs to the texture, so it is set on the texture object:
-        // a unit-wide bias would hide from the render-state cache and stay on unit 0 for every
-        // later texture.
+        // The sharper mip selection is a setting of texture unit 0, the unit of the upload: it
+        // stays there for every texture drawn on that unit afterwards, cube maps included, and
+        // the other units keep their own.
         if (target == GL_TEXTURE_2D && GLEW_VERSION_1_4) {
-            glTexParameterf(target, GL_TEXTURE_LOD_BIAS, -2.0f);
+            glTexEnvf(GL_TEXTURE_FILTER_CONTROL, GL_TEXTURE_LOD_BIAS, -2.0f);
         }
     } else {
         glTexParameteri(target, GL_TEXTURE_MIN_FILTER, nearest ? GL_NEAREST : GL_LINEAR);

@@ -300,9 +300,9 @@ GLbitfield clFrameBufferObject::getBufferBit() const {
     GLbitfield bits = GL_COLOR_BUFFER_BIT;
     if (m_param.depth) {
         bits |= GL_DEPTH_BUFFER_BIT;
-        if (m_param.stencil) {
-            bits |= GL_STENCIL_BUFFER_BIT;
-        }
+    }
+    if (m_param.stencil) {
+        bits |= GL_STENCIL_BUFFER_BIT;
     }
     return bits;
 }
@@ -314,14 +314,10 @@ void clFrameBufferObject::clearBuffer() {
     }
     clRenderState* const rs = clRenderState::getInstance();
     if (rs != nullptr) {
-        // A clear only reaches what the write masks let through.
+        // Only the depth test is switched on; the write masks stay as the caller left them, and
+        // the clear reaches what they let through.
         stWriteState write = rs->GetWriteState();
         write.b.is_depth_test = 1;
-        write.b.is_depth_mask = 1;
-        write.b.is_color_mask_r = 1;
-        write.b.is_color_mask_g = 1;
-        write.b.is_color_mask_b = 1;
-        write.b.is_color_mask_a = 1;
         rs->Push();
         rs->SetWriteState(write);
         rs->Setup();

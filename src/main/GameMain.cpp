@@ -49,6 +49,7 @@
 #include "system/clInputDevice.h"
 #include "system/clSignalService.h"
 #include "system/clSignalSystemQ7.h"
+#include "system/clStopSignals.h"
 #include "system/clSystemQ7.h"
 #include "testmode/clTestMode.h"
 #include "testmode/clTestModeClock.h"
@@ -276,6 +277,8 @@ int GameMain(int argc, char** argv) {
         return 0;
     }
 
+    // From here on SIGINT and SIGTERM end the game through its normal shutdown.
+    clStopSignals const stopSignals;
     CreateSaveDirectories();
     // Restores the listed image names when it goes, after everything that used them.
     auto imageNames = std::make_unique<clImageVariantSwitch>(ImageFileList, IMAGE_FILE_COUNT);

@@ -7,7 +7,6 @@
 
 void clSeqStandby::Run(void*) {
     std::printf("[SEQ] standby: close the window or press q to quit\n");
-    std::fflush(stdout);
     for (;;) {
         clInputDevice const* const input = clInputDevice::getInstance();
         if (input != nullptr && input->isExit()) {

@@ -27,12 +27,9 @@ void clFiber::Yield() {
 void clFiber::Kill() {
     stFiberSlot& slot = *m_slot;
     bool const own = Current() == this;
-    // A fiber that kills itself in its very first turn (still new) ends as well: the call never
-    // returns to its caller.
-    bool const killable = slot.state == stFiberSlot::STATE_RUNNING ||
-                          slot.state == stFiberSlot::STATE_SUSPENDED ||
-                          (own && slot.state == stFiberSlot::STATE_NEW);
-    if (!killable) {
+    // Only running and suspended fibers are killed. A fiber still new, also one killing itself in
+    // its first turn (it becomes running at its first Yield), is left as it is and goes on.
+    if (slot.state != stFiberSlot::STATE_RUNNING && slot.state != stFiberSlot::STATE_SUSPENDED) {
         return;
     }
     slot.state = stFiberSlot::STATE_FINISHING;

@@ -21,8 +21,9 @@ public:
     // call it. Does not return when the fiber was killed meanwhile: its stack is unwound instead.
     void Yield();
 
-    // Finishes a running or suspended fiber. Called by the fiber on itself it does not return;
-    // called on another fiber, that fiber ends at its next Yield().
+    // Finishes a running or suspended fiber; a new one (also one in its first turn) is left as it
+    // is. Called by a running fiber on itself it does not return; called on another fiber, that
+    // fiber ends at its next Yield().
     void Kill();
 
     // True unless the fiber is new, running or suspended.

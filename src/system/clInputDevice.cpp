@@ -1,5 +1,7 @@
 #include "system/clInputDevice.h"
 
+#include "system/clStopSignals.h"
+
 #include <SDL/SDL.h>
 
 clInputDevice* clInputDevice::create() {
@@ -52,6 +54,9 @@ void clInputDevice::update() {
         m_held[i] = added ? m_scripted[i] : 0;
     }
     ReadEventQueue();
+    if (clStopSignals::IsRequested()) {
+        m_exit = true;
+    }
 }
 
 void clInputDevice::ReadEventQueue() {

@@ -40,7 +40,7 @@ public:
     // Any selected device pressed one of the bits this frame (held now, not in the frame before).
     bool getTrigger(int bits, uint8_t devices) const;
 
-    // The player asked to leave (window closed, 'q').
+    // The player asked to leave (window closed, 'q', SIGINT or SIGTERM).
     bool isExit() const { return m_exit; }
 
     // When set, the next update forgets the joypad's held buttons and clears the flag.

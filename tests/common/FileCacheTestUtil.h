@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/clFileCacheManager.h"
+#include "common/clFileSizeManager.h"
 
 #include "support/TempDir.h"
 
@@ -50,11 +51,18 @@ inline bool WaitUntil(std::function<bool()> const& done, int seconds = 10) {
     return true;
 }
 
-// A temporary working directory with a file cache that lives as long as the fixture.
+// A temporary working directory with a file-size table and a file cache that live as long as the
+// fixture.
 class FileCacheFixture {
 public:
-    FileCacheFixture() : m_cwd(m_dir.path()) { new clFileCacheManager(); }
-    ~FileCacheFixture() { clFileCacheManager::destroyInstance(); }
+    FileCacheFixture() : m_cwd(m_dir.path()) {
+        new clFileSizeManager();
+        new clFileCacheManager();
+    }
+    ~FileCacheFixture() {
+        clFileCacheManager::destroyInstance();
+        clFileSizeManager::destroyInstance();
+    }
 
     clFileCacheManager& cache() { return *clFileCacheManager::getInstance(); }
     void write(std::string const& relative, std::string const& bytes) { WriteBytes(m_dir.file(relative), bytes); }

@@ -92,7 +92,6 @@ TEST_F(FileCacheLoader, FilesThatCannotBeReadAsRegisteredFail) {
     stCase const cases[] = {
         {"gone.bin", [](std::string const& path) { boost::filesystem::remove(path); }},
         {"short.bin", [](std::string const& path) { WriteBytes(path, Pattern(999, 5)); }},
-        {"long.bin", [](std::string const& path) { WriteBytes(path, Pattern(1001, 5)); }},
         {"dir.bin",
          [](std::string const& path) {
              boost::filesystem::remove(path);
@@ -110,7 +109,7 @@ TEST_F(FileCacheLoader, FilesThatCannotBeReadAsRegisteredFail) {
     cache().startLoad(clFileCacheManager::SPLIT_NONE);
     ASSERT_TRUE(waitLoaded()) << "failed entries leave the queue";
     EXPECT_EQ(cached("good.dds"), "good");
-    EXPECT_EQ(cache().getFailedCount(), 4);
+    EXPECT_EQ(cache().getFailedCount(), 3);
     for (stCase const& c : cases) {
         EXPECT_TRUE(cache().isFailed(c.name)) << c.name;
         EXPECT_TRUE(cache().isEntry(c.name)) << c.name;
@@ -122,6 +121,18 @@ TEST_F(FileCacheLoader, FilesThatCannotBeReadAsRegisteredFail) {
     cache().freeKey(9);
     EXPECT_EQ(cache().getFailedCount(), 0);
     EXPECT_FALSE(cache().isEntry("gone.bin"));
+}
+
+// A file that grew after it was registered is not an error: its registered bytes are cached.
+TEST_F(FileCacheLoader, AFileThatGrewLoadsItsRegisteredSize) {
+    write("grown.bin", Pattern(1000, 7));
+    cache().entry("grown.bin", 3);
+    write("grown.bin", Pattern(1000, 7) + "appended later");
+    cache().loadWait(3);
+    cache().startLoad(clFileCacheManager::SPLIT_NONE);
+    ASSERT_TRUE(waitLoaded());
+    EXPECT_TRUE(cache().isLoad("grown.bin"));
+    EXPECT_EQ(cached("grown.bin"), Pattern(1000, 7));
 }
 
 TEST_F(FileCacheLoader, ModelsAndMotionsConvertIntoThePoolsAndAreFreedWithTheirKey) {

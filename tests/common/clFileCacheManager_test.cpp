@@ -1,5 +1,6 @@
 // Registration, keys, look-ups and users of the file cache; nothing here lets the loader run.
 #include "FileCacheTestUtil.h"
+#include "common/clFileSizeManager.h"
 
 #include <gtest/gtest.h>
 
@@ -78,6 +79,19 @@ TEST_F(FileCache, FilesWithoutSizeAreNotEntered) {
     EXPECT_FALSE(cache().isEntry("data/missing.dds"));
     EXPECT_FALSE(cache().isEntry("data/empty.dds"));
     EXPECT_EQ(cache().getEntryCount(), 0);
+}
+
+// Sizes come only from the size table: without one, even an existing file is unknown and stays
+// out of the cache (its users read it from disk).
+TEST_F(FileCache, WithoutASizeTableNothingIsEntered) {
+    write("data/a.dds", "abc");
+    clFileSizeManager::destroyInstance();
+    EXPECT_EQ(cache().entry("data/a.dds", 0), 0);
+    EXPECT_FALSE(cache().isEntry("data/a.dds"));
+    EXPECT_EQ(cache().getEntryCount(), 0);
+    new clFileSizeManager();
+    EXPECT_EQ(cache().entry("data/a.dds", 0), 0);
+    EXPECT_TRUE(cache().isEntry("data/a.dds"));
 }
 
 TEST_F(FileCache, TheTableHoldsOneThousandTwentyFourFiles) {

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 #include <sys/stat.h>
 
 using namespace savetest;
@@ -299,7 +301,57 @@ TEST(FileSaveSystemBuffer, GetsReadsLineByLine) {
     EXPECT_STREQ("line", text);
     ASSERT_NE(nullptr, file.gets(text, sizeof(text)));
     EXPECT_STREQ("last", text);
-    EXPECT_EQ(nullptr, file.gets(text, sizeof(text))) << "nothing left";
+    EXPECT_TRUE(file.isEOF());
+    // At the end of the buffer the text comes back empty, not as a null pointer: callers loop on
+    // isEOF().
+    std::strcpy(text, "stale");
+    EXPECT_EQ(text, file.gets(text, sizeof(text)));
+    EXPECT_STREQ("", text);
+    EXPECT_TRUE(file.isEOF());
+}
+
+TEST(FileSaveSystemBuffer, ALoopOnIsEofSeesTheEmptyLastLine) {
+    SaveTrees trees;
+    ASSERT_TRUE(Save("lines.bin", "a\nb\n"));
+    clFileSaveSystem file("lines.bin", "rb");
+    std::vector<std::string> lines;
+    char text[16];
+    while (!file.isEOF()) {
+        ASSERT_NE(nullptr, file.gets(text, sizeof(text)));
+        lines.emplace_back(text);
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"a", "b", ""}));
+}
+
+// The stream open mode in+out opens for writing, yet tell and seek follow the read position,
+// which the in bit selects; out alone uses the write position.
+TEST(FileSaveSystemBuffer, TellAndSeekUseTheReadPositionWheneverTheInBitIsSet) {
+    SaveTrees trees;
+    clFileSaveSystem both;
+    ASSERT_TRUE(both.open("both.bin", std::ios_base::in | std::ios_base::out | std::ios_base::binary));
+    EXPECT_EQ(10u, both.write("0123456789", 1, 10));
+    EXPECT_EQ(0, both.tell()) << "nothing read yet";
+    both.seek(4, 0);
+    EXPECT_EQ(4, both.tell());
+    char c = 0;
+    EXPECT_EQ(1u, both.read(&c, 1, 1));
+    EXPECT_EQ('4', c);
+    EXPECT_EQ(2u, both.write("AB", 1, 2)) << "writing goes on at the end";
+    both.close();
+    std::string body;
+    ASSERT_TRUE(Load("both.bin", body));
+    EXPECT_EQ("0123456789AB", body);
+
+    clFileSaveSystem out;
+    ASSERT_TRUE(out.open("out.bin", std::ios_base::out | std::ios_base::binary));
+    EXPECT_EQ(10u, out.write("0123456789", 1, 10));
+    EXPECT_EQ(10, out.tell());
+    out.seek(2, 0);
+    EXPECT_EQ(2, out.tell());
+    EXPECT_EQ(1u, out.write("x", 1, 1));
+    out.close();
+    ASSERT_TRUE(Load("out.bin", body));
+    EXPECT_EQ("01x3456789", body);
 }
 
 TEST(FileSaveSystemBuffer, PrintAppendsTextsOfAnyLength) {

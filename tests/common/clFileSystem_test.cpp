@@ -103,6 +103,18 @@ TEST(FileSystemCopy, BinaryContentIsCopiedExactly) {
     EXPECT_EQ(content, ReadFile(dir.file("dst")));
 }
 
+TEST(FileSystemReadFile, ReadsEveryByteAndReportsWhatCannotBeRead) {
+    TempDir dir;
+    std::string const content("zero\0bytes\r\nand more", 21);
+    WriteFile(dir.file("file"), content);
+    ::mkdir(dir.file("directory").c_str(), 0777);
+    std::string read = "stale";
+    EXPECT_TRUE(FileSystem::ReadFile(dir.file("file"), read));
+    EXPECT_EQ(read, content);
+    EXPECT_FALSE(FileSystem::ReadFile(dir.file("missing"), read));
+    EXPECT_FALSE(FileSystem::ReadFile(dir.file("directory"), read));
+}
+
 TEST(FileSystemCopy, FailuresAreReported) {
     TempDir dir;
     WriteFile(dir.file("src"), "x");

@@ -1,5 +1,6 @@
 // Image ids to textures, the player-photo textures, and the file cache's conversions into them.
 #include "common/clFileCacheManager.h"
+#include "common/clFileSizeManager.h"
 #include "common/clImageResourceManager.h"
 #include "draw/clMMTEXCTRL.h"
 
@@ -68,6 +69,7 @@ protected:
     }
     void TearDown() override {
         clFileCacheManager::destroyInstance();
+        clFileSizeManager::destroyInstance();
         clImageResourceManager::destroyInstance();
         clFotaviImageResourceManager::SetOwnEntryIndexHook(nullptr);
         mmDestoryTextureControler();
@@ -251,6 +253,7 @@ protected:
     void SetUp() override {
         ImageResources::SetUp();
         images();
+        new clFileSizeManager();
         new clFileCacheManager();
     }
     clFileCacheManager& cache() { return *clFileCacheManager::getInstance(); }
@@ -304,16 +307,16 @@ TEST_F(CacheConversion, GarbageNeverBecomesATexture) {
 }
 
 TEST_F(CacheConversion, AFailedFileIsLoadedFromDiskByItsUsers) {
-    write("data/model/t/late.dds", SmallDDS(1));
+    write("data/model/t/late.dds", SmallDDS(2));
     cache().entry("data/model/t/late.dds", 4);
-    write("data/model/t/late.dds", SmallDDS(2));  // other size than registered
+    write("data/model/t/late.dds", SmallDDS(1));  // shorter than registered
     cache().loadWait(4);
     cache().startLoad(clFileCacheManager::SPLIT_NONE);
     ASSERT_TRUE(WaitUntil([this] { return cache().getLoadWaitCount() == 0; }));
     ASSERT_TRUE(cache().isFailed("data/model/t/late.dds"));
     int const slot = mmAcquireTexture("data/model/t/late.dds", "late.dds", GL_REPEAT);
     ASSERT_GE(slot, 0);
-    EXPECT_EQ(mm_control_texture[slot].width, 16) << "the file as it is now on disk";
+    EXPECT_EQ(mm_control_texture[slot].width, 12) << "the file as it is now on disk";
     mmReleaseTexture(slot);
 }
 

@@ -174,20 +174,62 @@ TEST_F(DrawPrimitiveVBOTest, DrawUploadsOnlyTheChangedStreamsOfTheChangedInstanc
     EXPECT_EQ(drawCalls(), 1);
 }
 
-TEST_F(DrawPrimitiveVBOTest, AChangeIsUploadedEvenWhenItsInstanceIsNotDrawnYet) {
+// draw(x, n) uploads the dirty streams of the n instances it draws, whichever of them changed.
+TEST_F(DrawPrimitiveVBOTest, DrawUploadsTheChangedStreamsOfEveryInstanceItDraws) {
+    auto batch = Batch(Quad(), 8);
+    batch->setModulateAlpha(1, 0.0f);
+    m_recorder->clear();
+    batch->draw(true, 6);
+    // The colours of instances 0..5: 6 x 4 vertices x 4 bytes, after the 8 x 4 positions.
+    ASSERT_EQ(Uploads().size(), 1u);
+    EXPECT_EQ(Uploads()[0], GLCall("glBufferSubData", GL_ARRAY_BUFFER, 384, 96));
+    EXPECT_EQ(batch->getDirtyMask(), 0u);
+}
+
+// draw(x, 0) uploads nothing and draws nothing, but still sets up and puts away the material; a
+// change to an instance not drawn yet is kept for the draw that shows it, not lost.
+TEST_F(DrawPrimitiveVBOTest, AChangeToAnInstanceNotDrawnWaitsForTheDrawThatShowsIt) {
     auto batch = Batch(Quad(), 8);
     batch->setModulateAlpha(5, 0.0f);
     m_recorder->clear();
     batch->draw(true, 0);
     EXPECT_EQ(drawCalls(), 0);
-    // The colours of instances 0..5 (6 x 4 vertices x 4 bytes, after the 8 x 4 positions) went
-    // up although none was drawn.
+    EXPECT_TRUE(Uploads().empty());
+    EXPECT_EQ(batch->getDirtyMask(), clDrawPrimitiveVBO::DIRTY_COLOR);
+    EXPECT_EQ(clDrawManager::getInstance()->getCurrentMaterial(), nullptr);
+    EXPECT_EQ(clRenderState::getInstance()->GetPushDepth(), 0);
+
+    m_recorder->clear();
+    batch->draw(true, 3);
+    ASSERT_EQ(Uploads().size(), 1u);
+    EXPECT_EQ(Uploads()[0], GLCall("glBufferSubData", GL_ARRAY_BUFFER, 384, 48)) << "instances 0..2";
+    EXPECT_EQ(batch->getDirtyMask(), clDrawPrimitiveVBO::DIRTY_COLOR) << "instance 5 is still to go";
+
+    m_recorder->clear();
+    batch->draw(true, 6);
     ASSERT_EQ(Uploads().size(), 1u);
     EXPECT_EQ(Uploads()[0], GLCall("glBufferSubData", GL_ARRAY_BUFFER, 384, 96));
     EXPECT_EQ(batch->getDirtyMask(), 0u);
-    // The material was still set up and put away again.
-    EXPECT_EQ(clDrawManager::getInstance()->getCurrentMaterial(), nullptr);
-    EXPECT_EQ(clRenderState::getInstance()->GetPushDepth(), 0);
+}
+
+// The second coordinate set (the block at 52) is unit 2's; unit 1 gets it only when the block at
+// 48 is there too.
+TEST_F(DrawPrimitiveVBOTest, TheSecondCoordinateSetGoesToUnitOneOnlyWithTheBlockAt48) {
+    for (bool const block48 : {false, true}) {
+        stModelDesc model = Quad();
+        auto& mesh = model.topNodes[0].meshes[0];
+        mesh.texCoords2.clear();
+        for (std::size_t v = 0; v < mesh.positions.size() / 3; ++v) {
+            mesh.texCoords2.insert(mesh.texCoords2.end(), {0.5f, 0.25f});
+        }
+        mesh.block48 = block48;
+        auto const batch = Batch(model, 2);
+        std::size_t const floats = static_cast<std::size_t>(2 * batch->getVerticesPerInstance()) * 2;
+        clMeshVBO const& vbo = batch->getVBO();
+        EXPECT_EQ(vbo.getTexCoords(2).size(), floats) << block48;
+        EXPECT_EQ(vbo.getTexCoords(1).size(), block48 ? floats : 0u) << block48;
+        EXPECT_EQ((vbo.getAttribute() & (clMeshVBO::ATTR_TEXTURE0 << 1)) != 0, block48);
+    }
 }
 
 TEST_F(DrawPrimitiveVBOTest, TextureOffsetsShiftAnInstancesCoordinates) {

@@ -71,6 +71,22 @@ GLint TexParameter(GLuint texture, GLenum target, GLenum name) {
     return value;
 }
 
+// The level-of-detail bias of a texture unit (GL_TEXTURE_FILTER_CONTROL); unit 0 is active again
+// afterwards.
+GLfloat UnitBias(GLenum unit) {
+    GLfloat bias = 1.0f;
+    glActiveTexture(unit);
+    glGetTexEnvfv(GL_TEXTURE_FILTER_CONTROL, GL_TEXTURE_LOD_BIAS, &bias);
+    glActiveTexture(GL_TEXTURE0);
+    return bias;
+}
+
+void SetUnitBias(GLenum unit, GLfloat bias) {
+    glActiveTexture(unit);
+    glTexEnvf(GL_TEXTURE_FILTER_CONTROL, GL_TEXTURE_LOD_BIAS, bias);
+    glActiveTexture(GL_TEXTURE0);
+}
+
 GLint LevelParameter(GLuint texture, GLenum target, GLenum face, int level, GLenum name) {
     GLint value = 0;
     glBindTexture(target, texture);
@@ -188,6 +204,7 @@ TEST_F(TextureTable, UncompressedFormatsUploadTheirWholeMipChain) {
 }
 
 TEST_F(TextureTable, SamplerFollowsLevelsNameAndWrap) {
+    SetUnitBias(GL_TEXTURE0, 0.0f);
     stImage const image = nsToolkit::GradientImage(8, 8);
     std::string const mipped = write("mipped.dds", nsToolkit::WriteDDS(enDDSFormat::DXT5, image, true));
     std::string const nearest = write("sign_NEAREST_a.dds", nsToolkit::WriteDDS(enDDSFormat::DXT5, image, true));
@@ -206,13 +223,16 @@ TEST_F(TextureTable, SamplerFollowsLevelsNameAndWrap) {
         glBindTexture(GL_TEXTURE_2D, 0);
         EXPECT_EQ(2.0f, anisotropy);
     }
-    GLfloat bias = 0.0f;
+    // The -2 bias of a mipmapped 2-D upload is set on texture unit 0, not on the texture: it
+    // applies to whatever unit 0 draws later (cube maps too), and units 1 to 3 keep theirs.
+    GLfloat bias = 1.0f;
     glBindTexture(GL_TEXTURE_2D, a);
     glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_LOD_BIAS, &bias);
     glBindTexture(GL_TEXTURE_2D, 0);
-    EXPECT_EQ(-2.0f, bias);
-    glGetTexEnvfv(GL_TEXTURE_FILTER_CONTROL, GL_TEXTURE_LOD_BIAS, &bias);
-    EXPECT_EQ(0.0f, bias) << "unit 0 keeps the bias the render-state cache knows";
+    EXPECT_EQ(0.0f, bias) << "the texture object carries no bias of its own";
+    EXPECT_EQ(-2.0f, UnitBias(GL_TEXTURE0));
+    EXPECT_EQ(0.0f, UnitBias(GL_TEXTURE1));
+    SetUnitBias(GL_TEXTURE0, 0.0f);
 
     GLuint const b = mmGetTextureId(acquire(nearest));
     EXPECT_EQ(GL_NEAREST_MIPMAP_LINEAR, TexParameter(b, GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER));

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -165,6 +166,156 @@ TEST(ModelFile, WrittenModelReadsBackFieldForField) {
     EXPECT_EQ(0, root.boneLink(0).boneIndex);
     EXPECT_EQ(root.boneLink(1).skinnedNode, root.boneLink(1).boneNode);
     EXPECT_EQ(2, root.boneLink(1).boneIndex);
+}
+
+// A small model laid out byte by byte from the format's offsets, not by the writer, so that the
+// writer and the reader cannot agree on a mistake. Records sit at these places:
+//   0 head, 12 root, 56 material (180 bytes), 236 texture table, 240 first named-node table,
+//   248 top-node list, 256 node (100 bytes), 356 mesh list, 364 mesh (76 bytes),
+//   440 positions (9 floats), 476 texture coordinates (6 floats), 500 indices (3 x 16 bits),
+//   508 "road.dds", 517 "body".
+std::string HandAssembledModel() {
+    std::string bytes(522, '\0');
+    auto put16 = [&bytes](uint32_t at, uint16_t value) {
+        bytes[at] = static_cast<char>(value & 0xFF);
+        bytes[at + 1] = static_cast<char>(value >> 8);
+    };
+    auto putF = [&bytes](uint32_t at, std::initializer_list<float> values) {
+        for (float const value : values) {
+            uint32_t word = 0;
+            std::memcpy(&word, &value, 4);
+            Put32(bytes, at, word);
+            at += 4;
+        }
+    };
+    bytes.replace(0, 4, "BIKE");
+    put16(4, 0);  // a model
+    put16(6, 1);
+    Put32(bytes, 8, 12);
+    // Root: one material, one texture, one named node, the top-node list, no bones.
+    Put32(bytes, 12 + 0, 1);
+    Put32(bytes, 12 + 4, 56);
+    Put32(bytes, 12 + 8, 1);
+    Put32(bytes, 12 + 12, 236);
+    Put32(bytes, 12 + 16, 1);
+    Put32(bytes, 12 + 20, 240);
+    Put32(bytes, 12 + 24, 248);
+    // Material.
+    bytes[56 + 0] = 0x01;               // translucent
+    Put32(bytes, 56 + 4, 1);            // culling on
+    Put32(bytes, 56 + 8, 0x0405);       // GL_BACK
+    Put32(bytes, 56 + 12, 1);           // alpha test on
+    Put32(bytes, 56 + 16, 0x0204);      // GL_GREATER
+    putF(56 + 20, {0.5f});
+    Put32(bytes, 56 + 24, 1);           // blending on
+    Put32(bytes, 56 + 28, 0x0302);      // GL_SRC_ALPHA
+    Put32(bytes, 56 + 32, 0x0303);      // GL_ONE_MINUS_SRC_ALPHA
+    bytes[56 + 36] = 1;                 // depth test
+    bytes[56 + 37] = 0;                 // no depth write
+    bytes[56 + 38] = 1;                 // lit
+    putF(56 + 40, {0.1f, 0.2f, 0.3f, 1.0f, 0.5f, 0.6f, 0.7f, 0.8f});  // ambient, diffuse
+    putF(56 + 104, {16.0f});
+    put16(56 + 168, 0);                 // diffuse texture 0
+    for (uint32_t slot = 170; slot <= 178; slot += 2) {
+        put16(56 + slot, 0xFFFF);       // -1: none
+    }
+    Put32(bytes, 236, 508);             // texture name
+    Put32(bytes, 240, 517);             // named node: name, node
+    Put32(bytes, 244, 256);
+    Put32(bytes, 248, 256);             // top-node list, ended by 0 at 252
+    // Node.
+    Put32(bytes, 256 + 0, 1);
+    putF(256 + 4, {1.0f, 2.0f, 3.0f, 0.0f, 0.5f, 0.0f, 10.0f, 20.0f, 30.0f});
+    putF(256 + 52, {5.0f});
+    Put32(bytes, 256 + 56, 356);        // mesh list; no children at 60
+    putF(256 + 64, {1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 4.0f, 5.0f, 6.0f});
+    Put32(bytes, 356, 364);             // mesh list, ended by 0 at 360
+    // Mesh: one triangle of material 0 with positions, coordinates and indices.
+    Put32(bytes, 364 + 4, 1);
+    Put32(bytes, 364 + 8, 0);
+    putF(364 + 24, {2.0f});
+    Put32(bytes, 364 + 28, 3);
+    Put32(bytes, 364 + 32, 440);
+    Put32(bytes, 364 + 44, 476);
+    Put32(bytes, 364 + 60, 500);
+    putF(440, {0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f});
+    putF(476, {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f});
+    put16(500, 0);
+    put16(502, 2);
+    put16(504, 1);
+    bytes.replace(508, 9, std::string("road.dds\0", 9));
+    bytes.replace(517, 5, std::string("body\0", 5));
+    return bytes;
+}
+
+TEST(ModelFile, AHandAssembledFileReadsAsLaidOut) {
+    std::string const bytes = HandAssembledModel();
+    MDLRoot const root = RootOf(bytes);
+    ASSERT_TRUE(root);
+
+    ASSERT_EQ(1, root.materialCount());
+    MDLMaterial const material = root.material(0);
+    EXPECT_EQ(0x01, material.flags());
+    EXPECT_TRUE(material.cullOn());
+    EXPECT_EQ(0x0405u, material.cullFace());
+    EXPECT_TRUE(material.alphaTestOn());
+    EXPECT_EQ(0x0204u, material.alphaFunc());
+    EXPECT_EQ(0.5f, material.alphaRef());
+    EXPECT_TRUE(material.blendOn());
+    EXPECT_EQ(0x0302u, material.blendSrc());
+    EXPECT_EQ(0x0303u, material.blendDst());
+    EXPECT_TRUE(material.depthTest());
+    EXPECT_FALSE(material.depthWrite());
+    EXPECT_TRUE(material.lit());
+    EXPECT_EQ(0.3f, material.ambient().z);
+    EXPECT_EQ(0.8f, material.diffuse().w);
+    EXPECT_EQ(16.0f, material.shininess());
+    EXPECT_FALSE(material.hasAnimation());
+    EXPECT_EQ(0, material.textureIndex(static_cast<MDLMaterial::enTexture>(0)));
+    EXPECT_EQ(-1, material.textureIndex(static_cast<MDLMaterial::enTexture>(1)));
+
+    ASSERT_EQ(1, root.textureCount());
+    EXPECT_STREQ("road.dds", root.textureName(0));
+    ASSERT_EQ(1, root.namedNodeCount());
+    EXPECT_STREQ("body", root.namedNode(0).name);
+    EXPECT_EQ(0, root.boneLinkCount());
+
+    ASSERT_EQ(1u, root.topNodeCount());
+    MDLNode const node = root.topNode(0);
+    EXPECT_EQ(node, root.namedNode(0).node);
+    EXPECT_EQ(1u, node.nodeFlag());
+    EXPECT_EQ(2.0f, node.scale().y);
+    EXPECT_EQ(0.5f, node.rotation().y);
+    EXPECT_EQ(30.0f, node.translation().z);
+    EXPECT_EQ(5.0f, node.boundRadius());
+    EXPECT_EQ(6.0f, node.bindTranslation().z);
+    EXPECT_EQ(0u, node.childCount());
+    ASSERT_EQ(1u, node.meshCount());
+
+    MDLMesh const mesh = node.mesh(0);
+    EXPECT_EQ(1, mesh.triangleCount());
+    EXPECT_EQ(0, mesh.materialIndex());
+    EXPECT_EQ(2.0f, mesh.boundRadius());
+    EXPECT_EQ(3, mesh.vertexCount());
+    ExpectFloats({0, 0, 0, 1, 0, 0, 0, 1, 0}, mesh.positions(), "positions");
+    ExpectFloats({0, 0, 1, 0, 0, 1}, mesh.texCoords(), "texCoords");
+    EXPECT_EQ(0u, mesh.normals().size());
+    EXPECT_EQ(0u, mesh.colours().size());
+    EXPECT_FALSE(mesh.hasBlock48());
+    EXPECT_FALSE(mesh.hasBlock52());
+    teFileArray<uint16_t> const indices = mesh.indices();
+    ASSERT_EQ(3u, indices.size());
+    EXPECT_EQ(2, indices[1]);
+    EXPECT_EQ(1, indices[2]);
+    EXPECT_EQ(0, mesh.boneCount());
+
+    // The pool takes the same file from disk.
+    TempDir dir;
+    std::string const path = dir.file("hand.bin");
+    WriteBytes(path, bytes);
+    clModel const model(path.c_str());
+    ASSERT_TRUE(model.getRoot());
+    EXPECT_EQ(1u, model.getRoot().topNode(0).mesh(0).indices().size() / 3);
 }
 
 TEST(ModelFile, EmptyListsAndZeroOffsetsMeanNone) {

@@ -2,6 +2,7 @@
 #include "game/FileCacheWait.h"
 
 #include "common/clFileCacheManager.h"
+#include "common/clFileSizeManager.h"
 #include "system/clFiberManager.h"
 
 #include "support/TempDir.h"
@@ -58,6 +59,7 @@ TEST(FileCacheWait, TheFrameLoopRunsWhileASequenceWaitsForItsFiles) {
         std::ofstream(dir.file(FileName(i)), std::ios::binary) << std::string(200000, static_cast<char>(i));
     }
     ScopedWorkingDirectory const cwd(dir.path());
+    new clFileSizeManager();
     new clFileCacheManager();
     {
         clFiberManager fibers;
@@ -79,6 +81,7 @@ TEST(FileCacheWait, TheFrameLoopRunsWhileASequenceWaitsForItsFiles) {
         fibers.Run();
     }
     clFileCacheManager::destroyInstance();
+    clFileSizeManager::destroyInstance();
 }
 
 TEST(FileCacheWait, WithoutAFileCacheThereIsNothingToWaitFor) {

@@ -167,6 +167,30 @@ TEST_F(FrameBufferTest, TheSceneBufferWithStencilHasAPackedDepthStencil) {
     scene.unbind();
 }
 
+// The stencil bit follows the stencil flag alone, also without depth.
+TEST_F(FrameBufferTest, TheBufferBitsFollowTheDepthAndStencilFlags) {
+    struct stCase {
+        bool depth;
+        bool stencil;
+        GLbitfield bits;
+    };
+    stCase const cases[] = {
+        {false, false, GL_COLOR_BUFFER_BIT},
+        {true, false, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT},
+        {false, true, GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT},
+        {true, true, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT},
+    };
+    for (stCase const& c : cases) {
+        stFrameBufferObjectParam param = *GetFramBufferObjectParam(FBO_POST);
+        param.width = 8;
+        param.height = 8;
+        param.depth = c.depth;
+        param.stencil = c.stencil;
+        clFrameBufferObject const fb(param);
+        EXPECT_EQ(fb.getBufferBit(), c.bits) << "depth " << c.depth << ", stencil " << c.stencil;
+    }
+}
+
 TEST_F(FrameBufferTest, TheTableIsClosedOnceTheManagerExistsAndRefusesIdsOutsideIt) {
     EXPECT_EQ(GetFramBufferObjectParam(static_cast<emFrameBufferID>(14)), nullptr);
     EXPECT_EQ(GetFramBufferObjectParam(static_cast<emFrameBufferID>(-1)), nullptr);
@@ -392,7 +416,8 @@ TEST_F(FrameBufferTest, ClearBufferClearsBothSidesAndKeepsTheSide) {
     fb.swap();
     ASSERT_EQ(fb.getSide(), 1);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    // Writes masked off by the render state do not stop the clear.
+    // The clear sets only the depth test: the render state's write masks apply to it, so a red
+    // channel masked off keeps what it held while the others are cleared.
     auto& rs = *clRenderState::getInstance();
     stWriteState masked = rs.GetWriteState();
     masked.b.is_color_mask_r = 0;
@@ -405,8 +430,11 @@ TEST_F(FrameBufferTest, ClearBufferClearsBothSidesAndKeepsTheSide) {
     EXPECT_EQ(clFrameBufferObject::getCurrent(), nullptr);
     for (GLuint texture : {fb.getColorTexture(), fb.getBackColorTexture()}) {
         std::vector<std::uint8_t> const texels = TexturePixels(texture, 16, 8);
-        EXPECT_EQ(texels[0], 0);
+        EXPECT_EQ(texels[0], 255) << "red is masked off";
+        EXPECT_EQ(texels[(7 * 16 + 15) * 4 + 0], 255);
+        EXPECT_EQ(texels[1], 0);
         EXPECT_EQ(texels[(7 * 16 + 15) * 4 + 1], 0);
+        EXPECT_EQ(texels[(7 * 16 + 15) * 4 + 2], 0);
     }
     rs.Setup();
     GLboolean mask[4] = {};

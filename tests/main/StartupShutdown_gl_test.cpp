@@ -7,6 +7,7 @@
 #include "common/clCommandRunner.h"
 #include "common/clConfig.h"
 #include "common/clFileCacheManager.h"
+#include "common/clFileSaveSystem.h"
 #include "common/clFileSaveSystemThread.h"
 #include "common/clFileSizeManager.h"
 #include "common/clGzipASync.h"
@@ -51,9 +52,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -130,6 +134,33 @@ std::vector<std::string> Named(bool present) {
     return names;
 }
 
+// The order in which the long-lived objects go: the flow's own two when it ends, then the
+// shutdown's steps, users before what they use.
+std::vector<std::string> const GOING_ORDER = {
+    "clMenuInput", "clApplication",
+    "clAtractGame", "clCoin", "clCameraDeviceManager", "clSignalSystemQ7", "clMenuControl", "clCreateHitData",
+    "clGhostManager", "clSignalService", "clInputDevice", "clGraphics", "clFileSaveSystemThread",
+    "clFileCacheManager", "clFileSizeManager", "clImageResourceManager", "clShaderManager", "clCSVObjectManager",
+    "clCarFBOManager", "clFrameBufferObjectManager", "clDrawManager", "clPerformanceMonitor", "texture table",
+    "clGzipASync", "clCoinErrorProc", "clDrawError", "clAudioEnvSound", "clAudio", "clNet", "clTestMode",
+    "clMatrixStack", "clRenderState", "clConfig", "clLocale", "clAppSystem",
+};
+
+// The objects in the order they were seen to go: looked at after every manager's destruction.
+// Objects that go between two looks (the texture table, the frame settings, which are not
+// singletons of their own) are listed in the expected order among themselves.
+std::vector<std::string> g_gone;
+
+void NoteWhatIsGone() {
+    std::vector<std::string> const absent = Named(false);
+    for (std::string const& name : GOING_ORDER) {
+        bool const isAbsent = std::find(absent.begin(), absent.end(), name) != absent.end();
+        if (isAbsent && std::find(g_gone.begin(), g_gone.end(), name) == g_gone.end()) {
+            g_gone.push_back(name);
+        }
+    }
+}
+
 int Threads() {
     int count = 0;
     for ([[maybe_unused]] auto const& task : fs::directory_iterator("/proc/self/task")) {
@@ -183,10 +214,14 @@ struct stRunView {
 // looks at the running game, with every manager in place.
 class clWatchingRunner : public clCommandRunner {
 public:
-    explicit clWatchingRunner(stRunView& view, std::vector<std::string>& commands)
-        : m_view(view), m_commands(commands) {}
+    explicit clWatchingRunner(stRunView& view, std::vector<std::string>& commands,
+                              std::function<void(std::string const&)>& onCommand)
+        : m_view(view), m_commands(commands), m_onCommand(onCommand) {}
     int Run(std::string const& command) override {
         m_commands.push_back(command);
+        if (m_onCommand) {
+            m_onCommand(command);
+        }
         if (command == PAGE_CACHE_DROP && !m_view.taken) {
             m_view.taken = true;
             m_view.absent = Named(false);
@@ -194,6 +229,9 @@ public:
             m_view.frameRate = clAppSystem::getInstance()->getFrameRate();
             m_view.image65 = ImageFileList[65].fileName;
             m_view.threads = Threads();
+            // From here on, every manager that goes is noted.
+            g_gone.clear();
+            g_singletonDestroyed = &NoteWhatIsGone;
         }
         return 0;
     }
@@ -201,6 +239,7 @@ public:
 private:
     stRunView& m_view;
     std::vector<std::string>& m_commands;
+    std::function<void(std::string const&)>& m_onCommand;
 };
 
 // A whole start-up, one game flow and the shutdown, in a run directory over the generated sample
@@ -234,7 +273,7 @@ protected:
         // video already running.
         std::string error;
         ASSERT_TRUE(GLTestWindow::StartVideo(error)) << error;
-        m_previousRunner = clCommandRunner::Install(std::make_unique<clWatchingRunner>(m_view, m_commands));
+        m_previousRunner = clCommandRunner::Install(std::make_unique<clWatchingRunner>(m_view, m_commands, m_onCommand));
         clInputDevice::create()->requestExit();
         // The cabinet's I/O board is the emulated one.
         ASSERT_TRUE(m_board.isOpen());
@@ -244,6 +283,7 @@ protected:
     void TearDown() override {
         m_board.stop();
         unsetenv("GAME_JVS_DEVICE");
+        g_singletonDestroyed = nullptr;
         clInputDevice::destroyInstance();
         clCommandRunner::Install(std::move(m_previousRunner));
     }
@@ -260,10 +300,12 @@ protected:
     clJvsBoardPty m_board;
     stRunView m_view;
     std::vector<std::string> m_commands;
+    // Called with every command after it is recorded.
+    std::function<void(std::string const&)> m_onCommand;
     std::unique_ptr<clCommandRunner> m_previousRunner;
 };
 
-TEST_F(StartupShutdown, EveryManagerRunsTheFlowAfterThePreloadAndIsGoneAfterShutdown) {
+TEST_F(StartupShutdown, EveryManagerRunsTheFlowAfterThePreloadAndGoesInShutdownOrder) {
     char const* const listed65 = ImageFileList[65].fileName;
     ASSERT_EQ(std::string(listed65), VARIANT_PICTURE);
     int const threadsBefore = Threads();
@@ -294,6 +336,9 @@ TEST_F(StartupShutdown, EveryManagerRunsTheFlowAfterThePreloadAndIsGoneAfterShut
     EXPECT_EQ(m_board.board().masterId(), "orvex ltd.;Q7;Ver0.50;JPN");
     EXPECT_GT(m_board.board().requests(), 5 + 50) << "start-up's requests and a second of ticks";
     EXPECT_LT(q7jvio_info.fd, 0);
+    g_singletonDestroyed = nullptr;
+    NoteWhatIsGone();
+    EXPECT_EQ(g_gone, GOING_ORDER);
 }
 
 TEST_F(StartupShutdown, AMissingGroundFileEndsStartUpNamingIt) {
@@ -312,6 +357,55 @@ TEST_F(StartupShutdown, AMissingGroundFileEndsStartUpNamingIt) {
     // made is gone again.
     EXPECT_TRUE(m_commands.empty());
     EXPECT_EQ(Named(true), std::vector<std::string>{}) << "still there after shutdown";
+}
+
+// SIGTERM arrives while a save is being written: the game leaves its frame loop, shuts down in
+// its normal order (the save worker finishes the save before it goes) and returns 0, and the
+// signal's earlier handling is back afterwards.
+TEST_F(StartupShutdown, SigtermQuitsThroughTheNormalShutdownAndCompletesTheSaveInFlight) {
+    clInputDevice::destroyInstance();  // no scripted quit: only the signal ends the flow
+    std::string body(4 << 20, '\0');
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        body[i] = static_cast<char>((i * 131u) >> 3);
+    }
+    int job = -1;
+    m_onCommand = [&](std::string const& command) {
+        // The clock is set after the save worker has started and before the frame loop runs.
+        if (command == CLOCK_COMMAND) {
+            std::stringstream buffer(body);
+            job = clFileSaveSystemThread::getInstance()->EntryWrite("ghost/stopped.bin",
+                                                                      std::ios_base::out | std::ios_base::binary, buffer);
+            std::raise(SIGTERM);
+        }
+    };
+    struct sigaction before {};
+    sigaction(SIGTERM, nullptr, &before);
+
+    testing::internal::CaptureStdout();
+    int const status = Run();
+    std::string const printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, 0) << printed;
+    ASSERT_GE(job, 0) << "the save was not queued";
+
+    EXPECT_TRUE(m_view.taken) << "the flow's sequence did not end";
+    EXPECT_NE(printed.find("[SEQ] standby"), std::string::npos) << printed;
+    EXPECT_EQ(m_commands, (std::vector<std::string>{CLOCK_COMMAND, PAGE_CACHE_DROP}));
+    EXPECT_EQ(Named(true), std::vector<std::string>{}) << "still there after shutdown";
+
+    // Both copies hold the whole body between its two checksums.
+    for (char const* copy : {"save0/ghost/stopped.bin", "save1/ghost/stopped.bin"}) {
+        std::error_code error;
+        EXPECT_EQ(fs::file_size(copy, error), body.size() + 4) << copy;
+    }
+    clFileSaveSystem saved("ghost/stopped.bin", "rb");
+    ASSERT_TRUE(saved.isOpen());
+    std::string read(body.size(), '\0');
+    EXPECT_EQ(saved.read(read.data(), 1, read.size()), body.size());
+    EXPECT_TRUE(read == body);
+
+    struct sigaction after {};
+    sigaction(SIGTERM, nullptr, &after);
+    EXPECT_EQ(after.sa_handler, before.sa_handler) << "the game's handler is gone with the game";
 }
 
 }  // namespace

@@ -53,6 +53,19 @@ public:
     }
 };
 
+// Kills itself in its first turn, while it is still new, and logs what it sees.
+class clFirstTurnKiller : public clFiber {
+public:
+    void Run(void*) {
+        Kill();
+        g_log.push_back(std::string("after kill:") + static_cast<char>(m_slot->state));
+        Yield();
+        g_log.push_back("second turn");
+        Kill();
+        g_log.push_back("after second kill");
+    }
+};
+
 class clThrowingSequence : public clFiber {
 public:
     void Run(void*) {
@@ -173,6 +186,23 @@ TEST_F(FiberManager, AFiberThatKillsItselfDoesNotGoOn) {
     manager->Run();
     EXPECT_EQ(slot.state, 'N');
     EXPECT_EQ(g_log, (std::vector<std::string>{"unwound"}));
+}
+
+// Kill changes only running and suspended fibers: in its first turn a fiber is still new, so its
+// own Kill returns and the body goes on; once running, its Kill ends it at once.
+TEST_F(FiberManager, AFiberKillingItselfInItsFirstTurnGoesOn) {
+    auto* fiber = manager->Launch<clFirstTurnKiller>();
+    stFiberSlot const& slot = *fiber->m_slot;
+    manager->Run();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"after kill:W"}));
+    EXPECT_EQ(slot.state, 'R');
+    EXPECT_FALSE(slot.killFlag);
+    manager->Run();
+    EXPECT_EQ(g_log, (std::vector<std::string>{"after kill:W", "second turn"}));
+    EXPECT_EQ(slot.state, 'F');
+    manager->Run();
+    manager->Run();
+    EXPECT_EQ(slot.state, 'N');
 }
 
 TEST_F(FiberManager, SuspendedBeforeItsFirstTurnAndResumedItRunsFromTheStart) {

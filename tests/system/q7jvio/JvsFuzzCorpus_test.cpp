@@ -1,3 +1,4 @@
+#include "support/SourcePath.h"
 #include "fuzz/JvsWalk.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@ namespace fs = boost::filesystem;
 // accepted, "bad_*" none; no input may make the library read outside what it received (the
 // sanitizer builds run this test under AddressSanitizer).
 TEST(JvsFuzzCorpus, AnswersAreAcceptedOrRefusedAsNamed) {
-    fs::path const dir = fs::path(GAME_FUZZ_CORPUS_DIR) / "jvs";
+    fs::path const dir = fs::path(SourcePath("tests/fuzz/corpus")) / "jvs";
     ASSERT_TRUE(fs::is_directory(dir)) << dir;
     int files = 0;
     for (fs::directory_iterator it(dir), end; it != end; ++it) {

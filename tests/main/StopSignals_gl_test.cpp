@@ -1,0 +1,194 @@
+#include "support/SampleTree.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr char STANDBY_LINE[] = "[SEQ] standby: close the window or press q to quit";
+constexpr char CLOCK_LINE[] = "[CMD] not a cabinet, skipped: su -c 'hwclock --hctosys'";
+constexpr char PAGE_CACHE_LINE[] = "[CMD] not a cabinet, skipped: su -c 'sysctl -w vm.drop_caches=3 > /dev/null'";
+
+// The game's program running in a run directory of its own over the sample tree, its standard
+// output and error read line by line through one pipe.
+class clRunningGame {
+public:
+    explicit clRunningGame(std::string const& directory) {
+        // The child's environment is made before the fork: never a cabinet (no shell command of
+        // the game is run), and no leak report of a sanitizer build, whose SDL and X libraries
+        // keep allocations of their own.
+        std::vector<std::string> variables;
+        for (char** entry = environ; *entry != nullptr; ++entry) {
+            std::string const variable = *entry;
+            if (variable.rfind("GAME_CABINET=", 0) != 0 && variable.rfind("ASAN_OPTIONS=", 0) != 0) {
+                variables.push_back(variable);
+            }
+        }
+        variables.emplace_back("ASAN_OPTIONS=detect_leaks=0");
+        std::vector<char*> envp;
+        for (std::string& variable : variables) {
+            envp.push_back(variable.data());
+        }
+        envp.push_back(nullptr);
+        char arg0[] = "./a.elf";
+        char arg1[] = "-nosync";
+        char* argv[] = {arg0, arg1, nullptr};
+
+        int ends[2];
+        if (pipe(ends) != 0) {
+            return;
+        }
+        m_pid = fork();
+        if (m_pid == 0) {
+            close(ends[0]);
+            dup2(ends[1], STDOUT_FILENO);
+            dup2(ends[1], STDERR_FILENO);
+            close(ends[1]);
+            if (chdir(directory.c_str()) == 0) {
+                execve(GAME_PROGRAM, argv, envp.data());
+            }
+            _exit(127);
+        }
+        close(ends[1]);
+        m_output = ends[0];
+    }
+
+    ~clRunningGame() {
+        if (m_pid > 0 && m_status < 0) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+        if (m_output >= 0) {
+            close(m_output);
+        }
+    }
+
+    bool started() const { return m_pid > 0 && m_output >= 0; }
+
+    // Reads until a whole line equal to wanted has arrived, the output ends or the deadline passes.
+    bool waitForLine(std::string const& wanted, std::chrono::seconds limit) {
+        Clock::time_point const deadline = Clock::now() + limit;
+        while (std::find(m_lines.begin(), m_lines.end(), wanted) == m_lines.end()) {
+            if (!readSome(deadline)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Reads to the end of the output and collects the exit status; -1 when the game did not end
+    // in time.
+    int waitForEnd(std::chrono::seconds limit) {
+        Clock::time_point const deadline = Clock::now() + limit;
+        while (readSome(deadline)) {
+        }
+        if (!m_ended) {
+            return -1;
+        }
+        int status = 0;
+        if (waitpid(m_pid, &status, 0) == m_pid) {
+            m_status = status;
+        }
+        return m_status;
+    }
+
+    void signal(int number) const { kill(m_pid, number); }
+    std::vector<std::string> const& lines() const { return m_lines; }
+
+private:
+    // One read of whatever arrived; false at the end of the output or at the deadline.
+    bool readSome(Clock::time_point deadline) {
+        if (m_ended) {
+            return false;
+        }
+        auto const left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) {
+            return false;
+        }
+        pollfd wait{m_output, POLLIN, 0};
+        int const ready = poll(&wait, 1, static_cast<int>(left.count()));
+        if (ready < 0 && errno == EINTR) {
+            return true;
+        }
+        if (ready <= 0) {
+            return false;
+        }
+        char bytes[4096];
+        ssize_t const n = read(m_output, bytes, sizeof bytes);
+        if (n <= 0) {
+            m_ended = true;
+            return false;
+        }
+        m_pending.append(bytes, static_cast<std::size_t>(n));
+        for (std::size_t end = m_pending.find('\n'); end != std::string::npos; end = m_pending.find('\n')) {
+            m_lines.push_back(m_pending.substr(0, end));
+            m_pending.erase(0, end + 1);
+        }
+        return true;
+    }
+
+    pid_t m_pid = -1;
+    int m_output = -1;
+    int m_status = -1;
+    bool m_ended = false;
+    std::string m_pending;
+    std::vector<std::string> m_lines;
+};
+
+std::ptrdiff_t Position(std::vector<std::string> const& lines, std::string const& line) {
+    auto const found = std::find(lines.begin(), lines.end(), line);
+    return found == lines.end() ? -1 : found - lines.begin();
+}
+
+// SIGINT (Ctrl-C) and SIGTERM stop the running game through its normal shutdown: it leaves its
+// frame loop after the signal, the sequence's end is logged as on a quit, and it exits with 0.
+// The standby line is awaited while the game runs: its output reaches a pipe line by line, so
+// the line is there before anything ends the game.
+TEST(StopSignals, TheGameQuitsThroughItsNormalShutdownWithStatusZero) {
+    std::string const sample = SampleTreeRoot();
+    ASSERT_FALSE(sample.empty()) << "the sample tree could not be written";
+    for (int const number : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(strsignal(number));
+        TempDir run;
+        fs::create_directory_symlink(fs::path(sample) / "data", fs::path(run.path()) / "data");
+        clRunningGame game(run.path());
+        ASSERT_TRUE(game.started());
+        ASSERT_TRUE(game.waitForLine(STANDBY_LINE, std::chrono::seconds(120)))
+            << "no standby line while the game runs:\n" << testing::PrintToString(game.lines());
+        game.signal(number);
+        int const status = game.waitForEnd(std::chrono::seconds(60));
+        std::vector<std::string> const& lines = game.lines();
+        ASSERT_TRUE(WIFEXITED(status)) << "status " << status << "\n" << testing::PrintToString(lines);
+        EXPECT_EQ(WEXITSTATUS(status), 0) << testing::PrintToString(lines);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.front(), "main");
+        std::ptrdiff_t const clock = Position(lines, CLOCK_LINE);
+        std::ptrdiff_t const standby = Position(lines, STANDBY_LINE);
+        std::ptrdiff_t const pageCache = Position(lines, PAGE_CACHE_LINE);
+        EXPECT_TRUE(0 < clock && clock < standby && standby < pageCache)
+            << "in the order they happen:\n" << testing::PrintToString(lines);
+        for (std::string const& line : lines) {
+            EXPECT_EQ(line.find("XIO"), std::string::npos) << "the display went before the game: " << line;
+        }
+    }
+}
+
+}  // namespace
