@@ -9,6 +9,7 @@ bash scripts/build.sh build/release -DGAME_BUILD_TESTS=OFF -DGAME_BUILD_BENCHMAR
 
 mkdir -p run
 build/release/make_sample_data run
+cp build/release/zqAdrv.dll run/  # the sound output driver, loaded from the working directory
 cd run
 if [ -n "${DISPLAY:-}" ]; then
     exec ../build/release/a.elf "$@"

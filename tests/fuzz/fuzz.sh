@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
 # Builds one libFuzzer target of the file loaders with clang and runs it on the checked-in corpus:
-#   tests/fuzz/fuzz.sh model|motion|dds [SECONDS]
+#   tests/fuzz/fuzz.sh model|motion|dds|chunk [SECONDS]
 # Needs clang and libclang-rt-14-dev (apt-get install clang libclang-rt-14-dev). New inputs go to
 # build/fuzz/corpus_TARGET; crashes to build/fuzz/. Not part of the GCC build: the GCC test build
 # replays tests/fuzz/corpus/ as a regression test (FuzzCorpus in test_draw).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-target=${1:?usage: tests/fuzz/fuzz.sh model|motion|dds [SECONDS]}
+target=${1:?usage: tests/fuzz/fuzz.sh model|motion|dds|chunk [SECONDS]}
 seconds=${2:-60}
 out=build/fuzz
 mkdir -p "$out/corpus_$target"
 sources=(src/draw/clModelFileCheck.cpp src/draw/clFilePool.cpp src/draw/clFileCacheLookup.cpp
          src/draw/clModel.cpp src/draw/clMotion.cpp src/draw/clKITEXDDS.cpp)
+if [ "$target" = chunk ]; then
+    sources=(src/xarnCore/codec/xarnCoreChunk.cpp src/xarnCore/codec/xarnCoreCodecPCM.cpp)
+fi
 clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -Isrc -Itests \
     "tests/fuzz/${target}_fuzz.cpp" "${sources[@]}" -o "$out/${target}_fuzz"
 cd "$out"
