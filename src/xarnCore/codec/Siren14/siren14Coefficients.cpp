@@ -250,13 +250,16 @@ void DecodeCoefficients(uint8_t const* frame, int32_t frameBits, uint32_t& noise
         stdDev[r] = StdDevAt(out.power[r] + kStdDevOffset + 2 * out.scale);
     }
     Categorise(frameBits - bits.Used(), out.control, out.power, out.category);
-    bool ranOut = false;
+    out.runOutRegion = kRegions;
     for (int32_t r = 0; r < kRegions; ++r) {
         if (out.category[r] == kLastCategory) {
             continue;
         }
-        ranOut = ranOut || !DecodeRegion(bits, out.category[r], stdDev[r], out.coefficient + r * kRegionSize);
-        if (ranOut) {
+        if (out.runOutRegion == kRegions &&
+            !DecodeRegion(bits, out.category[r], stdDev[r], out.coefficient + r * kRegionSize)) {
+            out.runOutRegion = r;
+        }
+        if (out.runOutRegion <= r) {
             // The whole region is noise filled, also the coefficients decoded before the bits ran out.
             out.category[r] = kLastCategory;
         }

@@ -12,7 +12,8 @@ struct FrameCoefficients {
     int32_t scale;                       // -1..9: the transform output is shifted right by it
     int32_t control;                     // the categorisation control field
     int32_t power[kRegions];             // region power indices
-    int32_t category[kRegions];          // categories as used, 7 for regions after a run-out
+    int32_t category[kRegions];          // categories as used: 7 from the run-out region on
+    int32_t runOutRegion;                // the region in which the bits ran out, kRegions if none
 };
 
 // Reads one frame of frameBits bits (16-bit little-endian words, each from its most significant
