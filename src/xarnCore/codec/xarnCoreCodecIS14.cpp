@@ -111,7 +111,7 @@ bool xarnCoreIS14ParseHeader(uint8_t const* header, uint32_t headerSize, XarnIS1
         int32_t parsed = 0;
         int32_t const result = xarnCoreChunkParse(p, static_cast<int32_t>(remaining), 0, &id, &chunkSize, &parsed);
         // A container yields its form type as the identifier; only a plain chunk has data.
-        bool const plain = remaining >= 4 && xarnCoreReadU32(p, false) == id;
+        bool const plain = remaining >= 4 && xarnCoreReadU32(p, true) == id;  // identifiers in file order
         bool const complete = result == XARNC_CHUNK_OK;
         if (plain && id == XarnFourCC('s', 'f', 'm', 't')) {
             if (!complete || chunkSize < 20) {
