@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Builds one libFuzzer target of the file loaders with clang and runs it on the checked-in corpus:
-#   tests/fuzz/fuzz.sh model|motion|dds|chunk [SECONDS]
+#   tests/fuzz/fuzz.sh model|motion|dds|chunk|vag|is14 [SECONDS]
 # Needs clang and libclang-rt-14-dev (apt-get install clang libclang-rt-14-dev). New inputs go to
 # build/fuzz/corpus_TARGET; crashes to build/fuzz/. Not part of the GCC build: the GCC test build
 # replays tests/fuzz/corpus/ as a regression test (FuzzCorpus in test_draw).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-target=${1:?usage: tests/fuzz/fuzz.sh model|motion|dds|chunk [SECONDS]}
+target=${1:?usage: tests/fuzz/fuzz.sh model|motion|dds|chunk|vag|is14 [SECONDS]}
 seconds=${2:-60}
 out=build/fuzz
 mkdir -p "$out/corpus_$target"
@@ -15,6 +15,11 @@ sources=(src/draw/clModelFileCheck.cpp src/draw/clFilePool.cpp src/draw/clFileCa
          src/draw/clModel.cpp src/draw/clMotion.cpp src/draw/clKITEXDDS.cpp)
 if [ "$target" = chunk ]; then
     sources=(src/xarnCore/codec/xarnCoreChunk.cpp src/xarnCore/codec/xarnCoreCodecPCM.cpp)
+fi
+if [ "$target" = vag ] || [ "$target" = is14 ]; then
+    sources=(src/xarnCore/codec/xarnCoreChunk.cpp src/xarnCore/codec/xarnCoreCodecVAG.cpp
+             src/xarnCore/codec/xarnCoreCodecIS14.cpp src/xarnCore/common/xarnCoreHeap.cpp
+             src/xarnCore/codec/Siren14/*.cpp)
 fi
 clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -Isrc -Itests \
     "tests/fuzz/${target}_fuzz.cpp" "${sources[@]}" -o "$out/${target}_fuzz"
