@@ -254,6 +254,12 @@ TEST_F(IS14Voice, PlaysThroughTheMixer) {
     }
     EXPECT_GT(loudest, 0.01f);
     EXPECT_TRUE(xarnCoreVoiceIsPlaying(v));
+    // The mixer tears the codec down after the release: its decoder memory goes back (the leak
+    // checker of the sanitizer build watches).
+    uint32_t const id = xarnCoreVoiceGetUniqueID(v);
+    EXPECT_EQ(v, xarnCoreReleaseVoice(v));
+    Render();
+    EXPECT_TRUE(xarnCoreVoiceIsReleased(v, id));
 }
 
 }  // namespace
