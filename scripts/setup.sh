@@ -9,6 +9,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libasound2-dev libopenal-dev
     xvfb xauth mesa-utils libgl1-mesa-dri iproute2 libxml2-utils
+    libfreetype-dev fonts-dejavu-core fonts-dejavu-extra
 )
 
 missing=()

@@ -1,5 +1,7 @@
 #include "common/clFader.h"
 
+#include "common/clImageResourceManager.h"
+#include "common/clSpriteEntry.h"
 #include "common/clSpriteManager.h"
 #include "system/ScreenSize.h"
 #include "system/clAppSystem.h"
@@ -10,7 +12,7 @@
 
 namespace {
 
-float FrameRatio() {
+float FrameFactor() {
     clAppSystem const* const system = clAppSystem::getInstance();
     return system != nullptr ? system->getFramePer() : 1.0f;
 }
@@ -19,6 +21,10 @@ float FrameRatio() {
 
 clFader::clFader(clSpriteManager* manager) {
     setSpriteManager(manager);
+    if (clImageResourceManager* const images = clImageResourceManager::getInstance()) {
+        images->load(BLACK_MASK_IMAGE);
+        images->load(WHITE_MASK_IMAGE);
+    }
 }
 
 void clFader::setSpriteManager(clSpriteManager* manager) {
@@ -47,7 +53,7 @@ void clFader::update() {
         return;
     }
     float const direction = m_target - m_level > 0.0f ? 1.0f : -1.0f;
-    float const next = m_level + m_speed * direction * FrameRatio();
+    float const next = m_level + m_speed * direction * FrameFactor();
     float const nextDirection = m_target - next > 0.0f ? 1.0f : -1.0f;
     m_level = (next == m_target || nextDirection != direction) ? m_target : next;
 }
@@ -56,10 +62,15 @@ void clFader::draw() {
     if (m_level >= 1.0f || m_manager == nullptr) {
         return;
     }
-    float const shade = m_black ? 0.0f : 1.0f;
-    clSpriteManager::stQuad cover;
-    cover.width = static_cast<float>(SCREEN_W);
-    cover.height = static_cast<float>(SCREEN_H);
-    cover.color = clVector4f(shade, shade, shade, 1.0f - m_level);
+    clSpriteEntry cover;
+    cover.m_image = m_black ? BLACK_MASK_IMAGE : WHITE_MASK_IMAGE;
+    cover.m_mask_image = -1;
+    cover.setWholeImageUV();
+    cover.m_modulate[3] = 1.0f - m_level;
+    cover.m_blend = nsSprite::BLEND_NORMAL;
+    cover.m_depth = 0.0f;
+    cover.m_scale_x = static_cast<float>(SCREEN_W);
+    cover.m_scale_y = static_cast<float>(SCREEN_H);
+    cover.m_update = 0;
     m_manager->entry(cover);
 }

@@ -129,6 +129,10 @@ float const* clImageResourceManager::getRealSize(int id) const {
     return chkValidedFileID(id) ? m_table[id].realSize : nullptr;
 }
 
+nsImage::emSceneID clImageResourceManager::getScene(int id) const {
+    return chkValidedFileID(id) ? m_table[id].scene : nsImage::SCENE_NONE;
+}
+
 char const* clImageResourceManager::getFileName(int id) const {
     return chkValidedFileID(id) ? m_table[id].fileName : nullptr;
 }

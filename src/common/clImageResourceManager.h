@@ -53,6 +53,8 @@ public:
     float const* getNormalizeSize(int id) const;
     float const* getRealSize(int id) const;
     char const* getFileName(int id) const;
+    // The id's screen group (SCENE_NONE for an invalid id).
+    nsImage::emSceneID getScene(int id) const;
     int getFileCount() const { return m_count; }
 
     bool setPngImageData(int id, void const* data) const;

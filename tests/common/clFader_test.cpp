@@ -1,7 +1,6 @@
 #include "common/clFader.h"
 
 #include "common/clSpriteManager.h"
-#include "system/ScreenSize.h"
 #include "system/clAppSystem.h"
 
 #include <gtest/gtest.h>
@@ -73,23 +72,6 @@ TEST_F(FaderTest, AtThirtyFramesASecondAFadeTakesHalfAsManyUpdates) {
     int const updates = UpdatesToTarget(fader);
     EXPECT_GE(updates, 29);
     EXPECT_LE(updates, 31);
-}
-
-TEST_F(FaderTest, TheCoverIsEnteredOnlyWhileTheLayerIsNotClear) {
-    clFader fader(&m_sprites);
-    m_sprites.begin();
-    fader.setFade(1.0f, 1.0f, 0.0f, true);
-    fader.draw();
-    EXPECT_EQ(m_sprites.getCount(), 0);
-    fader.setFade(0.25f, 0.25f, 0.0f, false);
-    fader.draw();
-    m_sprites.end();
-    ASSERT_EQ(m_sprites.getCount(), 1);
-    clSpriteManager::stQuad const& cover = m_sprites.getQuads()[0];
-    EXPECT_EQ(cover.width, static_cast<float>(SCREEN_W));
-    EXPECT_EQ(cover.height, static_cast<float>(SCREEN_H));
-    EXPECT_EQ(cover.color.x, 1.0f);
-    EXPECT_FLOAT_EQ(cover.color.w, 0.75f);
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
+#include "fuzz/AnmWalk.h"
 #include "fuzz/FileWalk.h"
+#include "support/SourcePath.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +17,12 @@ namespace {
 // The checked-in corpus of the loaders' fuzz targets: files named "ok_*" must load, "bad_*" must
 // be refused, and no file may make a loader read outside its input (the sanitizer builds run
 // this test under AddressSanitizer).
+bool WalkAnmFile(uint8_t const* data, size_t size, uint32_t*) {
+    return nsAnmWalk::WalkAnm(data, size);
+}
+
 void ReplayCorpus(char const* kind, bool (*walk)(uint8_t const*, size_t, uint32_t*)) {
-    fs::path const dir = fs::path(GAME_TESTS_SOURCE_DIR) / "fuzz" / "corpus" / kind;
+    fs::path const dir = fs::path(SourcePath("tests/fuzz/corpus")) / kind;
     ASSERT_TRUE(fs::is_directory(dir)) << dir;
     int files = 0;
     for (fs::directory_iterator it(dir), end; it != end; ++it) {
@@ -50,3 +56,8 @@ TEST(FuzzCorpus, MotionFilesLoadOrAreRefusedAsNamed) {
 TEST(FuzzCorpus, DdsImagesParseOrAreRefusedAsNamed) {
     ReplayCorpus("dds", nsFileWalk::WalkDDS);
 }
+
+TEST(FuzzCorpus, AnmAnimationsAreAcceptedOrRefusedAsNamed) {
+    ReplayCorpus("anm", WalkAnmFile);
+}
+

@@ -1,26 +1,28 @@
 #!/usr/bin/env bash
-# Builds one libFuzzer target of the file loaders with clang and runs it on the checked-in corpus:
-#   tests/fuzz/fuzz.sh model|motion|dds|chunk|vag|is14 [SECONDS]
+# Builds one libFuzzer target (file loaders, .anm reader, LAN frame reader, sound chunk parser,
+# VAG and IS14 codecs) with clang and runs it on the checked-in corpus:
+#   tests/fuzz/fuzz.sh model|motion|dds|anm|lan|chunk|vag|is14 [SECONDS]
 # Needs clang and libclang-rt-14-dev (apt-get install clang libclang-rt-14-dev). New inputs go to
 # build/fuzz/corpus_TARGET; crashes to build/fuzz/. Not part of the GCC build: the GCC test build
-# replays tests/fuzz/corpus/ as a regression test (FuzzCorpus in test_draw).
+# replays tests/fuzz/corpus/ as a regression test (FuzzCorpus in test_draw, LanFrameCorpus in test_common).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-target=${1:?usage: tests/fuzz/fuzz.sh model|motion|dds|chunk|vag|is14 [SECONDS]}
+target=${1:?usage: tests/fuzz/fuzz.sh model|motion|dds|anm|lan|chunk|vag|is14 [SECONDS]}
 seconds=${2:-60}
 out=build/fuzz
 mkdir -p "$out/corpus_$target"
 sources=(src/draw/clModelFileCheck.cpp src/draw/clFilePool.cpp src/draw/clFileCacheLookup.cpp
          src/draw/clModel.cpp src/draw/clMotion.cpp src/draw/clKITEXDDS.cpp)
-if [ "$target" = chunk ]; then
-    sources=(src/xarnCore/codec/xarnCoreChunk.cpp src/xarnCore/codec/xarnCoreCodecPCM.cpp)
-fi
-if [ "$target" = vag ] || [ "$target" = is14 ]; then
-    sources=(src/xarnCore/codec/xarnCoreChunk.cpp src/xarnCore/codec/xarnCoreCodecVAG.cpp
-             src/xarnCore/codec/xarnCoreCodecIS14.cpp src/xarnCore/common/xarnCoreHeap.cpp
-             src/xarnCore/codec/Siren14/*.cpp)
-fi
+case "$target" in
+    anm) sources=(src/common/stSpriteAnimeHeader.cpp) ;;
+    lan) sources=(src/common/lan/clLanFrameReader.cpp src/common/lan/clLanBuffer.cpp src/common/PrintFormat.cpp) ;;
+    chunk) sources=(src/xarnCore/codec/xarnCoreChunk.cpp src/xarnCore/codec/xarnCoreCodecPCM.cpp
+                    src/xarnCore/codec/xarnCoreStreamRing.cpp) ;;
+    vag|is14) sources=(src/xarnCore/codec/xarnCoreChunk.cpp src/xarnCore/codec/xarnCoreCodecVAG.cpp
+                       src/xarnCore/codec/xarnCoreCodecIS14.cpp src/xarnCore/codec/xarnCoreStreamRing.cpp
+                       src/xarnCore/common/xarnCoreHeap.cpp src/xarnCore/codec/Siren14/*.cpp) ;;
+esac
 clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -Isrc -Itests \
     "tests/fuzz/${target}_fuzz.cpp" "${sources[@]}" -o "$out/${target}_fuzz"
 cd "$out"

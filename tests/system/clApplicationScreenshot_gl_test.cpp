@@ -5,6 +5,7 @@
 #include "graphics/clMatrixStack.h"
 #include "graphics/clRenderState.h"
 #include "support/GLTestWindow.h"
+#include "support/SpriteTestImages.h"
 #include "support/TempDir.h"
 #include "system/ScreenSize.h"
 #include "system/clScreenshot.h"
@@ -34,10 +35,13 @@ protected:
         new clFrameBufferObjectManager();
         new clRenderState();
         new clMatrixStack();
+        m_images = std::make_unique<SpriteTestImages>();
+        m_images->solid(GREEN, 4, 4, {0, 255, 0, 255});
         ApplicationFixture::SetUp();
     }
     void TearDown() override {
         ApplicationFixture::TearDown();
+        m_images.reset();
         clMatrixStack::destroyInstance();
         clRenderState::destroyInstance();
         clFrameBufferObjectManager::destroyInstance();
@@ -48,6 +52,8 @@ protected:
         SCREEN_H = m_saved[3];
     }
 
+    static constexpr int GREEN = 2;
+    std::unique_ptr<SpriteTestImages> m_images;
     std::array<int, 4> m_saved{};
     stFrameBufferObjectParam m_row{};
 };
@@ -66,11 +72,7 @@ TEST_F(ScreenshotKey, TheKeySavesTheFrameThatWasShownAsAWindowSizedBitmap) {
     // Every frame the layer is red with a green square over its left half's lower quarter (2-D
     // coordinates run downwards); on frame 3 the developer key and the screenshot key are down.
     RunScript([](int frame) {
-        clSpriteManager::stQuad square;
-        square.y = 96;
-        square.width = 64;
-        square.height = 32;
-        square.color = clVector4f(0, 1, 0, 1);
+        clSpriteRootEntry square = RectEntry(GREEN, 0, 96, 64, 32);
         clGraphics::getInstance()->getTopSpriteManager()->entry(square);
         input()->setScriptedButtons(clInputDevice::DEVICE_IO_BOARD, frame >= 2 ? 0x20 | (frame == 3 ? 0x80 : 0) : 0);
         return frame < 6;

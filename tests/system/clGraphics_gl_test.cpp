@@ -8,6 +8,7 @@
 #include "system/clScreenshot.h"
 
 #include "support/GLTestWindow.h"
+#include "support/SpriteTestImages.h"
 #include "support/TempDir.h"
 
 #include <SDL.h>
@@ -20,19 +21,18 @@
 
 namespace {
 
-clSpriteManager::stQuad Quad(float x, float y, float w, float h, clVector4f color) {
-    clSpriteManager::stQuad q;
-    q.x = x;
-    q.y = y;
-    q.width = w;
-    q.height = h;
-    q.color = color;
-    return q;
+// Images of one colour each.
+constexpr int kRed = 2;
+constexpr int kGreen = 3;
+constexpr int kBlue = 4;
+
+clSpriteRootEntry Quad(float x, float y, float w, float h, int image) {
+    return RectEntry(image, x, y, w, h);
 }
 
-clVector4f const kRed(1, 0, 0, 1);
-clVector4f const kGreen(0, 1, 0, 1);
-clVector4f const kBlue(0, 0, 1, 1);
+clVector4f Clear(int image) {
+    return image == kRed ? clVector4f(1, 0, 0, 1) : image == kGreen ? clVector4f(0, 1, 0, 1) : clVector4f(0, 0, 1, 1);
+}
 
 // The window is the test window (128 x 128); the 2-D main size is chosen per test.
 class GraphicsFrontTest : public GLTest {
@@ -43,10 +43,16 @@ protected:
         m_savedRow = *GetFramBufferObjectParam(FBO_SEQUENCE);
         SCREEN_REAL_W = GLTestWindow::WIDTH;
         SCREEN_REAL_H = GLTestWindow::HEIGHT;
+        m_images = std::make_unique<SpriteTestImages>();
+        m_images->solid(kRed, 4, 4, {255, 0, 0, 255});
+        m_images->solid(kGreen, 4, 4, {0, 255, 0, 255});
+        m_images->solid(kBlue, 4, 4, {0, 0, 255, 255});
+        m_images->solid(clFader::BLACK_MASK_IMAGE, 4, 4, {0, 0, 0, 255});
     }
     void TearDown() override {
         teSingleton<clGraphics>::destroyInstance();
         teSingleton<clFrameBufferObjectManager>::destroyInstance();
+        m_images.reset();
         SetFramBufferObjectParam(FBO_SEQUENCE, m_savedRow);
         SCREEN_REAL_W = m_savedSizes[0];
         SCREEN_REAL_H = m_savedSizes[1];
@@ -67,8 +73,9 @@ protected:
     }
 
     // One frame of the sequence layer: cleared to background, the quads of the sequence drawn.
-    static void DrawFrame(clGraphics& g, clVector4f background, clSpriteManager::stQuad const* quad = nullptr) {
-        glClearColor(background.x, background.y, background.z, background.w);
+    static void DrawFrame(clGraphics& g, int background, clSpriteRootEntry* quad = nullptr) {
+        clVector4f const c = Clear(background);
+        glClearColor(c.x, c.y, c.z, c.w);
         g.bindSequence();
         g.beginSprite();
         if (quad != nullptr) {
@@ -82,6 +89,7 @@ protected:
 
     static RgbaImage Window() { return ReadPixels(0, 0, GLTestWindow::WIDTH, GLTestWindow::HEIGHT); }
 
+    std::unique_ptr<SpriteTestImages> m_images;
     std::array<int, 4> m_savedSizes{};
     stFrameBufferObjectParam m_savedRow{};
 };
@@ -92,8 +100,9 @@ TEST_F(GraphicsFrontTest, TheLayerIsFlippedOverTheWholeWindowWithTheTopLayerOver
     EXPECT_EQ(g.getFader()->getFade(), 1.0f);  // the game starts clear
     // The sequence's left half green on red; the top layer's blue square in the window's top
     // right corner (2-D coordinates run downwards from the top left).
-    auto const left = Quad(0, 0, 32, 32, kGreen);
-    g.getTopSpriteManager()->entry(Quad(96, 0, 32, 32, kBlue));
+    auto left = Quad(0, 0, 32, 32, kGreen);
+    auto corner = Quad(96, 0, 32, 32, kBlue);
+    g.getTopSpriteManager()->entry(corner);
     GLuint const drawnInto = g.getBuffer()->getColorTexture();
     DrawFrame(g, kRed, &left);
 
@@ -133,7 +142,8 @@ TEST_F(GraphicsFrontTest, WithoutTheBufferAtWindowSizeOnlyTheTopLayerIsFlipped) 
     g.bindSequence();
     EXPECT_EQ(clFrameBufferObject::getCurrent(), nullptr);
     g.unbindSequence();
-    g.getTopSpriteManager()->entry(Quad(0, 0, 64, 128, kBlue));
+    auto half = Quad(0, 0, 64, 128, kBlue);
+    g.getTopSpriteManager()->entry(half);
     g.flipSequence();
     RgbaImage const image = Window();
     EXPECT_TRUE(PixelNear(image.at(10, 64), {0, 0, 255, 255}, 1));
@@ -170,7 +180,7 @@ std::array<int, 3> BmpPixel(std::string const& file, int width, int x, int y) {
 
 TEST_F(GraphicsFrontTest, AScreenshotShowsTheWindowsPictureAfterTheSwap) {
     clGraphics& g = Start(64, 64);
-    auto const left = Quad(0, 0, 32, 64, kGreen);
+    auto left = Quad(0, 0, 32, 64, kGreen);
     DrawFrame(g, kRed, &left);
     SDL_GL_SwapBuffers();
     TempDir dir;
@@ -195,7 +205,7 @@ TEST_F(GraphicsFrontTest, AScreenshotShowsTheWindowsPictureAfterTheSwap) {
 
 TEST_F(GraphicsFrontTest, TheScreenshotKeyMakesItsDirectoryAndTakesTheNextFreeNumber) {
     clGraphics& g = Start(64, 64);
-    auto const left = Quad(0, 0, 32, 64, kBlue);
+    auto left = Quad(0, 0, 32, 64, kBlue);
     DrawFrame(g, kGreen, &left);
     SDL_GL_SwapBuffers();
     TempDir dir;

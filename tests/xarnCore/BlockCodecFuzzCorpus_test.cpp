@@ -1,4 +1,5 @@
 #include "fuzz/BlockCodecWalk.h"
+#include "support/SourcePath.h"
 #include "toolkit/CodecFuzzSeeds.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,7 @@ namespace fs = std::filesystem;
 // and played, "bad_*" refused; none may make a codec read outside its input or ring (the address
 // sanitizer build runs this too).
 void ReplayCorpus(char const* kind, bool (*walk)(uint8_t const*, size_t)) {
-    fs::path const dir = fs::path(GAME_FUZZ_CORPUS_DIR) / kind;
+    fs::path const dir = fs::path(SourcePath("tests/fuzz/corpus")) / kind;
     ASSERT_TRUE(fs::is_directory(dir)) << dir;
     int files = 0;
     for (fs::directory_entry const& entry : fs::directory_iterator(dir)) {

@@ -1,4 +1,5 @@
 #include "fuzz/ChunkWalk.h"
+#include "support/SourcePath.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ namespace fs = std::filesystem;
 // The checked-in corpus of the chunk parser's fuzz target: sounds named "ok_*" must be accepted
 // and decoded, "bad_*" must be refused.
 TEST(ChunkFuzzCorpus, SoundFilesAreAcceptedOrRefusedAsNamed) {
-    fs::path const dir = fs::path(GAME_FUZZ_CORPUS_DIR) / "chunk";
+    fs::path const dir = fs::path(SourcePath("tests/fuzz/corpus")) / "chunk";
     ASSERT_TRUE(fs::is_directory(dir)) << dir;
     int files = 0;
     for (fs::directory_entry const& entry : fs::directory_iterator(dir)) {

@@ -1,3 +1,4 @@
+#include "support/SourcePath.h"
 #include "xarnCore/codec/Siren14/siren14.h"
 #include "xarnCore/codec/Siren14/siren14Coefficients.h"
 
@@ -13,7 +14,7 @@
 
 namespace {
 
-std::string const kFixtures = std::string(GAME_TESTS_SOURCE_DIR) + "/xarnCore/fixtures/siren14/";
+std::string const kFixtures = SourcePath("tests/xarnCore/fixtures/siren14/");
 
 std::vector<uint8_t> Load(std::string const& name) {
     std::ifstream in(kFixtures + name, std::ios::binary);

@@ -1,5 +1,6 @@
 #include "CodecRun.h"
 #include "XarnTestUtil.h"
+#include "support/SourcePath.h"
 #include "toolkit/IS14Writer.h"
 #include "xarnCore/codec/Siren14/siren14.h"
 #include "xarnCore/codec/xarnCoreCodecIS14.h"
@@ -18,7 +19,7 @@ namespace {
 using nsXarnTest::CodecRun;
 
 std::vector<uint8_t> Fixture(std::string const& name) {
-    std::ifstream in(std::string(GAME_TESTS_SOURCE_DIR) + "/xarnCore/fixtures/siren14/" + name, std::ios::binary);
+    std::ifstream in(SourcePath("tests/xarnCore/fixtures/siren14/" + name), std::ios::binary);
     EXPECT_TRUE(in.good()) << name;
     return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -317,6 +318,15 @@ TEST(xarnCoreCodecPCM, RefusesHeadersItCannotPlay) {
                   xarnCoreCodecPCMInit(state.area, &c.header, c.headerSize, body.data(), 16, false, &attr))
             << c.name;
     }
+    CodecState state;
+    XARN_CODEC_INITIAL_ATTR attr{};
+    XARNC_CODEC_PCM_HEADER const header = PcmHeader(1, 48000, 8, 0, 0);
+    EXPECT_EQ(XARNC_ERROR_CODEC_INVALID_HEADER, xarnCoreCodecPCMInit(state.area, &header, 20, nullptr, 0, true, &attr))
+        << "a stream without a ring";
+    std::vector<uint8_t> inline_data(24, 0);
+    std::memcpy(inline_data.data(), &header, 20);
+    EXPECT_EQ(XARNC_OK, xarnCoreCodecPCMInit(state.area, inline_data.data(), 24, nullptr, 0, false, &attr))
+        << "resident data may follow the header";
 }
 
 // Decodes `need` frames of a mono PCML voice whose samples are 1, 2, 3, ... (as raw values).

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -202,6 +203,23 @@ TEST_F(xarnCoreDevice, PitchShiftsTheMeasuredFrequency) {
     }
 }
 
+TEST_F(xarnCoreDevice, WithoutASoundCardTheDefaultOutputFallsBackToTheNullOutput) {
+    // An empty ALSA configuration knows no "default" device, as on a machine without a card.
+    std::string const config = m_dir.file("empty-asound.conf");
+    std::ofstream(config).close();
+    setenv("ALSA_CONFIG_PATH", config.c_str(), 1);
+    unsetenv("ZQADRV_OUTPUT");
+    ::testing::internal::CaptureStderr();
+    bool const started = xarnCoreInit();
+    std::string const log = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(started);
+    WaitForPeriods(4);
+    EXPECT_TRUE(xarnCoreQuit());
+    unsetenv("ALSA_CONFIG_PATH");
+    EXPECT_NE(std::string::npos, log.find("zqAdrv: no sound card")) << log;
+    EXPECT_NE(std::string::npos, log.find("playing into the null output")) << log;
+}
+
 TEST_F(xarnCoreDevice, TheHardwareMixerLimitsVolumesToTheChannelMaximum) {
     setenv("ZQADRV_OUTPUT", "null", 1);
     ASSERT_TRUE(xarnCoreInit());
@@ -260,6 +278,11 @@ TEST_F(xarnCoreDeviceDeathTest, AnOutputTheDriverCannotOpenEndsStartUp) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     setenv("ZQADRV_OUTPUT", "wav:/nonexistent/dir/out.wav", 1);
     EXPECT_EXIT(xarnCoreInit(), ::testing::ExitedWithCode(1), "zqAdrv: cannot write");
+    // Asked for the sound card only, the driver does not fall back.
+    setenv("ZQADRV_OUTPUT", "alsa:no_such_device_here", 1);
+    EXPECT_EXIT(xarnCoreInit(), ::testing::ExitedWithCode(1), "zqAdrv: cannot open \"no_such_device_here\"");
+    setenv("ZQADRV_OUTPUT", "loud", 1);
+    EXPECT_EXIT(xarnCoreInit(), ::testing::ExitedWithCode(1), "zqAdrv: unknown ZQADRV_OUTPUT");
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
-// Placeholder models and motions for every model and motion file that the preload and the scene
-// lists name. A model is a small cube under a node named after its file; tyre and wheel models
-// carry the four tyre nodes with their spinning nodes, the steam placement models their emitter
-// nodes. Preloaded models whose textures are loaded name one texture of their own, written beside
-// them.
+// Placeholder models for every model file that the preload and the scene lists name, but for the
+// animated ones (written with their motions by their own step). A model is a small cube under a
+// node named after its file; tyre and wheel models carry the four tyre nodes with their spinning
+// nodes, the steam placement models their emitter nodes. Preloaded models whose textures are
+// loaded name one texture of their own, written beside them.
+#include "datagen/AnimatedModels.h"
 #include "datagen/DataGenerator.h"
 #include "datagen/SampleFiles.h"
 
@@ -10,7 +11,6 @@
 #include "toolkit/ModelWriter.h"
 
 #include <map>
-#include <set>
 #include <string>
 
 namespace {
@@ -70,36 +70,21 @@ std::string PlaceholderModel(std::string const& path, bool withTexture) {
     return WriteModel(model);
 }
 
-std::string PlaceholderMotion(std::string const& path) {
-    stMotionDesc motion;
-    motion.lastFrame = 60.0f;
-    stTrackDesc track;
-    track.name = StemOf(path);
-    stChannelDesc turn;
-    turn.keys = {0.0f, 0.0f, 60.0f, 6.2831853f};
-    track.channels[4].push_back(turn);  // rotation about Y
-    motion.tracks.push_back(track);
-    return WriteMotion(motion);
-}
-
 bool WriteModels(nsDataGen::stContext const& context) {
     using namespace Preload::Wakeup;
     std::map<std::string, bool> models;  // path -> names a texture of its own
-    std::set<std::string> motions;
-    for (int i = 0; i < MOTION_FILE_COUNT; ++i) {
-        motions.insert(MOTION_FILES[i]);
-    }
     for (int i = 0; i < MODEL_FILE_COUNT; ++i) {
         models[MODEL_FILES[i].path] |= MODEL_FILES[i].loadTextures != 0;
     }
     for (std::string const& path : nsDataGen::SceneListPaths()) {
-        if (Contains(path, "_m.bin")) {
-            motions.insert(path);
-        } else if (Contains(path, ".bin")) {
+        if (Contains(path, ".bin") && !Contains(path, "_m.bin")) {
             models.emplace(path, false);
         }
     }
     for (auto const& [path, withTexture] : models) {
+        if (nsDataGen::IsAnimatedModel(path)) {
+            continue;
+        }
         if (!nsDataGen::WriteFile(context, path, PlaceholderModel(path, withTexture))) {
             return false;
         }
@@ -107,11 +92,6 @@ bool WriteModels(nsDataGen::stContext const& context) {
         if (withTexture && !nsDataGen::WriteFile(context, texture,
                                                  PlaceholderTexture(texture, MODEL_TEXTURE_SIDE, MODEL_TEXTURE_SIDE,
                                                                     false))) {
-            return false;
-        }
-    }
-    for (std::string const& path : motions) {
-        if (!nsDataGen::WriteFile(context, path, PlaceholderMotion(path))) {
             return false;
         }
     }

@@ -219,15 +219,26 @@ std::string EncodeLevel(enDDSFormat format, stImage const& image) {
     if (Compressed(format)) {
         int const bw = std::max(1, image.width / 4);
         int const bh = std::max(1, image.height / 4);
+        // Large flat pictures repeat one block over and over: a block equal to the one before it
+        // takes the same bytes without encoding it again.
+        std::array<std::array<uint8_t, 4>, 16> previous{};
+        std::string previousBytes;
         for (int by = 0; by < bh; ++by) {
             for (int bx = 0; bx < bw; ++bx) {
                 auto const texels = Block(image, bx, by);
+                if (!previousBytes.empty() && texels == previous) {
+                    out.put(previousBytes.data(), previousBytes.size());
+                    continue;
+                }
+                uint32_t const start = out.size();
                 if (format == enDDSFormat::DXT3) {
                     AlphaBlockDXT3(out, texels);
                 } else if (format == enDDSFormat::DXT5) {
                     AlphaBlockDXT5(out, texels);
                 }
                 ColourBlock(out, texels, format == enDDSFormat::DXT1A, format != enDDSFormat::DXT1A);
+                previous = texels;
+                previousBytes = out.bytes().substr(start);
             }
         }
         return out.bytes();

@@ -9,7 +9,10 @@
 // Adding a codec: write the init, quit, decode, writable-size and add-data functions, fill an
 // XARN_CODEC_INFO (state size at most XARN_CODEC_STATE_SIZE) and register it, either from
 // xarnCoreCodecRegisterDefault (codecs every core has) or with xarnCoreRegisterCodec after the core
-// is initialised. A decode zeroes its whole request before filling it.
+// is initialised. A decode leaves its whole request written: what it delivers, zeros after it.
+// Stream codecs keep an XARN_CODEC_STREAM_RING (xarnCoreStreamRing.h) for their writable-size and
+// add-data functions and their reader; xarnCoreCodecConvert16 (xarnCoreCodecPCM.h) writes 16-bit
+// samples in the mixer's frame layout.
 constexpr int32_t XARN_CODEC_REGISTRY_SIZE = 8;
 
 void xarnCoreCodecInit();

@@ -2,7 +2,6 @@
 
 #include "xarnCore/codec/Siren14/siren14.h"
 #include "xarnCore/codec/xarnCoreChunk.h"
-#include "xarnCore/codec/xarnCoreCodecRing.h"
 #include "xarnCore/common/xarnCoreHeap.h"
 
 #include <algorithm>
@@ -74,6 +73,15 @@ void Output(XARN_CODEC_IS14_STATE const& s, float* out, uint32_t count) {
         }
         out += XARN_FRAME_CHANNELS;
     }
+}
+
+// The reader passes the end of looping data: back to the loop start, through the ring for a stream.
+template <typename State>
+void WrapReader(State& s, uint32_t endBytes, uint32_t loopBytes) {
+    if (s.blStream) {
+        xarnCoreStreamRingReaderWrap(s.ring, endBytes, loopBytes);
+    }
+    s.ring.nBytes.store(loopBytes, std::memory_order_release);
 }
 
 }  // namespace
@@ -175,8 +183,8 @@ int32_t xarnCoreCodecIS14Init(void* state, void const* header, uint32_t headerSi
         return XARNC_ERROR_CODEC_INVALID_HEADER;
     }
     XARN_CODEC_IS14_STATE& s = *new (state) XARN_CODEC_IS14_STATE{};
-    s.pBuffer = const_cast<uint8_t*>(data);  // written only for a stream, whose ring the caller owns
-    s.nBufferSize = size;
+    s.ring.pBuffer = const_cast<uint8_t*>(data);  // written only for a stream, whose ring the caller owns
+    s.ring.nBufferSize = size;
     s.nNumChannels = f.nNumChannels;
     s.nBlockSize = f.nBlockAlign;
     s.nBitrate = bitRate;
@@ -185,12 +193,12 @@ int32_t xarnCoreCodecIS14Init(void* state, void const* header, uint32_t headerSi
     s.nLoopEnd = f.blLoop ? f.nLoopEnd : 0;
     s.nCurrentEnd.store(end, std::memory_order_relaxed);
     s.nRemainderSamples = Remainder(f.blLoop ? static_cast<uint64_t>(f.nLoopEnd) + 1 : f.nNumSamples);
-    s.blLoop = f.blLoop;
+    s.ring.blLoop = f.blLoop;
     s.blStream = stream;
     s.blFirst = true;
     if (stream) {
-        s.nBufferSize = static_cast<uint32_t>(std::min<uint64_t>(size / s.nBlockSize * s.nBlockSize, endBytes));
-        if (s.nBufferSize == 0) {
+        s.ring.nBufferSize = static_cast<uint32_t>(std::min<uint64_t>(size / s.nBlockSize * s.nBlockSize, endBytes));
+        if (s.ring.nBufferSize == 0) {
             return XARNC_ERROR_CODEC_INVALID_HEADER;
         }
     }
@@ -222,16 +230,16 @@ int32_t xarnCoreCodecIS14Decode(void* state, XARN_CODEC_RUNTIME_ATTR* request, u
     while (delivered < need) {
         if (s.nNumHistories == 0) {
             uint32_t const endBytes = EndBytes(s);
-            uint32_t const position = s.nBytes.load(std::memory_order_relaxed);
+            uint32_t const position = s.ring.nBytes.load(std::memory_order_relaxed);
             uint8_t const* frame = nullptr;
             if (position < endBytes) {
                 if (s.blStream) {
-                    if (nsXarnRing::Underrun(s, s.nBlockSize)) {
+                    if (!xarnCoreStreamRingHasData(s.ring, position, s.nBlockSize)) {
                         return delivered;  // the rest stays silent until the writer catches up
                     }
-                    frame = nsXarnRing::ReadPointer(s);
+                    frame = s.ring.pBuffer + xarnCoreStreamRingOffset(s.ring, position);
                 } else {
-                    frame = s.pBuffer + position;
+                    frame = s.ring.pBuffer + position;
                 }
             }
             DecodeFrame(s, frame);
@@ -247,14 +255,14 @@ int32_t xarnCoreCodecIS14Decode(void* state, XARN_CODEC_RUNTIME_ATTR* request, u
             }
             uint32_t const next = position + s.nBlockSize;
             if (next >= endBytes) {
-                if (s.blLoop) {
-                    nsXarnRing::WrapReader(s, endBytes, LoopBytes(s));
+                if (s.ring.blLoop) {
+                    WrapReader(s, endBytes, LoopBytes(s));
                 } else {
-                    s.nBytes.store(next, std::memory_order_release);
+                    s.ring.nBytes.store(next, std::memory_order_release);
                 }
                 s.blLast = true;
             } else {
-                s.nBytes.store(next, std::memory_order_release);
+                s.ring.nBytes.store(next, std::memory_order_release);
             }
             continue;
         }
@@ -267,7 +275,7 @@ int32_t xarnCoreCodecIS14Decode(void* state, XARN_CODEC_RUNTIME_ATTR* request, u
         s.nCursor += count;
         delivered += static_cast<int32_t>(count);
         if (s.nCursor >= end) {
-            if (!s.blLoop) {
+            if (!s.ring.blLoop) {
                 *flag = XARN_DECODE_FINISHED;
                 return delivered;
             }
@@ -281,17 +289,17 @@ int32_t xarnCoreCodecIS14Decode(void* state, XARN_CODEC_RUNTIME_ATTR* request, u
 
 uint32_t xarnCoreCodecIS14GetWritableStreamDataSize(void* state) {
     XARN_CODEC_IS14_STATE& s = State(state);
-    return nsXarnRing::Writable(s, EndBytes(s));
+    return s.blStream ? xarnCoreStreamRingWritable(s.ring, EndBytes(s)) : 0;
 }
 
 uint32_t xarnCoreCodecIS14AddStreamData(void* state, void const* data, uint32_t size, uint32_t flag) {
     XARN_CODEC_IS14_STATE& s = State(state);
     uint32_t position = 0;
-    if (!nsXarnRing::Add(s, data, size, EndBytes(s), LoopBytes(s), position)) {
+    if (!s.blStream || !xarnCoreStreamRingAdd(s.ring, data, size, EndBytes(s), LoopBytes(s), &position)) {
         return 0;
     }
     if (flag == XARN_STREAM_DATA_LAST) {
-        s.blFinished.store(true, std::memory_order_release);
+        s.ring.blFinished.store(true, std::memory_order_release);
     }
     return size;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "xarnCore/codec/xarnCoreStreamRing.h"
 #include "xarnCore/common/xarnCoreDefs.h"
 
 #include <atomic>
@@ -42,20 +43,18 @@ bool xarnCoreIS14ParseHeader(uint8_t const* header, uint32_t headerSize, XarnIS1
 // The bit rate of a channel's share of a coded frame, or 0 for an unsupported size.
 uint32_t xarnCoreIS14BitRate(uint32_t blockAlign, uint32_t channels);
 
-// The decoder's state inside the voice's codec state area. pWork and pStock come from the core's
-// allocation hook at init and go back at quit.
+// The decoder's state inside the voice's codec state area. Resident frames are read at
+// ring.pBuffer from ring.nBytes; a stream goes through the ring (see xarnCoreStreamRing.h) with
+// E = block size * ceiling(end / 640) and S = block size * ceiling(loop start / 640) bytes. pWork
+// and pStock come from the core's allocation hook at init and go back at quit. Mixer thread only,
+// apart from the ring's writer side.
 struct XARN_CODEC_IS14_STATE {
-    std::atomic<uint32_t> nBytes;  // read position, bytes from the start of the frames
-    uint32_t nBytesOffset;
-    uint32_t nBufferOffset;
-    std::atomic<uint32_t> nLoopCnt;
+    XARN_CODEC_STREAM_RING ring;
     uint32_t nCursor;          // samples output
     uint32_t nNumHistories;    // decoded samples per channel not yet output
     uint32_t nHistoryOffset;   // next sample of the current decoded frame
     bool blFirst;              // the next frame decoded is the first (its output is the decoder's delay)
     bool blLast;               // the next frame decoded brings the last samples before the end
-    uint8_t* pBuffer;          // the frames, or the ring of a stream
-    uint32_t nBufferSize;
     uint32_t nNumChannels;
     uint32_t nBlockSize;       // bytes of one coded frame of all channels
     uint32_t nBitrate;         // bit/s of one channel
@@ -66,13 +65,7 @@ struct XARN_CODEC_IS14_STATE {
     uint32_t nRemainderSamples;  // valid samples of the last frame
     int16_t* pWork;   // per channel 320 samples of decoder overlap memory
     int16_t* pStock;  // per channel 640 decoded samples
-    bool blLoop;
     bool blStream;
-    std::atomic<bool> blFinished;
-    std::atomic<uint32_t> nStreamBytes;
-    uint32_t nStreamBytesOffset;
-    uint32_t nStreamBufferOffset;
-    std::atomic<uint32_t> nStreamLoopCnt;
 };
 static_assert(sizeof(XARN_CODEC_IS14_STATE) <= XARN_CODEC_STATE_SIZE, "the IS14 state fits the codec state area");
 

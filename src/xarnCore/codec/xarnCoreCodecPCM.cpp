@@ -1,6 +1,7 @@
 #include "xarnCore/codec/xarnCoreCodecPCM.h"
 
 #include "xarnCore/codec/xarnCoreChunk.h"
+#include "xarnCore/codec/xarnCoreStreamRing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,8 +27,8 @@ int32_t InitFromFields(void* area, XARNC_CODEC_PCM_HEADER const& header, uint8_t
         return XARNC_ERROR_CODEC_INVALID_HEADER;
     }
     XARN_CODEC_PCM_STATE& s = *new (area) XARN_CODEC_PCM_STATE{};
-    s.pBuffer = const_cast<uint8_t*>(data);  // written only for a stream, whose ring the caller owns
-    s.nBufferSize = size;
+    s.ring.pBuffer = const_cast<uint8_t*>(data);  // written only for a stream, whose ring the caller owns
+    s.ring.nBufferSize = size;
     s.nNumChannels = header.nNumChannels;
     s.nLoopStart = header.nLoopStart;
     s.blStream = stream;
@@ -38,7 +39,7 @@ int32_t InitFromFields(void* area, XARNC_CODEC_PCM_HEADER const& header, uint8_t
         return XARNC_ERROR_CODEC_INVALID_HEADER;
     }
     s.nLoopEnd = loop ? static_cast<uint32_t>(loopEnd) : size / frameBytes;
-    s.blLoop = loop;
+    s.ring.blLoop = loop;
     if (!stream) {
         // Resident data is read in place: a loop must lie inside it.
         if (loop && s.nLoopEnd > size / frameBytes) {
@@ -48,8 +49,8 @@ int32_t InitFromFields(void* area, XARNC_CODEC_PCM_HEADER const& header, uint8_t
     } else {
         uint32_t const end = loop ? s.nLoopEnd : NO_END_FRAMES_BYTES / frameBytes;
         s.nCurrentEnd.store(end, std::memory_order_relaxed);
-        s.nBufferSize = std::min(size / frameBytes * frameBytes, frameBytes * end);
-        if (s.nBufferSize == 0) {
+        s.ring.nBufferSize = std::min(size / frameBytes * frameBytes, frameBytes * end);
+        if (s.ring.nBufferSize == 0) {
             return XARNC_ERROR_CODEC_INVALID_HEADER;
         }
     }
@@ -60,10 +61,23 @@ int32_t InitFromFields(void* area, XARNC_CODEC_PCM_HEADER const& header, uint8_t
 }
 
 template <bool BigEndian>
+int32_t Fill(XARN_CODEC_PCM_STATE& s, XARN_CODEC_RUNTIME_ATTR* request, uint32_t* flag);
+
+// Fills what it can and zeroes the rest of the request: the same as zeroing the whole request
+// first, without writing the filled part twice.
+template <bool BigEndian>
 int32_t Decode(void* state, XARN_CODEC_RUNTIME_ATTR* request, uint32_t* flag) {
     XARN_CODEC_PCM_STATE& s = State(state);
     int32_t const need = std::max(request->nNeedSamples, 0);
-    std::memset(request->pDecodeBuffer, 0, sizeof(float) * XARN_FRAME_CHANNELS * static_cast<size_t>(need));
+    int32_t const delivered = Fill<BigEndian>(s, request, flag);
+    std::memset(request->pDecodeBuffer + static_cast<size_t>(delivered) * XARN_FRAME_CHANNELS, 0,
+                sizeof(float) * XARN_FRAME_CHANNELS * static_cast<size_t>(need - delivered));
+    return delivered;
+}
+
+template <bool BigEndian>
+int32_t Fill(XARN_CODEC_PCM_STATE& s, XARN_CODEC_RUNTIME_ATTR* request, uint32_t* flag) {
+    int32_t const need = std::max(request->nNeedSamples, 0);
     uint32_t const b = FrameBytes(s);
     if (b == 0) {
         return 0;
@@ -72,48 +86,40 @@ int32_t Decode(void* state, XARN_CODEC_RUNTIME_ATTR* request, uint32_t* flag) {
     while (delivered < need) {
         uint32_t const end = s.nCurrentEnd.load(std::memory_order_acquire);
         uint32_t const endBytes = b * end;
-        uint32_t const position = s.nBytes.load(std::memory_order_relaxed);
+        uint32_t const position = s.ring.nBytes.load(std::memory_order_relaxed);
         uint32_t const left = position < endBytes ? (endBytes - position) / b : 0;
         uint32_t count = std::min<uint32_t>(left, static_cast<uint32_t>(need - delivered));
         uint8_t const* source = nullptr;
         if (!s.blStream) {
-            source = s.pBuffer + position;
+            source = s.ring.pBuffer + position;
         } else {
-            bool const sameWraps = s.nLoopCnt.load(std::memory_order_relaxed) ==
-                                   s.nStreamLoopCnt.load(std::memory_order_acquire);
-            bool const finished = s.blFinished.load(std::memory_order_acquire);
-            uint32_t const written = s.nStreamBytes.load(std::memory_order_acquire);
-            if (sameWraps && !finished && static_cast<uint64_t>(written) < static_cast<uint64_t>(position) + count * b) {
+            if (!xarnCoreStreamRingHasData(s.ring, position, count * b)) {
                 return delivered;  // underrun: the rest stays silent
             }
-            uint32_t const offset =
-                static_cast<uint32_t>((static_cast<uint64_t>(position) + s.nBufferOffset - s.nBytesOffset) % s.nBufferSize);
-            count = std::min(count, (s.nBufferSize - offset) / b);
-            source = s.pBuffer + offset;
+            uint32_t const offset = xarnCoreStreamRingOffset(s.ring, position);
+            count = std::min(count, (s.ring.nBufferSize - offset) / b);
+            source = s.ring.pBuffer + offset;
         }
         xarnCoreCodecConvert16(request->pDecodeBuffer + static_cast<size_t>(delivered) * XARN_FRAME_CHANNELS, source,
                                count, s.nNumChannels, BigEndian);
         delivered += static_cast<int32_t>(count);
         uint32_t const next = position + count * b;
         if (next >= endBytes) {
-            if (!s.blLoop) {
-                s.nBytes.store(next, std::memory_order_release);
+            if (!s.ring.blLoop) {
+                s.ring.nBytes.store(next, std::memory_order_release);
                 *flag = XARN_DECODE_FINISHED;
                 return delivered;
             }
-            if (s.blStream && endBytes >= s.nBufferSize) {
-                s.nBufferOffset = static_cast<uint32_t>(
-                    (static_cast<uint64_t>(endBytes) + s.nBufferOffset - s.nBytesOffset) % s.nBufferSize);
-                s.nLoopCnt.fetch_add(1, std::memory_order_relaxed);
-                s.nBytesOffset = b * s.nLoopStart;
+            if (s.blStream) {
+                xarnCoreStreamRingReaderWrap(s.ring, endBytes, b * s.nLoopStart);
             }
-            s.nBytes.store(b * s.nLoopStart, std::memory_order_release);
+            s.ring.nBytes.store(b * s.nLoopStart, std::memory_order_release);
             *flag = XARN_DECODE_LOOPED;
             if (s.nLoopStart >= end) {
                 return delivered;  // an empty loop would never deliver
             }
         } else {
-            s.nBytes.store(next, std::memory_order_release);
+            s.ring.nBytes.store(next, std::memory_order_release);
             if (count == 0) {
                 return delivered;
             }
@@ -213,6 +219,9 @@ void xarnCoreCodecConvert16(float* out, uint8_t const* in, uint32_t count, uint3
             uint8_t const* const sample = in + 2 * (i * channels + c);
             out[c] = static_cast<float>(static_cast<int16_t>((sample[hi] << 8) | sample[lo])) * SCALE;
         }
+        for (uint32_t c = channels; c < static_cast<uint32_t>(XARN_FRAME_CHANNELS); ++c) {
+            out[c] = 0.0f;
+        }
         out += XARN_FRAME_CHANNELS;
     }
 }
@@ -226,6 +235,9 @@ int32_t xarnCoreCodecPCMInit(void* state, void const* header, uint32_t headerSiz
     std::memcpy(&fields, header, sizeof fields);
     uint8_t const* data = static_cast<uint8_t const*>(body);
     uint32_t size = bodySize;
+    if (!data && stream) {
+        return XARNC_ERROR_CODEC_INVALID_HEADER;  // a stream needs a ring to write into
+    }
     if (!data) {
         data = static_cast<uint8_t const*>(header) + sizeof fields;
         size = headerSize - static_cast<uint32_t>(sizeof fields);
@@ -349,60 +361,25 @@ int32_t xarnCoreCodecPCMDecodeLE(void* state, XARN_CODEC_RUNTIME_ATTR* request, 
 
 uint32_t xarnCoreCodecPCMGetWritableStreamDataSize(void* state) {
     XARN_CODEC_PCM_STATE& s = State(state);
-    if (!s.blStream || s.blFinished.load(std::memory_order_relaxed)) {
+    if (!s.blStream) {
         return 0;
     }
-    int64_t const ring = s.nBufferSize;
-    int64_t const read = s.nBytes.load(std::memory_order_acquire);
-    int64_t const written = s.nStreamBytes.load(std::memory_order_relaxed);
-    int64_t const k = static_cast<int64_t>(s.nStreamLoopCnt.load(std::memory_order_relaxed)) -
-                      static_cast<int64_t>(s.nLoopCnt.load(std::memory_order_acquire));
-    int64_t writable = 0;
-    if (k <= 0) {
-        writable = ring + read - written;
-    } else {
-        int64_t const e = static_cast<int64_t>(FrameBytes(s)) * s.nCurrentEnd.load(std::memory_order_relaxed);
-        int64_t const start = s.nStreamBytesOffset;
-        writable = start + ring + read - written - e - (e - start) * (k - 1);
-    }
-    return static_cast<uint32_t>(std::clamp<int64_t>(writable, 0, ring));
+    return xarnCoreStreamRingWritable(s.ring, FrameBytes(s) * s.nCurrentEnd.load(std::memory_order_relaxed));
 }
 
 uint32_t xarnCoreCodecPCMAddStreamData(void* state, void const* data, uint32_t size, uint32_t flag) {
     XARN_CODEC_PCM_STATE& s = State(state);
-    if (!s.blStream || size > xarnCoreCodecPCMGetWritableStreamDataSize(state) || (!data && size > 0)) {
+    uint32_t const b = FrameBytes(s);
+    uint32_t position = 0;
+    if (!s.blStream || !xarnCoreStreamRingAdd(s.ring, data, size, b * s.nCurrentEnd.load(std::memory_order_relaxed),
+                                              b * s.nLoopStart, &position)) {
         return 0;
     }
-    uint32_t const ring = s.nBufferSize;
-    uint32_t const written = s.nStreamBytes.load(std::memory_order_relaxed);
-    uint32_t const offset =
-        static_cast<uint32_t>((static_cast<uint64_t>(written) + s.nStreamBufferOffset - s.nStreamBytesOffset) % ring);
-    uint32_t const first = std::min(size, ring - offset);
-    uint8_t const* const bytes = static_cast<uint8_t const*>(data);
-    if (size > 0) {
-        std::memcpy(s.pBuffer + offset, bytes, first);
-        std::memcpy(s.pBuffer, bytes + first, size - first);
-    }
-    uint32_t const b = FrameBytes(s);
-    uint32_t const endBytes = b * s.nCurrentEnd.load(std::memory_order_relaxed);
-    uint64_t p = static_cast<uint64_t>(written) + size;
-    if (endBytes != 0 && p >= endBytes) {
-        if (s.blLoop) {
-            s.nStreamBufferOffset =
-                static_cast<uint32_t>((static_cast<uint64_t>(endBytes) + s.nStreamBufferOffset - s.nStreamBytesOffset) % ring);
-            s.nStreamBytesOffset = b * s.nLoopStart;
-            s.nStreamLoopCnt.fetch_add(1, std::memory_order_release);
-            p = b * s.nLoopStart + p % endBytes;
-        } else {
-            p = endBytes;
-        }
-    }
-    s.nStreamBytes.store(static_cast<uint32_t>(p), std::memory_order_release);
     if (flag == XARN_STREAM_DATA_LAST) {
-        if (!s.blLoop) {
-            s.nCurrentEnd.store(static_cast<uint32_t>(p / b), std::memory_order_release);
+        if (!s.ring.blLoop) {
+            s.nCurrentEnd.store(position / b, std::memory_order_release);
         }
-        s.blFinished.store(true, std::memory_order_release);
+        s.ring.blFinished.store(true, std::memory_order_release);
     }
     return size;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "xarnCore/codec/xarnCoreStreamRing.h"
 #include "xarnCore/common/xarnCoreDefs.h"
 
 #include <atomic>
@@ -20,27 +21,16 @@ struct XARNC_CODEC_PCM_HEADER {
 };
 static_assert(sizeof(XARNC_CODEC_PCM_HEADER) == 20, "the PCM header is 20 bytes");
 
-// The decoder's state inside the voice's codec state area. The reader (mixer thread) owns nBytes,
-// nBytesOffset, nBufferOffset and nLoopCnt; the writer (stream reader thread) owns the nStream*
-// fields, the end on the last data and the finished mark.
+// The decoder's state inside the voice's codec state area. Resident data is read at ring.pBuffer
+// from ring.nBytes; a stream goes through the ring (see xarnCoreStreamRing.h) with E = end x frame
+// bytes and S = loop start x frame bytes.
 struct XARN_CODEC_PCM_STATE {
-    std::atomic<uint32_t> nBytes;  // read position, bytes from the start of the sound data
-    uint32_t nBytesOffset;
-    uint32_t nBufferOffset;
-    std::atomic<uint32_t> nLoopCnt;
-    uint8_t* pBuffer;  // the data, or the ring of a stream
-    uint32_t nBufferSize;
+    XARN_CODEC_STREAM_RING ring;
     uint32_t nNumChannels;
     uint32_t nLoopStart;  // frames
     uint32_t nLoopEnd;    // frames
-    std::atomic<uint32_t> nCurrentEnd;  // frames: where playback ends or wraps
-    bool blLoop;
+    std::atomic<uint32_t> nCurrentEnd;  // frames: where playback ends or wraps; the writer may lower it
     bool blStream;
-    std::atomic<bool> blFinished;  // the writer has given the last data
-    std::atomic<uint32_t> nStreamBytes;
-    uint32_t nStreamBytesOffset;
-    uint32_t nStreamBufferOffset;
-    std::atomic<uint32_t> nStreamLoopCnt;
 };
 static_assert(sizeof(XARN_CODEC_PCM_STATE) <= XARN_CODEC_STATE_SIZE, "the PCM state fits the codec state area");
 
@@ -63,5 +53,6 @@ uint32_t xarnCoreCodecPCMGetWritableStreamDataSize(void* state);
 uint32_t xarnCoreCodecPCMAddStreamData(void* state, void const* data, uint32_t size, uint32_t flag);
 
 // Writes count frames of 16-bit samples (channels interleaved) into 8-channel float frames: a mono
-// source fills all 8 channels, n channels fill channels 0..n-1. Shared with the other codecs.
+// source fills all 8 channels, n channels fill channels 0..n-1 and zero the others. Shared with
+// the other codecs.
 void xarnCoreCodecConvert16(float* out, uint8_t const* in, uint32_t count, uint32_t channels, bool bigEndian);

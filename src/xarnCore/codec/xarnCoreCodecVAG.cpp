@@ -1,7 +1,6 @@
 #include "xarnCore/codec/xarnCoreCodecVAG.h"
 
 #include "xarnCore/codec/xarnCoreChunk.h"
-#include "xarnCore/codec/xarnCoreCodecRing.h"
 
 #include <algorithm>
 #include <cstring>
@@ -31,6 +30,15 @@ void Output(float* out, float const* samples, uint32_t count) {
         std::fill(out, out + XARN_FRAME_CHANNELS, value);
         out += XARN_FRAME_CHANNELS;
     }
+}
+
+// The reader passes the end of looping data: back to the loop start, through the ring for a stream.
+template <typename State>
+void WrapReader(State& s, uint32_t endBytes, uint32_t loopBytes) {
+    if (s.blStream) {
+        xarnCoreStreamRingReaderWrap(s.ring, endBytes, loopBytes);
+    }
+    s.ring.nBytes.store(loopBytes, std::memory_order_release);
 }
 
 }  // namespace
@@ -81,11 +89,11 @@ int32_t xarnCoreCodecVAGInit(void* state, void const* header, uint32_t headerSiz
         return XARNC_ERROR_CODEC_INVALID_HEADER;
     }
     XARN_CODEC_VAG_STATE& s = *new (state) XARN_CODEC_VAG_STATE{};
-    s.pBuffer = const_cast<uint8_t*>(data);  // written only for a stream, whose ring the caller owns
-    s.nBufferSize = size;
+    s.ring.pBuffer = const_cast<uint8_t*>(data);  // written only for a stream, whose ring the caller owns
+    s.ring.nBufferSize = size;
     s.nLoopStart = loopStart;
     s.nLoopEnd = loop ? static_cast<uint32_t>(loopEnd) : size / XARN_VAG_BLOCK_BYTES * XARN_VAG_BLOCK_SAMPLES;
-    s.blLoop = loop;
+    s.ring.blLoop = loop;
     s.blStream = stream;
     uint32_t const wholeBlocks = size / XARN_VAG_BLOCK_BYTES;
     if (!stream) {
@@ -98,8 +106,8 @@ int32_t xarnCoreCodecVAGInit(void* state, void const* header, uint32_t headerSiz
     } else {
         uint32_t const end = loop ? s.nLoopEnd : STREAM_NO_END_SAMPLES;
         s.nCurrentEnd.store(end, std::memory_order_relaxed);
-        s.nBufferSize = std::min(wholeBlocks * XARN_VAG_BLOCK_BYTES, EndBytes(s));
-        if (s.nBufferSize == 0) {
+        s.ring.nBufferSize = std::min(wholeBlocks * XARN_VAG_BLOCK_BYTES, EndBytes(s));
+        if (s.ring.nBufferSize == 0) {
             return XARNC_ERROR_CODEC_INVALID_HEADER;
         }
     }
@@ -119,21 +127,21 @@ int32_t xarnCoreCodecVAGDecode(void* state, XARN_CODEC_RUNTIME_ATTR* request, ui
     while (delivered < need) {
         if (s.nNumHistories == 0) {
             uint8_t const* block = nullptr;
-            uint32_t const position = s.nBytes.load(std::memory_order_relaxed);
+            uint32_t const position = s.ring.nBytes.load(std::memory_order_relaxed);
             if (s.blStream) {
-                if (nsXarnRing::Underrun(s, XARN_VAG_BLOCK_BYTES)) {
+                if (!xarnCoreStreamRingHasData(s.ring, position, XARN_VAG_BLOCK_BYTES)) {
                     return delivered;  // the rest stays silent until the writer catches up
                 }
-                block = nsXarnRing::ReadPointer(s);
-            } else if (static_cast<uint64_t>(position) + XARN_VAG_BLOCK_BYTES <= s.nBufferSize) {
-                block = s.pBuffer + position;
+                block = s.ring.pBuffer + xarnCoreStreamRingOffset(s.ring, position);
+            } else if (static_cast<uint64_t>(position) + XARN_VAG_BLOCK_BYTES <= s.ring.nBufferSize) {
+                block = s.ring.pBuffer + position;
             }
             // An end block, a missing block or a predictor outside the five filters ends the sound.
             if (!block || block[1] == XARN_VAG_FLAG_END || !xarnCoreVagDecodeBlock(block, s.fPredict, s.fHistory)) {
                 *flag = XARN_DECODE_FINISHED;
                 return delivered;
             }
-            s.nBytes.store(position + XARN_VAG_BLOCK_BYTES, std::memory_order_release);
+            s.ring.nBytes.store(position + XARN_VAG_BLOCK_BYTES, std::memory_order_release);
             s.nNumHistories = XARN_VAG_BLOCK_SAMPLES;
         }
         uint32_t const end = s.nCurrentEnd.load(std::memory_order_acquire);
@@ -146,11 +154,11 @@ int32_t xarnCoreCodecVAGDecode(void* state, XARN_CODEC_RUNTIME_ATTR* request, ui
         s.nCursor += count;
         delivered += static_cast<int32_t>(count);
         if (s.nCursor >= end) {
-            if (!s.blLoop) {
+            if (!s.ring.blLoop) {
                 *flag = XARN_DECODE_FINISHED;
                 return delivered;
             }
-            nsXarnRing::WrapReader(s, EndBytes(s), LoopBytes(s));
+            WrapReader(s, EndBytes(s), LoopBytes(s));
             s.nNumHistories = 0;
             s.nCursor = s.nLoopStart;
             *flag = XARN_DECODE_LOOPED;
@@ -164,21 +172,21 @@ int32_t xarnCoreCodecVAGDecode(void* state, XARN_CODEC_RUNTIME_ATTR* request, ui
 
 uint32_t xarnCoreCodecVAGGetWritableStreamDataSize(void* state) {
     XARN_CODEC_VAG_STATE& s = State(state);
-    return nsXarnRing::Writable(s, EndBytes(s));
+    return s.blStream ? xarnCoreStreamRingWritable(s.ring, EndBytes(s)) : 0;
 }
 
 uint32_t xarnCoreCodecVAGAddStreamData(void* state, void const* data, uint32_t size, uint32_t flag) {
     XARN_CODEC_VAG_STATE& s = State(state);
     uint32_t position = 0;
-    if (!nsXarnRing::Add(s, data, size, EndBytes(s), LoopBytes(s), position)) {
+    if (!s.blStream || !xarnCoreStreamRingAdd(s.ring, data, size, EndBytes(s), LoopBytes(s), &position)) {
         return 0;
     }
     if (flag == XARN_STREAM_DATA_LAST) {
         // The sound ends with the last whole block written (a looping one keeps its loop).
-        if (!s.blLoop) {
+        if (!s.ring.blLoop) {
             s.nCurrentEnd.store(position / XARN_VAG_BLOCK_BYTES * XARN_VAG_BLOCK_SAMPLES, std::memory_order_release);
         }
-        s.blFinished.store(true, std::memory_order_release);
+        s.ring.blFinished.store(true, std::memory_order_release);
     }
     return size;
 }

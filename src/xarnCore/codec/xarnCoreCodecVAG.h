@@ -1,5 +1,6 @@
 #pragma once
 
+#include "xarnCore/codec/xarnCoreStreamRing.h"
 #include "xarnCore/common/xarnCoreDefs.h"
 
 #include <atomic>
@@ -23,30 +24,20 @@ extern float const g_xarnVagFilter[XARN_VAG_FILTERS][2];
 // Returns false, decoding nothing, for a predictor number above 4.
 bool xarnCoreVagDecodeBlock(uint8_t const* block, float* predict, float* out);
 
-// The decoder's state inside the voice's codec state area. The reader (mixer thread) owns the
-// first group and the decoder fields; the writer (stream reader thread) the nStream* fields, the
-// end on the last data and the finished mark.
+// The decoder's state inside the voice's codec state area. Resident data is read at ring.pBuffer
+// from ring.nBytes (bytes of ADPCM data); a stream goes through the ring (see xarnCoreStreamRing.h)
+// with E = ceiling(end / 28) * 16 and S = ceiling(loop start / 28) * 16 bytes. The mixer thread
+// owns the decoder fields; the stream reader thread sets the end on the last data.
 struct XARN_CODEC_VAG_STATE {
-    std::atomic<uint32_t> nBytes;  // read position, bytes from the start of the ADPCM data
-    uint32_t nBytesOffset;
-    uint32_t nBufferOffset;
-    std::atomic<uint32_t> nLoopCnt;
+    XARN_CODEC_STREAM_RING ring;
     uint32_t nCursor;       // samples played
     float fPredict[2];      // the last and the second-last decoded sample
     uint32_t nNumHistories; // decoded samples of the current block not yet output
     float fHistory[XARN_VAG_BLOCK_SAMPLES];
-    uint8_t* pBuffer;  // the data, or the ring of a stream
-    uint32_t nBufferSize;
     uint32_t nLoopStart;  // samples
     uint32_t nLoopEnd;    // samples
     std::atomic<uint32_t> nCurrentEnd;  // samples: where playback ends or wraps
-    bool blLoop;
     bool blStream;
-    std::atomic<bool> blFinished;
-    std::atomic<uint32_t> nStreamBytes;
-    uint32_t nStreamBytesOffset;
-    uint32_t nStreamBufferOffset;
-    std::atomic<uint32_t> nStreamLoopCnt;
 };
 static_assert(sizeof(XARN_CODEC_VAG_STATE) <= XARN_CODEC_STATE_SIZE, "the VAG state fits the codec state area");
 
