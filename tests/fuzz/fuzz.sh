@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds one libFuzzer target (file loaders, .anm reader, LAN frame reader, sound chunk parser, JVS
-# answers) with clang and runs it on the checked-in corpus; the targets are tests/fuzz/*_fuzz.cpp:
+# answers, VAG and IS14 codecs, sound configuration and banks) with clang and runs it on the
+# checked-in corpus; the targets are tests/fuzz/*_fuzz.cpp:
 #   tests/fuzz/fuzz.sh TARGET [SECONDS]
 # Needs clang and libclang-rt-14-dev (apt-get install clang libclang-rt-14-dev). New inputs go to
 # build/fuzz/corpus_TARGET; crashes to build/fuzz/. Not part of the GCC build: the GCC test build
@@ -20,6 +21,9 @@ case "$target" in
     chunk) sources=(src/xarnCore/codec/xarnCoreChunk.cpp src/xarnCore/codec/xarnCoreCodecPCM.cpp
                     src/xarnCore/codec/xarnCoreStreamRing.cpp) ;;
     jvs) sources=(src/system/q7jvio/*.cpp) ;;
+    vag|is14) sources=(src/xarnCore/codec/xarnCoreChunk.cpp src/xarnCore/codec/xarnCoreCodecVAG.cpp
+                       src/xarnCore/codec/xarnCoreCodecIS14.cpp src/xarnCore/codec/xarnCoreStreamRing.cpp
+                       src/xarnCore/common/xarnCoreHeap.cpp src/xarnCore/codec/Siren14/*.cpp) ;;
 esac
 clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -Isrc -Itests \
     "tests/fuzz/${target}_fuzz.cpp" "${sources[@]}" -o "$out/${target}_fuzz"

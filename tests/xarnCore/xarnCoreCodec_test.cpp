@@ -474,6 +474,8 @@ TEST(xarnCoreCodecRegistry, HoldsEightCodecsAndAnswersZeroForUnknownCodes) {
     xarnCoreCodecQuit();
     xarnCoreCodecRegisterDefault();
     EXPECT_TRUE(xarnCoreCodecIsRegistered(XARN_CODEC_AIFF));
+    EXPECT_TRUE(xarnCoreCodecIsRegistered(XARN_CODEC_VAG));
+    EXPECT_TRUE(xarnCoreCodecIsRegistered(XARN_CODEC_IS14));
     EXPECT_EQ(60u, xarnCoreCodecGetParamSize(XARN_CODEC_WAV));
     EXPECT_EQ(16u, xarnCoreCodecGetStatusSize(XARN_CODEC_PCM));
     EXPECT_EQ(nullptr, xarnCoreCodecGetStartFunc(XARN_CODEC_PCM));
@@ -482,7 +484,7 @@ TEST(xarnCoreCodecRegistry, HoldsEightCodecsAndAnswersZeroForUnknownCodes) {
     EXPECT_EQ(nullptr, xarnCoreCodecGetDecodeFunc(unknown));
     EXPECT_EQ(0u, xarnCoreCodecGetParamSize(unknown));
     XARN_CODEC_INFO info = g_xarnCoreCodecInfoPCM;
-    for (char c = '0'; c < '4'; ++c) {
+    for (char c = '0'; c < '2'; ++c) {  // six defaults and two more fill the registry
         info.nCodecID = XarnFourCC('T', 'S', 'T', c);
         EXPECT_EQ(info.nCodecID, xarnCoreCodecRegister(&info));
     }

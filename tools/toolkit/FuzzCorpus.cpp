@@ -1,5 +1,6 @@
 #include "toolkit/FuzzCorpus.h"
 
+#include "toolkit/CodecFuzzSeeds.h"
 #include "toolkit/DdsWriter.h"
 #include "toolkit/ExampleFiles.h"
 #include "toolkit/ModelWriter.h"
@@ -131,6 +132,9 @@ std::vector<std::pair<std::string, std::string>> FuzzSeeds(std::string const& ki
     }
     if (kind == "dds") {
         return DdsSeeds();
+    }
+    if (kind == "vag" || kind == "is14") {
+        return CodecFuzzSeeds(kind);
     }
     return {};
 }

@@ -7,7 +7,7 @@
 namespace nsToolkit {
 
 // Small seed files for the loaders' fuzz targets and their regression test: (name, bytes) pairs
-// for "model", "motion" or "dds". Names starting "ok_" are files the loader must accept, "bad_"
+// for "model", "motion", "dds", "vag" or "is14". Names starting "ok_" are files the loader must accept, "bad_"
 // files it must refuse.
 std::vector<std::pair<std::string, std::string>> FuzzSeeds(std::string const& kind);
 

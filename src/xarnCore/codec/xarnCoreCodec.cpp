@@ -1,6 +1,8 @@
 #include "xarnCore/codec/xarnCoreCodec.h"
 
+#include "xarnCore/codec/xarnCoreCodecIS14.h"
 #include "xarnCore/codec/xarnCoreCodecPCM.h"
+#include "xarnCore/codec/xarnCoreCodecVAG.h"
 
 namespace {
 
@@ -47,6 +49,8 @@ void xarnCoreCodecRegisterDefault() {
     xarnCoreCodecRegister(&g_xarnCoreCodecInfoPCML);
     xarnCoreCodecRegister(&g_xarnCoreCodecInfoWAV);
     xarnCoreCodecRegister(&g_xarnCoreCodecInfoAIFF);
+    xarnCoreCodecRegister(&g_xarnCoreCodecInfoVAG);
+    xarnCoreCodecRegister(&g_xarnCoreCodecInfoIS14);
 }
 
 bool xarnCoreCodecIsRegistered(uint32_t code) { return Find(code) != nullptr; }

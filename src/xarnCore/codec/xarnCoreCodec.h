@@ -20,7 +20,7 @@ void xarnCoreCodecQuit();
 // The registered code, or 0 when the registry is full or the record is unusable (code 0, no init
 // or no decode function, state larger than the voice's area).
 uint32_t xarnCoreCodecRegister(XARN_CODEC_INFO const* info);
-// The codecs of every core, in this order: "PCM ", "PCML", "WAV ", "AIFF".
+// The codecs of every core, in this order: "PCM ", "PCML", "WAV ", "AIFF", "VAG ", "IS14".
 void xarnCoreCodecRegisterDefault();
 
 bool xarnCoreCodecIsRegistered(uint32_t code);
