@@ -29,6 +29,9 @@ ZVS_SOUND2_CONFIG_COMMON_PARAM zvSound2DefaultCommonParam() {
 
 void _zvSound2AttachCommonParam(ZVS_SOUND2_CONFIG_COMMON_PARAM* param) { st_pCommon = param; }
 ZVS_SOUND2_CONFIG_COMMON_PARAM* _zvSound2GetCommonParam() { return st_pCommon; }
+ZVS_SOUND2_CONFIG_COMMON_PARAM _zvSound2CommonOrDefault() {
+    return st_pCommon ? *st_pCommon : zvSound2DefaultCommonParam();
+}
 
 int32_t zvSound2SetHeadRoom(float dB) {
     return SetField(&ZVS_SOUND2_CONFIG_COMMON_PARAM::fHeadRoom, dB,
@@ -58,7 +61,7 @@ float zvSound2GetVolTargetPoint() { return GetField(&ZVS_SOUND2_CONFIG_COMMON_PA
 float zvSound2GetWiiControllerGain() { return GetField(&ZVS_SOUND2_CONFIG_COMMON_PARAM::fWiiControllerGain); }
 
 float zvSound2DecibelsToVolume(float dB) {
-    ZVS_SOUND2_CONFIG_COMMON_PARAM const c = st_pCommon ? *st_pCommon : zvSound2DefaultCommonParam();
+    ZVS_SOUND2_CONFIG_COMMON_PARAM const c = _zvSound2CommonOrDefault();
     float const z = c.fZeroLevel;
     float const g = c.fProgVolTargetGain;
     float const p = c.fProgVolTargetPoint;
@@ -73,7 +76,7 @@ float zvSound2DecibelsToVolume(float dB) {
 }
 
 float zvSound2VolumeToDecibels(float volume) {
-    ZVS_SOUND2_CONFIG_COMMON_PARAM const c = st_pCommon ? *st_pCommon : zvSound2DefaultCommonParam();
+    ZVS_SOUND2_CONFIG_COMMON_PARAM const c = _zvSound2CommonOrDefault();
     float const z = c.fZeroLevel;
     float const g = c.fProgVolTargetGain;
     float const p = c.fProgVolTargetPoint;

@@ -25,6 +25,8 @@ ZVS_SOUND2_CONFIG_COMMON_PARAM zvSound2DefaultCommonParam();
 // ZVD_SOUND2_ERROR_NOT_INITIALIZED. Game thread only.
 void _zvSound2AttachCommonParam(ZVS_SOUND2_CONFIG_COMMON_PARAM* param);
 ZVS_SOUND2_CONFIG_COMMON_PARAM* _zvSound2GetCommonParam();
+// The attached record, or the defaults when the middleware is not started.
+ZVS_SOUND2_CONFIG_COMMON_PARAM _zvSound2CommonOrDefault();
 
 int32_t zvSound2SetHeadRoom(float dB);
 int32_t zvSound2SetVolZeroDecibel(float dB);
