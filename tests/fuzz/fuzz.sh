@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Builds one libFuzzer target (file loaders, .anm reader, LAN frame reader, sound chunk parser) with
 # clang and runs it on the checked-in corpus:
-#   tests/fuzz/fuzz.sh model|motion|dds|anm|lan|chunk [SECONDS]
+#   tests/fuzz/fuzz.sh model|motion|dds|anm|lan|chunk|sound [SECONDS]
 # Needs clang and libclang-rt-14-dev (apt-get install clang libclang-rt-14-dev). New inputs go to
 # build/fuzz/corpus_TARGET; crashes to build/fuzz/. Not part of the GCC build: the GCC test build
 # replays tests/fuzz/corpus/ as a regression test (FuzzCorpus in test_draw, LanFrameCorpus in test_common).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-target=${1:?usage: tests/fuzz/fuzz.sh model|motion|dds|anm|lan|chunk [SECONDS]}
+target=${1:?usage: tests/fuzz/fuzz.sh model|motion|dds|anm|lan|chunk|sound [SECONDS]}
 seconds=${2:-60}
 out=build/fuzz
 mkdir -p "$out/corpus_$target"
@@ -19,6 +19,10 @@ case "$target" in
     lan) sources=(src/common/lan/clLanFrameReader.cpp src/common/lan/clLanBuffer.cpp src/common/PrintFormat.cpp) ;;
     chunk) sources=(src/xarnCore/codec/xarnCoreChunk.cpp src/xarnCore/codec/xarnCoreCodecPCM.cpp
                     src/xarnCore/codec/xarnCoreStreamRing.cpp) ;;
+    sound) sources=(src/zvSound2/common/CzvSound2Config.cpp src/zvSound2/common/CzvSound2Config3D.cpp
+                    src/zvSound2/common/CzvSound2BankMgr.cpp src/zvSound2/common/CzvSound2BankInfo.cpp
+                    src/zvSound2/common/CzvSound2BankStringInfo.cpp src/zvSound2/common/zvSound2BankFormat.cpp
+                    src/zvSound2/common/zvSnd2MemMgr.cpp src/zvSound2/common/zvSound2Bus.cpp) ;;
 esac
 clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -Isrc -Itests \
     "tests/fuzz/${target}_fuzz.cpp" "${sources[@]}" -o "$out/${target}_fuzz"

@@ -3,6 +3,7 @@
 #include "toolkit/DdsWriter.h"
 #include "toolkit/ExampleFiles.h"
 #include "toolkit/ModelWriter.h"
+#include "toolkit/SoundFuzzSeeds.h"
 
 #include <cstdint>
 
@@ -131,6 +132,9 @@ std::vector<std::pair<std::string, std::string>> FuzzSeeds(std::string const& ki
     }
     if (kind == "dds") {
         return DdsSeeds();
+    }
+    if (kind == "sound") {
+        return SoundFuzzSeeds();
     }
     return {};
 }
