@@ -80,10 +80,8 @@ int32_t zvSnd2VG::SetVoice(int32_t type, uint32_t blockNo, bool, uint32_t loopSt
             if (info.pFmt == nullptr || info.nFmtSize < 4) {
                 return -1;
             }
-            uint8_t header[64] = {};
-            std::memcpy(header, "VAGp", 4);
-            uint32_t const fields[3] = {zvSound2ReadU32(info.pFmt), loopStart * 28 / 16, loopLength * 28 / 16};
-            std::memcpy(header + 16, fields, sizeof fields);  // host byte order
+            uint8_t header[64];
+            _buildVagHeader(zvSound2ReadU32(info.pFmt), loopStart, loopLength, header);
             voice = xarnCoreAcquireVoice();
             if (voice < 0) {
                 return -1;
@@ -120,6 +118,14 @@ int32_t zvSnd2VG::SetVoice(int32_t type, uint32_t blockNo, bool, uint32_t loopSt
     m_nFileType = type;
     m_bPaused = 0;
     return 0;
+}
+
+void zvSnd2VG::_buildVagHeader(uint32_t rate, uint32_t loopStart, uint32_t loopLength, uint8_t* header) {
+    std::memset(header, 0, 64);
+    std::memcpy(header, "VAGp", 4);
+    uint32_t const fields[3] = {rate, static_cast<uint32_t>(uint64_t{loopStart} * 28 / 16),
+                                static_cast<uint32_t>(uint64_t{loopLength} * 28 / 16)};
+    std::memcpy(header + 16, fields, sizeof fields);  // host byte order
 }
 
 int32_t zvSnd2VG::Play() {

@@ -36,6 +36,10 @@ public:
     void ReleaseVoice();
     void Tick(float elapsed);
 
+    // The 64-byte header handed to the "VAG " codec: form "VAGp", the rate at 16 and the loop
+    // (bytes of 16-byte ADPCM blocks turned into samples, 28 per block) at 20 and 24.
+    static void _buildVagHeader(uint32_t rate, uint32_t loopStart, uint32_t loopLength, uint8_t* header);
+
     int32_t GetVoiceNumber() const { return m_nVoiceNumber; }
     bool IsReleasePending() const { return m_bRelease != 0; }
     float GetVolume() const { return m_fVol; }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -142,6 +143,21 @@ TEST_F(VoiceGroups, VolumePitchAndPauseFollowTheirRules) {
     EXPECT_EQ(vg.Resume(), -1);
     EXPECT_EQ(vg.SetFxBus(-1), -1);
     EXPECT_EQ(vg.SetLoopCount(2), -1);
+}
+
+TEST(VagHeader, TurnsLoopBytesIntoSamples) {
+    uint8_t header[64];
+    zvSnd2VG::_buildVagHeader(22050, 32, 64, header);
+    uint32_t fields[3];
+    std::memcpy(fields, header + 16, sizeof fields);
+    EXPECT_EQ(std::string(reinterpret_cast<char const*>(header), 4), "VAGp");
+    EXPECT_EQ(fields[0], 22050u);
+    EXPECT_EQ(fields[1], 56u);
+    EXPECT_EQ(fields[2], 112u);
+    zvSnd2VG::_buildVagHeader(8000, 17, 0, header);
+    std::memcpy(fields, header + 16, sizeof fields);
+    EXPECT_EQ(fields[1], 29u);  // integer division
+    EXPECT_EQ(fields[2], 0u);
 }
 
 TEST(WaveDescriptors, TheBudgetAndTheTableHaveTheirLimits) {
