@@ -24,6 +24,10 @@ case "$target" in
     vag|is14) sources=(src/xarnCore/codec/xarnCoreChunk.cpp src/xarnCore/codec/xarnCoreCodecVAG.cpp
                        src/xarnCore/codec/xarnCoreCodecIS14.cpp src/xarnCore/codec/xarnCoreStreamRing.cpp
                        src/xarnCore/common/xarnCoreHeap.cpp src/xarnCore/codec/Siren14/*.cpp) ;;
+    sound) sources=(src/zvSound2/common/CzvSound2Config.cpp src/zvSound2/common/CzvSound2Config3D.cpp
+                    src/zvSound2/common/CzvSound2BankMgr.cpp src/zvSound2/common/CzvSound2BankInfo.cpp
+                    src/zvSound2/common/CzvSound2BankStringInfo.cpp src/zvSound2/common/zvSound2BankFormat.cpp
+                    src/zvSound2/common/zvSnd2MemMgr.cpp src/zvSound2/common/zvSound2Bus.cpp) ;;
 esac
 clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -Isrc -Itests \
     "tests/fuzz/${target}_fuzz.cpp" "${sources[@]}" -o "$out/${target}_fuzz"

@@ -4,6 +4,7 @@
 #include "toolkit/DdsWriter.h"
 #include "toolkit/ExampleFiles.h"
 #include "toolkit/ModelWriter.h"
+#include "toolkit/SoundFuzzSeeds.h"
 
 #include <cstdint>
 
@@ -135,6 +136,9 @@ std::vector<std::pair<std::string, std::string>> FuzzSeeds(std::string const& ki
     }
     if (kind == "vag" || kind == "is14") {
         return CodecFuzzSeeds(kind);
+    }
+    if (kind == "sound") {
+        return SoundFuzzSeeds();
     }
     return {};
 }
