@@ -79,6 +79,27 @@ public:
     vx::CMcPilot pilot;
 };
 
+// Gives an area of a test course the side tables of a plain road: no surfaces, zebras, joints,
+// walls or obstacles, and one reference speed of 50000 mm/s.
+inline void FillPlainTables(vx::SAreaData& area) {
+    static vx::SSpeedCell const speed[] = {{0.0f, 0.0f, 50000.0f, 50000.0f, 50000.0f, 50000.0f, 50000.0f, 50000.0f},
+                                           {1e9f, 0.0f, 50000.0f, 50000.0f, 50000.0f, 50000.0f, 50000.0f, 50000.0f}};
+    static vx::SSurfaceCell const surface[] = {{0.0f, 0.0f, 0.0f, 0}, {1e9f, 0.0f, 0.0f, 0}};
+    static vx::SZebraCell const zebra[] = {{0.0f, 0.0f, 0.0f, 1}, {1e9f, 0.0f, 0.0f, 1}};
+    static float const gap[] = {1e9f, 2e9f};
+    static vx::SAZZone const zone[] = {{0.0f, 0.0f, 0}, {1e9f, 1e9f, 0}};
+    static vx::SPillar const pillar[] = {{nullptr, 0.0f, 0.0f, 0}};
+    area.speed = {speed, 1};
+    area.surfaceLeft = {surface, 1};
+    area.surfaceRight = {surface, 1};
+    area.zebraLeft = {zebra, 1};
+    area.zebraRight = {zebra, 1};
+    area.gap = {gap, 1};
+    area.wallLeft = {zone, 1};
+    area.wallRight = {zone, 1};
+    area.pPillar = pillar;
+}
+
 // Steps several cars together in the race's order.
 inline void StepCars(RaceCar* const* cars, vx::CIOBase const* inputs, int count, vx::CHitDriver& driver) {
     for (int i = 0; i < count; ++i) cars[i]->machine->PreDrive(inputs[i]);
