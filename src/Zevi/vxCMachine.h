@@ -83,6 +83,17 @@ struct SCarSoundWork {
     int32_t nCarHitPartner = HIT_PARTNER_NONE;
 };
 
+// The player car's course position as the CPU rivals read it (24 bytes).
+struct SPotentialInfo {
+    int32_t nVehicleId;
+    int32_t nReserved;   // always 0
+    float fOdo;          // mm
+    float fdOdo;         // mm/s
+    float fPX;           // mm
+    float fdPX;          // mm/s
+};
+static_assert(sizeof(SPotentialInfo) == 24, "potential record size");
+
 // The player car: its components stepped in a fixed order once per engine frame.
 class CMachine {
 public:
@@ -213,6 +224,7 @@ public:
     void GetInfoCarCamera(SInfoCarCamera* out, EPlayView view, bool withDistance);
     void GetInfoCarMirror(SInfoCarCamera* out) const;
     bool GetRevLamp() const;
+    SPotentialInfo GetPotentialInfo() const;
 
     // The sound, effect and force-feedback values of the step.
     void Set_SE_Effect_Reactive();

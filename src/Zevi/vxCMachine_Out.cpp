@@ -284,6 +284,10 @@ void CMachine::GetInfoCarMirror(SInfoCarCamera* out) const {
     out->fSpare[0] = out->fSpare[1] = out->fSpare[2] = 0.0f;
 }
 
+SPotentialInfo CMachine::GetPotentialInfo() const {
+    return SPotentialInfo{nVehicleId, 0, slit.fOdo, slit.GetdOdo(), slit.fPX, slit.GetdPX()};
+}
+
 bool CMachine::GetRevLamp() const {
     return trans.engine.GetRevRate() > 0.86f;
 }

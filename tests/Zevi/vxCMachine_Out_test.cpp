@@ -119,6 +119,11 @@ TEST_F(CarOutputs, RecordsOfAStepAfterPlacement) {
                                     camera.mView[4 * r + 2] * camera.mView[4 * r + 2]);
         EXPECT_NEAR(len, 1.0f, 1e-4f);
     }
+    vx::SPotentialInfo const pot = m.GetPotentialInfo();
+    EXPECT_EQ(pot.nVehicleId, 0);
+    EXPECT_EQ(pot.nReserved, 0);
+    EXPECT_EQ(pot.fOdo, m.slit.fOdo);
+    EXPECT_EQ(pot.fPX, m.slit.fPX);
     SInfoCarDisp disp;
     m.GetInfoCarDisp(&disp);
     EXPECT_EQ(disp.bVisible, 1);

@@ -188,6 +188,37 @@ TEST(CarOnTestRoad, TwoCarsSteeredIntoEachOtherSeparateWithoutPassingThrough) {
     EXPECT_LT(OverlapDepth(a.machine->hit, b.machine->hit), 0.0f);
 }
 
+TEST(CarOnTestRoad, AnObstacleInTheRoadStopsTheCarAtItsOutline) {
+    TestRoad road({{2000000.0f, 0.0f}});
+    // A 2 m square block across the centre line, 60..62 m into the area, active over its length.
+    static vx::SHitBoxData const block = {
+        {{60000.0f, 1000.0f}, {60000.0f, -1000.0f}, {62000.0f, -1000.0f}, {62000.0f, 1000.0f}}, 4, 3000.0f, 1.0f};
+    static vx::SPillar const pillars[] = {{&block, 40000.0f, 80000.0f, 0}, {nullptr, 0.0f, 0.0f, 0}};
+    road.area->pPillar = pillars;
+    RaceCar car(road.proc);
+    car.Place(road.area, 40000.0f, 0.0f, 11111.0f);
+    vx::CHitDriver driver;
+    vx::CMachine const& m = *car.machine;
+    vx::CIOBase io;
+    io.fAccel = 0.5f;
+    int hits = 0;
+    for (int i = 0; i < 240; ++i) {
+        Step(car, io, driver);
+        if (m.hit.hpWall.bHit != 0) {
+            ++hits;
+            EXPECT_EQ(m.hit.hpWall.nPartnerId, 1) << "an obstacle";
+        }
+        // No outline point of the car lies inside the block.
+        for (int k = 0; k < m.hit.Count(); ++k) {
+            geo::CVector2 const p = m.hit.aVrt[k];
+            bool const inside = p.z > 60000.0f + 20.0f && p.z < 62000.0f - 20.0f && std::fabs(p.x) < 1000.0f - 20.0f;
+            ASSERT_FALSE(inside) << "step " << i;
+        }
+    }
+    EXPECT_GT(hits, 0);
+    EXPECT_LT(m.vPos.z, 60000.0f);
+}
+
 TEST(CarOnTestRoad, CarLeftStillOnASlopeStaysStill) {
     TestRoad road({{500000.0f, 0.0f}}, 0.06f);
     RaceCar car(road.proc);
