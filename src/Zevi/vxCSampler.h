@@ -97,6 +97,10 @@ public:
                              std::vector<geo::CAngle> const& headings, int i, int start,
                              int end) const;
     float Sub_GetPseudoPhiRate(int i, int start, int end) const;
+    // The zones of the collision smoothing: from one wall impact to the next that follows more
+    // than 0.667 s without one, and those cut again at strong hits with anything but a race car.
+    std::vector<SSmoothZone> GetWallZones() const;
+    std::vector<SSmoothZone> GetOtherHitZones(std::vector<SSmoothZone> const& wallZones) const;
 
 private:
     void Empty();
