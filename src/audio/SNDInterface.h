@@ -9,6 +9,26 @@ namespace nsAudio {
 enum emOneshotType {
     ONESHOT_CREDIT_QUIET = 0,  // the credit sound used while the effects or game volume is 0
     ONESHOT_CREDIT = 1,
+    // The race engine's one-shots.
+    ONESHOT_VALVE = 36,
+    ONESHOT_RACE_NITRO_END = 38,
+    ONESHOT_AFTER_FIRE = 43,
+    ONESHOT_LANDING = 45,
+    ONESHOT_NITRO_START = 49,
+    ONESHOT_NITRO_END = 50,
+    ONESHOT_WACCEL = 51,
+    ONESHOT_CAR_HIT_A = 54,
+    ONESHOT_CAR_HIT_B = 55,
+    ONESHOT_CONCRETE_A = 57,
+    ONESHOT_CONCRETE_B = 58,
+    ONESHOT_CONCRETE_HARD = 59,
+    ONESHOT_IRON_POLE_A = 60,
+    ONESHOT_IRON_POLE_B = 61,
+    ONESHOT_IRON_POLE_HARD = 62,
+    ONESHOT_CLAY = 63,
+    ONESHOT_ZEBRA = 64,
+    ONESHOT_ROAD_GAP = 65,
+    ONESHOT_PAVEMENT_BUMP = 66,
 };
 
 void SNDStreamStop();
