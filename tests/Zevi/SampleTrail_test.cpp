@@ -44,6 +44,25 @@ TEST(SampleTrail, EveryCityGetsADrivableTrailFromTheAutoPilot) {
             ASSERT_LT(std::fabs(s.fPX), 7500.0f) << stage << " sample " << i;
             ASSERT_EQ(s.Wall, 0.0f) << stage << " sample " << i;
         }
+
+        // Shaped for a target car on grid slot 3 (4 m behind and 2.5 m right of the start): the
+        // replay leaves that slot, merges onto the recorded line and stays on the road.
+        vx::CSampler shaped;
+        shaped.Copy(trail);
+        float const gridOdo = trail.pSampleAry[0].Odo - 4000.0f;
+        float const gridLat = trail.pSampleAry[0].fPX + 2500.0f;
+        shaped.OffsetGrid(gridOdo, gridLat);
+        shaped.SmoothCarHit(true);
+        EXPECT_FLOAT_EQ(shaped.pSampleAry[0].Odo, gridOdo);
+        EXPECT_FLOAT_EQ(shaped.pSampleAry[0].fPX, gridLat);
+        for (int i = 0; i < shaped.nSampleNum; ++i) {
+            vx::SSampleInfo091028 const& s = shaped.pSampleAry[i];
+            ASSERT_LT(std::fabs(s.fPX), 7500.0f) << stage << " sample " << i;
+            if (s.Odo > trail.pSampleAry[0].Odo + 50000.0f) {
+                ASSERT_EQ(s.Odo, trail.pSampleAry[i].Odo) << stage << " sample " << i;
+                ASSERT_EQ(s.fPX, trail.pSampleAry[i].fPX) << stage << " sample " << i;
+            }
+        }
     }
 }
 
