@@ -260,7 +260,7 @@ void CSampler::CurRateFromSec(int* index, float* fraction, float t) const {
     float const r = (t > 0.0f ? t : 0.0f) / fSampleSec;
     int i = 0;
     float f = 0.0f;
-    if (r >= static_cast<float>(nSampleNum)) {
+    if (!(r < static_cast<float>(nSampleNum))) {
         i = nSampleNum;  // beyond the last sample: clamped below
     } else {
         i = static_cast<int>(r);

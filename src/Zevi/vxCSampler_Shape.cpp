@@ -35,7 +35,7 @@ geo::CAngle HeadingOf(geo::CVector2 const& d) {
 }
 
 int Trunc(float value) {
-    return static_cast<int>(value);
+    return geo::TruncToInt32(value);
 }
 
 float Clamp01(float value) {

@@ -203,6 +203,12 @@ bool DecodeTrailFile(uint8_t const* data, std::size_t size, STrailContent* out, 
             return Refuse(error, "sample " + std::to_string(s) + " names unknown area " +
                                      std::to_string(sample.nAreaId));
         }
+        for (float const value : {sample.Odo, sample.fPX, sample.H, sample.Speed, sample.Boost, sample.Wall,
+                                  sample.Hit}) {
+            if (!std::isfinite(value)) {
+                return Refuse(error, "sample " + std::to_string(s) + " holds a value that is not a finite number");
+            }
+        }
         if (sample.rot.order != geo::CEuler::ZXY) {
             return Refuse(error, "sample " + std::to_string(s) + " has angle order " +
                                      std::to_string(int32_t(sample.rot.order)) + ", not 4");

@@ -36,7 +36,8 @@ std::vector<uint8_t> EncodeTrailFile(STrailContent const& content);
 // Reads a file image of either version. Refuses, with a one-line reason in *error, a file whose
 // size disagrees with its counts, a bad checksum, an unknown version, an area id that names no
 // course area (in the list or in a sample), an empty area list, fewer than two samples, a sample
-// interval that is not a positive number, or a sample whose angle order is not 4. On refusal *out
+// interval that is not a positive number, a sample with a value that is not a finite number, or a
+// sample whose angle order is not 4. On refusal *out
 // is left unchanged.
 bool DecodeTrailFile(uint8_t const* data, std::size_t size, STrailContent* out, std::string* error);
 

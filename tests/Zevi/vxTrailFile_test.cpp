@@ -214,6 +214,12 @@ TEST(TrailFile, DamagedFilesAreRefusedWithTheirReason) {
         cases.push_back({"no samples", EncodeTrailFile(trail), "fewer than two"});
         trail = Trail(0, 3);
         cases.push_back({"no areas", EncodeTrailFile(trail), "area list is empty"});
+        trail = Trail(2, 3);
+        trail.samples[1].Odo = NAN;
+        cases.push_back({"sample whose odometer is not a number", EncodeTrailFile(trail), "sample 1 holds a value"});
+        trail.samples[1].Odo = 0.0f;
+        trail.samples[2].Hit = INFINITY;
+        cases.push_back({"sample with an infinite impact", EncodeTrailFile(trail), "sample 2 holds a value"});
     }
     for (Case const& c : cases) {
         std::string reason;

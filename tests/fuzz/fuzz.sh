@@ -20,7 +20,8 @@ case "$target" in
     lan) sources=(src/common/lan/clLanFrameReader.cpp src/common/lan/clLanBuffer.cpp src/common/PrintFormat.cpp) ;;
     chunk) sources=(src/xarnCore/codec/xarnCoreChunk.cpp src/xarnCore/codec/xarnCoreCodecPCM.cpp
                     src/xarnCore/codec/xarnCoreStreamRing.cpp) ;;
-    trail) sources=(src/Zevi/vxTrailFile.cpp src/Zevi/vxSSampleInfo.cpp src/Zevi/vxCSampler.cpp src/Zevi/Area/*.cpp
+    trail) sources=(src/Zevi/vxTrailFile.cpp src/Zevi/vxSSampleInfo.cpp src/Zevi/vxCSampler.cpp
+                    src/Zevi/Area/vxStage.cpp src/Zevi/Area/vxSAreaData.cpp src/Zevi/Area/vxArea_*.cpp
                     src/Wraps/vxCSE.cpp src/Geo/*.cpp) ;;
 esac
 clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -Isrc -Itests \
