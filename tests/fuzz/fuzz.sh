@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Builds one libFuzzer target (file loaders, .anm reader, LAN frame reader, sound chunk parser, JVS
-# answers, VAG and IS14 codecs, sound configuration and banks) with clang and runs it on the
-# checked-in corpus; the targets are tests/fuzz/*_fuzz.cpp:
+# answers, VAG and IS14 codecs, sound configuration and banks, trail files) with clang and runs it
+# on the checked-in corpus; the targets are tests/fuzz/*_fuzz.cpp:
 #   tests/fuzz/fuzz.sh TARGET [SECONDS]
 # Needs clang and libclang-rt-14-dev (apt-get install clang libclang-rt-14-dev). New inputs go to
 # build/fuzz/corpus_TARGET; crashes to build/fuzz/. Not part of the GCC build: the GCC test build
-# replays tests/fuzz/corpus/ as a regression test (FuzzCorpus in test_draw, LanFrameCorpus in test_common).
+# replays every target's corpus under tests/fuzz/corpus/ as a regression test (the *Corpus tests).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -28,6 +28,9 @@ case "$target" in
                     src/zvSound2/common/CzvSound2BankMgr.cpp src/zvSound2/common/CzvSound2BankInfo.cpp
                     src/zvSound2/common/CzvSound2BankStringInfo.cpp src/zvSound2/common/zvSound2BankFormat.cpp
                     src/zvSound2/common/zvSnd2MemMgr.cpp src/zvSound2/common/zvSound2Bus.cpp) ;;
+    trail) sources=(src/Zevi/vxTrailFile.cpp src/Zevi/vxSSampleInfo.cpp src/Zevi/vxCSampler.cpp
+                    src/Zevi/Area/vxStage.cpp src/Zevi/Area/vxSAreaData.cpp src/Zevi/Area/vxArea_*.cpp
+                    src/Wraps/vxCSE.cpp src/Geo/*.cpp) ;;
 esac
 clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -Isrc -Itests \
     "tests/fuzz/${target}_fuzz.cpp" "${sources[@]}" -o "$out/${target}_fuzz"

@@ -1,0 +1,158 @@
+#include "toolkit/SampleTrail.h"
+
+#include "Wraps/vxCIO.h"
+#include "Zevi/Area/vxCAreaProcessorLoop.h"
+#include "Zevi/Area/vxStage.h"
+#include "Zevi/vxCElapse.h"
+#include "Zevi/vxCHit.h"
+#include "Zevi/vxCMachine.h"
+#include "Zevi/vxCMcPilot.h"
+#include "Zevi/vxCSampler.h"
+#include "Zevi/vxCSetting.h"
+#include "Zevi/vxSeq_Config.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace nsToolkit {
+
+namespace {
+
+constexpr float FRAME_RATE = 60.0f;
+constexpr float START_OFFSET = 8.16f;      // s of count-down before the start, as in every race
+// s: longer than a race records, since the auto-pilot's reference pace takes London and New York
+// (two laps of their loop) in about nine and a half minutes.
+constexpr float MAX_RECORDING = 720.0f;
+constexpr float PACE_LOOKAHEAD = 250000.0f;  // mm
+
+// The player car's trail sample from its tracker, body, hit state and flags.
+vx::SSampleInfo091028 SampleOf(vx::CMachine const& car) {
+    vx::SSampleInfo091028 s;
+    s.Odo = car.slit.fOdo;
+    s.fPX = car.slit.fPX;
+    s.H = car.vBodyDisp.y - car.slit.fY;
+    s.Speed = car.vVel.Length() * car.HitScale();
+    s.rot.Set(car.mBodyDisp, geo::CEuler::ZXY);
+    s.nAreaId = car.slit.GetArea() != nullptr ? car.slit.GetArea()->eId : vx::EAreaId_NONE;
+    s.Boost = vx::CElapse::fMul * car.band.fRate;
+    s.Wall = car.hit.hpWall.bHit != 0 ? car.hit.hpWall.fPBSpeed : 0.0f;
+    s.Hit = car.hit.hpCar.fPBSpeed;
+    s.Id = static_cast<int16_t>(car.hit.hpCar.nPartnerId);
+    s.nFlag = car.effectFlags.nWord;
+    return s;
+}
+
+// The lowest reference speed of the course's speed cells over the next 250 m, mixed by the
+// car's pace maker, so that the auto-pilot brakes before a bend.
+float RacePace(vx::CMachine const& car) {
+    vx::SAreaData const* const area = car.slit.GetArea();
+    float lowest = 1.0e9f;
+    for (float ahead = 0.0f; ahead <= PACE_LOOKAHEAD; ahead += 10000.0f) {
+        float az = car.slit.GetAZ() + ahead;
+        while (az >= area->fLength) az -= area->fLength;
+        vx::SSpeedCell const c = area->GetSpeedCell(az);
+        float const reference[6] = {c.f22Pow, c.f22Handle, c.f600ps, c.f10Pow, c.f10Handle, c.fNorm};
+        float pace = 0.0f;
+        for (int i = 0; i < 6; ++i) pace += car.paceMaker[0].fWeight[i] * reference[i];
+        lowest = std::min(lowest, pace);
+    }
+    return lowest;
+}
+
+vx::CIOBase PilotInput(vx::CMcPilot& pilot, vx::CMachine const& car) {
+    pilot.Drive(car);
+    vx::CIOBase io;
+    io.fSteer = pilot.fSteer;
+    io.nGear = pilot.nGear;
+    io.fBrake = pilot.fBrake;
+    io.bBrakeSw = pilot.fBrake > 0.0f;
+    io.fAccel = car.trans.nState == vx::CTransmission::STATE_ENGAGED ? pilot.fAccel : 0.0f;
+    if (pilot.fTargetSpeed <= 0.0f) {
+        io.fForcedBrake = pilot.fBrake;
+    }
+    return io;
+}
+
+}  // namespace
+
+bool WriteSampleTrail(vx::EStage stage, std::string const& path, std::string* error) {
+    vx::Init_AllArea();
+    vx::CElapse::SetFrameRate(FRAME_RATE);
+    vx::CSetting::Init();
+    vx::SStageDetail const detail = vx::StageDetailAry[stage];
+    vx::SAreaData* const* const areas = vx::StageAry[stage].pAreaList;
+    if (areas == nullptr || areas[0] == nullptr) {
+        *error = "the stage has no course";
+        return false;
+    }
+
+    vx::CSetting builder;
+    vx::STireDimension dimension;
+    dimension.vFront = {800.0f, 330.0f, 1400.0f};
+    dimension.vRear = {790.0f, 330.0f, -1300.0f};
+    dimension.nSpork = 5;
+    vx::SSettingSet* const set =
+        builder.GetSettingPt(stage, enGameCarId_FordGT, false, 12, 12, enGameTransmission_AT, dimension, false);
+    if (set == nullptr) {
+        *error = "no setting set for the car";
+        return false;
+    }
+    vx::CAreaProcessorLoop loop;
+    loop.Init(areas);
+    auto car = std::make_unique<vx::CMachine>();
+    car->Init(0, *set, loop, vx::EHitReaction_Normal, vx::EWallReaction_Normal, 3, false);
+    car->SetFirstPos(areas[0], detail.fStartOdo, detail.fStartLat, 0.0f);
+    car->PreDrive(vx::CIOBase());
+    car->PostDrive();
+    vx::CMcPilot pilot;
+    pilot.SetFirst(*car);
+
+    vx::CSampler sampler;
+    sampler.SetFileName(path.c_str());
+    sampler.SamplingConfig(MAX_RECORDING, FRAME_RATE, 3, START_OFFSET);
+    sampler.SamplingStart(stage, detail.fGoalOdo, 0);
+    vx::CHitDriver hitDriver;
+    int const countDown = static_cast<int>(START_OFFSET * FRAME_RATE + 0.5f);
+    // A few samples past the goal, so that playback runs on beyond the line.
+    int afterGoal = static_cast<int>(FRAME_RATE);
+    for (int step = 0; afterGoal > 0; ++step) {
+        vx::CIOBase io;
+        if (step < countDown) {
+            // Held on the brakes at the grid until the start.
+            io.fBrake = 1.0f;
+            io.bBrakeSw = true;
+            io.fForcedBrake = 1.0f;
+        } else {
+            pilot.fTargetSpeed = RacePace(*car);
+            io = PilotInput(pilot, *car);
+        }
+        car->PreDrive(io);
+        car->PrepHit();
+        hitDriver.Reset();
+        hitDriver.Regist(car->hit);
+        hitDriver.Drive();
+        car->HitReaction();
+        car->WallReaction();
+        car->PostDrive();
+        car->PrepBand();
+        car->band.Drive();
+        if (!sampler.Sampling(SampleOf(*car))) {
+            break;  // the recording is full
+        }
+        if (sampler.bGoalPassed) {
+            --afterGoal;
+        }
+    }
+    sampler.SamplingFinish();
+    if (!sampler.bGoalPassed) {
+        *error = "the car did not reach the goal within the recording";
+        return false;
+    }
+    if (!sampler.Save()) {
+        *error = sampler.LastError();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace nsToolkit
