@@ -208,6 +208,7 @@ struct stRunView {
     int frameRate = 0;
     std::string image65;
     int threads = 0;
+    int inputDevices = 0;  // the enabled input devices' bits
 };
 
 // Records every command; when the flow's first sequence has ended (its page-cache drop), it also
@@ -226,6 +227,11 @@ public:
             m_view.taken = true;
             m_view.absent = Named(false);
             m_view.notPreloaded = NotPreloaded();
+            for (int bit = 1; bit <= clInputDevice::DEVICE_TEN_KEY; bit <<= 1) {
+                if (clInputDevice::getInstance()->isDevice(clInputDevice::emDeviceID(bit))) {
+                    m_view.inputDevices |= bit;
+                }
+            }
             m_view.frameRate = clAppSystem::getInstance()->getFrameRate();
             m_view.image65 = ImageFileList[65].fileName;
             m_view.threads = Threads();
@@ -321,6 +327,9 @@ TEST_F(StartupShutdown, EveryManagerRunsTheFlowAfterThePreloadAndGoesInShutdownO
     EXPECT_EQ(m_view.frameRate, 55) << "the configured rate applies once the preload is done";
     EXPECT_EQ(m_view.image65, PLAIN_PICTURE) << "a missing variant falls back";
     EXPECT_GT(m_view.threads, threadsBefore) << "the workers run during the flow";
+    EXPECT_EQ(m_view.inputDevices & ~clInputDevice::DEVICE_JOYPAD,
+              clInputDevice::DEVICE_IO_BOARD | clInputDevice::DEVICE_KEYBOARD | clInputDevice::DEVICE_TEN_KEY)
+        << "the board that answered, the keyboard and the ten-key (and a joypad when one is plugged in)";
 
     EXPECT_EQ(m_commands, (std::vector<std::string>{CLOCK_COMMAND, PAGE_CACHE_DROP}));
     for (char const* path : DIRECTORY_LIST) {
