@@ -2,6 +2,8 @@
 
 #include "common/MathUtil.h"
 #include "system/clInputDevice.h"
+#include "system/clInputDeviceKey.h"
+#include "system/clInputDeviceMouse.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +14,9 @@ namespace {
 
 constexpr float VERTICAL[3] = {0.0f, 1.0f, 0.0f};
 constexpr int HEIGHT_BUTTON = 0x40;
+// The two Control keys in the keyboard's key list.
+constexpr int KEY_RIGHT_CONTROL = 118;
+constexpr int KEY_LEFT_CONTROL = 119;
 
 float Dead(float v) {
     return std::fabs(v) >= clViewerCamera::DEAD_ZONE ? v : 0.0f;
@@ -122,11 +127,12 @@ void clViewerCamera::UpdateMouse(stMouse const& mouse) {
     }
 }
 
-// The input stand-in reads buttons only: the pads' analog axes read 0 and there is no mouse
-// record until the cabinet's device drivers provide them.
 void clViewerCamera::UpdatePad() {
     stPad pad;
     if (clInputDevice const* const input = clInputDevice::getInstance()) {
+        for (int i = 0; i < 4; ++i) {
+            pad.axis[i] = input->getAxis(i, clInputDevice::DEVICE_ALL);
+        }
         pad.height = input->getButton(HEIGHT_BUTTON, clInputDevice::DEVICE_ALL);
     }
     UpdatePad(pad);
@@ -134,6 +140,24 @@ void clViewerCamera::UpdatePad() {
 
 void clViewerCamera::UpdateInput() {
     UpdatePad();
+    clInputDevice const* const input = clInputDevice::getInstance();
+    if (input == nullptr || !input->isDevice(clInputDevice::DEVICE_MOUSE) || input->getMouse() == nullptr) {
+        return;
+    }
+    stMouse mouse;
+    for (int i = 0; i < clInputDeviceMouse::MOUSE_COUNT; ++i) {
+        clInputDeviceMouse::stMouseData const& data =
+            input->getMouse()->getMouseData(static_cast<clInputDeviceMouse::emMouseID>(i));
+        mouse.held[i] = data.held;
+        mouse.dx[i] = static_cast<float>(data.delta_x);
+        mouse.dy[i] = static_cast<float>(data.delta_y);
+    }
+    // Either Control key: ids 118 and 119 of the keyboard's key list.
+    if (clInputDeviceKey const* const key = input->getKey()) {
+        mouse.control = key->getButtonKey(static_cast<clInputDeviceKey::emKeyID>(KEY_LEFT_CONTROL)) ||
+                        key->getButtonKey(static_cast<clInputDeviceKey::emKeyID>(KEY_RIGHT_CONTROL));
+    }
+    UpdateMouse(mouse);
 }
 
 }  // namespace nsPelnor
