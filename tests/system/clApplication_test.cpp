@@ -107,11 +107,12 @@ TEST_F(Application, CutNetAbandonsThePlayAndWithdrawsFromTheLink) {
     net()->setJoinAttractTitle(true);
     app()->CutNet();
     EXPECT_EQ(game()->clears(), 1);
-    EXPECT_FALSE(net()->own().play);
-    EXPECT_TRUE(net()->own().single);
-    EXPECT_FALSE(net()->own().battleEntry);
-    EXPECT_EQ(net()->battlePcbBit(), 0);
-    EXPECT_FALSE(net()->attractFlag(5));
+    clProtocolGameData const own = net()->getOwnGameData();
+    EXPECT_FALSE(own.isPlay());
+    EXPECT_TRUE(own.isSingle());
+    EXPECT_FALSE(own.isBattleEntry());
+    EXPECT_EQ(own.get8(clProtocolGameData::BATTLE_PCB_BIT), 0);
+    EXPECT_FALSE(net()->getJoinAttractTitle(net()->getPcbId()));
 }
 
 TEST_F(Application, TheSeventeenthSequenceFindsNoSlotAndFailsLoudly) {
