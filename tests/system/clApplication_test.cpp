@@ -42,8 +42,10 @@ TEST_F(Application, AFiberDeadBeforeExecRunsNoFrameAndIsReaped) {
 
 TEST_F(Application, TheEndOfASequenceDropsThePageCacheThroughTheCommandRunner) {
     RunScript([](int frame) { return frame < 1; });
-    EXPECT_EQ(recorder.commands(),
-              (std::vector<std::string>{"su -c 'sysctl -w vm.drop_caches=3 > /dev/null'\n"}));
+    // After the two the cabinet link ran when the fixture made it.
+    std::vector<std::string> const commands = recorder.commands();
+    ASSERT_EQ(commands.size(), 3u);
+    EXPECT_EQ(commands[2], "su -c 'sysctl -w vm.drop_caches=3 > /dev/null'\n");
     EXPECT_TRUE(input()->isJoypadReset());
 }
 
