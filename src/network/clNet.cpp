@@ -114,7 +114,15 @@ clNet::~clNet() {
     clPimpl& p = *m_pimpl;
     p.checker.reset();
     std::string const root = p.config.root;
-    m_pimpl.reset();  // the sessions stop with their controllers
+    {
+        clMutexLock const lock(getMutex());
+        p.closing = true;
+    }
+    // The controllers stop their sessions and join their I/O threads before anything they call
+    // back into is freed.
+    p.server.reset();
+    p.client.reset();
+    m_pimpl.reset();
     stInterface saved;
     if (!ReadInterface(root + "/save0/ifconfig_def.txt", saved)) {
         // Without the start-up settings there is nothing to go back to: the interface keeps the

@@ -287,6 +287,7 @@ private:
     clProtocolGameData Published(int pcb) const;
     // The master's join flags: byte 290 of the master's copy while its selection runs.
     int MasterJoinFlags() const;
+    // Link mutex held.
     void WriteToMaster(clLanBuffer const& frame);
     static int LowestBitOf(int mask);
     // The master's release of a selector (join select end or a dropped link); link mutex held.

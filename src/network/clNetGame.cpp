@@ -67,7 +67,7 @@ int clNet::MasterJoinFlags() const {
 }
 
 void clNet::WriteToMaster(clLanBuffer const& frame) {
-    int const master = getMaster();
+    int const master = m_pimpl->game.record.getMaster();  // the caller holds the link mutex
     if (master >= 0 && master < PCB_COUNT) {
         (*m_pimpl->client)[master]->write(frame);
     }
@@ -547,8 +547,8 @@ void clNet::sendJoinSelectEnd(int mask) {
                 }
             }
             WriteToMaster(end.frame());
-            p.joinRequest = static_cast<uint8_t>(mask & 0x0F);
         }
+        p.joinRequestCopy = static_cast<uint8_t>(mask & 0x0F);
         startJoinPlay();
         return;
     }
@@ -565,12 +565,9 @@ void clNet::startJoinPlay() {
     int area = 0;
     bool flag = false;
     getJoinArea(getPcbId(), area, flag);
-    uint8_t mask = 0;
-    {
-        clMutexLock const lock(getMutex());
-        mask = p.joinRequest;
-        p.joinRequest = 0;
-    }
+    // The request as update() moved it to the main thread.
+    uint8_t const mask = p.joinRequestCopy;
+    p.joinRequestCopy = 0;
     EditOwn([area, mask](GD& r) {
         r.setBit(GD::JOIN_FLAGS, 0, false);
         r.set8(GD::JOIN_AREA, static_cast<uint8_t>(area));

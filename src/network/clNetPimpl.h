@@ -41,6 +41,9 @@ public:
     std::unique_ptr<clLanClient> client;  // sessions 0-3: TCP to pcbs 0-3; 4: the multicast group
     std::unique_ptr<clLanServer> server;  // 8 accepted sessions
 
+    // Set when destruction begins: the callbacks of the stopping sessions then do nothing.
+    std::atomic<bool> closing{false};
+
     int frame = 0;  // 0..29; once-per-cycle work runs at 0
     bool started = false;
 

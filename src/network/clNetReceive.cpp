@@ -49,6 +49,9 @@ void Store(clLanBuffer const& frame, T& slot) {
 void clNet::connect(clLanSession& session) {
     clMutexLock const lock(getMutex());
     clPimpl& p = *m_pimpl;
+    if (p.closing) {
+        return;
+    }
     int const pcb = RemotePcb(*this, session);
     if (pcb < 0 || !isAllow(pcb)) {
         session.stop();
@@ -65,7 +68,7 @@ void clNet::disconnect(clLanSession& session, int reason) {
     clMutexLock lock(getMutex());
     clPimpl& p = *m_pimpl;
     int const pcb = RemotePcb(*this, session);
-    if (pcb < 0) {
+    if (p.closing || pcb < 0) {
         return;
     }
     p.established[pcb] = false;
@@ -90,6 +93,9 @@ void SelectNext(clNet::clPimpl& p, int connectMask);
 void clNet::receive(clLanSession& session, clLanBuffer& frame) {
     clMutexLock const lock(getMutex());
     clPimpl& p = *m_pimpl;
+    if (p.closing) {
+        return;
+    }
     uint32_t const sender = frame.getAddress();
     int const pcb = PcbOf(*this, sender);
     uint32_t const type = LinkMessageType(frame);
@@ -294,7 +300,7 @@ void clNet::disconnectJoin(clLanSession& session, int) {
     }
     clMutexLock const lock(getMutex());
     int const pcb = RemotePcb(*this, session);
-    if (pcb >= 0 && pcb < PCB_COUNT) {
+    if (!m_pimpl->closing && pcb >= 0 && pcb < PCB_COUNT) {
         ReleaseSelector(pcb);
     }
 }
