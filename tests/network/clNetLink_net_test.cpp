@@ -165,7 +165,9 @@ TEST_F(LinkedCabinets, TheMasterRunsOneJoinSelectionAtATimeAndPassesTheJoinReque
 TEST_F(LinkedCabinets, RecordsOfTheWrongSizeAreDroppedAndTheNextGoodOneIsApplied) {
     MAKE_OR_SKIP(2);
     ASSERT_TRUE(Run([&] { return AllLinked(); }));
-    ASSERT_TRUE(Run([&] { return net(0).getJoinPriority(1) == 255; }, 500));
+    // Once both have published the settled master, neither sends its record again unprompted.
+    ASSERT_TRUE(Run([&] { return net(0).getConnectMaster(1) == 0 && net(1).getConnectMaster(0) == 0; }));
+    Run([] { return false; }, 30);
     clLanSession* const toZero = net(1).getClient()[0];
     auto gameFrame = [](int state, uint16_t length) {
         clProtocol<clProtocolGameData> message;
