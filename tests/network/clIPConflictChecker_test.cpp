@@ -120,18 +120,32 @@ TEST_F(ConflictChecker, AConflictIsConfirmedAtTheFourthReadingInARowAndOneOtherR
         Reading(*checker);
         EXPECT_FALSE(checker->isConflict()) << reading;
     }
-    // Readings 1..3 were the first, second and third agreeing ones only after the first changed
-    // the last result: the fourth confirms.
     Reading(*checker);
     EXPECT_TRUE(checker->isConflict());
 
+    // The clear answer needs four clear readings in a row as well.
     Write("save1/tmp/arping.txt", "00:1a:2b:3c:4d:5e\n");
     Reading(*checker);
+    EXPECT_TRUE(checker->isConflict());
+    Reading(*checker);
+    Reading(*checker);
+    EXPECT_TRUE(checker->isConflict());
+    Reading(*checker);
+    EXPECT_FALSE(checker->isConflict()) << "the fourth clear reading in a row confirms the clear";
+
+    // Two conflict readings, one clear one: the count starts again.
     Write("save1/tmp/arping.txt", "00:1a:2b:3c:4d:5f\n");
-    for (int reading = 0; reading < 4; ++reading) {
+    Reading(*checker);
+    Reading(*checker);
+    Write("save1/tmp/arping.txt", "");
+    Reading(*checker);
+    Write("save1/tmp/arping.txt", "00:1a:2b:3c:4d:5f\n");
+    for (int reading = 1; reading <= 3; ++reading) {
         Reading(*checker);
+        EXPECT_FALSE(checker->isConflict()) << reading;
     }
-    EXPECT_TRUE(checker->isConflict()) << "a single clear reading never confirmed the clear";
+    Reading(*checker);
+    EXPECT_TRUE(checker->isConflict());
 
     checker->reset(0, false);
     EXPECT_TRUE(checker->isConflict()) << "reset with false leaves the answer";
