@@ -32,7 +32,7 @@ public:
 
     // Read back from the address script.
     unsigned interfaceNumber = 0;
-    uint32_t address = 0;  // own IPv4 address, host order
+    std::atomic<uint32_t> address{0};  // own IPv4 address, host order (read by the I/O threads)
     uint32_t mask = 0;
     bool linkDetect = false;
     std::array<int, 4> octets{};
