@@ -72,7 +72,12 @@ using namespace Preload::Wakeup;
 
 constexpr char CLOCK_COMMAND[] = "su -c 'hwclock --hctosys'";
 constexpr char PAGE_CACHE_DROP[] = "su -c 'sysctl -w vm.drop_caches=3 > /dev/null'\n";
-// The cabinet link saves the start-up interface settings and restarts its pinger when it is made.
+// The cabinet link starts the ARP probe of its conflict checker, saves the start-up interface
+// settings and restarts its pinger when it is made, and ends the probe when it goes.
+constexpr char LINK_ARPING[] = "su -c 'sh ./data/arping.sh ./save0/tmp/arping.txt ./save1/tmp/arping.txt&'";
+constexpr char LINK_ARPING_END[] =
+    "pid=$(cat ./save0/tmp/arping.pid 2>/dev/null) && grep -q arping.sh /proc/$pid/cmdline 2>/dev/null && "
+    "sudo kill -- -$pid";
 constexpr char LINK_SAVE_SETTINGS[] = "sudo perl ./data/ifconfig.pl > ./save0/ifconfig_def.txt";
 constexpr char LINK_PINGER[] =
     "pid=$(cat ./save0/pinger.pid 2>/dev/null) && grep -q pinger.pl /proc/$pid/cmdline 2>/dev/null && "
@@ -277,7 +282,8 @@ TEST_F(StartupShutdown, EveryManagerRunsTheFlowAfterThePreloadAndIsGoneAfterShut
 
     // No address was changed, so none is restored at shutdown.
     EXPECT_EQ(m_commands,
-              (std::vector<std::string>{LINK_SAVE_SETTINGS, LINK_PINGER, CLOCK_COMMAND, PAGE_CACHE_DROP}));
+              (std::vector<std::string>{LINK_ARPING, LINK_SAVE_SETTINGS, LINK_PINGER, CLOCK_COMMAND, PAGE_CACHE_DROP,
+                                        LINK_ARPING_END}));
     for (char const* path : DIRECTORY_LIST) {
         EXPECT_TRUE(fs::is_directory(path)) << path;
     }
@@ -300,7 +306,8 @@ TEST_F(StartupShutdown, AMissingGroundFileEndsStartUpNamingIt) {
     EXPECT_NE(printed.find("data/hit/grd_ny_HIT.bin"), std::string::npos) << printed;
     // Start-up stopped before the clock was read and before any sequence ran, and what it had
     // made is gone again.
-    EXPECT_EQ(m_commands, (std::vector<std::string>{LINK_SAVE_SETTINGS, LINK_PINGER}));
+    EXPECT_EQ(m_commands,
+              (std::vector<std::string>{LINK_ARPING, LINK_SAVE_SETTINGS, LINK_PINGER, LINK_ARPING_END}));
     EXPECT_EQ(Named(true), std::vector<std::string>{}) << "still there after shutdown";
 }
 
