@@ -108,9 +108,3 @@ bool RunFrames(Cabinets& cabinets, std::function<bool()> const& until, int frame
 }
 
 }  // namespace nsNetTest
-
-#define SKIP_WITHOUT_NAMESPACES(lan)                                                                    \
-    if (!(lan).failure().empty()) {                                                                     \
-        GTEST_SKIP() << "NOT TESTED: this machine cannot make network namespaces (" << (lan).failure() \
-                     << "); run the tests as root";                                                     \
-    }
