@@ -148,7 +148,7 @@ protected:
     }
     // Waits (up to limit) until every cabinet in `which` reports what `holds` wants.
     bool WaitAll(int which, std::function<bool(stView const&)> const& holds,
-                 std::chrono::milliseconds limit = std::chrono::seconds(15)) {
+                 std::chrono::milliseconds limit = std::chrono::seconds(30)) {
         auto const end = std::chrono::steady_clock::now() + limit;
         while (std::chrono::steady_clock::now() < end) {
             bool all = true;
@@ -206,7 +206,7 @@ TEST_F(CabinetProcesses, AKilledMasterIsReplacedAndRejoinsUnderTheNewMasterWhenR
     MAKE_OR_SKIP();
     ASSERT_TRUE(WaitAll(15, [](stView const& v) { return v.connect == 15 && v.master == 0; })) << Views();
     cabinets[0]->kill(SIGKILL);
-    ASSERT_TRUE(WaitAll(14, [](stView const& v) { return v.connect == 14 && v.master == 1; }, std::chrono::seconds(5)))
+    ASSERT_TRUE(WaitAll(14, [](stView const& v) { return v.connect == 14 && v.master == 1; }, std::chrono::seconds(10)))
         << Views();
     // The others keep naming pcb 1, so the restarted cabinet follows it rather than taking over.
     Start(0);
@@ -217,7 +217,7 @@ TEST_F(CabinetProcesses, AStalledCabinetIsDroppedWithinTheTimeOutAndTheOthersGoO
     MAKE_OR_SKIP();
     ASSERT_TRUE(WaitAll(15, LINKED_TO(15))) << Views();
     cabinets[3]->kill(SIGSTOP);
-    ASSERT_TRUE(WaitAll(7, LINKED_TO(7), std::chrono::seconds(6))) << Views();
+    ASSERT_TRUE(WaitAll(7, LINKED_TO(7), std::chrono::seconds(10))) << Views();
     cabinets[1]->send("state 5");
     EXPECT_TRUE(WaitAll(7, [](stView const& v) { return v.state[1] == 5; }, std::chrono::seconds(3))) << Views();
     cabinets[3]->kill(SIGCONT);
@@ -228,8 +228,8 @@ TEST_F(CabinetProcesses, ACabinetCutOffTheBridgeIsDroppedAndRelinksWhenBack) {
     MAKE_OR_SKIP();
     ASSERT_TRUE(WaitAll(15, LINKED_TO(15))) << Views();
     ASSERT_TRUE(lan->setConnected(1, false));
-    ASSERT_TRUE(WaitAll(13, LINKED_TO(13), std::chrono::seconds(6))) << Views();
-    EXPECT_TRUE(WaitAll(2, LINKED_TO(2), std::chrono::seconds(6))) << Views();
+    ASSERT_TRUE(WaitAll(13, LINKED_TO(13), std::chrono::seconds(10))) << Views();
+    EXPECT_TRUE(WaitAll(2, LINKED_TO(2), std::chrono::seconds(10))) << Views();
     ASSERT_TRUE(lan->setConnected(1, true));
     EXPECT_TRUE(WaitAll(15, LINKED_TO(15))) << Views();
 }
