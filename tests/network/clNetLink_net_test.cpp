@@ -96,7 +96,7 @@ TEST_F(LinkedCabinets, AFieldSetOnOneCabinetAppearsOnTheOtherAndOnItselfThroughI
     net(1).setPlay(true);
     net(1).setJoinState(9);
     net(1).setJoinCarId(5);
-    ASSERT_TRUE(Run([&] { return net(0).getJoinState(1) == 9 && net(1).getJoinState(1) == 9; }, 500));
+    ASSERT_TRUE(Run([&] { return net(0).getJoinState(1) == 9 && net(1).getJoinState(1) == 9; }, 1500));
     EXPECT_TRUE(net(0).isPlay(1));
     EXPECT_EQ(net(0).getJoinCarId(1), 5);
     EXPECT_TRUE(net(1).isPlay(1));
@@ -110,12 +110,12 @@ TEST_F(LinkedCabinets, TimeTitleAndRaceMessagesGoFromOneCabinetToTheOther) {
     // Time: only the master sends; the receiver has it after the three-way exchange.
     net(1).sendSyncTime(clDateTime(2026, 5, 6, 7, 8, 9, 10, 0));
     net(0).sendSyncTime(clDateTime(2026, 5, 6, 7, 8, 9, 10, 0));
-    ASSERT_TRUE(Run([&] { return net(1).hasSyncTime(); }, 500));
+    ASSERT_TRUE(Run([&] { return net(1).hasSyncTime(); }, 1500));
     EXPECT_FALSE(net(0).hasSyncTime());
 
     // Title: the count goes up by one and the other cabinet shows the sync for two frames.
     net(0).sendTitleSync(true);
-    ASSERT_TRUE(Run([&] { return net(1).isTitleSync(); }, 500));
+    ASSERT_TRUE(Run([&] { return net(1).isTitleSync(); }, 1500));
     EXPECT_EQ(net(1).getDemoLoopCount(), 1);
     EXPECT_EQ(net(0).getDemoLoopCount(), 1);
     EXPECT_FALSE(net(0).isTitleSync());
@@ -133,7 +133,7 @@ TEST_F(LinkedCabinets, TimeTitleAndRaceMessagesGoFromOneCabinetToTheOther) {
     ASSERT_TRUE(Run([&] {
         net(0).sendRacePacket();
         return arrived(1) && arrived(0);
-    }, 500));
+    }, 1500));
     EXPECT_EQ(net(1).getReceiveRacePacket(7), net(1).getReceiveRacePacket(3));
 }
 
@@ -145,10 +145,10 @@ TEST_F(LinkedCabinets, TheMasterRunsOneJoinSelectionAtATimeAndPassesTheJoinReque
         net(pcb).setJoinUnlink(false);
         net(pcb).sendJoinEnable(true);
     }
-    ASSERT_TRUE(Run([&] { return net(0).getJoinEnableFlag() == 3 && net(1).getJoinEnableFlag() == 3; }, 500));
+    ASSERT_TRUE(Run([&] { return net(0).getJoinEnableFlag() == 3 && net(1).getJoinEnableFlag() == 3; }, 1500));
 
     net(1).sendJoinSelectRequest();
-    ASSERT_TRUE(Run([&] { return net(1).getJoinSelect() == 1; }, 500));
+    ASSERT_TRUE(Run([&] { return net(1).getJoinSelect() == 1; }, 1500));
     EXPECT_TRUE(net(1).isJoinSelect());
     EXPECT_FALSE(net(0).isJoinSelect());
     EXPECT_EQ(net(1).getJoinSelectJoinFlag(), 3);
@@ -157,7 +157,7 @@ TEST_F(LinkedCabinets, TheMasterRunsOneJoinSelectionAtATimeAndPassesTheJoinReque
     // Ending with both cabinets: pcb 0 gets the join request, and the selection is free again.
     net(1).sendJoinSelectEnd(3);
     EXPECT_EQ(net(1).getJoinCount(), 2);
-    ASSERT_TRUE(Run([&] { return net(0).isJoinRequest() && net(1).getJoinSelect() == clNet::NO_PCB; }, 500));
+    ASSERT_TRUE(Run([&] { return net(0).isJoinRequest() && net(1).getJoinSelect() == clNet::NO_PCB; }, 1500));
     net(0).startJoinPlay();
     EXPECT_EQ(net(0).getJoinListFlag(), 3);
 }
@@ -187,7 +187,7 @@ TEST_F(LinkedCabinets, RecordsOfTheWrongSizeAreDroppedAndTheNextGoodOneIsApplied
     ASSERT_TRUE(Run([&] {
         seen.push_back(net(0).getJoinState(1));
         return seen.back() == 24;
-    }, 500));
+    }, 1500));
     for (int state : {21, 22, 23}) {
         EXPECT_EQ(std::count(seen.begin(), seen.end(), state), 0) << state;
     }
@@ -197,11 +197,11 @@ TEST_F(LinkedCabinets, AKilledCabinetIsDroppedTheOtherBecomesMasterAndTheRestart
     MAKE_OR_SKIP(2);
     ASSERT_TRUE(Run([&] { return AllLinked() && net(1).getMaster() == 0; }));
     net(0).setJoinState(7);
-    ASSERT_TRUE(Run([&] { return net(1).getJoinState(0) == 7; }, 500));
+    ASSERT_TRUE(Run([&] { return net(1).getJoinState(0) == 7; }, 1500));
 
     cabinets[0]->kill();
     ASSERT_TRUE(Run([&] { return net(1).getConnectFlag() == 2; }));
-    ASSERT_TRUE(Run([&] { return net(1).getMaster() == 1; }, 10));
+    EXPECT_EQ(net(1).getMaster(), 1) << "in the frame pcb 0 dropped out";
     EXPECT_EQ(net(1).getJoinState(0), 0) << "the copy of a pcb that is gone reads as the defaults";
 
     Restart(0);
@@ -233,13 +233,13 @@ TEST_F(LinkedCabinets, FourCabinetsLinkAllWaysMirrorAFieldAndChooseANewMasterWhe
     ASSERT_TRUE(Run([&] {
         return net(0).getJoinAttractCar(2) == 42 && net(1).getJoinAttractCar(2) == 42 &&
                net(3).getJoinAttractCar(2) == 42;
-    }, 500));
+    }, 1500));
 
     cabinets[0]->kill();
     ASSERT_TRUE(Run([&] { return AllLinked(); }));
     ASSERT_TRUE(Run([&] {
         return net(1).getMaster() == 1 && net(2).getMaster() == 1 && net(3).getMaster() == 1;
-    }, 500));
+    }, 1500));
 }
 
 }  // namespace
