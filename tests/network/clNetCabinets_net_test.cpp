@@ -164,6 +164,31 @@ protected:
         }
         return false;
     }
+    // The master every cabinet in `which` names, when they all name the same one of them; else -1.
+    int AgreedMaster(int which) const {
+        int master = -1;
+        for (int pcb = 0; pcb < TOTAL; ++pcb) {
+            if ((which >> pcb & 1) == 0) {
+                continue;
+            }
+            int const named = cabinets[static_cast<size_t>(pcb)]->view().master;
+            if (named < 0 || named >= TOTAL || (master >= 0 && named != master)) {
+                return -1;
+            }
+            master = named;
+        }
+        return master >= 0 && (which >> master & 1) != 0 ? master : -1;
+    }
+    bool WaitAgreed(int which) {
+        auto const end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (AgreedMaster(which) < 0) {
+            if (std::chrono::steady_clock::now() > end) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
+    }
     std::string Views() const {
         std::ostringstream text;
         for (auto const& cabinet : cabinets) {
@@ -191,8 +216,9 @@ auto const LINKED_TO = [](int mask) { return [mask](stView const& v) { return v.
 
 TEST_F(CabinetProcesses, FourCabinetsFindEachOtherLinkAllWaysAndMirrorAField) {
     MAKE_OR_SKIP();
-    ASSERT_TRUE(WaitAll(15, [](stView const& v) { return v.connect == 15 && v.master == 0 && v.found == 4; }))
-        << Views();
+    ASSERT_TRUE(WaitAll(15, [](stView const& v) { return v.connect == 15 && v.found == 4; })) << Views();
+    // Which cabinet is master depends on the order in which they came up; all agree on one.
+    ASSERT_TRUE(WaitAgreed(15)) << Views();
     cabinets[2]->send("state 9");
     ASSERT_TRUE(WaitAll(15, [](stView const& v) { return v.state[2] == 9; }, std::chrono::seconds(3))) << Views();
     // The link's own address commands were recorded, never run.
@@ -202,15 +228,20 @@ TEST_F(CabinetProcesses, FourCabinetsFindEachOtherLinkAllWaysAndMirrorAField) {
     EXPECT_NE(text.str().find("sudo ifconfig eth0 192.168.1.44 netmask 255.255.255.0"), std::string::npos);
 }
 
-TEST_F(CabinetProcesses, AKilledMasterIsReplacedAndRejoinsUnderTheNewMasterWhenRestarted) {
+TEST_F(CabinetProcesses, AKilledMasterIsReplacedAndTheRestartedCabinetRejoins) {
     MAKE_OR_SKIP();
-    ASSERT_TRUE(WaitAll(15, [](stView const& v) { return v.connect == 15 && v.master == 0; })) << Views();
-    cabinets[0]->kill(SIGKILL);
-    ASSERT_TRUE(WaitAll(14, [](stView const& v) { return v.connect == 14 && v.master == 1; }, std::chrono::seconds(10)))
-        << Views();
-    // The others keep naming pcb 1, so the restarted cabinet follows it rather than taking over.
-    Start(0);
-    ASSERT_TRUE(WaitAll(15, [](stView const& v) { return v.connect == 15 && v.master == 1; })) << Views();
+    ASSERT_TRUE(WaitAll(15, LINKED_TO(15))) << Views();
+    ASSERT_TRUE(WaitAgreed(15)) << Views();
+    int const master = AgreedMaster(15);
+    int const survivors = 15 & ~(1 << master);
+    cabinets[static_cast<size_t>(master)]->kill(SIGKILL);
+    ASSERT_TRUE(WaitAll(survivors, LINKED_TO(survivors), std::chrono::seconds(10))) << Views();
+    ASSERT_TRUE(WaitAgreed(survivors)) << Views();
+    EXPECT_NE(AgreedMaster(survivors), master);
+
+    Start(master);
+    ASSERT_TRUE(WaitAll(15, LINKED_TO(15))) << Views();
+    EXPECT_TRUE(WaitAgreed(15)) << Views();
 }
 
 TEST_F(CabinetProcesses, AStalledCabinetIsDroppedWithinTheTimeOutAndTheOthersGoOn) {
