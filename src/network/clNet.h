@@ -1,77 +1,298 @@
 #pragma once
 
+#include "common/lan/clLanBasicSessionControler.h"
+#include "common/lan/clLanBasicSessionHandler.h"
 #include "common/teSingleton.h"
+#include "network/clProtocolGameData.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
-// The cabinet link: the flags this cabinet publishes and the published state of the cabinets at
-// positions 0 to 3, serviced once per frame on the main thread.
+class clDateTime;
+class clLanBuffer;
+class clLanClient;
+class clLanServer;
+class clLanSession;
+
+// The cabinet link: up to four cabinets of one link group (pcb ids 0-3) find each other by
+// multicast status messages, keep a TCP link to each other (a cabinet links to itself too), publish
+// their game data and mirror each other's, choose a master and relay the race packets.
 //
-// Stand-in until the LAN transport exists: nothing is sent or received. What the other cabinets
-// publish is whatever was put in with setPeer (tests script a link this way); without that no
-// cabinet is found.
-class clNet : public teSingleton<clNet> {
+// update() runs once per frame on the main thread; connect, disconnect and receive run on the two
+// LAN I/O threads (server and client) under the link mutex, getMutex() of the handler base. The
+// getters read main-thread copies refreshed by update().
+class clNet : public clLanBasicSessionHandler, public teSingleton<clNet> {
 public:
     static constexpr int PCB_COUNT = 4;
+    static constexpr int NO_PCB = 4;
+    static constexpr int FRAMES_PER_CYCLE = 30;
+    static constexpr uint8_t STATUS_LIFE = 120;
+    static constexpr uint32_t GROUP_ADDRESS = 0xE1000001u;  // 225.0.0.1
+    static constexpr uint32_t ADDRESS_NONE = 0xFFFFFFFFu;
 
-    // What one cabinet publishes.
-    struct stPublished {
-        bool found = false;
-        bool play = false;
-        bool single = false;
-        bool battle = false;
-        bool battleEntry = false;
-        bool connectError = false;
-        int joinState = 0;
+    // What a cabinet program or a test may change; a cabinet keeps the defaults.
+    struct stConfig {
+        std::string root = ".";              // holds data, save0 and save1
+        unsigned short port = LAN_PORT;      // TCP links, listening and the multicast group
+        clLanBasicSessionControler::stTimeouts timeouts;
+        // How long finishLinkCheck waits for ./save0/ping-targets.txt to open.
+        std::chrono::milliseconds pingTargetsWait{10000};
     };
 
     clNet();
-    virtual ~clNet();
+    explicit clNet(stConfig config);
+    ~clNet() override;
+    clNet(clNet const&) = delete;
+    clNet& operator=(clNet const&) = delete;
 
-    void update() { ++m_updates; }
-    int updates() const { return m_updates; }
+    // Life cycle.
+    void setInterfaceAddress();
+    void start();
+    void update();
+    void stop();
+    bool isStop() const;
 
-    void setPlay(bool on) { m_own.play = on; }
-    void setSingle(bool on) { m_own.single = on; }
-    void setBattleEntry(bool on) { m_own.battleEntry = on; }
-    void setBattlePcbBit(uint8_t bits) { m_battle_pcb_bit = bits; }
-    void setBattlePcbBitOld(uint8_t bits) { m_battle_pcb_bit_old = bits; }
-    void setJoinAttractSync(bool on) { m_attract[0] = on; }
-    void setJoinAttractLoadSync(bool on) { m_attract[1] = on; }
-    void setJoinAttractStart(bool on) { m_attract[2] = on; }
-    void setJoinAttractEnd(bool on) { m_attract[3] = on; }
-    void setJoinAttractLiveCamera(bool on) { m_attract[4] = on; }
-    void setJoinAttractTitle(bool on) { m_attract[5] = on; }
-    void setJoinAttractOrvexLogo(bool on) { m_attract[6] = on; }
-    void setConnectError(bool on) { m_own.connectError = on; }
+    // Settings pushed by the test mode and the boot sequence.
+    void setGroup(int group);
+    void setPcbId(int pcb);
+    void setTotalMachine(int total);
+    int getGroup() const;
+    int getPcbId() const;
+    int getTotalMachine() const;
 
+    // The interface as the address script reports it.
+    unsigned getInterface() const;
+    uint32_t getAddress() const;
+    uint32_t getMask() const;
+    bool getLinkDetect() const;
+    std::string GetIPString() const;
+    std::array<int, 6> GetMacAddress() const;
+
+    // Allow and deny.
+    void setAllowAll();
+    void setAllow(int pcb);
+    bool isAllow(int pcb) const;
+    int getAllowFlag() const;
+    int getAllowFlag(int pcb) const;
+    int getDenyFlag(int pcb) const;
+    void setDeny(int pcb);
+    void setDenyAll();
+    void setLinkTimer(int timer);
+    int getLinkTimer(int pcb) const;
+
+    // Link check.
+    void finishLinkCheck();
+    void SetCheckNewConnect(bool enable);
+    bool GetCheckNewConnect() const;
+    bool GetConnectCheck(int pcb) const;
+    bool CheckFound(int pcb) const;
+
+    // Queries.
+    int getPcbId(int pcb) const;
+    int getPcbId(unsigned long address) const;
+    bool isFound(int pcb) const;
+    int getFoundCount() const;
+    bool isConnect(int pcb) const;
+    int getConnectFlag() const;
+    int getConnectCount() const;
+    bool isRun(int pcb) const;
+    bool isRun() const;
+    bool isRunServer() const;
+    bool isRunClient() const;
+    bool isRunUdp() const;
+    clLanServer& getServer();
+    clLanClient& getClient();
+    clLanSession* getUdp();
+    bool isConflict(int group, int pcb) const;
+
+    // The IP conflict checker.
+    void enableConflict(bool enable);
+    void startCheckConflict();
+    void stopCheckConflict();
+    void updateConflict();
+    bool isConflictIP() const;
+    bool isConflictCheckAvailable() const;
+
+    // LAN callbacks (I/O threads).
+    void connect(clLanSession& session) override;
+    void disconnect(clLanSession& session, int reason) override;
+    void receive(clLanSession& session, clLanBuffer& frame) override;
+
+    // Game data: setters mark the own record for sending to every pcb.
+    void setPlay(bool on);
+    void setSingle(bool on);
+    void setBattleEntry(bool on);
+    void setBattle(bool on);
+    void setBattlePcbBit(unsigned char bits);
+    void setBattlePcbBitOld(unsigned char bits);
+    void setCourse(unsigned char course);
+    void setJoinUnlink(bool on);
+    void setJoinState(int state);
+    void setJoinStateSync(int state);
+    void setJoinPriority(int priority);
+    void setJoinArea(int area, bool flag);
+    void setJoinNoJoin(bool on);
+    void setJoinGhostPeople(bool on);
+    void setJoinAttractSync(bool on);
+    void setJoinAttractLoadSync(bool on);
+    void setTestModeFlag(bool on);
+    void setConnectError(bool on);
+    void setJoinAttractEnd(bool on);
+    void setJoinAttractStart(bool on);
+    void setJoinAttractTitle(bool on);
+    void setJoinAttractLiveCamera(bool on);
+    void setJoinAttractOrvexLogo(bool on);
+    void setJoinGhostRandomSeed(int seed);
+    void setJoinAttractBG(char value);
+    void setJoinAttractCar(char value);
+    void setJoinAttractCamera(char value);
+    void setJoinAttractLoopCount(char value);
+    void setJoinGhostFaceBattle(int value);
+    void setJoinWinCount(int value);
+    void setJoinCarId(int value);
+    void setJoinBodyColorId(int value);
+    void setJoinVinylId(int value);
+    void setJoinAeroId(int value);
+    void setJoinFinId(int value);
+    void setJoinWingId(int value);
+    void setJoinBonnetId(int value);
+    void setJoinWheelId(int value);
+    void setJoinDate(clDateTime const& date);
+    void setRaceSound(char value);
+    void setWaitingChallengers(char value);
+
+    bool isPlay(int pcb) const;
+    bool isSingle(int pcb) const;
+    bool isBattleEntry(int pcb) const;
+    bool isBattle(int pcb) const;
+    int getBattlePcbBit(int pcb) const;
+    int getBattlePcbBitOld(int pcb) const;
+    int getCourse(int pcb) const;
+    bool isJoinUnlink(int pcb) const;
+    int getJoinState(int pcb) const;
+    bool isJoinState(int pcb, int key) const;
+    int getJoinPriority(int pcb) const;
+    void getJoinArea(int pcb, int& area, bool& flag) const;
+    bool getJoinNoJoin(int pcb) const;
+    bool getJoinGhostPeople() const;
+    bool getJoinAttractSync(int pcb) const;
+    bool getJoinAttractLoadSync(int pcb) const;
+    bool getTestModeFlag(int pcb) const;
+    bool getConnectError(int pcb) const;
+    bool getJoinAttractEnd(int pcb) const;
+    bool getJoinAttractStart(int pcb) const;
+    bool getJoinAttractTitle(int pcb) const;
+    bool getJoinAttractLiveCamera(int pcb) const;
+    bool getJoinAttractOrvexLogo(int pcb) const;
+    int getJoinGhostRandomSeed(int pcb) const;
+    int getJoinAttractBG(int pcb) const;
+    int getJoinAttractCar(int pcb) const;
+    int getJoinAttractCamera(int pcb) const;
+    int getJoinAttractLoopCount(int pcb) const;
+    int getJoinGhostFaceBattle() const;
+    int getJoinWinCount(int pcb) const;
+    int getJoinCarId(int pcb) const;
+    int getJoinBodyColorId(int pcb) const;
+    int getJoinVinylId(int pcb) const;
+    int getJoinAeroId(int pcb) const;
+    int getJoinFinId(int pcb) const;
+    int getJoinWingId(int pcb) const;
+    int getJoinBonnetId(int pcb) const;
+    int getJoinWheelId(int pcb) const;
+    bool getJoinDate(int pcb, int* year, int* month, int* day, int* hour, int* minute, int* second) const;
+    int getRaceSound(int pcb) const;
+    int getWaitingChallengers(int pcb) const;
+    int getJoinPlayFlag(int pcb) const;
+
+    // Join list and selection.
+    int getPlayFlag() const;
+    int countBattleEntry() const;
+    int getJoinCount() const;
+    int getJoinLeader() const;
+    int getJoinListFlag() const;
+    std::vector<int> getJoinList() const;
+    void setJoinList(std::vector<int> const& list);
+    bool isJoinState(int key) const;
+    bool isJoinStateSync(int key) const;
+    bool isJoinNoJoin() const;
+    void sendJoinEnable(bool on);
+    bool isJoinEnable() const;
+    bool isJoinEnable(int pcb) const;
+    int getJoinEnableFlag() const;
+    void sendJoinSelectRequest();
+    bool isJoinSelect() const;
+    int getJoinSelect() const;
+    int getJoinSelectJoinFlag() const;
+    int getJoinSelectJoinCount() const;
+    void sendJoinSelectEnd(int mask);
+    void startJoinPlay();
+    bool isJoinRequest();
+    void endJoinPlay();
+    int getPlayableFlag() const;
+    void initPlay();
+    // The release of a dropped server-side link at the master (join selection).
+    void disconnectJoin(clLanSession& session, int reason);
+
+    // Record exchange, master choice and synchronisation.
+    void updateGame();
+    int getMaster() const;
+    int getConnectMaster() const;
+    int getConnectMaster(int pcb) const;
+    void sendSyncTime(clDateTime const& date);
+    bool hasSyncTime() const;
+    void setSyncTime();
+    void sendTitleSync(bool on);
+    bool isTitleSync() const;
+    int getDemoLoopCount() const;
+    void setDemoLoopCount(int count);
+
+    // Race-packet relay for the race link.
+    uint8_t* getSendRacePacket();
+    void sendRacePacket();
+    void receiveRacePacket();
+    uint8_t const* getReceiveRacePacket(int pcb) const;
+
+    // The merge of the cabinets' stores keeps no link group id of its own: the cabinets of a link
+    // are taken to agree.
     bool checkAgreeLinkGroupId() const { return true; }
 
-    bool CheckFound(int pcb) const { return Peer(pcb).found; }
-    bool isFound(int pcb) const { return Peer(pcb).found; }
-    bool isPlay(int pcb) const { return Peer(pcb).play; }
-    bool isSingle(int pcb) const { return Peer(pcb).single; }
-    bool isBattle(int pcb) const { return Peer(pcb).battle; }
-    bool isBattleEntry(int pcb) const { return Peer(pcb).battleEntry; }
-    bool getConnectError(int pcb) const { return Peer(pcb).connectError; }
-    int getJoinState(int pcb) const { return Peer(pcb).joinState; }
-    bool isJoinState(int pcb, int state) const { return Peer(pcb).joinState == state; }
+    // The own game-data record as it is published (taken under the link mutex).
+    clProtocolGameData getOwnGameData() const { return Own(); }
+    // update() calls so far (the frame loop's tests count them).
+    int updates() const { return m_updates; }
 
-    // What this cabinet publishes, and the state of the other cabinets.
-    stPublished const& own() const { return m_own; }
-    uint8_t battlePcbBit() const { return m_battle_pcb_bit; }
-    uint8_t battlePcbBitOld() const { return m_battle_pcb_bit_old; }
-    bool attractFlag(int index) const { return m_attract.at(index); }
-    void setPeer(int pcb, stPublished const& state);
+    // For tests of the sequences that read the link: pcb's copy holds record and the pcb counts as
+    // found and linked until found is false; update() leaves such a pcb alone.
+    void setPeerForTest(int pcb, bool found, clProtocolGameData const& record);
+
+    // The seconds clock of the time synchronisation (steady; tests may replace it).
+    std::function<double()> clock;
+
+    class clPimpl;
 
 private:
-    stPublished const& Peer(int pcb) const;
+    // Changes the own game-data record under the link mutex and marks it for sending to every pcb
+    // when a byte changed.
+    void EditOwn(std::function<void(clProtocolGameData&)> const& edit);
+    // The own record (a copy taken under the link mutex).
+    clProtocolGameData Own() const;
+    // pcb's main-thread copy; the defaults for a pcb outside 0-3.
+    clProtocolGameData const& Copy(int pcb) const;
+    // The own record for the own pcb, else pcb's copy.
+    clProtocolGameData Published(int pcb) const;
+    // The master's join flags: byte 290 of the master's copy while its selection runs.
+    int MasterJoinFlags() const;
+    // Link mutex held.
+    void WriteToMaster(clLanBuffer const& frame);
+    static int LowestBitOf(int mask);
+    // The master's release of a selector (join select end or a dropped link); link mutex held.
+    void ReleaseSelector(int pcb);
 
-    stPublished m_own;
-    std::array<stPublished, PCB_COUNT> m_peers{};
-    std::array<bool, 7> m_attract{};
-    uint8_t m_battle_pcb_bit = 0;
-    uint8_t m_battle_pcb_bit_old = 0;
+    std::unique_ptr<clPimpl> m_pimpl;
     int m_updates = 0;
 };

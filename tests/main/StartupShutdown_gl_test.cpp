@@ -79,6 +79,16 @@ using namespace Preload::Wakeup;
 
 constexpr char CLOCK_COMMAND[] = "su -c 'hwclock --hctosys'";
 constexpr char PAGE_CACHE_DROP[] = "su -c 'sysctl -w vm.drop_caches=3 > /dev/null'\n";
+// The cabinet link starts the ARP probe of its conflict checker, saves the start-up interface
+// settings and restarts its pinger when it is made, and ends the probe when it goes.
+constexpr char LINK_ARPING[] = "su -c 'sh ./data/arping.sh ./save0/tmp/arping.txt ./save1/tmp/arping.txt&'";
+constexpr char LINK_ARPING_END[] =
+    "pid=$(cat ./save0/tmp/arping.pid 2>/dev/null) && grep -q arping.sh /proc/$pid/cmdline 2>/dev/null && "
+    "sudo kill -- -$pid";
+constexpr char LINK_SAVE_SETTINGS[] = "sudo perl ./data/ifconfig.pl > ./save0/ifconfig_def.txt";
+constexpr char LINK_PINGER[] =
+    "pid=$(cat ./save0/pinger.pid 2>/dev/null) && grep -q pinger.pl /proc/$pid/cmdline 2>/dev/null && "
+    "sudo kill -- -$pid\nsudo perl ./data/pinger.pl &";
 // Image 65, a preloaded sprite, and the name it falls back to.
 constexpr char VARIANT_PICTURE[] = "data/sprite/us-rudir_are/resource/cp_pack_03.dds";
 constexpr char PLAIN_PICTURE[] = "data/sprite/us/resource/cp_pack_03.dds";
@@ -331,7 +341,10 @@ TEST_F(StartupShutdown, EveryManagerRunsTheFlowAfterThePreloadAndGoesInShutdownO
               clInputDevice::DEVICE_IO_BOARD | clInputDevice::DEVICE_KEYBOARD | clInputDevice::DEVICE_TEN_KEY)
         << "the board that answered, the keyboard and the ten-key (and a joypad when one is plugged in)";
 
-    EXPECT_EQ(m_commands, (std::vector<std::string>{CLOCK_COMMAND, PAGE_CACHE_DROP}));
+    // No address was changed, so none is restored at shutdown.
+    EXPECT_EQ(m_commands,
+              (std::vector<std::string>{LINK_ARPING, LINK_SAVE_SETTINGS, LINK_PINGER, CLOCK_COMMAND, PAGE_CACHE_DROP,
+                                        LINK_ARPING_END}));
     for (char const* path : DIRECTORY_LIST) {
         EXPECT_TRUE(fs::is_directory(path)) << path;
     }
@@ -364,7 +377,8 @@ TEST_F(StartupShutdown, AMissingGroundFileEndsStartUpNamingIt) {
     EXPECT_NE(printed.find("data/hit/grd_ny_HIT.bin"), std::string::npos) << printed;
     // Start-up stopped before the clock was read and before any sequence ran, and what it had
     // made is gone again.
-    EXPECT_TRUE(m_commands.empty());
+    EXPECT_EQ(m_commands,
+              (std::vector<std::string>{LINK_ARPING, LINK_SAVE_SETTINGS, LINK_PINGER, LINK_ARPING_END}));
     EXPECT_EQ(Named(true), std::vector<std::string>{}) << "still there after shutdown";
 }
 

@@ -207,12 +207,11 @@ protected:
         game()->m_mode2 = 2;
         game()->m_own_position = 0;
         game()->m_battle = 1;
-        rival.found = true;
-        rival.play = true;
-        rival.battle = true;
-        rival.battleEntry = true;
-        rival.joinState = 14;
-        net()->setPeer(1, rival);
+        rival.setBit(clProtocolGameData::FLAGS, 4, true);       // play
+        rival.setBit(clProtocolGameData::JOIN_BITS, 5, true);   // battle
+        rival.setBit(clProtocolGameData::FLAGS, 7, true);       // battle entry
+        rival.set16(clProtocolGameData::JOIN_STATE, 14);
+        net()->setPeerForTest(1, true, rival);
     }
     // A battle: scene 14 for two frames (the participants are noted), then the race scene 15;
     // `act` runs on `frame`.
@@ -225,7 +224,7 @@ protected:
             return current < maxFrames;
         });
     }
-    clNet::stPublished rival;
+    clProtocolGameData rival;
 };
 
 TEST_F(BattleLink, AConnectErrorOfARivalAbortsTheBattleInTheSameFrame) {
@@ -234,9 +233,9 @@ TEST_F(BattleLink, AConnectErrorOfARivalAbortsTheBattleInTheSameFrame) {
         lastFrame = frame;
         game()->m_scene = frame < 2 ? 14 : 15;
         if (frame == 5) {
-            clNet::stPublished broken = rival;
-            broken.connectError = true;
-            net()->setPeer(1, broken);
+            clProtocolGameData broken = rival;
+            broken.setBit(clProtocolGameData::ATTRACT_BITS, 1, true);  // connect error
+            net()->setPeerForTest(1, true, broken);
         }
         return frame < 100;
     });
@@ -245,8 +244,8 @@ TEST_F(BattleLink, AConnectErrorOfARivalAbortsTheBattleInTheSameFrame) {
     EXPECT_TRUE(app()->m_battle_aborted);
     EXPECT_EQ(game()->m_mode2, 1);
     EXPECT_EQ(game()->m_battle, 0);
-    EXPECT_TRUE(net()->own().connectError);
-    EXPECT_FALSE(net()->own().battleEntry);
+    EXPECT_TRUE(net()->getOwnGameData().getBit(clProtocolGameData::ATTRACT_BITS, 1));
+    EXPECT_FALSE(net()->getOwnGameData().isBattleEntry());
 }
 
 TEST_F(BattleLink, ARivalThatLeavesTheRaceAbortsAfterFiveSecondsOfFrames) {
@@ -255,10 +254,10 @@ TEST_F(BattleLink, ARivalThatLeavesTheRaceAbortsAfterFiveSecondsOfFrames) {
         lastFrame = frame;
         game()->m_scene = frame < 2 ? 14 : 15;
         if (frame == 10) {
-            clNet::stPublished gone = rival;
-            gone.joinState = 0;
-            gone.play = false;
-            net()->setPeer(1, gone);
+            clProtocolGameData gone = rival;
+            gone.set16(clProtocolGameData::JOIN_STATE, 0);
+            gone.setBit(clProtocolGameData::FLAGS, 4, false);
+            net()->setPeerForTest(1, true, gone);
         }
         return frame < 1000;
     });
@@ -270,16 +269,16 @@ TEST_F(BattleLink, ARivalThatLeavesTheRaceAbortsAfterFiveSecondsOfFrames) {
 TEST_F(BattleLink, ARivalThatComesBackInTimeKeepsTheBattle) {
     emSeqId const id = RunScript([&](int frame) {
         game()->m_scene = frame < 2 ? 14 : 15;
-        clNet::stPublished state = rival;
+        clProtocolGameData state = rival;
         if (frame >= 10 && frame < 40) {
-            state.play = false;  // dropped out of play for half a second
+            state.setBit(clProtocolGameData::FLAGS, 4, false);  // dropped out of play for half a second
         }
-        net()->setPeer(1, state);
+        net()->setPeerForTest(1, true, state);
         return frame < 400;
     });
     EXPECT_EQ(id, SEQ_ID_NONE);
     EXPECT_FALSE(app()->m_battle_aborted);
-    EXPECT_FALSE(net()->own().connectError);
+    EXPECT_FALSE(net()->getOwnGameData().getBit(clProtocolGameData::ATTRACT_BITS, 1));
 }
 
 TEST_F(BattleLink, AMissingBattlePermitWithdrawsTheEntryAfter80Frames) {
@@ -290,9 +289,9 @@ TEST_F(BattleLink, AMissingBattlePermitWithdrawsTheEntryAfter80Frames) {
     for (int i = 0; i < 80; ++i) {
         app()->NetConnectionError(nullptr);
     }
-    EXPECT_TRUE(net()->own().battleEntry);
+    EXPECT_TRUE(net()->getOwnGameData().isBattleEntry());
     app()->NetConnectionError(nullptr);
-    EXPECT_FALSE(net()->own().battleEntry);
+    EXPECT_FALSE(net()->getOwnGameData().isBattleEntry());
 }
 
 }  // namespace

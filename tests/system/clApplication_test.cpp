@@ -42,8 +42,10 @@ TEST_F(Application, AFiberDeadBeforeExecRunsNoFrameAndIsReaped) {
 
 TEST_F(Application, TheEndOfASequenceDropsThePageCacheThroughTheCommandRunner) {
     RunScript([](int frame) { return frame < 1; });
-    EXPECT_EQ(recorder.commands(),
-              (std::vector<std::string>{"su -c 'sysctl -w vm.drop_caches=3 > /dev/null'\n"}));
+    // After the two the cabinet link ran when the fixture made it.
+    std::vector<std::string> const commands = recorder.commands();
+    ASSERT_EQ(commands.size(), 3u);
+    EXPECT_EQ(commands[2], "su -c 'sysctl -w vm.drop_caches=3 > /dev/null'\n");
     EXPECT_TRUE(input()->isJoypadReset());
 }
 
@@ -107,11 +109,12 @@ TEST_F(Application, CutNetAbandonsThePlayAndWithdrawsFromTheLink) {
     net()->setJoinAttractTitle(true);
     app()->CutNet();
     EXPECT_EQ(game()->clears(), 1);
-    EXPECT_FALSE(net()->own().play);
-    EXPECT_TRUE(net()->own().single);
-    EXPECT_FALSE(net()->own().battleEntry);
-    EXPECT_EQ(net()->battlePcbBit(), 0);
-    EXPECT_FALSE(net()->attractFlag(5));
+    clProtocolGameData const own = net()->getOwnGameData();
+    EXPECT_FALSE(own.isPlay());
+    EXPECT_TRUE(own.isSingle());
+    EXPECT_FALSE(own.isBattleEntry());
+    EXPECT_EQ(own.get8(clProtocolGameData::BATTLE_PCB_BIT), 0);
+    EXPECT_FALSE(net()->getJoinAttractTitle(net()->getPcbId()));
 }
 
 TEST_F(Application, TheSeventeenthSequenceFindsNoSlotAndFailsLoudly) {

@@ -152,7 +152,14 @@ TEST(SignalService, TicksAtSixtyHertz) {
     int const ticks = g_ticks.load();
     ASSERT_GT(ticks, 60);
     double const period = (g_last.load() - g_first.load()) / (ticks - 1);
-    EXPECT_NEAR(period, 1.0 / 60.0, 0.02 / 60.0);
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+    // A sanitizer slows every tick's own work several times over; the release build holds the
+    // period to 2 %, here it only has to stay a 60 Hz clock.
+    double const tolerance = 0.10;
+#else
+    double const tolerance = 0.02;
+#endif
+    EXPECT_NEAR(period, 1.0 / 60.0, tolerance / 60.0);
 }
 
 TEST(SignalService, SleepMakesUpForTheTimeTheTickTook) {
