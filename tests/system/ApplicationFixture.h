@@ -72,7 +72,7 @@ protected:
         clCoin::destroyInstance();
         clMenuInput::destroyInstance();
         clInputDevice::destroyInstance();
-        clKickback::destroyInstance();
+        clKickback::destroy();
         clSystemQ7::setError(false);
         clAppSystem::destroy();
     }

@@ -1,4 +1,5 @@
 #include "ApplicationFixture.h"
+#include "ScriptedSerialPort.h"
 
 #include "common/clFader.h"
 #include "seq/clAtractGame.h"
@@ -178,8 +179,13 @@ TEST_F(DeviceErrors, AnIoBoardErrorIsShownAlsoWithoutAWheel) {
 }
 
 TEST_F(DeviceErrors, AWheelErrorShowsAtOnceAndAbandonsThePlayAfterFiftyFrames) {
-    new clKickback();
-    clKickback::getInstance()->setErrorString("E05 wheel motor");
+    auto const line = std::make_shared<stScriptedLine>();
+    line->queue("E05");
+    long const step = clKickback::sm_step_ns;
+    clKickback::sm_step_ns = 0;
+    clKickback::createWithPort(std::make_unique<clScriptedSerialPort>(line));
+    clKickback::sm_step_ns = step;
+    clKickback::getInstance()->exec();  // the wheel board reports its error on the line
     EXPECT_EQ(WatchFrames(1), 1);
     EXPECT_EQ(drawError()->shownCode(), 4);
     for (int i = 0; i < 48; ++i) {
