@@ -24,7 +24,7 @@ protected:
     void TearDown() override { clInputDevice::destroyInstance(); }
 };
 
-TEST_F(InputDeviceGl, TheQKeyAsksToLeave) {
+TEST_F(InputDeviceGl, ReleasingTheQKeyAsksToLeave) {
     SDL_Event other{};
     other.type = SDL_KEYDOWN;
     other.key.keysym.sym = SDLK_a;
@@ -32,7 +32,7 @@ TEST_F(InputDeviceGl, TheQKeyAsksToLeave) {
     clInputDevice::getInstance()->update();
     EXPECT_FALSE(clInputDevice::getInstance()->isExit());
     SDL_Event q{};
-    q.type = SDL_KEYDOWN;
+    q.type = SDL_KEYUP;
     q.key.keysym.sym = SDLK_q;
     SDL_PushEvent(&q);
     clInputDevice::getInstance()->update();

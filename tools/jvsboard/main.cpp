@@ -17,6 +17,7 @@ char const HELP[] =
     "release P W MASK    let them go\n"
     "test on|off         the test switch\n"
     "analog CH VALUE     analog channel CH (1-16), 0-65535\n"
+    "tenkey K on|off     ten-key K (0-9, * or #)\n"
     "gsw BYTE VALUE      general switch byte\n"
     "coin SLOT N         insert N coins into SLOT (1-4)\n"
     "jam SLOT on|off     coin jam on SLOT\n"
@@ -33,6 +34,18 @@ long Number(std::istringstream& in) {
     in >> word;
     return std::strtol(word.c_str(), nullptr, 0);
 }
+
+// The ten-key matrix: rows 0 to 2 (row lines 0x0800, 0x0400, 0x0200), columns 0x8000 to 0x1000.
+struct stTenKey {
+    char label;
+    int row;
+    std::uint16_t column;
+};
+constexpr stTenKey TEN_KEYS[] = {
+    {'1', 0, 0x8000}, {'4', 0, 0x4000}, {'7', 0, 0x2000}, {'*', 0, 0x1000},
+    {'2', 1, 0x8000}, {'5', 1, 0x4000}, {'8', 1, 0x2000}, {'0', 1, 0x1000},
+    {'3', 2, 0x8000}, {'6', 2, 0x4000}, {'9', 2, 0x2000}, {'#', 2, 0x1000},
+};
 
 bool On(std::istringstream& in) {
     std::string word;
@@ -66,6 +79,20 @@ int main() {
         } else if (command == "analog") {
             int const channel = static_cast<int>(Number(in));
             board.setAnalog(channel, static_cast<std::uint16_t>(Number(in)));
+        } else if (command == "tenkey") {
+            std::string label;
+            in >> label;
+            bool const pressed = On(in);
+            bool known = false;
+            for (stTenKey const& key : TEN_KEYS) {
+                if (label.size() == 1 && label[0] == key.label) {
+                    board.setTenKey(key.row, key.column, pressed);
+                    known = true;
+                }
+            }
+            if (!known) {
+                std::printf("%s", HELP);
+            }
         } else if (command == "gsw") {
             int const byte = static_cast<int>(Number(in));
             board.setGeneralSwitch(byte, static_cast<std::uint8_t>(Number(in)));
