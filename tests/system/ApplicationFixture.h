@@ -48,6 +48,7 @@ protected:
         input()->addDevice(clInputDevice::DEVICE_IO_BOARD);
         input()->addDevice(clInputDevice::DEVICE_JOYPAD);
         new clMenuInput();
+        clMenuInput::getInstance()->setEnable(true);
         new clCoin();
         new clTestMode();
         new clNet();

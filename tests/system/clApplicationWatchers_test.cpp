@@ -29,7 +29,7 @@ TEST_F(Watchers, CreditAndStartInTheAttractStartAPlayAndTakeTheCost) {
     // Covered until the start's fade out clears the layer.
     clGraphics::getInstance()->getFader()->setFade(0.0f, 0.0f, 0.0f, true);
     emSeqId const id = RunAttract(6, 2, [] {
-        clMenuInput::getInstance()->setScriptedSwitches(clMenuInput::SW_START);
+        clInputDevice::getInstance()->setScriptedButtons(clInputDevice::DEVICE_IO_BOARD, clInputDevice::BUTTON_ACCEL);
     });
     EXPECT_EQ(id, SEQ_ID_START);
     EXPECT_EQ(coin()->getCoin(0), 1);
@@ -66,7 +66,7 @@ TEST_F(Watchers, InScenesFourAndSevenACoinBelowTheCostOnlyUpdatesTheCredit) {
 
 TEST_F(Watchers, FreePlayStartsWithoutChargeOnlyInAttractScenes) {
     coin()->setFreePlay(true);
-    clMenuInput::getInstance()->setScriptedSwitches(clMenuInput::SW_START);
+    clInputDevice::getInstance()->setScriptedButtons(clInputDevice::DEVICE_IO_BOARD, clInputDevice::BUTTON_ACCEL);
     EXPECT_EQ(RunAttract(7, 0, [] {}), SEQ_ID_START);
     EXPECT_EQ(coin()->paidPlays(), 0);
     EXPECT_EQ(RunAttract(8, 0, [] {}, 3), SEQ_ID_NONE);
