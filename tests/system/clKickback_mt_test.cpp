@@ -115,6 +115,11 @@ TEST_F(WheelInBoardSupport, BlockingWaitsStepTheBoardThemselves) {
     ASSERT_TRUE(kb->waitOnPower());
     EXPECT_EQ(kb->getStatus(), clKickback::STATUS_READY);
     EXPECT_TRUE(m_wheel.board().powered()) << "the request went out on the I/O board's output";
+    for (int i = 0; i < 120 && kb->getTrqRamp() < 1.0f; ++i) {  // the torque ramps up with the ticks
+        clSystemQ7::exec();
+        std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    }
+    ASSERT_EQ(kb->getTrqRamp(), 1.0f);
     auto const start = Clock::now();
     ASSERT_TRUE(kb->waitOffPower());
     double const seconds = std::chrono::duration<double>(Clock::now() - start).count();
