@@ -249,6 +249,11 @@ int clKickback::getStatus() {
     return m_status;
 }
 
+bool clKickback::isWaitingForAnswer() {
+    std::lock_guard<std::mutex> const guard(m_mutex);
+    return m_ready == 0;
+}
+
 bool clKickback::isErrorSet() {
     std::lock_guard<std::mutex> const guard(m_mutex);
     return m_error != 0;

@@ -141,6 +141,7 @@ public:
     // State for tests and the operator test mode.
     int getStatus();
     bool isErrorSet();
+    bool isWaitingForAnswer();  // a command went out and its answer is not in yet
 
     // The torque ramp, 0 to 1 (menu input acts only while it is 1).
     float getTrqRamp();

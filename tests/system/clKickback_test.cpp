@@ -46,11 +46,12 @@ protected:
     static clKickback* kb() { return clKickback::getInstance(); }
     clWheelBoard& board() { return m_line->board(); }
 
-    // One board tick: the driver's step, then the board answers what it was sent.
+    // One board tick: the driver's step, then the board answers what it was sent (waiting for the
+    // command to cross the pseudo-terminal only when one went out).
     void Tick(int count = 1) {
         for (int i = 0; i < count; ++i) {
             kb()->exec();
-            m_line->service(3);
+            m_line->service(kb()->isWaitingForAnswer() ? 200 : 1);
         }
     }
     // Powers the wheel and lets the torque ramp reach 1.
@@ -261,9 +262,12 @@ TEST_F(Wheel, LateAnswersAreWaitedForUpToTheBound) {
     EXPECT_FALSE(kb()->isErrorSet());
     EXPECT_GT(board().commands(), before) << "commands go on once each late answer is in";
     m_line->setAnswerDelay(5000);
-    for (int i = 0; i < 100 && !kb()->isErrorSet(); ++i) {
-        Tick();
+    int ticks = 0;
+    for (; ticks < 100 && !kb()->isErrorSet(); ++ticks) {
+        kb()->exec();  // five seconds late: nothing comes within these ticks
+        m_line->service(0);
     }
+    EXPECT_LE(ticks, clKickback::ANSWER_WAIT_TICKS + 2);
     EXPECT_STREQ(kb()->getErrorString(), "E20");
 }
 

@@ -171,7 +171,7 @@ protected:
             pollfd ready{q7jvio_info.fd, POLLIN, 0};
             poll(&ready, 1, 1000);
         }
-        m_wheel.service(2);
+        m_wheel.service(clKickback::getInstance()->isWaitingForAnswer() ? 200 : 1);
         clInputDevice::getInstance()->update();
         clMenuInput::getInstance()->exec();
         return clMenuInput::getInstance()->getMoveCursor();

@@ -1,5 +1,6 @@
 #include "clWheelBoardPty.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -57,8 +58,15 @@ int clWheelBoardPty::service(int timeoutMs) {
     Write(reports);
     written += static_cast<int>(reports.size());
 
+    // A late answer that falls due before the time-out ends the wait as well.
+    int wait = timeoutMs;
+    if (!m_due.empty()) {
+        auto const untilDue = std::chrono::duration_cast<std::chrono::milliseconds>(m_due.front().at -
+                                                                                    std::chrono::steady_clock::now());
+        wait = std::clamp(static_cast<int>(untilDue.count()) + 1, 0, timeoutMs);
+    }
     pollfd ready{m_master, POLLIN, 0};
-    if (poll(&ready, 1, timeoutMs) > 0) {
+    if (poll(&ready, 1, wait) > 0) {
         std::uint8_t buffer[512];
         ssize_t got;
         while ((got = read(m_master, buffer, sizeof buffer)) > 0) {
