@@ -30,9 +30,9 @@ void SeqFlowMain() {
     if (clApplication::getInstance() == nullptr) {
         new clApplication();
     }
-    if (clMenuInput::getInstance() == nullptr) {
-        new clMenuInput();
-    }
+    clMenuInput::create();
+    // Until the attract flow switches menu input on and off per screen, it stays on.
+    clMenuInput::getInstance()->setEnable(true);
     struct stOwned {
         ~stOwned() {
             clMenuInput::destroyInstance();

@@ -301,8 +301,8 @@ void clApplication::SeqMoveTestMode() {
 
 int clApplication::ShowError() {
     bool const boardError = clSystemQ7::isError();
-    clKickback const* const wheel = clKickback::getInstance();
-    bool const wheelError = wheel != nullptr && !wheel->getErrorString().empty();
+    clKickback* const wheel = clKickback::getInstance();
+    bool const wheelError = wheel != nullptr && wheel->getErrorString()[0] != '\0';
     clDrawError* const drawError = clDrawError::getInstance();
 
     if (!m_error_present && !m_error_active) {
@@ -313,7 +313,7 @@ int clApplication::ShowError() {
                 drawError->m_scene = clGame::getInstance() != nullptr ? clGame::getInstance()->m_scene : 0;
             }
         } else if (wheelError && drawError != nullptr) {
-            m_error_code = drawError->setError(wheel->getErrorString().c_str(), 0);
+            m_error_code = drawError->setError(wheel->getErrorString(), 0);
             m_error_active = m_error_code != -1;
             drawError->m_scene = clGame::getInstance() != nullptr ? clGame::getInstance()->m_scene : 0;
         }

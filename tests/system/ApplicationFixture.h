@@ -48,6 +48,7 @@ protected:
         input()->addDevice(clInputDevice::DEVICE_IO_BOARD);
         input()->addDevice(clInputDevice::DEVICE_JOYPAD);
         new clMenuInput();
+        clMenuInput::getInstance()->setEnable(true);
         new clCoin();
         new clTestMode();
         new clNet();
@@ -72,7 +73,7 @@ protected:
         clCoin::destroyInstance();
         clMenuInput::destroyInstance();
         clInputDevice::destroyInstance();
-        clKickback::destroyInstance();
+        clKickback::destroy();
         clSystemQ7::setError(false);
         clAppSystem::destroy();
     }

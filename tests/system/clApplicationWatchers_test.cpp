@@ -1,4 +1,5 @@
 #include "ApplicationFixture.h"
+#include "ScriptedSerialPort.h"
 
 #include "common/clFader.h"
 #include "seq/clAtractGame.h"
@@ -28,7 +29,7 @@ TEST_F(Watchers, CreditAndStartInTheAttractStartAPlayAndTakeTheCost) {
     // Covered until the start's fade out clears the layer.
     clGraphics::getInstance()->getFader()->setFade(0.0f, 0.0f, 0.0f, true);
     emSeqId const id = RunAttract(6, 2, [] {
-        clMenuInput::getInstance()->setScriptedSwitches(clMenuInput::SW_START);
+        clInputDevice::getInstance()->setScriptedButtons(clInputDevice::DEVICE_IO_BOARD, clInputDevice::BUTTON_ACCEL);
     });
     EXPECT_EQ(id, SEQ_ID_START);
     EXPECT_EQ(coin()->getCoin(0), 1);
@@ -65,7 +66,7 @@ TEST_F(Watchers, InScenesFourAndSevenACoinBelowTheCostOnlyUpdatesTheCredit) {
 
 TEST_F(Watchers, FreePlayStartsWithoutChargeOnlyInAttractScenes) {
     coin()->setFreePlay(true);
-    clMenuInput::getInstance()->setScriptedSwitches(clMenuInput::SW_START);
+    clInputDevice::getInstance()->setScriptedButtons(clInputDevice::DEVICE_IO_BOARD, clInputDevice::BUTTON_ACCEL);
     EXPECT_EQ(RunAttract(7, 0, [] {}), SEQ_ID_START);
     EXPECT_EQ(coin()->paidPlays(), 0);
     EXPECT_EQ(RunAttract(8, 0, [] {}, 3), SEQ_ID_NONE);
@@ -178,8 +179,13 @@ TEST_F(DeviceErrors, AnIoBoardErrorIsShownAlsoWithoutAWheel) {
 }
 
 TEST_F(DeviceErrors, AWheelErrorShowsAtOnceAndAbandonsThePlayAfterFiftyFrames) {
-    new clKickback();
-    clKickback::getInstance()->setErrorString("E05 wheel motor");
+    auto const line = std::make_shared<stScriptedLine>();
+    line->queue("E05");
+    long const step = clKickback::sm_step_ns;
+    clKickback::sm_step_ns = 0;
+    clKickback::createWithPort(std::make_unique<clScriptedSerialPort>(line));
+    clKickback::sm_step_ns = step;
+    clKickback::getInstance()->exec();  // the wheel board reports its error on the line
     EXPECT_EQ(WatchFrames(1), 1);
     EXPECT_EQ(drawError()->shownCode(), 4);
     for (int i = 0; i < 48; ++i) {

@@ -1,0 +1,60 @@
+#pragma once
+
+// Puts an emulated wheel board on the master side of a pseudo-terminal: the game opens the slave
+// side (its path is `slavePath()`, handed over through GAME_SERIAL_PORT1) as the wheel board's
+// line. Bytes are exchanged either by explicit `service` calls (tests that step the ticks
+// themselves) or by a thread of its own (`start`). The board's drive power is read from a power
+// source before each exchange (the I/O board's output bit, in the tests).
+
+#include "clWheelBoard.h"
+
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+class clWheelBoardPty {
+public:
+    clWheelBoardPty();
+    ~clWheelBoardPty();
+    clWheelBoardPty(clWheelBoardPty const&) = delete;
+    clWheelBoardPty& operator=(clWheelBoardPty const&) = delete;
+
+    bool isOpen() const { return m_master >= 0; }
+    std::string const& slavePath() const { return m_slave_path; }
+    clWheelBoard& board() { return m_board; }
+
+    // Where the drive power comes from; without one the board keeps the power set on it.
+    void setPowerSource(std::function<bool()> source);
+    // Answers (not the power and error reports) go out this long after their command.
+    void setAnswerDelay(int ms) { m_answer_delay_ms = ms; }
+
+    // Takes the power, waits up to `timeoutMs` for the host's bytes, answers them and writes every
+    // report and answer that is due; returns once they can be read on the game's side. The number
+    // of bytes written.
+    int service(int timeoutMs);
+
+    void start();
+    void stop();
+
+private:
+    struct stDue {
+        std::chrono::steady_clock::time_point at;
+        std::vector<std::uint8_t> bytes;
+    };
+    void Write(std::vector<std::uint8_t> const& bytes);
+
+    clWheelBoard m_board;
+    int m_master = -1;
+    int m_slave_keep = -1;  // keeps the line up while the game closes and reopens it
+    std::string m_slave_path;
+    std::mutex m_source_mutex;
+    std::function<bool()> m_power_source;
+    std::atomic<int> m_answer_delay_ms{0};
+    std::deque<stDue> m_due;  // service's own (one caller at a time)
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
