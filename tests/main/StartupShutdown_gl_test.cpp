@@ -412,7 +412,9 @@ TEST_F(StartupShutdown, SigtermQuitsThroughTheNormalShutdownAndCompletesTheSaveI
 
     EXPECT_TRUE(m_view.taken) << "the flow's sequence did not end";
     EXPECT_NE(printed.find("[SEQ] standby"), std::string::npos) << printed;
-    EXPECT_EQ(m_commands, (std::vector<std::string>{CLOCK_COMMAND, PAGE_CACHE_DROP}));
+    EXPECT_EQ(m_commands,
+              (std::vector<std::string>{LINK_ARPING, LINK_SAVE_SETTINGS, LINK_PINGER, CLOCK_COMMAND, PAGE_CACHE_DROP,
+                                        LINK_ARPING_END}));
     EXPECT_EQ(Named(true), std::vector<std::string>{}) << "still there after shutdown";
 
     // Both copies hold the whole body between its two checksums.
