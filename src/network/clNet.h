@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // The cabinet link: the flags this cabinet publishes and the published state of the cabinets at
 // positions 0 to 3, serviced once per frame on the main thread.
@@ -14,6 +16,7 @@
 class clNet : public teSingleton<clNet> {
 public:
     static constexpr int PCB_COUNT = 4;
+    static constexpr std::size_t OWN_CHANGES_KEPT = 64;
 
     // What one cabinet publishes.
     struct stPublished {
@@ -32,15 +35,15 @@ public:
     void update() { ++m_updates; }
     int updates() const { return m_updates; }
 
-    void setPlay(bool on) { m_own.play = on; }
-    void setSingle(bool on) { m_own.single = on; }
-    void setBattleEntry(bool on) { m_own.battleEntry = on; }
-    void setBattlePcbBit(uint8_t bits) { m_battle_pcb_bit = bits; }
-    void setBattlePcbBitOld(uint8_t bits) { m_battle_pcb_bit_old = bits; }
-    void setJoinAttractSync(bool on) { m_attract[0] = on; }
-    void setJoinAttractLoadSync(bool on) { m_attract[1] = on; }
-    void setJoinAttractStart(bool on) { m_attract[2] = on; }
-    void setJoinAttractEnd(bool on) { m_attract[3] = on; }
+    void setPlay(bool on) { m_own.play = on; Note("play", on); }
+    void setSingle(bool on) { m_own.single = on; Note("single", on); }
+    void setBattleEntry(bool on) { m_own.battleEntry = on; Note("battleEntry", on); }
+    void setBattlePcbBit(uint8_t bits) { m_battle_pcb_bit = bits; Note("battlePcbBit", bits); }
+    void setBattlePcbBitOld(uint8_t bits) { m_battle_pcb_bit_old = bits; Note("battlePcbBitOld", bits); }
+    void setJoinAttractSync(bool on) { m_attract[0] = on; Note("joinAttractSync", on); }
+    void setJoinAttractLoadSync(bool on) { m_attract[1] = on; Note("joinAttractLoadSync", on); }
+    void setJoinAttractStart(bool on) { m_attract[2] = on; Note("joinAttractStart", on); }
+    void setJoinAttractEnd(bool on) { m_attract[3] = on; Note("joinAttractEnd", on); }
     void setJoinAttractLiveCamera(bool on) { m_attract[4] = on; }
     void setJoinAttractTitle(bool on) { m_attract[5] = on; }
     void setJoinAttractOrvexLogo(bool on) { m_attract[6] = on; }
@@ -64,9 +67,14 @@ public:
     uint8_t battlePcbBitOld() const { return m_battle_pcb_bit_old; }
     bool attractFlag(int index) const { return m_attract.at(index); }
     void setPeer(int pcb, stPublished const& state);
+    // The play and attract fields this cabinet set, in the order it set them ("play=0", ...); the
+    // last OWN_CHANGES_KEPT only.
+    std::vector<std::string> const& ownChanges() const { return m_own_changes; }
+    void clearOwnChanges() { m_own_changes.clear(); }
 
 private:
     stPublished const& Peer(int pcb) const;
+    void Note(char const* field, int value);
 
     stPublished m_own;
     std::array<stPublished, PCB_COUNT> m_peers{};
@@ -74,4 +82,5 @@ private:
     uint8_t m_battle_pcb_bit = 0;
     uint8_t m_battle_pcb_bit_old = 0;
     int m_updates = 0;
+    std::vector<std::string> m_own_changes;
 };
