@@ -20,4 +20,10 @@ bool SNDIsPlayCoinZeroVolume() {
     return SNDRecord().zeroVolume;
 }
 
+void SNDSetAttractVolume(int level, bool apply) {
+    ++SNDRecord().attractVolumeCalls;
+    SNDRecord().attractVolume = level;
+    SNDRecord().attractApplied = apply;
+}
+
 }  // namespace nsAudio

@@ -1,6 +1,7 @@
 #pragma once
 
-// The sound calls of the developer keys: stopping the music stream and the credit sounds.
+// The sound calls of the developer keys, the coin counter and the coin-error handler: stopping
+// the music stream, the credit sounds and the attract volume.
 //
 // Stand-in until the audio middleware exists: nothing is played; the calls are counted so that
 // callers can be checked, and the zero-volume answer can be set.
@@ -35,6 +36,8 @@ void SNDStreamStop();
 void SNDOneshotPlay(emOneshotType id);
 // True when the effects level or the game volume is 0.
 bool SNDIsPlayCoinZeroVolume();
+// Sets the attract sound's volume level (0-15); with apply the attract sound switches to it now.
+void SNDSetAttractVolume(int level, bool apply);
 
 // What the stand-in was asked for.
 struct stSNDRecord {
@@ -42,6 +45,9 @@ struct stSNDRecord {
     int oneshots = 0;
     int lastOneshot = -1;
     bool zeroVolume = false;
+    int attractVolumeCalls = 0;
+    int attractVolume = -1;  // level of the last SNDSetAttractVolume
+    bool attractApplied = false;
 };
 stSNDRecord& SNDRecord();
 

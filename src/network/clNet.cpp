@@ -746,3 +746,13 @@ void clNet::setPeerForTest(int pcb, bool found, clProtocolGameData const& record
     m_pimpl->scripted[pcb] = found;
     m_pimpl->gameCopy[pcb] = record;
 }
+
+void clNet::setOwnChangeObserverForTest(std::function<void(char const* field, int value)> observer) {
+    m_own_change_observer = std::move(observer);
+}
+
+void clNet::Note(char const* field, int value) const {
+    if (m_own_change_observer) {
+        m_own_change_observer(field, value);
+    }
+}

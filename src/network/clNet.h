@@ -269,6 +269,9 @@ public:
     // For tests of the sequences that read the link: pcb's copy holds record and the pcb counts as
     // found and linked until found is false; update() leaves such a pcb alone.
     void setPeerForTest(int pcb, bool found, clProtocolGameData const& record);
+    // Called with each play or attract field this cabinet sets, in the order it sets them ("play", 0);
+    // tests watch the order of the coin error's calls through it. Null by default.
+    void setOwnChangeObserverForTest(std::function<void(char const* field, int value)> observer);
 
     // The seconds clock of the time synchronisation (steady; tests may replace it).
     std::function<double()> clock;
@@ -279,6 +282,8 @@ private:
     // Changes the own game-data record under the link mutex and marks it for sending to every pcb
     // when a byte changed.
     void EditOwn(std::function<void(clProtocolGameData&)> const& edit);
+    // Tells the test observer of a play or attract field this cabinet set.
+    void Note(char const* field, int value) const;
     // The own record (a copy taken under the link mutex).
     clProtocolGameData Own() const;
     // pcb's main-thread copy; the defaults for a pcb outside 0-3.
@@ -294,5 +299,6 @@ private:
     void ReleaseSelector(int pcb);
 
     std::unique_ptr<clPimpl> m_pimpl;
+    std::function<void(char const* field, int value)> m_own_change_observer;
     int m_updates = 0;
 };

@@ -85,18 +85,21 @@ void ClearJoinList(clNet::clPimpl& p, int own) {
 // ---- setters ----
 
 void clNet::setPlay(bool on) {
+    Note("play", on);
     EditOwn([on](GD& r) { r.setBit(GD::FLAGS, 4, on); });
     if (!on) {
         ClearJoinList(*m_pimpl, getPcbId());
     }
 }
 void clNet::setSingle(bool on) {
+    Note("single", on);
     EditOwn([on](GD& r) { r.setBit(GD::FLAGS, 5, on); });
     if (!on) {
         ClearJoinList(*m_pimpl, getPcbId());
     }
 }
 void clNet::setBattleEntry(bool on) {
+    Note("battleEntry", on);
     EditOwn([on](GD& r) { r.setBit(GD::FLAGS, 7, on); });
     if (!on) {
         ClearJoinList(*m_pimpl, getPcbId());
@@ -106,12 +109,14 @@ void clNet::setBattle(bool on) {
     EditOwn([on](GD& r) { r.setBit(GD::JOIN_BITS, 5, on); });
 }
 void clNet::setBattlePcbBit(unsigned char bits) {
+    Note("battlePcbBit", bits);
     EditOwn([bits](GD& r) { r.set8(GD::BATTLE_PCB_BIT, bits); });
     if (bits == 0) {
         ClearJoinList(*m_pimpl, getPcbId());
     }
 }
 void clNet::setBattlePcbBitOld(unsigned char bits) {
+    Note("battlePcbBitOld", bits);
     EditOwn([bits](GD& r) { r.set8(GD::BATTLE_PCB_BIT_OLD, bits); });
     if (bits == 0) {
         ClearJoinList(*m_pimpl, getPcbId());
@@ -148,9 +153,11 @@ void clNet::setJoinGhostPeople(bool on) {
     EditOwn([on](GD& r) { r.setBit(GD::JOIN_BITS, 4, on); });
 }
 void clNet::setJoinAttractSync(bool on) {
+    Note("joinAttractSync", on);
     EditOwn([on](GD& r) { r.setBit(GD::JOIN_BITS, 6, on); });
 }
 void clNet::setJoinAttractLoadSync(bool on) {
+    Note("joinAttractLoadSync", on);
     EditOwn([on](GD& r) { r.setBit(GD::JOIN_BITS, 7, on); });
 }
 void clNet::setTestModeFlag(bool on) {
@@ -160,9 +167,11 @@ void clNet::setConnectError(bool on) {
     EditOwn([on](GD& r) { r.setBit(GD::ATTRACT_BITS, 1, on); });
 }
 void clNet::setJoinAttractEnd(bool on) {
+    Note("joinAttractEnd", on);
     EditOwn([on](GD& r) { r.setBit(GD::ATTRACT_BITS, 2, on); });
 }
 void clNet::setJoinAttractStart(bool on) {
+    Note("joinAttractStart", on);
     EditOwn([on](GD& r) { r.setBit(GD::ATTRACT_BITS, 3, on); });
 }
 void clNet::setJoinAttractTitle(bool on) {

@@ -7,7 +7,8 @@
 // The attract state shared by the attract pages. Start-up creates it with its first word 1 and
 // a demo choice drawn at random.
 //
-// Stand-in until the attract loop exists: it keeps those values and the live-camera flag.
+// Stand-in until the attract loop exists: it keeps those values, the live-camera flag and the
+// challengers flag.
 class clAtractGame : public teSingleton<clAtractGame> {
 public:
     explicit clAtractGame(int32_t demoChoice);
@@ -16,4 +17,5 @@ public:
     int32_t m_state = 1;
     int32_t m_demo_choice = 0;
     bool m_camera = false;  // the live camera page is showing
+    bool m_challengers = false;  // the waiting-for-challengers page ended; read by the attract loop
 };

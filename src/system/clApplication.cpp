@@ -63,12 +63,12 @@ void SaveCoinBookkeeping() {
 
 bool CoinErrorActive() {
     clCoinErrorProc const* const coinError = clCoinErrorProc::getInstance();
-    return coinError != nullptr && coinError->m_error;
+    return coinError != nullptr && coinError->m_active;
 }
 
 bool ErrorScreenShowing() {
     clDrawError const* const drawError = clDrawError::getInstance();
-    return drawError != nullptr && drawError->m_showing;
+    return drawError != nullptr && drawError->m_show;
 }
 
 }  // namespace
@@ -250,7 +250,7 @@ void clApplication::Update() {
     }
     clCoinErrorProc const* const coinError = clCoinErrorProc::getInstance();
     bool turns = false;
-    if (CoinErrorActive() && coinError->m_hold) {
+    if (CoinErrorActive() && coinError->m_enable) {
         turns = scene == 27 || scene == 29 || scene == SCENE_ALWAYS_TURNS;
     } else {
         turns = !ErrorScreenShowing() || scene == SCENE_ALWAYS_TURNS;

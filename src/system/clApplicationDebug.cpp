@@ -51,7 +51,7 @@ bool AllHeld(clInputDevice const& input, std::initializer_list<int> bits) {
 
 bool CoinErrorActive() {
     clCoinErrorProc const* const coinError = clCoinErrorProc::getInstance();
-    return coinError != nullptr && coinError->m_error;
+    return coinError != nullptr && coinError->m_active;
 }
 
 // Coin and service credits are given only while the coin counter counts plays.

@@ -133,7 +133,7 @@ void clApplication::TitleLoopSeqMove(clFiber* fiber) {
     clMenuInput const* const menu = clMenuInput::getInstance();
     bool const start = menu != nullptr && menu->chkSW(SW_START);
     clCoinErrorProc const* const coinError = clCoinErrorProc::getInstance();
-    bool const coinErrorActive = coinError != nullptr && coinError->m_error;
+    bool const coinErrorActive = coinError != nullptr && coinError->m_active;
     bool started = false;
 
     if (m_last_coin < cost && !m_coin_flag && !m_test_mode) {
@@ -224,11 +224,11 @@ void clApplication::EnterTestMode(bool setTestMode) {
         m_test_mode = true;
     }
     if (clCoinErrorProc* const coinError = clCoinErrorProc::getInstance()) {
-        coinError->m_error = false;
-        coinError->m_error_before = false;
+        coinError->m_active = false;
+        coinError->m_shown_here = false;
     }
     if (clDrawError* const drawError = clDrawError::getInstance()) {
-        drawError->m_test_mode = false;
+        drawError->m_coin_shown = false;
     }
 }
 
@@ -310,12 +310,12 @@ int clApplication::ShowError() {
             m_error_code = clDrawError::ERROR_IO_BOARD;
             m_error_active = true;
             if (drawError != nullptr) {
-                drawError->m_scene = clGame::getInstance() != nullptr ? clGame::getInstance()->m_scene : 0;
+                drawError->m_join_state = clGame::getInstance() != nullptr ? clGame::getInstance()->m_scene : 0;
             }
         } else if (wheelError && drawError != nullptr) {
             m_error_code = drawError->setError(wheel->getErrorString(), 0);
             m_error_active = m_error_code != -1;
-            drawError->m_scene = clGame::getInstance() != nullptr ? clGame::getInstance()->m_scene : 0;
+            drawError->m_join_state = clGame::getInstance() != nullptr ? clGame::getInstance()->m_scene : 0;
         }
     }
     // The I/O board's error counts whether or not a wheel is fitted.

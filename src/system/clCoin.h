@@ -2,51 +2,85 @@
 
 #include "common/teSingleton.h"
 
-// Coins and credits. Credits never exceed 9999; the play cost is taken from service credits
-// first, then from coin credits.
+#include <memory>
+
+// Coins and credits. The I/O board counts inserted coins and service-switch presses itself; once
+// per frame update() compares those counters (copied into the public I/O block by the board
+// thread) with the values seen last time, credits the growth, keeps the totals and the
+// operator's bookkeeping and plays one coin sound per counted insertion, 20 updates apart.
 //
-// Stand-in until the cabinet's coin mechanism is read: coins arrive through addCoin (tests, the
-// test mode), update reads nothing.
+// Coin credits and service credits are held apart; the player's credit is their sum. Every count
+// stops at 9999. There is one player slot: slot arguments are clamped to 0. Main thread and
+// sequence fibers only.
 class clCoin : public teSingleton<clCoin> {
 public:
-    enum COIN_COST { COST_PLAY = 0 };
+    enum COIN_COST { COST_PLAY = 0, COST_CONTINUE = 1 };
     static constexpr int MAX_CREDIT = 9999;
+    static constexpr int SOUND_INTERVAL = 20;  // updates between two coin sounds
 
+    // Coin mechanism states of getError.
+    enum emError { ERROR_NONE = 0, ERROR_JAM = 1, ERROR_BUSY = 3, ERROR_OTHER = 4 };
+
+    // Takes the board's counters of this moment as the references.
     clCoin();
     ~clCoin();
+    clCoin(clCoin const&) = delete;
+    clCoin& operator=(clCoin const&) = delete;
 
-    void update() {}
+    void update();
+    // The counter step of update.
+    void updateDevice(int slot);
 
-    // The credit a player holds (coin and service credits together).
-    int getCoin(int player) const;
+    bool isFreePlay() const;
+    void setFreePlay(bool on);
+    void setCost(COIN_COST kind, int credits);
     int getCost(COIN_COST kind) const;
-    bool isFreePlay() const { return m_free_play; }
+    void setCoinChute(int credits) const;
+    int getCoinChute() const;
 
-    // Takes the play cost; false without change when the credit does not reach it.
-    bool enoughCoin(int player, COIN_COST kind);
+    // Coin and service credits together.
+    int getCoin(int slot) const;
+    int getTotalCoin(int slot) const;
+    int getTotalService(int slot) const;
+    // True under free play or when the credit reaches the cost.
+    bool checkCoin(int slot, COIN_COST kind) const;
+    // Pays the cost, service credits first; false, with nothing paid, when the credit is short.
+    bool enoughCoin(int slot, COIN_COST kind);
+    // Adds n (may be negative) to the coin credits, at most 9999; false, with nothing changed,
+    // when the result would be negative. Does nothing (true) in test mode or for n = 0.
+    bool addCoin(int slot, int n);
+    bool addService(int slot, int n);
 
-    bool addCoin(int player, int count);
-    bool addService(int player, int count);
+    // Both credits go to 0 at the next update (outside test mode); pending coin sounds are dropped.
+    void clear();
+    void setClearCoinFlag(bool on);
 
-    void setcheckCoinFlag(bool flag) { m_check_flag = flag; }
-    bool getcheckCoinFlag() const { return m_check_flag; }
-    bool getTestMode() const { return m_test_mode; }
-    bool getBootMode() const { return m_boot_mode; }
-    void setTestMode(bool on) { m_test_mode = on; }
-    void setBootMode(bool on) { m_boot_mode = on; }
-    void setCost(int credits) { m_cost = credits > 0 ? credits : 1; }
-    void setFreePlay(bool on) { m_free_play = on; }
-    int paidPlays() const { return m_paid_plays; }
+    // The test mode owns the counters while on. Leaving it with reset clears the credits.
+    // Returns the coin credits afterwards.
+    int setTestMode(bool on, int slot, bool reset) const;
+    bool getTestMode() const;
+    void setBootMode(bool on);
+    bool getBootMode() const;
+    // The switch test: coins are credited but neither sound nor count in the bookkeeping.
+    void setSoundTestMode(bool on);
+
+    int getUseCoin(int slot) const;
+    int getCoinOnly(int slot) const;
+    int getServiceOnly(int slot) const;
+    void setServiceOnly(int n, int slot);
+    void clearTotal(int slot);
+    void setcheckCoinFlag(bool on);
+    bool getcheckCoinFlag() const;
+
+    // Node 1's counter of that channel, or -1 while it cannot be read (board not in use, counter
+    // change pending, coin mechanism jammed or busy).
+    int getDeviceCoin(int channel) const;
+    int getDeviceService(int channel) const;
+    // The coin mechanism state of the last update (emError).
+    int getError(int slot) const;
+
+    struct stPimpl;
 
 private:
-    static int Add(int credit, int count);
-
-    int m_coin = 0;
-    int m_service = 0;
-    int m_cost = 1;
-    int m_paid_plays = 0;
-    bool m_free_play = false;
-    bool m_check_flag = false;
-    bool m_test_mode = false;
-    bool m_boot_mode = false;
+    std::unique_ptr<stPimpl> m_pimpl;
 };

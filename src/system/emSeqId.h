@@ -13,5 +13,6 @@ enum emSeqId : int32_t {
     SEQ_ID_TITLE = 21,          // a coin arrived in the attract loop
     SEQ_ID_START = 23,          // credit and start: begin a play
     SEQ_ID_LEAVE_TEST = 24,     // leave the operator test mode
-    SEQ_ID_BATTLE_ABORTED = 25  // the battle link broke
+    SEQ_ID_BATTLE_ABORTED = 25, // the battle link broke
+    SEQ_ID_COIN_ERROR_CLEARED = 52  // a coin or service error cleared: restart the flow
 };

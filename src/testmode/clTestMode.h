@@ -21,6 +21,15 @@ public:
     int32_t m_service_count = 0;
     bool m_leave_request = false;  // the operator asked to leave the test mode
     bool m_wheel_check = true;     // wheel errors count as device errors
+    int32_t m_attract_volume = 15; // operator volume level 0-15 of the attract sound
+    // Read by the error screen's test-mode warnings.
+    bool m_menu_started = false;       // the test-mode menu has started
+    bool m_monitor_test = false;       // the monitor-test page runs
+    bool m_camera_power = true;        // emergency setting: camera power on
+    bool m_camera_manual = false;      // emergency setting: camera set manually
+    bool m_camera_stopped = false;     // the camera stopped during the test mode
+    int32_t m_deleted_coins = 0;       // coin credits removed on entering the test mode
+    int32_t m_deleted_services = 0;    // service credits removed on entering the test mode
     // Stamped with the date when the clock is seen reset to 2010-01-01 00:00:00.
     clDateTime m_reset_date[2];
 

@@ -80,7 +80,7 @@ TEST_F(DeveloperKeys, TheCoinKeyGivesACreditAndKeepsTheBooks) {
         SetUp();
         game()->m_scene = c.scene;
         nsAudio::SNDRecord().zeroVolume = c.zeroVolume;
-        coin()->setTestMode(c.coinTestMode);
+        coin()->setTestMode(c.coinTestMode, 0, false);
         int const saves = testMode()->coinSaves();
         EXPECT_EQ(Press(0x10, 0x40, 4), SEQ_ID_NONE);
         EXPECT_EQ(coin()->getCoin(0), c.credits);
@@ -91,7 +91,9 @@ TEST_F(DeveloperKeys, TheCoinKeyGivesACreditAndKeepsTheBooks) {
 }
 
 TEST_F(DeveloperKeys, NoCreditIsGivenDuringACoinError) {
-    clCoinErrorProc::getInstance()->m_error = true;
+    // The error stays up: the flow has switched the watcher off.
+    clCoinErrorProc::getInstance()->m_enable = false;
+    clCoinErrorProc::getInstance()->m_active = true;
     Press(0x10, 0x40, 3);
     Press(0, 0x20000, 3, clInputDevice::DEVICE_JOYPAD);
     EXPECT_EQ(coin()->getCoin(0), 0);

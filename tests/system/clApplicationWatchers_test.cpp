@@ -22,7 +22,7 @@ protected:
 };
 
 TEST_F(Watchers, CreditAndStartInTheAttractStartAPlayAndTakeTheCost) {
-    coin()->setCost(2);
+    coin()->setCost(clCoin::COST_PLAY, 2);
     coin()->addCoin(0, 3);
     app()->m_last_coin = 3;
     app()->m_coin_flag = false;
@@ -33,7 +33,7 @@ TEST_F(Watchers, CreditAndStartInTheAttractStartAPlayAndTakeTheCost) {
     });
     EXPECT_EQ(id, SEQ_ID_START);
     EXPECT_EQ(coin()->getCoin(0), 1);
-    EXPECT_EQ(coin()->paidPlays(), 1);
+    EXPECT_EQ(coin()->getUseCoin(0), 2);
     EXPECT_TRUE(coin()->getcheckCoinFlag());
     EXPECT_EQ(app()->m_last_coin, 1);
     EXPECT_GE(testMode()->coinSaves(), 1);
@@ -41,14 +41,14 @@ TEST_F(Watchers, CreditAndStartInTheAttractStartAPlayAndTakeTheCost) {
 }
 
 TEST_F(Watchers, ACoinThatReachesTheCostStartsThePlayAtOnce) {
-    coin()->setCost(1);
+    coin()->setCost(clCoin::COST_PLAY, 1);
     emSeqId const id = RunAttract(1, 3, [] { clCoin::getInstance()->addCoin(0, 1); });
     EXPECT_EQ(id, SEQ_ID_START);
     EXPECT_EQ(coin()->getCoin(0), 0);
 }
 
 TEST_F(Watchers, ACoinBelowTheCostGoesToTheTitle) {
-    coin()->setCost(2);
+    coin()->setCost(clCoin::COST_PLAY, 2);
     game()->m_attract_flag[1] = true;
     emSeqId const id = RunAttract(2, 3, [] { clCoin::getInstance()->addCoin(0, 1); });
     EXPECT_EQ(id, SEQ_ID_TITLE);
@@ -58,7 +58,7 @@ TEST_F(Watchers, ACoinBelowTheCostGoesToTheTitle) {
 }
 
 TEST_F(Watchers, InScenesFourAndSevenACoinBelowTheCostOnlyUpdatesTheCredit) {
-    coin()->setCost(3);
+    coin()->setCost(clCoin::COST_PLAY, 3);
     emSeqId const id = RunAttract(4, 2, [] { clCoin::getInstance()->addCoin(0, 1); }, 6);
     EXPECT_EQ(id, SEQ_ID_NONE);
     EXPECT_EQ(app()->m_last_coin, 1);
@@ -68,12 +68,12 @@ TEST_F(Watchers, FreePlayStartsWithoutChargeOnlyInAttractScenes) {
     coin()->setFreePlay(true);
     clInputDevice::getInstance()->setScriptedButtons(clInputDevice::DEVICE_IO_BOARD, clInputDevice::BUTTON_ACCEL);
     EXPECT_EQ(RunAttract(7, 0, [] {}), SEQ_ID_START);
-    EXPECT_EQ(coin()->paidPlays(), 0);
+    EXPECT_EQ(coin()->getUseCoin(0), 0);
     EXPECT_EQ(RunAttract(8, 0, [] {}, 3), SEQ_ID_NONE);
 }
 
 TEST_F(Watchers, OutsideTheAttractScenesCoinsChangeNothing) {
-    coin()->setCost(1);
+    coin()->setCost(clCoin::COST_PLAY, 1);
     EXPECT_EQ(RunAttract(12, 1, [] { clCoin::getInstance()->addCoin(0, 5); }, 4), SEQ_ID_NONE);
     EXPECT_EQ(coin()->getCoin(0), 5);
 }
@@ -142,7 +142,7 @@ protected:
     int WatchFrames(int frames) {
         for (int frame = 1; frame <= frames; ++frame) {
             app()->Update();
-            if (drawError()->m_showing) {
+            if (drawError()->m_show) {
                 return frame;
             }
         }
@@ -153,8 +153,8 @@ protected:
 TEST_F(DeviceErrors, AnIoBoardErrorShowsAfterFiftyWatchedFramesAndAbandonsThePlay) {
     clSystemQ7::setError(true);
     EXPECT_EQ(WatchFrames(60), 50);
-    EXPECT_EQ(drawError()->shownCode(), 13);
-    EXPECT_EQ(drawError()->m_scene, 10);
+    EXPECT_EQ(static_cast<int>(drawError()->getType()), 13);
+    EXPECT_EQ(drawError()->m_join_state, 10);
     EXPECT_EQ(game()->clears(), 1);
     EXPECT_FALSE(clGraphics::getInstance()->isUseBuffer());
     for (int i = 0; i < 100; ++i) {
@@ -187,7 +187,7 @@ TEST_F(DeviceErrors, AWheelErrorShowsAtOnceAndAbandonsThePlayAfterFiftyFrames) {
     clKickback::sm_step_ns = step;
     clKickback::getInstance()->exec();  // the wheel board reports its error on the line
     EXPECT_EQ(WatchFrames(1), 1);
-    EXPECT_EQ(drawError()->shownCode(), 4);
+    EXPECT_EQ(static_cast<int>(drawError()->getType()), 4);
     for (int i = 0; i < 48; ++i) {
         app()->Update();
     }

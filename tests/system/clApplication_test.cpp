@@ -91,6 +91,7 @@ TEST_F(Application, WithoutSyncModeSyncSystemsServicesNothing) {
 }
 
 TEST_F(Application, SetCoinTakesTheCostOnlyForPaidKinds) {
+    coin()->setCost(clCoin::COST_PLAY, 1);
     coin()->addCoin(0, 3);
     app()->SetCoin(static_cast<emSeqId>(7), 0);
     EXPECT_EQ(coin()->getCoin(0), 3);

@@ -1,0 +1,117 @@
+// Coins inserted at the emulated I/O board, read by board support tick by tick, become credits and
+// bookkeeping exactly once each, also when the board is re-initialised or reconnects.
+#include "EmulatedBoard.h"
+
+#include "audio/SNDInterface.h"
+#include "game/clGame.h"
+#include "system/clCoin.h"
+#include "testmode/clTestMode.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class CoinsAtTheBoard : public ::testing::Test {
+protected:
+    void SetUp() override {
+        nsAudio::SNDRecord() = nsAudio::stSNDRecord{};
+        new clTestMode();
+        new clGame();
+        clGame::getInstance()->m_scene = 12;
+        ASSERT_TRUE(m_board.Start());
+        m_board.Tick(2);
+        new clCoin();
+    }
+    void TearDown() override {
+        clCoin::destroyInstance();
+        clGame::destroyInstance();
+        clTestMode::destroyInstance();
+        nsAudio::SNDRecord() = nsAudio::stSNDRecord{};
+    }
+
+    // Ticks and frames in step, as the board thread and the frame loop run them.
+    void Run(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            m_board.Tick();
+            coin()->update();
+        }
+    }
+    void Insert(int coins) { m_board.board().insertCoins(1, coins); }
+    static clCoin* coin() { return clCoin::getInstance(); }
+    static int Booked() { return clTestMode::getInstance()->m_coin_count; }
+
+    EmulatedBoard m_board;
+};
+
+TEST_F(CoinsAtTheBoard, EachCoinIsCreditedAndBookedOnceWithItsOwnSound) {
+    Run(3);
+    Insert(1);
+    Run(4);
+    Insert(2);
+    Run(60);
+    EXPECT_EQ(coin()->getCoin(0), 3);
+    EXPECT_EQ(coin()->getTotalCoin(0), 3);
+    EXPECT_EQ(Booked(), 3);
+    EXPECT_EQ(nsAudio::SNDRecord().oneshots, 3);
+    Run(10);
+    EXPECT_EQ(coin()->getCoin(0), 3);
+}
+
+TEST_F(CoinsAtTheBoard, CoinsCountedWhileTheMechanismIsJammedAreCreditedWhenItClears) {
+    Run(3);
+    m_board.board().setCoinCondition(1, 1);
+    Run(3);
+    EXPECT_EQ(coin()->getError(0), clCoin::ERROR_JAM);
+    Insert(2);
+    Run(5);
+    EXPECT_EQ(coin()->getCoin(0), 0);
+    m_board.board().setCoinCondition(1, 0);
+    Run(5);
+    EXPECT_EQ(coin()->getError(0), clCoin::ERROR_NONE);
+    EXPECT_EQ(coin()->getCoin(0), 2);
+    EXPECT_EQ(Booked(), 2);
+}
+
+TEST_F(CoinsAtTheBoard, ReinitialisationNeitherRepeatsNorLosesCoins) {
+    Run(3);
+    Insert(4);
+    Run(5);
+    ASSERT_EQ(coin()->getCoin(0), 4);
+    // The re-initialisation resets the board: its counter starts again from zero, and a coin
+    // lands before the game reads the counter again.
+    m_board.Reinitialise();
+    ASSERT_EQ(m_board.board().coins(1), 0);
+    Insert(1);
+    Run(5);
+    EXPECT_EQ(coin()->getCoin(0), 5);
+    Insert(2);
+    Run(5);
+    EXPECT_EQ(coin()->getCoin(0), 7);
+    EXPECT_EQ(coin()->getTotalCoin(0), 7);
+    EXPECT_EQ(Booked(), 7);
+}
+
+TEST_F(CoinsAtTheBoard, AReconnectedBoardNeitherRepeatsNorLosesCoins) {
+    Run(3);
+    Insert(3);
+    Run(5);
+    ASSERT_EQ(coin()->getCoin(0), 3);
+    int const resets = m_board.board().resets();
+    m_board.board().setSilent(true);
+    Run(620);
+    ASSERT_NE(q7jvio_info.reconnecting, 0) << "the library reconnects";
+    m_board.board().setSilent(false);
+    int frames = 0;
+    while ((m_board.board().resets() == resets || q7jvio_info.reconnecting != 0) && frames < 1000) {
+        Run(1);
+        ++frames;
+    }
+    ASSERT_EQ(q7jvio_info.reconnecting, 0) << "back within " << frames << " frames";
+    ASSERT_FALSE(clSystemQ7::isError());
+    Insert(2);
+    Run(10);
+    EXPECT_EQ(coin()->getCoin(0), 5);
+    EXPECT_EQ(Booked(), 5);
+}
+
+}  // namespace

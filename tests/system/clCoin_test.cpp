@@ -1,0 +1,313 @@
+// Coins and credits: paying, adding, and turning the board's counters (as the board thread leaves
+// them in the public I/O block) into credits, bookkeeping and coin sounds.
+#include "system/clCoin.h"
+
+#include "audio/SNDInterface.h"
+#include "game/clGame.h"
+#include "system/clSystemQ7.h"
+#include "system/q7jvio/q7jvio.h"
+#include "testmode/clTestMode.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class Coin : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ClearBlock();
+        clSystemQ7::sm_jamma_flag = true;
+        nsAudio::SNDRecord() = nsAudio::stSNDRecord{};
+        new clTestMode();
+        new clGame();
+        game()->m_scene = 12;
+    }
+    void TearDown() override {
+        clCoin::destroyInstance();
+        clGame::destroyInstance();
+        clTestMode::destroyInstance();
+        clSystemQ7::sm_jamma_flag = false;
+        ClearBlock();
+        nsAudio::SNDRecord() = nsAudio::stSNDRecord{};
+    }
+
+    static void ClearBlock() {
+        Q7JVIO_PUB_COIN& c = q7jvio[1].coin[0];
+        c.coin = 0;
+        c.inc = 0;
+        c.dec = 0;
+        c.status = 0;
+        Q7JVIO_PUB_SERVICE& s = q7jvio[1].service[0];
+        s.service = 0;
+        s.inc = 0;
+        s.dec = 0;
+    }
+    static void Board(int coins, int condition = 0) {
+        q7jvio[1].coin[0].coin = static_cast<std::uint16_t>(coins);
+        q7jvio[1].coin[0].status = static_cast<std::uint8_t>(condition);
+    }
+    static void Service(int presses) { q7jvio[1].service[0].service = static_cast<std::uint16_t>(presses); }
+
+    static clCoin* Make() { return new clCoin(); }
+    static clGame* game() { return clGame::getInstance(); }
+    static clTestMode* testMode() { return clTestMode::getInstance(); }
+    static int Sounds() { return nsAudio::SNDRecord().oneshots; }
+    // Runs updates and returns how many coin sounds they played.
+    static int Updates(clCoin& coin, int count) {
+        int const before = Sounds();
+        for (int i = 0; i < count; ++i) {
+            coin.update();
+        }
+        return Sounds() - before;
+    }
+};
+
+TEST_F(Coin, PayingTakesServiceCreditsFirstAndRefusesAShortCredit) {
+    struct stCase {
+        char const* name;
+        int coins;
+        int services;
+        bool freePlay;
+        bool paid;
+        int coinsAfter;
+        int servicesAfter;
+        int used;
+    };
+    stCase const cases[] = {
+        {"one of each", 1, 1, false, true, 0, 0, 2},
+        {"services cover it", 5, 3, false, true, 5, 1, 2},
+        {"short by one", 1, 0, false, false, 1, 0, 0},
+        {"free play", 0, 0, true, true, 0, 0, 0},
+    };
+    for (stCase const& c : cases) {
+        SCOPED_TRACE(c.name);
+        clCoin coin;
+        coin.setFreePlay(c.freePlay);
+        coin.addCoin(0, c.coins);
+        coin.addService(0, c.services);
+        EXPECT_EQ(coin.getCost(clCoin::COST_PLAY), 2);
+        EXPECT_EQ(coin.checkCoin(0, clCoin::COST_PLAY), c.paid);
+        EXPECT_EQ(coin.enoughCoin(0, clCoin::COST_PLAY), c.paid);
+        EXPECT_EQ(coin.getCoin(0), c.coinsAfter + c.servicesAfter);
+        EXPECT_EQ(coin.getServiceOnly(0), c.servicesAfter);
+        EXPECT_EQ(coin.getUseCoin(0), c.used);
+        clCoin::sm_instance = nullptr;
+    }
+}
+
+TEST_F(Coin, TheContinueCostIsKeptApartFromTheGameCost) {
+    clCoin* const coin = Make();
+    coin->setCost(clCoin::COST_CONTINUE, 1);
+    coin->addCoin(0, 1);
+    EXPECT_FALSE(coin->checkCoin(0, clCoin::COST_PLAY));
+    EXPECT_TRUE(coin->enoughCoin(0, clCoin::COST_CONTINUE));
+    EXPECT_EQ(coin->getCoin(0), 0);
+}
+
+TEST_F(Coin, AddingStopsAt9999AndRefusesANegativeResult) {
+    clCoin* const coin = Make();
+    EXPECT_TRUE(coin->addCoin(0, 2));
+    EXPECT_FALSE(coin->addCoin(0, -3));
+    EXPECT_EQ(coin->getCoin(0), 2);
+    EXPECT_TRUE(coin->addCoin(0, 0));
+    EXPECT_TRUE(coin->addCoin(0, 9996));
+    EXPECT_TRUE(coin->addCoin(0, 5));
+    EXPECT_EQ(coin->getCoin(0), 9999);
+    EXPECT_TRUE(coin->addService(0, 20000));
+    EXPECT_EQ(coin->getServiceOnly(0), 9999);
+    coin->setTestMode(true, 0, false);
+    EXPECT_TRUE(coin->addCoin(0, -20000)) << "the test mode owns the credits";
+    EXPECT_EQ(coin->getCoin(0), 9999 + 9999);
+}
+
+TEST_F(Coin, TheFirstComparisonCreditsTheGrowthWithOneSoundLaterCoinsSoundEach) {
+    Board(10);
+    clCoin* const coin = Make();
+    Board(12);
+    EXPECT_EQ(Updates(*coin, 1), 1);
+    EXPECT_EQ(coin->getCoin(0), 2);
+    EXPECT_EQ(coin->getTotalCoin(0), 2);
+    EXPECT_EQ(testMode()->m_coin_count, 2);
+    EXPECT_EQ(testMode()->coinSaves(), 1);
+    EXPECT_EQ(Updates(*coin, 40), 0);
+
+    Board(15);
+    // Three sounds, 20 updates apart.
+    EXPECT_EQ(Updates(*coin, 1), 1);
+    EXPECT_EQ(Updates(*coin, 19), 0);
+    EXPECT_EQ(Updates(*coin, 1), 1);
+    EXPECT_EQ(Updates(*coin, 100), 1);
+    EXPECT_EQ(coin->getCoin(0), 5);
+    EXPECT_EQ(coin->getCoinOnly(0), 5);
+    EXPECT_EQ(nsAudio::SNDRecord().lastOneshot, nsAudio::ONESHOT_CREDIT);
+}
+
+TEST_F(Coin, CreditsStopAt9999WhileTheTotalsGrowOn) {
+    clCoin* const coin = Make();
+    coin->update();
+    coin->addCoin(0, 9998);
+    Board(3);
+    coin->update();
+    EXPECT_EQ(coin->getCoin(0), 9999);
+    EXPECT_EQ(coin->getTotalCoin(0), 3);
+    EXPECT_EQ(testMode()->m_coin_count, 3);
+}
+
+TEST_F(Coin, CoinsCountedDuringAJamAreCreditedOnceItClears) {
+    clCoin* const coin = Make();
+    coin->update();
+    Board(0, 1);
+    coin->update();
+    EXPECT_EQ(coin->getError(0), clCoin::ERROR_JAM);
+    Board(2, 1);
+    coin->update();
+    EXPECT_EQ(coin->getCoin(0), 0) << "nothing is credited while the mechanism is jammed";
+    Board(3, 0);
+    coin->update();
+    EXPECT_EQ(coin->getError(0), clCoin::ERROR_NONE);
+    EXPECT_EQ(coin->getCoin(0), 3);
+    EXPECT_EQ(coin->getTotalCoin(0), 3);
+    coin->update();
+    EXPECT_EQ(coin->getCoin(0), 3) << "and only once";
+}
+
+TEST_F(Coin, TheMechanismStateComesFromTheFirstCoinRecordsCondition) {
+    clCoin* const coin = Make();
+    int const expected[] = {clCoin::ERROR_NONE, clCoin::ERROR_JAM, clCoin::ERROR_OTHER, clCoin::ERROR_BUSY};
+    for (int condition = 0; condition < 4; ++condition) {
+        Board(0, condition);
+        coin->update();
+        EXPECT_EQ(coin->getError(0), expected[condition]) << condition;
+    }
+}
+
+TEST_F(Coin, AReadingIsSkippedWhileTheBoardIsNotInUseBusyOrChangingItsCounter) {
+    clCoin* const coin = Make();
+    coin->update();
+    Board(4, 2);  // a disconnected counter still reads
+    EXPECT_EQ(coin->getDeviceCoin(0), 4);
+    Board(4, 3);
+    EXPECT_EQ(coin->getDeviceCoin(0), -1);
+    Board(4, 0);
+    q7jvio[1].coin[0].inc = 1;
+    EXPECT_EQ(coin->getDeviceCoin(0), -1);
+    q7jvio[1].coin[0].inc = 0;
+    q7jvio[1].service[0].dec = 1;
+    EXPECT_EQ(coin->getDeviceService(0), -1);
+    q7jvio[1].service[0].dec = 0;
+    EXPECT_EQ(coin->getDeviceCoin(1), 0);
+    EXPECT_EQ(coin->getDeviceCoin(-1), -1);
+    EXPECT_EQ(coin->getDeviceCoin(Q7JVIO_COIN_SLOTS), -1);
+    clSystemQ7::sm_jamma_flag = false;
+    EXPECT_EQ(coin->getDeviceCoin(0), -1);
+    EXPECT_EQ(coin->getDeviceService(0), -1);
+    coin->update();
+    EXPECT_EQ(coin->getCoin(0), 0);
+}
+
+TEST_F(Coin, ACounterBelowItsReference) {
+    // After a decrease the master asked for, nothing came in; after a board reset, everything on
+    // the counter came in since.
+    clCoin* const coin = Make();
+    Board(5);
+    coin->update();
+    ASSERT_EQ(coin->getCoin(0), 5);
+    q7jvio[1].coin[0].dec = 2;
+    coin->update();
+    q7jvio[1].coin[0].dec = 0;
+    Board(3);
+    coin->update();
+    EXPECT_EQ(coin->getCoin(0), 5) << "a decrease";
+    Board(1);
+    coin->update();
+    EXPECT_EQ(coin->getCoin(0), 6) << "a reset board that has counted one coin";
+    EXPECT_EQ(coin->getTotalCoin(0), 6);
+}
+
+TEST_F(Coin, TestAndBootModesCreditNothingAndLeaveTheCountsBehind) {
+    clCoin* const coin = Make();
+    coin->update();
+    coin->setTestMode(true, 0, false);
+    Board(2);
+    Service(1);
+    coin->update();
+    coin->setTestMode(false, 0, false);
+    coin->setBootMode(true);
+    Board(3);
+    coin->update();
+    coin->setBootMode(false);
+    EXPECT_EQ(Updates(*coin, 30), 0);
+    EXPECT_EQ(coin->getCoin(0), 0);
+    Board(4);
+    coin->update();
+    EXPECT_EQ(coin->getCoin(0), 1) << "only the coin after the modes";
+}
+
+TEST_F(Coin, TheSwitchTestCreditsCoinsSilentlyWithoutBooksAndIgnoresService) {
+    clCoin* const coin = Make();
+    coin->update();
+    coin->setSoundTestMode(true);
+    Board(2);
+    Service(1);
+    EXPECT_EQ(Updates(*coin, 30), 0);
+    EXPECT_EQ(coin->getCoin(0), 2);
+    EXPECT_EQ(coin->getServiceOnly(0), 0);
+    EXPECT_EQ(testMode()->m_coin_count, 0);
+    EXPECT_EQ(testMode()->coinSaves(), 0);
+}
+
+TEST_F(Coin, ServicePressesBecomeServiceCreditsAndBookkeeping) {
+    clCoin* const coin = Make();
+    coin->update();
+    Service(2);
+    EXPECT_EQ(Updates(*coin, 1), 1);
+    EXPECT_EQ(coin->getServiceOnly(0), 2);
+    EXPECT_EQ(coin->getTotalService(0), 2);
+    EXPECT_EQ(testMode()->m_service_count, 2);
+    coin->clearTotal(0);
+    EXPECT_EQ(coin->getTotalService(0), 0);
+}
+
+TEST_F(Coin, DuringARaceTheBookkeepingIsNotSavedAtTheMomentOfTheCoin) {
+    clCoin* const coin = Make();
+    coin->update();
+    game()->m_scene = 21;
+    Board(1);
+    coin->update();
+    EXPECT_EQ(testMode()->m_coin_count, 1);
+    EXPECT_EQ(testMode()->coinSaves(), 0);
+    game()->m_scene = 3;
+    Board(2);
+    coin->update();
+    EXPECT_EQ(testMode()->coinSaves(), 1);
+}
+
+TEST_F(Coin, AClearEmptiesBothCreditsAtTheNextUpdateOutsideTheTestMode) {
+    clCoin* const coin = Make();
+    coin->addCoin(0, 4);
+    coin->addService(0, 2);
+    coin->clear();
+    EXPECT_EQ(coin->getCoin(0), 6);
+    coin->update();
+    EXPECT_EQ(coin->getCoin(0), 0);
+
+    coin->addCoin(0, 4);
+    coin->setTestMode(true, 0, false);
+    coin->clear();
+    coin->update();
+    EXPECT_EQ(coin->getCoin(0), 4) << "in test mode the request is only withdrawn";
+    EXPECT_EQ(coin->setTestMode(false, 0, true), 0) << "leaving with reset clears";
+}
+
+TEST_F(Coin, AZeroVolumeCabinetPlaysTheQuietCoinSound) {
+    nsAudio::SNDRecord().zeroVolume = true;
+    clCoin* const coin = Make();
+    coin->update();
+    Board(1);
+    coin->update();
+    EXPECT_EQ(nsAudio::SNDRecord().lastOneshot, nsAudio::ONESHOT_CREDIT_QUIET);
+}
+
+}  // namespace
