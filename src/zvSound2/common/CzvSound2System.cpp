@@ -145,10 +145,14 @@ int32_t CzvSound2System::Quit() {
 }
 
 uint32_t CzvSound2System::_newRequestId() {
-    ++m_nRequestCnt;
-    if (m_nRequestCnt == 0) {
-        m_nRequestCnt = 1;
-    }
+    // After the counter wraps, an id still carried by a voice or a queued link is passed over, so a
+    // living request never shares its id. At most 192 + 64 ids can be alive at once.
+    do {
+        ++m_nRequestCnt;
+        if (m_nRequestCnt == 0) {
+            m_nRequestCnt = 1;
+        }
+    } while (m_pVoiceCh->SearchVoice(m_nRequestCnt) >= 0 || m_pDelayLink->GetQueNumForReqId(m_nRequestCnt) > 0);
     return m_nRequestCnt;
 }
 
@@ -237,6 +241,8 @@ int32_t CzvSound2System::KeyOnPrepareParam(int32_t handle, int32_t tone, int32_t
     int32_t origin = -1;
     int32_t required = 0;
     int32_t k = 0;
+    int32_t queued = 0;
+    int32_t failure = ZVD_SOUND2_OK;  // the last tone that could not be prepared
     for (int32_t j = 0; j <= linkNum; ++j) {
         uint8_t const* const record = CzvSound2BankInfo::GetVoiceInfo(header, t);
         if (record == nullptr) {
@@ -247,11 +253,12 @@ int32_t CzvSound2System::KeyOnPrepareParam(int32_t handle, int32_t tone, int32_t
             return ZVD_SOUND2_ERROR_VOICE_INVALID_DELAY_LINK;
         }
         if (sheet.nDelayTime > 0 || origin >= 0) {
-            int32_t const queued = _setDelayLinkParam(id, handle, header, t, group, prog, is3D ? listener : nullptr,
-                                                      is3D ? emitter : nullptr, origin);
-            if (queued != ZVD_SOUND2_OK) {
-                return queued;
+            int32_t const delayed = _setDelayLinkParam(id, handle, header, t, group, prog, is3D ? listener : nullptr,
+                                                       is3D ? emitter : nullptr, origin);
+            if (delayed != ZVD_SOUND2_OK) {
+                return delayed;
             }
+            ++queued;
             required = sheet.nLinkFlag == 1 || sheet.nLinkFlag == 2 ? sheet.nDelayTime : 0;
         } else {
             if (k == TONE_LINK_MAX) {
@@ -267,8 +274,11 @@ int32_t CzvSound2System::KeyOnPrepareParam(int32_t handle, int32_t tone, int32_t
                 if (sheet.nLinkFlag == 1) {
                     break;
                 }
-            } else if (sheet.nLinkFlag == 2) {
-                break;
+            } else {
+                failure = prepared;
+                if (sheet.nLinkFlag == 2) {
+                    break;
+                }
             }
             required = 0;
         }
@@ -278,7 +288,8 @@ int32_t CzvSound2System::KeyOnPrepareParam(int32_t handle, int32_t tone, int32_t
     if (count) {
         *count = k;
     }
-    return ZVD_SOUND2_OK;
+    // A key-on of which nothing sounds and nothing waits reports why, rather than success.
+    return k == 0 && queued == 0 ? failure : ZVD_SOUND2_OK;
 }
 
 int32_t CzvSound2System::_setDelayLinkParam(uint32_t id, int32_t handle, void* header, int32_t tone, int32_t group,
