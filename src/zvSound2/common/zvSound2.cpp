@@ -104,6 +104,9 @@ int32_t KeyBankOff(int32_t handle, bool release) {
 // Stores a program value in every channel and queued link of a request.
 template <typename ChSet, typename QueSet>
 int32_t SetForRequest(uint32_t id, ChSet chSet, QueSet queSet) {
+    if (st_pSystem == nullptr) {
+        return ZVD_SOUND2_ERROR_NOT_INITIALIZED;
+    }
     if (id == 0) {
         return ZVD_SOUND2_ERROR_VOICE_INVALID_REQUESTID;
     }
@@ -119,7 +122,7 @@ int32_t SetForRequest(uint32_t id, ChSet chSet, QueSet queSet) {
 }
 
 ZVS_SOUND2_VOICE_CH_PARAM const* FirstOf(uint32_t id) {
-    if (id == 0) {
+    if (id == 0 || st_pSystem == nullptr) {
         return nullptr;
     }
     int32_t const ch = Channels().SearchVoice(id);
@@ -331,6 +334,9 @@ int32_t _zvSound2_3DKeyOnHandleBase(int32_t handle, int32_t tone, int32_t group,
                                     float fxDecibel, float lowPass, float highPass,
                                     ZVS_SOUND2_3D_LISTENER const* listener, ZVS_SOUND2_3D_EMITTER const* emitter,
                                     uint32_t* id) {
+    if (st_pSystem == nullptr) {
+        return ZVD_SOUND2_ERROR_NOT_INITIALIZED;
+    }
     int32_t count = 0;
     int32_t const prepared = st_pSystem->KeyOnPrepareParam(handle, tone, group, vol, pan, pitch, fxDecibel, lowPass,
                                                            highPass, listener, emitter, id, &count);
@@ -401,6 +407,9 @@ int32_t zvSound2KeySetParamOnID(int32_t b, int32_t t, ZVS_SOUND2_TONE_KEYON_PARA
 
 namespace {
 int32_t KeyOffBase(uint32_t id, bool release) {
+    if (st_pSystem == nullptr) {
+        return ZVD_SOUND2_ERROR_NOT_INITIALIZED;
+    }
     if (id == 0) {
         return ZVD_SOUND2_ERROR_VOICE_INVALID_REQUESTID;
     }
@@ -451,6 +460,9 @@ int32_t zvSound2KeyAllOff() {
 }
 
 int32_t zvSound2KeyAllOffNonRelease() {
+    if (st_pSystem == nullptr) {
+        return ZVD_SOUND2_ERROR_NOT_INITIALIZED;
+    }
     Channels().OffParamForceOnMemory();
     for (int32_t ch = 0; ch < kChNum; ++ch) {
         CutVoice(ch);
@@ -718,7 +730,9 @@ int32_t _zvSound2SetVoiceChUnmask(int32_t ch) { return Channels().ResetMask(ch);
 
 namespace {
 
-int32_t HeaderOfHandle(int32_t handle, void** header) { return Banks().GetHeaderAddr(handle, header); }
+int32_t HeaderOfHandle(int32_t handle, void** header) {
+    return st_pSystem != nullptr ? Banks().GetHeaderAddr(handle, header) : ZVD_SOUND2_ERROR_NOT_INITIALIZED;
+}
 
 int32_t HeaderOfID(int32_t bankId, int32_t* handle, void** header) {
     *handle = zvSound2BankSearchHandle(bankId);
@@ -1105,7 +1119,9 @@ int32_t zvSound2BankFreeAll() {
 
 int32_t zvSound2BankGetState(int32_t handle, int32_t* state) { return Banks().GetState(handle, state); }
 int32_t zvSound2BankGetID(int32_t handle, int32_t* id) { return Banks().GetID(handle, id); }
-int32_t zvSound2BankSearchHandle(int32_t bankId) { return Banks().SearchHandle(bankId); }
+int32_t zvSound2BankSearchHandle(int32_t bankId) {
+    return st_pSystem != nullptr ? Banks().SearchHandle(bankId) : ZVD_SOUND2_ERROR_NOT_INITIALIZED;
+}
 int32_t zvSound2BankGetRegisteredNum() { return Banks().GetRegisteredNum(); }
 int32_t zvSound2BankGetMax() { return ZVD_SOUND2_BANK_HANDLE_NUM; }
 int32_t zvSound2BankGetToneMax() { return ZVD_SOUND2_BANK_TONE_MAX; }

@@ -340,10 +340,45 @@ TEST(MiddlewareVoices, PausedRequestStaysPausedWhenTheSystemPauseEnds) {
     EXPECT_GT(mw.Step()[Middleware::R], 0.4f);
 }
 
+TEST(MiddlewareVoices, LinkChainsDelaysAndAFullQueue) {
+    Middleware mw;
+    stZvbBank bank;
+    bank.bankId = 4;
+    bank.tones.assign(64, ConstantTone(4800));
+    bank.tones[0].linkNum = 2;  // tone 0, then 1, then tone 1's link 3
+    bank.tones[1].SetInt(nsToolkit::ZVB_LINK_NO, 3);
+    bank.tones[10].linkNum = 32;  // 33 immediate tones, one more than a key-on can start
+    bank.tones[50].linkNum = 1;   // 300 ms, then a link that would start before it
+    bank.tones[50].SetInt(nsToolkit::ZVB_DELAY_TIME, 300);
+    bank.tones[50].SetInt(nsToolkit::ZVB_LINK_FLAG, 1);
+    bank.tones[51].SetInt(nsToolkit::ZVB_DELAY_TIME, 200);
+    bank.tones[60].SetInt(nsToolkit::ZVB_DELAY_TIME, 1000);
+    int32_t const handle = mw.Register(bank);
+    uint32_t id = 0;
+    ASSERT_EQ(zvSound2KeyOnHandle(handle, 0, &id), ZVD_SOUND2_OK);
+    EXPECT_TRUE(zvSound2ToneIsPlaying(4, 0));
+    EXPECT_TRUE(zvSound2ToneIsPlaying(4, 1));
+    EXPECT_FALSE(zvSound2ToneIsPlaying(4, 2));
+    EXPECT_TRUE(zvSound2ToneIsPlaying(4, 3));
+    EXPECT_EQ(zvSound2KeyOnHandle(handle, 10, &id), ZVD_SOUND2_NG);
+    EXPECT_EQ(zvSound2KeyOnHandle(handle, 50, &id), ZVD_SOUND2_ERROR_VOICE_INVALID_DELAY_LINK);
+    zvSound2KeyAllOffNonRelease();
+    for (int n = 0; n < 64; ++n) {
+        ASSERT_EQ(zvSound2KeyOnHandle(handle, 60, &id), ZVD_SOUND2_OK) << n;
+    }
+    // The queue holds 64 entries: a 65th delayed tone is refused, not silently dropped.
+    EXPECT_EQ(zvSound2KeyOnHandle(handle, 60, &id), ZVD_SOUND2_ERROR_VOICE_NOT_FOUND_SPACE);
+    EXPECT_FALSE(zvSound2VoiceIsPlaying(id));
+}
+
 TEST(MiddlewareStartUp, ResultCodesInsteadOfExits) {
     EXPECT_EQ(zvSound2Main(16), ZVD_SOUND2_ERROR_NOT_INITIALIZED);
     EXPECT_EQ(zvSound2Quit(), ZVD_SOUND2_ERROR_NOT_INITIALIZED);
     EXPECT_EQ(zvSound2KeyAllOff(), ZVD_SOUND2_ERROR_NOT_INITIALIZED);
+    uint32_t id = 0;
+    EXPECT_EQ(zvSound2KeyOnID(1, 0, &id), ZVD_SOUND2_ERROR_NOT_INITIALIZED) << "voice calls are refused, not run";
+    EXPECT_EQ(zvSound2KeyOff(1), ZVD_SOUND2_ERROR_NOT_INITIALIZED);
+    EXPECT_EQ(zvSound2SetVolume(1, 1.0f), ZVD_SOUND2_ERROR_NOT_INITIALIZED);
     {
         std::string bad = nsMiddlewareTest::TestConfig();
         bad[5] = 9;  // major version
