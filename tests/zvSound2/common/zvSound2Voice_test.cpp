@@ -371,6 +371,49 @@ TEST(MiddlewareVoices, LinkChainsDelaysAndAFullQueue) {
     EXPECT_FALSE(zvSound2VoiceIsPlaying(id));
 }
 
+TEST(MiddlewareVoices, CompressorDriveSumsTheVoicesFeedingEachInputBus) {
+    nsToolkit::stSoundConfig c;
+    c.headRoom = 0.0f;
+    c.buses = {{-1, 0.0f, 0.0f, 0}, {0, -6.0f, 0.0f, 0}};
+    c.fxBuses = {{0, -90.0f, -1}};
+    c.groups = {{192, 0}};
+    c.outputModes = {{-30, 30, 0, 0, -110, 110, 0, 0}, {-30, 30, 0, 0, -110, 110, 0, 0}};
+    c.comps = {{5, 5, -1, 0.1f, 0.2f, 0}, {6, 6, -2, 0.1f, 0.2f, 0}, {7, 7, -3, 0.1f, 0.2f, 0},
+               {1, 0, -20.0f, 0.01f, 0.5f, -6.0f}};
+    std::string const config = nsToolkit::WriteSoundConfig(c);
+    Middleware mw(config);
+    ASSERT_EQ(mw.InitResult(), ZVD_SOUND2_OK);
+    stZvbBank bank;
+    stZvbTone tone = ConstantTone(48000 * 2);
+    tone.SetFloat(nsToolkit::ZVB_VOL, -3.0f);
+    tone.SetInt(nsToolkit::ZVB_OUT_BUS, 1);
+    bank.tones = {tone, tone};
+    int32_t const handle = mw.Register(bank);
+    uint32_t a = 0;
+    uint32_t b = 0;
+    ASSERT_EQ(zvSound2KeyOnHandle(handle, 0, &a), ZVD_SOUND2_OK);
+    mw.Step();
+    // The level the bus receives is the voice's level before that bus's own -6 dB.
+    EXPECT_NEAR(zvSound2CompGetInputBusDecibel(1), -3.0f, 1e-3f);
+    ASSERT_EQ(zvSound2KeyOnHandle(handle, 1, &b), ZVD_SOUND2_OK);
+    mw.Step();
+    EXPECT_NEAR(zvSound2CompGetInputBusDecibel(1), -3.0f + 10.0f * std::log10(2.0f), 1e-3f) << "added as powers";
+    ZVS_SOUND2_COMP_INFO info{};
+    ASSERT_EQ(zvSound2CompGetInfo(3, &info), ZVD_SOUND2_OK);
+    EXPECT_EQ(info.nInputBus, 1);
+    EXPECT_EQ(info.nCompBus, 0);
+    EXPECT_EQ(info.fThresholdLevel, -20.0f);
+    EXPECT_EQ(info.fGain, -6.0f);
+    EXPECT_NEAR(info.fInputDecibel, -3.0f + 10.0f * std::log10(2.0f), 1e-3f);
+    EXPECT_EQ(zvSound2CompGetInfo(16, &info), ZVD_SOUND2_NG);
+    // With the drive off the last levels stay.
+    ASSERT_EQ(zvSound2CompSetDisable(), ZVD_SOUND2_OK);
+    zvSound2KeyAllOffNonRelease();
+    mw.Step();
+    EXPECT_NEAR(zvSound2CompGetInputBusDecibel(1), -3.0f + 10.0f * std::log10(2.0f), 1e-3f);
+    EXPECT_EQ(zvSound2CompGetInputBusDecibel(64), 0.0f);
+}
+
 TEST(MiddlewareStartUp, ResultCodesInsteadOfExits) {
     EXPECT_EQ(zvSound2Main(16), ZVD_SOUND2_ERROR_NOT_INITIALIZED);
     EXPECT_EQ(zvSound2Quit(), ZVD_SOUND2_ERROR_NOT_INITIALIZED);
