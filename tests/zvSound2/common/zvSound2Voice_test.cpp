@@ -360,6 +360,16 @@ TEST(MiddlewareVoices, LinkChainsDelaysAndAFullQueue) {
     EXPECT_TRUE(zvSound2ToneIsPlaying(4, 1));
     EXPECT_FALSE(zvSound2ToneIsPlaying(4, 2));
     EXPECT_TRUE(zvSound2ToneIsPlaying(4, 3));
+    EXPECT_TRUE(zvSound2ToneLinkIsPlaying(4, 0));
+    EXPECT_FALSE(zvSound2ToneLinkIsPlaying(4, 20)) << "a tone without links";
+    EXPECT_TRUE(zvSound2ToneWaveIsPlayingHandle(handle, 3));
+    EXPECT_FALSE(zvSound2ToneWaveIsPlayingHandle(handle, 2));
+    int32_t count = 0;
+    int32_t links[4] = {};
+    ASSERT_EQ(zvSound2ToneGetLinkInfoID(4, 0, &count, links), ZVD_SOUND2_OK);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(links[0], 1);
+    EXPECT_EQ(links[1], 3);
     EXPECT_EQ(zvSound2KeyOnHandle(handle, 10, &id), ZVD_SOUND2_NG);
     EXPECT_EQ(zvSound2KeyOnHandle(handle, 50, &id), ZVD_SOUND2_ERROR_VOICE_INVALID_DELAY_LINK);
     zvSound2KeyAllOffNonRelease();
