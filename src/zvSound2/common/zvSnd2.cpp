@@ -44,6 +44,7 @@ int32_t zvSnd2::Initialize(void const* data, bool offline) {
         zvSound2SetFileCancelFunc(zvSound2FileCancel_linux);
         m_bFileLayerInstalled = true;
     }
+    m_Global.bOffline = offline;
     int32_t const result = m_Global.Initialize(this);
     // The reverb's allocation is checked: without it the core runs with a dry FX bus 0.
     m_pFRVBBuffer = zvSound2MemAlloc(xarnCoreFxFRVBGetBufferSize());

@@ -15,6 +15,8 @@ public:
     void Release();
 
     zvSnd2* pzvSnd2 = nullptr;
+    // No mixer thread: periods are rendered by the caller, so nothing may wait for the mixer.
+    bool bOffline = false;
     zvSnd2MemMgr MemMgr;
     zvSnd2VGMgr VGMgr;
 };

@@ -271,6 +271,10 @@ void zvSnd2VG::ReleaseVoice() {
         if (!m_bRelease) {
             xarnCoreReleaseVoice(m_nVoiceNumber);
         }
+        if (m_pGlobal != nullptr && m_pGlobal->bOffline) {
+            m_bRelease = 1;  // the next rendered period releases it; the tick forgets it then
+            return;
+        }
         while (!xarnCoreVoiceIsReleased(m_nVoiceNumber, m_nUniqueID)) {
             zvSound2SleepMicroseconds(5333);
         }
