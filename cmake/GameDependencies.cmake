@@ -21,4 +21,9 @@ target_compile_definitions(game_options INTERFACE GL_GLEXT_PROTOTYPES)
 if(GAME_SANITIZE)
     target_compile_options(game_options INTERFACE -fsanitize=${GAME_SANITIZE} -fno-omit-frame-pointer)
     target_link_options(game_options INTERFACE -fsanitize=${GAME_SANITIZE})
+    if(GAME_SANITIZE STREQUAL "thread")
+        # boost.asio's fenced blocks use std::atomic_thread_fence, which GCC warns ThreadSanitizer
+        # does not model; asio's own locking is what orders the handlers, and TSan sees that.
+        target_compile_options(game_options INTERFACE -Wno-tsan)
+    endif()
 endif()
