@@ -11,6 +11,7 @@
 #include "game/clGame.h"
 #include "game/clGhost.h"
 #include "network/clNet.h"
+#include "system/LeaveLinkedPlay.h"
 #include "system/clAppSystem.h"
 #include "system/clCameraDeviceManager.h"
 #include "system/clCoin.h"
@@ -399,15 +400,7 @@ void clApplication::CutNet() {
     if (net == nullptr) {
         return;
     }
-    net->setPlay(false);
-    net->setSingle(true);
-    net->setBattleEntry(false);
-    net->setBattlePcbBit(0);
-    net->setBattlePcbBitOld(0);
-    net->setJoinAttractSync(false);
-    net->setJoinAttractLoadSync(false);
-    net->setJoinAttractStart(false);
-    net->setJoinAttractEnd(false);
+    LeaveLinkedPlay(*net);
     net->setJoinAttractLiveCamera(false);
     net->setJoinAttractTitle(false);
     net->setJoinAttractOrvexLogo(false);

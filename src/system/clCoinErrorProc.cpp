@@ -4,6 +4,7 @@
 #include "game/clGame.h"
 #include "network/clNet.h"
 #include "seq/clAtractGame.h"
+#include "system/LeaveLinkedPlay.h"
 #include "system/clApplication.h"
 #include "system/clCoin.h"
 #include "system/clDrawError.h"
@@ -38,22 +39,6 @@ bool CoinJammed() {
 int AttractVolumeSetting() {
     clTestMode const* const testMode = clTestMode::getInstance();
     return testMode != nullptr ? testMode->m_attract_volume : 0;
-}
-
-void LeaveLinkedPlay() {
-    clNet* const net = clNet::getInstance();
-    if (net == nullptr) {
-        return;
-    }
-    net->setPlay(false);
-    net->setSingle(true);
-    net->setBattleEntry(false);
-    net->setBattlePcbBit(0);
-    net->setBattlePcbBitOld(0);
-    net->setJoinAttractSync(false);
-    net->setJoinAttractLoadSync(false);
-    net->setJoinAttractStart(false);
-    net->setJoinAttractEnd(false);
 }
 
 void HideCoinScreen() {
@@ -93,7 +78,9 @@ void clCoinErrorProc::Raise(std::uint32_t type, bool withJoinState) {
     if (screen != nullptr) {
         screen->SetErrorCoin(static_cast<int>(type));
     }
-    LeaveLinkedPlay();
+    if (clNet* const net = clNet::getInstance()) {
+        LeaveLinkedPlay(*net);
+    }
     if (clApplication* const application = clApplication::getInstance()) {
         application->m_error_present = true;
     }

@@ -8,38 +8,14 @@
 #include <termios.h>
 #include <unistd.h>
 
-clJvsBoardPty::clJvsBoardPty(stJvsBoardConfig config) : m_board(std::move(config)) {
-    m_master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0) {
-        if (m_master >= 0) {
-            close(m_master);
-        }
-        m_master = -1;
-        return;
-    }
-    char const* const name = ptsname(m_master);
-    m_slave_path = name != nullptr ? name : "";
-    m_slave_keep = open(m_slave_path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (m_slave_keep >= 0) {
-        termios raw{};
-        tcgetattr(m_slave_keep, &raw);
-        cfmakeraw(&raw);
-        tcsetattr(m_slave_keep, TCSANOW, &raw);
-    }
-}
+clJvsBoardPty::clJvsBoardPty(stJvsBoardConfig config) : m_board(std::move(config)) {}
 
 clJvsBoardPty::~clJvsBoardPty() {
     stop();
-    if (m_slave_keep >= 0) {
-        close(m_slave_keep);
-    }
-    if (m_master >= 0) {
-        close(m_master);
-    }
 }
 
 int clJvsBoardPty::service(int timeoutMs) {
-    if (m_master < 0) {
+    if (!m_pty.isOpen()) {
         return 0;
     }
     int const before = m_board.requests();
@@ -50,12 +26,12 @@ int clJvsBoardPty::service(int timeoutMs) {
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count());
         // Once a request was handled, only take what is already waiting.
         int const wait = m_board.requests() != before ? 0 : std::max(left, 0);
-        pollfd ready{m_master, POLLIN, 0};
+        pollfd ready{m_pty.master(), POLLIN, 0};
         if (poll(&ready, 1, wait) <= 0) {
             return written;
         }
         std::uint8_t buffer[512];
-        ssize_t const got = read(m_master, buffer, sizeof buffer);
+        ssize_t const got = read(m_pty.master(), buffer, sizeof buffer);
         if (got <= 0) {
             return written;
         }
@@ -73,10 +49,10 @@ void clJvsBoardPty::Write(std::vector<std::uint8_t> const& bytes) {
     std::size_t done = 0;
     auto put = [&](std::size_t until) {
         while (done < until) {
-            ssize_t const n = write(m_master, bytes.data() + done, until - done);
+            ssize_t const n = write(m_pty.master(), bytes.data() + done, until - done);
             if (n < 0) {
                 if (errno == EAGAIN || errno == EINTR) {
-                    pollfd ready{m_master, POLLOUT, 0};
+                    pollfd ready{m_pty.master(), POLLOUT, 0};
                     poll(&ready, 1, 10);
                     continue;
                 }
@@ -93,7 +69,7 @@ void clJvsBoardPty::Write(std::vector<std::uint8_t> const& bytes) {
 }
 
 void clJvsBoardPty::start() {
-    if (m_thread.joinable() || m_master < 0) {
+    if (m_thread.joinable() || !m_pty.isOpen()) {
         return;
     }
     m_stop = false;

@@ -5,6 +5,7 @@
 // cabinet's serial line. Requests are answered either by explicit `service` calls (tests that
 // step the exchange themselves) or by a thread of its own (`start`).
 
+#include "clPseudoTerminal.h"
 #include "clJvsBoard.h"
 
 #include <atomic>
@@ -18,8 +19,8 @@ public:
     clJvsBoardPty(clJvsBoardPty const&) = delete;
     clJvsBoardPty& operator=(clJvsBoardPty const&) = delete;
 
-    bool isOpen() const { return m_master >= 0; }
-    std::string const& slavePath() const { return m_slave_path; }
+    bool isOpen() const { return m_pty.isOpen(); }
+    std::string const& slavePath() const { return m_pty.slavePath(); }
     clJvsBoard& board() { return m_board; }
 
     // Waits up to `timeoutMs` for a request, answers everything that arrived; the number of
@@ -35,9 +36,7 @@ private:
     void Write(std::vector<std::uint8_t> const& bytes);
 
     clJvsBoard m_board;
-    int m_master = -1;
-    int m_slave_keep = -1;  // keeps the line up while the game closes and reopens it
-    std::string m_slave_path;
+    clPseudoTerminal m_pty;
     std::atomic<int> m_split_gap_ms{0};
     std::atomic<bool> m_stop{false};
     std::thread m_thread;

@@ -8,34 +8,10 @@
 #include <termios.h>
 #include <unistd.h>
 
-clWheelBoardPty::clWheelBoardPty() {
-    m_master = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0) {
-        if (m_master >= 0) {
-            close(m_master);
-        }
-        m_master = -1;
-        return;
-    }
-    char const* const name = ptsname(m_master);
-    m_slave_path = name != nullptr ? name : "";
-    m_slave_keep = open(m_slave_path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (m_slave_keep >= 0) {
-        termios raw{};
-        tcgetattr(m_slave_keep, &raw);
-        cfmakeraw(&raw);
-        tcsetattr(m_slave_keep, TCSANOW, &raw);
-    }
-}
+clWheelBoardPty::clWheelBoardPty() = default;
 
 clWheelBoardPty::~clWheelBoardPty() {
     stop();
-    if (m_slave_keep >= 0) {
-        close(m_slave_keep);
-    }
-    if (m_master >= 0) {
-        close(m_master);
-    }
 }
 
 void clWheelBoardPty::setPowerSource(std::function<bool()> source) {
@@ -44,7 +20,7 @@ void clWheelBoardPty::setPowerSource(std::function<bool()> source) {
 }
 
 int clWheelBoardPty::service(int timeoutMs) {
-    if (m_master < 0) {
+    if (!m_pty.isOpen()) {
         return 0;
     }
     {
@@ -65,11 +41,11 @@ int clWheelBoardPty::service(int timeoutMs) {
                                                                                     std::chrono::steady_clock::now());
         wait = std::clamp(static_cast<int>(untilDue.count()) + 1, 0, timeoutMs);
     }
-    pollfd ready{m_master, POLLIN, 0};
+    pollfd ready{m_pty.master(), POLLIN, 0};
     if (poll(&ready, 1, wait) > 0) {
         std::uint8_t buffer[512];
         ssize_t got;
-        while ((got = read(m_master, buffer, sizeof buffer)) > 0) {
+        while ((got = read(m_pty.master(), buffer, sizeof buffer)) > 0) {
             std::vector<std::uint8_t> answer = m_board.receive(buffer, static_cast<std::size_t>(got));
             if (!answer.empty()) {
                 auto const at = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_answer_delay_ms);
@@ -83,8 +59,8 @@ int clWheelBoardPty::service(int timeoutMs) {
         written += static_cast<int>(m_due.front().bytes.size());
         m_due.pop_front();
     }
-    if (written > 0 && m_slave_keep >= 0) {
-        pollfd arrived{m_slave_keep, POLLIN, 0};
+    if (written > 0 && m_pty.keptSlave() >= 0) {
+        pollfd arrived{m_pty.keptSlave(), POLLIN, 0};
         poll(&arrived, 1, 100);
     }
     return written;
@@ -93,10 +69,10 @@ int clWheelBoardPty::service(int timeoutMs) {
 void clWheelBoardPty::Write(std::vector<std::uint8_t> const& bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
-        ssize_t const n = write(m_master, bytes.data() + done, bytes.size() - done);
+        ssize_t const n = write(m_pty.master(), bytes.data() + done, bytes.size() - done);
         if (n < 0) {
             if (errno == EAGAIN || errno == EINTR) {
-                pollfd ready{m_master, POLLOUT, 0};
+                pollfd ready{m_pty.master(), POLLOUT, 0};
                 poll(&ready, 1, 10);
                 continue;
             }
@@ -107,7 +83,7 @@ void clWheelBoardPty::Write(std::vector<std::uint8_t> const& bytes) {
 }
 
 void clWheelBoardPty::start() {
-    if (m_thread.joinable() || m_master < 0) {
+    if (m_thread.joinable() || !m_pty.isOpen()) {
         return;
     }
     m_stop = false;

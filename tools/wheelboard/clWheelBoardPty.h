@@ -6,6 +6,7 @@
 // themselves) or by a thread of its own (`start`). The board's drive power is read from a power
 // source before each exchange (the I/O board's output bit, in the tests).
 
+#include "clPseudoTerminal.h"
 #include "clWheelBoard.h"
 
 #include <atomic>
@@ -23,8 +24,8 @@ public:
     clWheelBoardPty(clWheelBoardPty const&) = delete;
     clWheelBoardPty& operator=(clWheelBoardPty const&) = delete;
 
-    bool isOpen() const { return m_master >= 0; }
-    std::string const& slavePath() const { return m_slave_path; }
+    bool isOpen() const { return m_pty.isOpen(); }
+    std::string const& slavePath() const { return m_pty.slavePath(); }
     clWheelBoard& board() { return m_board; }
 
     // Where the drive power comes from; without one the board keeps the power set on it.
@@ -48,9 +49,7 @@ private:
     void Write(std::vector<std::uint8_t> const& bytes);
 
     clWheelBoard m_board;
-    int m_master = -1;
-    int m_slave_keep = -1;  // keeps the line up while the game closes and reopens it
-    std::string m_slave_path;
+    clPseudoTerminal m_pty;
     std::mutex m_source_mutex;
     std::function<bool()> m_power_source;
     std::atomic<int> m_answer_delay_ms{0};
