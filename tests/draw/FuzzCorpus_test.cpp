@@ -1,16 +1,8 @@
 #include "fuzz/AnmWalk.h"
 #include "fuzz/FileWalk.h"
-#include "support/SourcePath.h"
+#include "support/CorpusReplay.h"
 
 #include <gtest/gtest.h>
-
-#include <boost/filesystem.hpp>
-
-#include <fstream>
-#include <iterator>
-#include <string>
-
-namespace fs = boost::filesystem;
 
 namespace {
 
@@ -22,25 +14,7 @@ bool WalkAnmFile(uint8_t const* data, size_t size, uint32_t*) {
 }
 
 void ReplayCorpus(char const* kind, bool (*walk)(uint8_t const*, size_t, uint32_t*)) {
-    fs::path const dir = fs::path(SourcePath("tests/fuzz/corpus")) / kind;
-    ASSERT_TRUE(fs::is_directory(dir)) << dir;
-    int files = 0;
-    for (fs::directory_iterator it(dir), end; it != end; ++it) {
-        std::string const name = it->path().filename().string();
-        std::ifstream in(it->path().string(), std::ios::binary);
-        std::string const bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        // A copy of exactly the file's length, so that a read past its end is caught.
-        std::unique_ptr<uint8_t[]> const exact(new uint8_t[bytes.size() + (bytes.empty() ? 1 : 0)]);
-        std::copy(bytes.begin(), bytes.end(), exact.get());
-        bool const loaded = walk(exact.get(), bytes.size(), nullptr);
-        if (name.rfind("ok_", 0) == 0) {
-            EXPECT_TRUE(loaded) << kind << "/" << name;
-        } else if (name.rfind("bad_", 0) == 0) {
-            EXPECT_FALSE(loaded) << kind << "/" << name;
-        }
-        ++files;
-    }
-    EXPECT_GE(files, 5) << "the corpus of " << kind << " is missing";
+    ExpectCorpusAsNamed(kind, [walk](uint8_t const* data, size_t size) { return walk(data, size, nullptr); });
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 #include "fuzz/SoundDataWalk.h"
-#include "support/SourcePath.h"
+#include "support/CorpusReplay.h"
 #include "toolkit/SoundFuzzSeeds.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +11,6 @@
 #include <vector>
 
 namespace {
-
-namespace fs = std::filesystem;
 
 void ExpectAsNamed(std::string const& name, std::string const& bytes) {
     bool const accepted =
@@ -27,16 +25,7 @@ void ExpectAsNamed(std::string const& name, std::string const& bytes) {
 // The checked-in corpus of the sound-data fuzz target: "ok_*" images must be accepted, "bad_*"
 // refused.
 TEST(SoundFuzzCorpus, ImagesAreAcceptedOrRefusedAsNamed) {
-    fs::path const dir = fs::path(SourcePath("tests/fuzz/corpus")) / "sound";
-    ASSERT_TRUE(fs::is_directory(dir)) << dir;
-    int files = 0;
-    for (fs::directory_entry const& entry : fs::directory_iterator(dir)) {
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::string const bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        ExpectAsNamed(entry.path().filename().string(), bytes);
-        ++files;
-    }
-    EXPECT_GE(files, 20) << "the sound corpus is missing";
+    ExpectCorpusAsNamed("sound", nsSoundDataWalk::WalkSoundData, 20);
 }
 
 // The seeds as the writers make them today (the corpus may hold older ones and fuzzer finds).
