@@ -157,6 +157,14 @@ clDateTime clDateTime::fromUnixSeconds(std::uint64_t seconds) {
     return clDateTime(stMoment{s / 86400, (s % 86400) * kMicrosPerSecond});
 }
 
+clDateTime clDateTime::fromImage(std::int64_t image) {
+    static std::int64_t const first = clDateTime(1900, 1, 1, 0, 0, 0, 0, 1).m_ticks;
+    static std::int64_t const last = fromUnixSeconds(253402300799ULL).m_ticks;
+    clDateTime value = fromUnixSeconds(0);
+    value.m_ticks = std::min(std::max(image, first), last);
+    return value;
+}
+
 stMoment clDateTime::moment() const {
     return {FloorDiv(m_ticks, kMicrosPerDay) - kDayNumberOf1970, FloorMod(m_ticks, kMicrosPerDay)};
 }

@@ -69,6 +69,12 @@ public:
     // "YYYY-MM-DD-hh-mm-sss-mmm-uuu": the second has three digits, then milli- and microseconds.
     std::string toString() const;
 
+    // The value as it travels between linked cabinets (the first 8 of a 16-byte image).
+    std::int64_t getImage() const { return m_ticks; }
+    // A value from such an image; an image outside 1900-01-01 to 9999-12-31 23:59:59 (a broken or
+    // hostile peer) is held at the nearer end, so that the getters stay inside the calendar.
+    static clDateTime fromImage(std::int64_t image);
+
     bool operator==(clDateTime const& other) const { return m_ticks == other.m_ticks; }
     bool operator!=(clDateTime const& other) const { return m_ticks != other.m_ticks; }
     bool operator<(clDateTime const& other) const { return m_ticks < other.m_ticks; }

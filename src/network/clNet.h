@@ -4,6 +4,7 @@
 #include "common/lan/clLanBasicSessionHandler.h"
 #include "common/teSingleton.h"
 #include "network/clProtocolGameData.h"
+#include "network/clProtocolRecords.h"
 
 #include <array>
 #include <chrono>
@@ -14,6 +15,7 @@
 #include <vector>
 
 class clDateTime;
+struct clGhostId;
 class clLanBuffer;
 class clLanClient;
 class clLanServer;
@@ -208,6 +210,42 @@ public:
     int getRaceSound(int pcb) const;
     int getWaitingChallengers(int pcb) const;
     int getJoinPlayFlag(int pcb) const;
+
+    // PIN announcements and answers, the joined player's PIN, the dummy ghost id and the near-PIN
+    // slots (slot = course - 1). PIN codes are twelve digits, one byte each. Setters mark the own
+    // record for sending; a pcb or slot outside 0-3 is ignored (getters give zero or false).
+    void setNewPinCode(char number, char const* code);
+    int getNewPinCodeNum(int pcb) const;
+    // Another pcb's announced PIN; false, copying nothing, for the own pcb.
+    bool getNewPinCode(int pcb, char* code) const;
+    void setCheckNewPinCode(int pcb, char number, bool flag);
+    // The number pcb answered for the own announcement (the own answer slot for the own pcb).
+    int getCheckNewPinCodeNum(int pcb) const;
+    // pcb's answer to the own announcement (true: the PIN clashes there); false for the own pcb.
+    bool getCheckNewPinCode(int pcb) const;
+    void setNearPin(int slot, bool use);
+    void setNearPin(int slot, bool use, bool ppd, clGhostId const& id, clDateTime const& date);
+    bool getNearPinUse(int pcb, int slot) const;
+    bool getNearPinPpd(int pcb, int slot) const;
+    clGhostId getNearPinId(int pcb, int slot) const;
+    clDateTime getNearPinDate(int pcb, int slot) const;
+    void setJoinPinCode(char const* code);
+    void getJoinPinCode(int pcb, char* code) const;
+    void setDummyGhostId(clGhostId const* id);
+    void getDummyGhostId(int pcb, clGhostId* id) const;
+
+    // The face record (photo chunks) and the ghost-extract record; each setter marks its record for
+    // sending to every pcb.
+    void setFaceData(stNetFaceData const& face);
+    stNetFaceData getFaceData(int pcb) const;
+    // length bytes at offset of the 1320-byte extract area; false, changing nothing, when the
+    // block does not lie wholly inside it.
+    bool setExtract(unsigned char const* data, int offset, int length);
+    bool getExtract(int pcb, unsigned char* data, int offset, int length) const;
+    void setNextExtract(char index);
+    int getNextExtract(int pcb) const;
+    void setFacePoint(int value);
+    int getFacePoint(int pcb) const;
 
     // Join list and selection.
     int getPlayFlag() const;

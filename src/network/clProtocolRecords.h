@@ -105,13 +105,51 @@ struct clProtocolRaceData : clRecordBytes<1024> {
     static constexpr uint32_t TYPE = NET_TYPE_RACE;
 };
 
+// One chunk of the photo exchange, as the play sequences fill and read it:
+//   0 photo slot being sent (i8, -1 none)  1 chunk sequence (1-100, 255 = all photos sent)
+//   2 set to 1 by the sender  3 mask of the pcbs to take the photos  4 offset in the photo (i32)
+//   8 bytes in this chunk (i32, at most 1300)  12 chunk data (1300)
+//   1312 acknowledgements: byte n = the last sequence taken from pcb n
+struct stNetFaceData : clRecordBytes<1316> {
+    static constexpr size_t CHUNK = 12;
+    static constexpr int CHUNK_SIZE = 1300;
+    static constexpr size_t ACK = 1312;
+
+    int getSlot() const { return static_cast<int8_t>(get8(0)); }
+    void setSlot(int slot) { set8(0, static_cast<uint8_t>(slot)); }
+    uint8_t getSequence() const { return get8(1); }
+    void setSequence(uint8_t sequence) { set8(1, sequence); }
+    uint8_t getSent() const { return get8(2); }
+    void setSent(uint8_t sent) { set8(2, sent); }
+    uint8_t getMask() const { return get8(3); }
+    void setMask(uint8_t mask) { set8(3, mask); }
+    int getOffset() const { return static_cast<int32_t>(get32(4)); }
+    void setOffset(int offset) { set32(4, static_cast<uint32_t>(offset)); }
+    int getLength() const { return static_cast<int32_t>(get32(8)); }
+    void setLength(int length) { set32(8, static_cast<uint32_t>(length)); }
+    uint8_t* chunk() { return data() + CHUNK; }
+    uint8_t const* chunk() const { return data() + CHUNK; }
+    uint8_t getAck(int pcb) const { return get8(ACK + static_cast<size_t>(pcb)); }
+    void setAck(int pcb, uint8_t sequence) { set8(ACK + static_cast<size_t>(pcb), sequence); }
+};
+
 // The face and ghost-extract records; their low four bits of byte 0 are the send flags.
+//   face: 4 stNetFaceData (1316)
+//   extract: 1 next extract index (i8)  4 face point (i32)  8 extract data (1320)
 struct clProtocolFaceData : clRecordBytes<1320> {
     static constexpr uint32_t TYPE = NET_TYPE_FACE;
+    static constexpr size_t FACE = 4;
 };
 struct clProtocolGhostExtract : clRecordBytes<1328> {
     static constexpr uint32_t TYPE = NET_TYPE_GHOST_EXTRACT;
+    static constexpr size_t NEXT = 1;
+    static constexpr size_t FACE_POINT = 4;
+    static constexpr size_t DATA = 8;
+    static constexpr int DATA_SIZE = 1320;
 };
+static_assert(stNetFaceData::SIZE + clProtocolFaceData::FACE == clProtocolFaceData::SIZE, "face record");
+static_assert(clProtocolGhostExtract::DATA + clProtocolGhostExtract::DATA_SIZE == clProtocolGhostExtract::SIZE,
+              "extract record");
 
 // Join selection: the sender (known from its address) is the information.
 struct clProtocolJoinSelectRequestData : clRecordBytes<4> {

@@ -137,6 +137,59 @@ TEST_F(LinkedCabinets, TimeTitleAndRaceMessagesGoFromOneCabinetToTheOther) {
     EXPECT_EQ(net(1).getReceiveRacePacket(7), net(1).getReceiveRacePacket(3));
 }
 
+TEST_F(LinkedCabinets, APinAnnouncementIsAnsweredAndFaceAndExtractDataReachTheOtherCabinet) {
+    MAKE_OR_SKIP(2);
+    ASSERT_TRUE(Run([&] { return AllLinked(); }));
+
+    // Cabinet 1 announces a PIN; cabinet 0 sees it and answers that it clashes there.
+    char const pin[12] = {9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 9, 8};
+    net(1).setNewPinCode(3, pin);
+    ASSERT_TRUE(Run([&] { return net(0).getNewPinCodeNum(1) == 3; }, 1500));
+    char seen[12] = {};
+    ASSERT_TRUE(net(0).getNewPinCode(1, seen));
+    EXPECT_EQ(std::memcmp(seen, pin, 12), 0);
+    net(0).setCheckNewPinCode(1, 3, true);
+    ASSERT_TRUE(Run([&] { return net(1).getCheckNewPinCodeNum(0) == 3; }, 1500));
+    EXPECT_TRUE(net(1).getCheckNewPinCode(0));
+    EXPECT_FALSE(net(1).getCheckNewPinCode(1));
+
+    // One photo chunk and an extract block with its face point, from cabinet 0 to cabinet 1.
+    stNetFaceData face;
+    face.setSlot(2);
+    face.setSequence(1);
+    face.setSent(1);
+    face.setMask(0x02);
+    face.setOffset(1300);
+    face.setLength(1300);
+    for (int i = 0; i < stNetFaceData::CHUNK_SIZE; ++i) {
+        face.chunk()[i] = static_cast<uint8_t>(i * 31 + 7);
+    }
+    net(0).setFaceData(face);
+    std::vector<unsigned char> block(1204);
+    for (size_t i = 0; i < block.size(); ++i) {
+        block[i] = static_cast<unsigned char>(i * 17 + 5);
+    }
+    ASSERT_TRUE(net(0).setExtract(block.data(), 0, static_cast<int>(block.size())));
+    net(0).setFacePoint(-12345);
+    net(0).setNextExtract(0);
+    ASSERT_TRUE(Run([&] { return net(1).getFacePoint(0) == -12345 && net(1).getFaceData(0).getSequence() == 1; },
+                    1500));
+    EXPECT_EQ(net(1).getFaceData(0), face);
+    EXPECT_EQ(net(0).getFaceData(0), face);
+    std::vector<unsigned char> got(block.size());
+    ASSERT_TRUE(net(1).getExtract(0, got.data(), 0, static_cast<int>(got.size())));
+    EXPECT_EQ(got, block);
+    EXPECT_EQ(net(1).getNextExtract(0), 0);
+
+    // The receiver acknowledges the chunk in its own face record; the sender reads it there.
+    stNetFaceData ack;
+    ack.setSlot(-1);
+    ack.setAck(0, 1);
+    net(1).setFaceData(ack);
+    ASSERT_TRUE(Run([&] { return net(0).getFaceData(1).getAck(0) == 1; }, 1500));
+    EXPECT_EQ(net(0).getFaceData(1).getSlot(), -1);
+}
+
 TEST_F(LinkedCabinets, TheMasterRunsOneJoinSelectionAtATimeAndPassesTheJoinRequestOn) {
     MAKE_OR_SKIP(2);
     ASSERT_TRUE(Run([&] { return AllLinked() && net(1).getMaster() == 0; }));
