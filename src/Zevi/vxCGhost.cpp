@@ -6,6 +6,7 @@
 #include "Zevi/vxCSettingCommon.h"
 #include "Zevi/vxConv.h"
 #include "Zevi/vxShape.h"
+#include "common/clMatrix44f.h"
 
 #include <algorithm>
 #include <cmath>
@@ -182,6 +183,28 @@ int CGhost::GetInfoCarEffect(SInfoCarEffect* out) const {
     out->fSmoke[2] = smoke;
     out->fSmoke[3] = smoke;
     return 0;
+}
+
+void CGhost::GetInfoCarCamera(SInfoCarCamera* out, int view) const {
+    constexpr float DEG2RAD = 0.017453292f;
+    geo::CVector3 eye;
+    float fovDegrees = 0.0f;
+    if (view == 0) {
+        eye = m_vPos + m_mAtt.GetMul(geo::CVector3(0.0f, 1800.3f, 5000.0f));
+        fovDegrees = 73.0f;
+    } else {
+        eye = m_vPos + m_mAtt.Row(1) * 800.0f;
+        fovDegrees = 66.0f;
+    }
+    geo::CMatrix frame = m_mAtt;
+    frame.SetRow(3, eye * DISPLAY);
+    // The inverse is all zero for a degenerate attitude.
+    clMatrix44f const view44 = ConvMat(frame).inverse();
+    std::copy(view44.m.begin(), view44.m.end(), out->mView);
+    out->fFov = fovDegrees * DEG2RAD;
+    out->fDistance = 5.0f;
+    out->fNitroBlur[0] = out->fNitroBlur[1] = 0.0f;
+    out->fSpare[0] = out->fSpare[1] = out->fSpare[2] = 0.0f;
 }
 
 }  // namespace vx

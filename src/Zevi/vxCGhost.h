@@ -46,6 +46,8 @@ public:
 
     void GetInfoCarDisp(SInfoCarDisp* out) const;
     int GetInfoCarEffect(SInfoCarEffect* out) const;
+    // View 0 looks from behind and above the car, any other from its roof.
+    void GetInfoCarCamera(SInfoCarCamera* out, int view) const;
 
     CSampler const& Trail() const { return m_trail; }
     CSlit const& Tracker() const { return m_slit; }

@@ -21,6 +21,13 @@ vx::SGhostSettingSet Setting(float height) {
     return vx::CGhostSetting::GetSettingPt(static_cast<enGameCarId>(2), tires, height);
 }
 
+// A point through a record matrix laid out as the engine's: row r in floats 4r..4r+2.
+geo::CVector3 Apply(float const m[16], geo::CVector3 const& p) {
+    return geo::CVector3(p.x * m[0] + p.y * m[4] + p.z * m[8] + m[12],
+                         p.x * m[1] + p.y * m[5] + p.z * m[9] + m[13],
+                         p.x * m[2] + p.y * m[6] + p.z * m[10] + m[14]);
+}
+
 // One recorded run on a real course, shared by the tests below.
 class GhostReplay : public ::testing::Test {
 protected:
@@ -144,6 +151,37 @@ TEST_F(GhostReplay, StandingStillNeitherDriftsNorSpinsNorSmokes) {
     EXPECT_EQ(disp.bBrakeLamp, 0);
     EXPECT_EQ(disp.bHeadLight, 1);
     EXPECT_NEAR(disp.mBody.m[12], ghost.Position().x * 0.01f, 0.05f);
+}
+
+TEST_F(GhostReplay, CamerasSitBehindTheCarOrOnItsRoof) {
+    vx::CGhost ghost;
+    ASSERT_TRUE(ghost.Init(1, Setting(0.0f), path.c_str()));
+    ghost.SetFirst(0.0f);
+    ghost.Drive(15.0f);
+    struct Case {
+        int view;
+        geo::CVector3 offset;  // in the car's frame, mm
+        float fovDegrees;
+    };
+    Case const cases[] = {{0, geo::CVector3(0.0f, 1800.3f, 5000.0f), 73.0f},
+                          {1, geo::CVector3(0.0f, 800.0f, 0.0f), 66.0f},
+                          {3, geo::CVector3(0.0f, 800.0f, 0.0f), 66.0f}};
+    for (Case const& c : cases) {
+        SInfoCarCamera camera;
+        camera.fNitroBlur[0] = 1.0f;
+        ghost.GetInfoCarCamera(&camera, c.view);
+        EXPECT_NEAR(camera.fFov, c.fovDegrees * 0.017453292f, 1e-6f) << c.view;
+        EXPECT_EQ(camera.fDistance, 5.0f);
+        EXPECT_EQ(camera.fNitroBlur[0], 0.0f);
+        // The eye maps to the origin (within float rounding at city coordinates) and a point ahead of the car's nose to the camera's +z.
+        geo::CVector3 const eye = ghost.Position() + ghost.Attitude().GetMul(c.offset);
+        geo::CVector3 const atEye = Apply(camera.mView, eye * 0.01f);
+        EXPECT_NEAR(atEye.x, 0.0f, 0.01f) << c.view;
+        EXPECT_NEAR(atEye.y, 0.0f, 0.01f) << c.view;
+        EXPECT_NEAR(atEye.z, 0.0f, 0.01f) << c.view;
+        geo::CVector3 const ahead = eye + ghost.Attitude().Row(2) * 1000.0f;
+        EXPECT_NEAR(Apply(camera.mView, ahead * 0.01f).z, 10.0f, 0.01f) << c.view;
+    }
 }
 
 TEST_F(GhostReplay, MovingGhostTurnsItsWheelsByTheDistanceCovered) {
