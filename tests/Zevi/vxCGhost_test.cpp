@@ -184,6 +184,40 @@ TEST_F(GhostReplay, CamerasSitBehindTheCarOrOnItsRoof) {
     }
 }
 
+// The run replayed with every heading turned by a fixed angle: the car slides along its path at
+// that drift angle.
+TEST_F(GhostReplay, RearWheelsSmokeFromEightDegreesOfDriftOneWayOnly) {
+    struct Case {
+        float degrees;
+        float smoke;
+    };
+    Case const cases[] = {{15.0f, 0.375f}, {-15.0f, 0.0f}, {5.0f, 0.0f}, {30.0f, 0.75f}};
+    for (Case const& c : cases) {
+        vx::CSampler trail;
+        trail.SetFileName(path.c_str());
+        ASSERT_TRUE(trail.Load());
+        int16_t const turn = static_cast<int16_t>(c.degrees / 0.005493164f);
+        for (vx::SSampleInfo091028& s : trail.pSampleAry) {
+            s.rot.a[1] = geo::CAngle::Wrap(s.rot.a[1].Units() + turn);
+        }
+        std::string const turned = dir->file("turned.bin");
+        trail.SetFileName(turned.c_str());
+        ASSERT_TRUE(trail.Save()) << trail.LastError();
+
+        vx::CGhost ghost;
+        ASSERT_TRUE(ghost.Init(1, Setting(0.0f), turned.c_str()));
+        ghost.SetFirst(0.0f);
+        ghost.Drive(12.0f);
+        ghost.Drive(12.0f + 1.0f / 60.0f);
+        SInfoCarEffect effect;
+        ghost.GetInfoCarEffect(&effect);
+        EXPECT_NEAR(effect.fSmoke[2], c.smoke, 0.03f) << c.degrees;
+        EXPECT_EQ(effect.fSmoke[3], effect.fSmoke[2]) << c.degrees;
+        EXPECT_EQ(effect.fSmoke[0], 0.0f) << c.degrees;
+        EXPECT_EQ(effect.fSmoke[1], 0.0f) << c.degrees;
+    }
+}
+
 TEST_F(GhostReplay, MovingGhostTurnsItsWheelsByTheDistanceCovered) {
     vx::CGhost ghost;
     ASSERT_TRUE(ghost.Init(1, Setting(0.0f), path.c_str()));
