@@ -1,4 +1,5 @@
 #include "audio/clAudio.h"
+#include "audio/SNDInterface.h"
 
 #include "support/TempDir.h"
 #include "toolkit/SoundConfigWriter.h"
@@ -223,6 +224,41 @@ TEST_F(SoundFront, TheTotalVolumeTableToleratesMissingRowsColumnsAndFile) {
     std::filesystem::remove(m_Dir.file("data/csv/sound/total_volume.csv"));
     EXPECT_FALSE(audio.loadVolumeCSVData());
     EXPECT_EQ(audio.totalVolumeDecibel(3), -7);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SoundFront, TheVolumeCallsReachTheStartedFrontOnly) {
+    EXPECT_EQ(nsAudio::SNDSetBgmVolume(12), ZVD_SOUND2_ERROR_NOT_INITIALIZED);  // no front
+    EXPECT_FALSE(nsAudio::SNDLoadVolumeCSVData());
+
+    WriteData();
+    Start();
+    EXPECT_TRUE(nsAudio::SNDLoadVolumeCSVData());
+    EXPECT_EQ(nsAudio::SNDSetBgmVolume(1), ZVD_SOUND2_OK);
+    EXPECT_EQ(nsAudio::SNDSetSeVolume(1), ZVD_SOUND2_OK);
+    EXPECT_EQ(nsAudio::SNDSetEngineVolume(1), ZVD_SOUND2_OK);
+    EXPECT_EQ(nsAudio::SNDSetVoiceVolume(1), ZVD_SOUND2_OK);
+    EXPECT_EQ(nsAudio::SNDSetMasterVolume(2, false), ZVD_SOUND2_OK);
+    EXPECT_EQ(nsAudio::SNDSwitchVolumeType(nsAudio::VOLUME_TYPE_GAME), ZVD_SOUND2_OK);
+    EXPECT_FLOAT_EQ(zvSound2BusGetVol(1), -30.0f);
+    EXPECT_FLOAT_EQ(zvSound2BusGetVol(7), -30.0f);
+    EXPECT_FLOAT_EQ(zvSound2BusGetVol(5), -34.0f);
+    EXPECT_FLOAT_EQ(zvSound2BusGetVol(3), -18.0f);
+    EXPECT_FLOAT_EQ(zvSound2BusGetVol(8), -13.0f);
+    EXPECT_FLOAT_EQ(zvSound2BusGetVol(10), -13.0f);
+}
+
+TEST_F(SoundFront, TheVolumeCallsDoNothingAfterAFailedStart) {
+    testing::internal::CaptureStdout();
+    Start();  // empty data folder
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(nsAudio::SNDSetMasterVolume(3, true), ZVD_SOUND2_ERROR_NOT_INITIALIZED);
+    EXPECT_EQ(nsAudio::SNDSwitchVolumeType(nsAudio::VOLUME_TYPE_GAME), ZVD_SOUND2_ERROR_NOT_INITIALIZED);
+    EXPECT_FALSE(nsAudio::SNDLoadVolumeCSVData());
+    EXPECT_EQ(nsAudio::clAudio::getInstance()->gameLevel(), 1);
 }
 
 }  // namespace
