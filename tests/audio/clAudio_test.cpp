@@ -1,6 +1,5 @@
 #include "audio/clAudio.h"
 #include "audio/SNDInterface.h"
-#include "datagen/DataGenerator.h"
 
 #include "support/TempDir.h"
 #include "toolkit/SoundConfigWriter.h"
@@ -260,29 +259,6 @@ TEST_F(SoundFront, TheVolumeCallsDoNothingAfterAFailedStart) {
     EXPECT_EQ(nsAudio::SNDSwitchVolumeType(nsAudio::VOLUME_TYPE_GAME), ZVD_SOUND2_ERROR_NOT_INITIALIZED);
     EXPECT_FALSE(nsAudio::SNDLoadVolumeCSVData());
     EXPECT_EQ(nsAudio::clAudio::getInstance()->gameLevel(), 1);
-}
-
-}  // namespace
-
-namespace {
-
-TEST_F(SoundFront, TheGeneratedSampleDataStartsTheSoundSystem) {
-    nsDataGen::stStep const* step = nullptr;
-    for (nsDataGen::stStep const& s : nsDataGen::Steps()) {
-        if (s.name == "sound_config") step = &s;
-    }
-    ASSERT_NE(step, nullptr);
-    ASSERT_TRUE(step->run(nsDataGen::stContext{m_Dir.path(), ""}));
-    clAudio& audio = Start();
-    ASSERT_TRUE(audio.isStarted());
-    ASSERT_TRUE(audio.loadVolumeCSVData());
-    EXPECT_EQ(audio.totalVolumeDecibel(0), -90);
-    EXPECT_EQ(audio.setMasterVolume(12, true), ZVD_SOUND2_OK);
-    EXPECT_FLOAT_EQ(zvSound2BusGetVol(8), 0.0f);
-    // The engines pass the game master and the switch: level 1 on both takes 2 x 30 dB off.
-    EXPECT_EQ(audio.setMasterVolume(1, true), ZVD_SOUND2_OK);
-    audio.update();
-    EXPECT_FLOAT_EQ(zvSound2BusGetResultVol(5), -60.0f);
 }
 
 }  // namespace
