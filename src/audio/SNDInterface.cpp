@@ -1,6 +1,53 @@
 #include "audio/SNDInterface.h"
 
+#include "zvSound2/common/zvSound2Error.h"
+
 namespace nsAudio {
+
+namespace {
+
+// The front only when it started: after a failed start every call is a no-op.
+clAudio* Front() {
+    clAudio* const audio = clAudio::getInstance();
+    return audio != nullptr && audio->isStarted() ? audio : nullptr;
+}
+
+}  // namespace
+
+int32_t SNDSetBgmVolume(int level) {
+    clAudio* const audio = Front();
+    return audio != nullptr ? audio->setBgmVolume(level) : ZVD_SOUND2_ERROR_NOT_INITIALIZED;
+}
+
+int32_t SNDSetSeVolume(int level) {
+    clAudio* const audio = Front();
+    return audio != nullptr ? audio->setSeVolume(level) : ZVD_SOUND2_ERROR_NOT_INITIALIZED;
+}
+
+int32_t SNDSetEngineVolume(int level) {
+    clAudio* const audio = Front();
+    return audio != nullptr ? audio->setEngineVolume(level) : ZVD_SOUND2_ERROR_NOT_INITIALIZED;
+}
+
+int32_t SNDSetVoiceVolume(int level) {
+    clAudio* const audio = Front();
+    return audio != nullptr ? audio->setVoiceVolume(level) : ZVD_SOUND2_ERROR_NOT_INITIALIZED;
+}
+
+int32_t SNDSetMasterVolume(int level, bool apply) {
+    clAudio* const audio = Front();
+    return audio != nullptr ? audio->setMasterVolume(level, apply) : ZVD_SOUND2_ERROR_NOT_INITIALIZED;
+}
+
+int32_t SNDSwitchVolumeType(emVolumeType type) {
+    clAudio* const audio = Front();
+    return audio != nullptr ? audio->switchVolumeType(type) : ZVD_SOUND2_ERROR_NOT_INITIALIZED;
+}
+
+bool SNDLoadVolumeCSVData() {
+    clAudio* const audio = Front();
+    return audio != nullptr && audio->loadVolumeCSVData();
+}
 
 stSNDRecord& SNDRecord() {
     static stSNDRecord record;

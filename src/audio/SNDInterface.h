@@ -1,5 +1,9 @@
 #pragma once
 
+#include "audio/clAudio.h"
+
+#include <cstdint>
+
 // The sound calls of the developer keys, the coin counter and the coin-error handler: stopping
 // the music stream, the credit sounds and the attract volume.
 //
@@ -38,6 +42,17 @@ void SNDOneshotPlay(emOneshotType id);
 bool SNDIsPlayCoinZeroVolume();
 // Sets the attract sound's volume level (0-15); with apply the attract sound switches to it now.
 void SNDSetAttractVolume(int level, bool apply);
+
+// The operator's volume levels (0..15), forwarded to the sound front. Each returns the front's
+// result; with no started front nothing changes and the result is ZVD_SOUND2_ERROR_NOT_INITIALIZED
+// (false for the table load).
+int32_t SNDSetBgmVolume(int level);
+int32_t SNDSetSeVolume(int level);
+int32_t SNDSetEngineVolume(int level);
+int32_t SNDSetVoiceVolume(int level);
+int32_t SNDSetMasterVolume(int level, bool apply);
+int32_t SNDSwitchVolumeType(emVolumeType type);
+bool SNDLoadVolumeCSVData();
 
 // What the stand-in was asked for.
 struct stSNDRecord {

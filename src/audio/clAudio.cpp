@@ -1,11 +1,208 @@
 #include "audio/clAudio.h"
 
+#include "audio/clAudioManage.h"
+#include "common/clCSVObject.h"
+#include "common/clCSVObjectManager.h"
+#include "system/clAppSystem.h"
+#include "xarnCore/CxarnCoreDevice.h"
+#include "zvSound2/common/zvSound2.h"
+#include "zvSound2/common/zvSound2Bus.h"
+#include "zvSound2/common/zvSound2Error.h"
+#include "zvSound2/common/zvSound2_3D.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
 namespace nsAudio {
 
-clAudio::clAudio() {
-    sm_instance = this;
+namespace {
+
+char const kConfigPath[] = "data/sound/sample/config.bin";
+char const kConfig3DPath[] = "data/sound/sample/config_3d.bin";
+char const kTotalVolumePath[] = "data/csv/sound/total_volume.csv";
+
+// The middleware's buses as the configuration defines them.
+enum {
+    BUS_BGM = 1,
+    BUS_SE = 2,
+    BUS_VOICE = 3,
+    BUS_ENGINE = 5,
+    BUS_SE2 = 7,
+    BUS_MASTER = 8,
+    BUS_SWITCH = 10,
+};
+
+// dB per operator level.
+int const kBgmDecibel[clAudio::LEVEL_NUM] = {-90, -30, -26, -22, -18, -14, -12, -10, -8, -6, -4, -2, 0, 2, 4, 6};
+int const kSeDecibel[clAudio::LEVEL_NUM] = {-90, -30, -26, -22, -18, -14, -10, -8, -6, -4, -2, 0, 2, 4, 6, 8};
+int const kEngineDecibel[clAudio::LEVEL_NUM] = {-90, -34, -30, -26, -22, -20, -16, -12, -10, -8, -6, -4, -2, 0, 2, 4};
+int const kVoiceDecibel[clAudio::LEVEL_NUM] = {-90, -18, -16, -14, -12, -10, -8, -6, -4, -2, 0, 2, 4, 6, 8, 10};
+
+bool ValidLevel(int level) {
+    return level >= 0 && level < clAudio::LEVEL_NUM;
 }
 
-clAudio::~clAudio() = default;
+bool ReadFile(std::string const& path, std::vector<char>* out) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return false;
+    out->assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return !file.bad();
+}
+
+}  // namespace
+
+clAudio::clAudio(std::string const& root) : m_root(root) {
+    sm_instance = this;
+    if (InitZVSound2(INIT_SYSTEM, path(kConfigPath)) == 0) {
+        std::printf("[clAudio] failed to init zvSount2\n");
+    } else if (InitZVSound2(INIT_3D, path(kConfig3DPath)) == 0) {
+        std::printf("[clAudio] failed to init zvSount2_3D\n");
+    } else {
+        m_started = true;
+    }
+    if (!m_started) {
+        // The 3-D module lives apart from the system: both go, so that a later start begins afresh.
+        zvSound2_3DQuit();
+        zvSound2Quit();
+        std::printf("[clAudio] quit zvSound2\n");
+        std::fflush(stdout);
+        return;
+    }
+    for (int channel = 0; channel < 2; ++channel) {
+        if (zqAdrv_getHwMixerStatus(channel) != 0) {
+            uint32_t const max = zqAdrv_getHwMixerMaxVol(channel);
+            zqAdrv_setHwMixerVol(channel, max, max);
+        }
+    }
+    clAudioManage::initialize();
+}
+
+clAudio::~clAudio() {
+    zvSound2_3DQuit();
+    zvSound2Quit();
+}
+
+std::string clAudio::path(char const* relative) const {
+    return m_root.empty() ? std::string(relative) : m_root + "/" + relative;
+}
+
+int clAudio::InitZVSound2(InitType type, std::string const& path) {
+    std::vector<char> image;
+    if (!ReadFile(path, &image)) return 0;
+    int32_t result = ZVD_SOUND2_OK;
+    if (type == INIT_SYSTEM) {
+        result = zvSound2Init(image.data(), image.size());
+        if (result == ZVD_SOUND2_ERROR_ALREADY_INITIALIZED) result = ZVD_SOUND2_OK;
+    } else if (type == INIT_3D) {
+        result = zvSound2_3DInit(image.data(), image.size());
+    }
+    return result == ZVD_SOUND2_OK ? 1 : 0;
+}
+
+void clAudio::update() {
+    ++m_updates;
+    if (!m_started) return;
+    clAppSystem const* const app = clAppSystem::getInstance();
+    double const ms = app != nullptr ? static_cast<double>(app->getFrameSec()) * 1000.0 : 0.0;
+    zvSound2Main(ms > 0.0 ? static_cast<uint32_t>(ms) : 0u);
+}
+
+int32_t clAudio::setBus10(int level) {
+    return zvSound2BusSetVol(BUS_SWITCH, static_cast<float>(totalVolumeDecibel(level)));
+}
+
+int32_t clAudio::setMasterVolume(int level, bool apply) {
+    if (!m_started) return ZVD_SOUND2_ERROR_NOT_INITIALIZED;
+    if (!ValidLevel(level)) return ZVD_SOUND2_NG;
+    m_gameLevel = level;
+    if (apply) {
+        m_volumeType = VOLUME_TYPE_GAME;
+        setBus10(level);
+    }
+    return zvSound2BusSetVol(BUS_MASTER, static_cast<float>(totalVolumeDecibel(m_gameLevel)));
+}
+
+int32_t clAudio::setAttractVolume(int level, bool apply) {
+    if (!m_started) return ZVD_SOUND2_ERROR_NOT_INITIALIZED;
+    if (!ValidLevel(level)) return ZVD_SOUND2_NG;
+    m_attractLevel = level;
+    if (!apply) return ZVD_SOUND2_OK;
+    m_volumeType = VOLUME_TYPE_ATTRACT;
+    return setBus10(level);
+}
+
+int32_t clAudio::switchVolumeType(emVolumeType type) {
+    if (!m_started) return ZVD_SOUND2_ERROR_NOT_INITIALIZED;
+    m_volumeType = type;
+    int level = 0;
+    if (type == VOLUME_TYPE_GAME) level = m_gameLevel;
+    if (type == VOLUME_TYPE_ATTRACT) level = m_attractLevel;
+    return setBus10(level);
+}
+
+int32_t clAudio::setBgmVolume(int level) {
+    if (!m_started) return ZVD_SOUND2_ERROR_NOT_INITIALIZED;
+    if (!ValidLevel(level)) return ZVD_SOUND2_NG;
+    return zvSound2BusSetVol(BUS_BGM, static_cast<float>(kBgmDecibel[level]));
+}
+
+int32_t clAudio::setSeVolume(int level) {
+    if (!m_started) return ZVD_SOUND2_ERROR_NOT_INITIALIZED;
+    if (!ValidLevel(level)) return ZVD_SOUND2_NG;
+    float const dB = static_cast<float>(kSeDecibel[level]);
+    zvSound2BusSetVol(BUS_SE, dB);
+    int32_t const result = zvSound2BusSetVol(BUS_SE2, dB);
+    m_seZero = level == 0;
+    return result;
+}
+
+int32_t clAudio::setEngineVolume(int level) {
+    if (!m_started) return ZVD_SOUND2_ERROR_NOT_INITIALIZED;
+    if (!ValidLevel(level)) return ZVD_SOUND2_NG;
+    return zvSound2BusSetVol(BUS_ENGINE, static_cast<float>(kEngineDecibel[level]));
+}
+
+int32_t clAudio::setVoiceVolume(int level) {
+    if (!m_started) return ZVD_SOUND2_ERROR_NOT_INITIALIZED;
+    if (!ValidLevel(level)) return ZVD_SOUND2_NG;
+    return zvSound2BusSetVol(BUS_VOICE, static_cast<float>(kVoiceDecibel[level]));
+}
+
+bool clAudio::loadVolumeCSVData() {
+    if (!m_started) return false;
+    clCSVObject local;
+    clCSVObject const* table = &local;
+    if (clCSVObjectManager const* const cache = clCSVObjectManager::getInstance()) {
+        table = cache->LoadObject(path(kTotalVolumePath));
+    } else {
+        local.load(path(kTotalVolumePath));
+    }
+    if (!table->isOpen()) return false;
+    int const start = table->getColumnNo("<<volume>>");
+    int const end = table->getColumnNo("<<end_volume>>");
+    unsigned const rowCount = end > 0 ? static_cast<unsigned>(end) : 0u;  // 0: to the end of the table
+    for (int level = 0; level < LEVEL_NUM; ++level) {
+        m_totalVolume[level] = 0;
+        if (start < 0) continue;
+        char key[16];
+        std::snprintf(key, sizeof key, "vol_%d", level);
+        int const row = table->getColumnNo(key, 0, static_cast<unsigned>(start), 0, rowCount);
+        int const column = table->getRowNo("decibel", 0, static_cast<unsigned>(start), 0, rowCount);
+        if (row >= 0 && column >= 0) {
+            m_totalVolume[level] = table->getCellInt(static_cast<unsigned>(column), static_cast<unsigned>(row));
+        }
+    }
+    return true;
+}
+
+bool clAudio::isPlayCoinZeroVolume() const {
+    return m_seZero || m_gameLevel == 0;
+}
+
+int clAudio::totalVolumeDecibel(int level) const {
+    return ValidLevel(level) ? m_totalVolume[level] : 0;
+}
 
 }  // namespace nsAudio

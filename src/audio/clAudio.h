@@ -2,20 +2,74 @@
 
 #include "common/teSingleton.h"
 
+#include <cstdint>
+#include <string>
+
 namespace nsAudio {
 
-// The sound system, serviced once per frame.
-//
-// Stand-in until the audio middleware exists: it plays nothing and counts its servicing.
+// Which operator level drives the game/attract switch bus (bus 10).
+enum emVolumeType {
+    VOLUME_TYPE_GAME = 0,
+    VOLUME_TYPE_ATTRACT = 1,
+};
+
+// The game's one sound object: starts the middleware from "config.bin" and "config_3d.bin",
+// ticks it once per frame and owns the cabinet's volume model (operator levels 0..15 turned into
+// decibels on the middleware's buses). When start-up fails the object stays, not started, and
+// every operation does nothing. Main thread only.
 class clAudio : public teSingleton<clAudio> {
 public:
-    clAudio();
-    ~clAudio();
+    enum InitType { INIT_SYSTEM = 0, INIT_3D = 1 };
+    enum { LEVEL_NUM = 16 };
 
-    void update() { ++m_updates; }
-    int updates() const { return m_updates; }
+    // root: the folder holding "data/"; empty for the working directory.
+    explicit clAudio(std::string const& root = std::string());
+    ~clAudio();
+    clAudio(clAudio const&) = delete;
+    clAudio& operator=(clAudio const&) = delete;
+
+    bool isStarted() const { return m_started; }
+
+    // Advances the middleware by the application's frame time.
+    void update();
+    int updates() const { return m_updates; }  // how often update ran
+
+    // Each returns the result of its last bus call (0 when it sets none). A level outside 0..15
+    // is refused with ZVD_SOUND2_NG and changes nothing; before a successful start the result is
+    // ZVD_SOUND2_ERROR_NOT_INITIALIZED.
+    int32_t setMasterVolume(int level, bool apply);
+    int32_t setAttractVolume(int level, bool apply);
+    int32_t switchVolumeType(emVolumeType type);
+    int32_t setBgmVolume(int level);
+    int32_t setSeVolume(int level);
+    int32_t setEngineVolume(int level);
+    int32_t setVoiceVolume(int level);
+
+    // Reads the game/attract level decibels from "data/csv/sound/total_volume.csv"; false when
+    // the table is not there (the decibels stay as they were).
+    bool loadVolumeCSVData();
+    bool isPlayCoinZeroVolume() const;
+
+    int totalVolumeDecibel(int level) const;  // 0 outside 0..15
+    int gameLevel() const { return m_gameLevel; }
+    int attractLevel() const { return m_attractLevel; }
+    int volumeType() const { return m_volumeType; }
+
+    // Reads the whole file and starts the middleware (INIT_SYSTEM) or its 3-D module (INIT_3D)
+    // from it: 1 on success (a system already started counts), else 0.
+    static int InitZVSound2(InitType type, std::string const& path);
 
 private:
+    int32_t setBus10(int level);
+    std::string path(char const* relative) const;
+
+    std::string m_root;
+    bool m_started = false;
+    bool m_seZero = false;     // the effects level was set to 0
+    int m_gameLevel = 1;
+    int m_attractLevel = 1;
+    int m_volumeType = VOLUME_TYPE_ATTRACT;
+    int m_totalVolume[LEVEL_NUM] = {};  // dB per operator level
     int m_updates = 0;
 };
 
