@@ -73,7 +73,8 @@ bool clAudioManage::initialize() {
 }
 
 long clAudioManage::limitRpm(long rpm) {
-    return rpm < 0 ? 0 : (rpm > RPM_MAX ? RPM_MAX : rpm);
+    long const most = RPM_MAX;
+    return rpm < 0 ? 0 : (rpm > most ? most : rpm);
 }
 
 bool clAudioManage::setEngineVolPer(unsigned char slot, float factor) {
