@@ -1,9 +1,11 @@
 // Labelled placeholder pictures: every file of the image table, at the pixel size and with the
-// alpha the table gives, and every texture that the preload and the scene lists name.
+// alpha the table gives (but the font atlases), and every texture that the preload and the scene
+// lists name.
 #include "datagen/DataGenerator.h"
 #include "datagen/SampleFiles.h"
 #include "datagen/SpritePicture.h"
 
+#include "common/SpriteFontData.h"
 #include "data/sprite/sprite_data.h"
 #include "game/PreloadList.h"
 
@@ -21,10 +23,20 @@ int PlaceholderSide(float side) {
     return std::max(4, static_cast<int>(side) / 4 * 4);
 }
 
+// The font atlases, which the "sprite_fonts" step renders with real glyphs.
+std::set<int> FontAtlasIds() {
+    std::set<int> ids;
+    for (int font = 0; font < FONT_COUNT; ++font) {
+        ids.insert(font_table[font].image_list[0]);
+    }
+    return ids;
+}
+
 bool WriteSprites(nsDataGen::stContext const& context) {
+    std::set<int> const fonts = FontAtlasIds();
     for (int id = IMAGE_ID_FIRST_VALID; id < IMAGE_FILE_COUNT; ++id) {
         stImageFileData const& row = ImageFileList[id];
-        if (row.fileName == nullptr || row.fileName[0] == '\0') {
+        if (row.fileName == nullptr || row.fileName[0] == '\0' || fonts.count(id) != 0) {
             continue;
         }
         std::string const picture = nsDataGen::SpritePlaceholder(id, row.fileName, PlaceholderSide(row.realSize[0]),
