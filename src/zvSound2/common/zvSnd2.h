@@ -34,6 +34,8 @@ public:
     // by xarnCoreRenderPeriod. 1 on success, 0 when the core or the reverb could not start.
     int32_t Initialize(void const* data, bool offline = false);
     void Release();
+    // The FX buses hold only the reverb that Initialize installs: the middleware's requests for
+    // further effects and presets are accepted and change nothing.
     int32_t CreateFx(int32_t) { return 0; }
     int32_t SetFxPreset(int32_t, int32_t) { return 0; }
     zvSnd2Global& GetGlobal() { return m_Global; }
