@@ -36,7 +36,21 @@ enum emOneshotType {
     ONESHOT_PAVEMENT_BUMP = 66,
 };
 
-void SNDStreamStop();
+// The music (stream 0), forwarded to the sound front; with no started front nothing happens, the
+// queries answer false and the results are ZVD_SOUND2_ERROR_NOT_INITIALIZED.
+void SNDStreamPlay(emBgmType tone, emSndCtrlType control);
+void SNDStreamPlay(emBgmType tone, int fadeMs, emSndCtrlType control);
+int32_t SNDStreamReady(int tone, emSndReadyType mode);
+int32_t SNDStreamGo(int fadeMs);
+int32_t SNDStreamPause();
+int32_t SNDStreamResume();
+int32_t SNDStreamFadeOut(int ms);
+int32_t SNDStreamFade(int ms, float volume);
+int32_t SNDStreamStop();
+bool SNDStreamIsPlaying();
+bool SNDStreamIsReady();
+bool SNDStreamIsReadyWait();
+bool SNDStreamIsIdle();
 void SNDOneshotPlay(emOneshotType id);
 // True when the effects level or the game volume is 0.
 bool SNDIsPlayCoinZeroVolume();

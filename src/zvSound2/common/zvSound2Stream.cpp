@@ -33,8 +33,6 @@ int32_t WithAll(int32_t n, F f) {
     return With(n, f);
 }
 
-int32_t Bool(bool value) { return value ? 1 : 0; }
-
 }  // namespace
 
 int32_t zvSound2StreamInit(int32_t count) {
@@ -224,15 +222,10 @@ int32_t zvSound2StreamSetKey(int32_t n, void* key) {
 int32_t zvSound2StreamGetStatus(int32_t n) {
     return With(n, [](CzvSound2Stream& s) { return s.GetStatus(); });
 }
-int32_t zvSound2StreamIsReady(int32_t n) {
-    return With(n, [](CzvSound2Stream& s) { return Bool(s.IsReady()); });
-}
-int32_t zvSound2StreamIsPlaying(int32_t n) {
-    return With(n, [](CzvSound2Stream& s) { return Bool(s.IsPlaying()); });
-}
-int32_t zvSound2StreamIsPaused(int32_t n) {
-    return With(n, [](CzvSound2Stream& s) { return Bool(s.IsPaused()); });
-}
+// A bad number answers 0: an error code here would read as "true" to every caller.
+int32_t zvSound2StreamIsReady(int32_t n) { return Get(n) != nullptr && Get(n)->IsReady() ? 1 : 0; }
+int32_t zvSound2StreamIsPlaying(int32_t n) { return Get(n) != nullptr && Get(n)->IsPlaying() ? 1 : 0; }
+int32_t zvSound2StreamIsPaused(int32_t n) { return Get(n) != nullptr && Get(n)->IsPaused() ? 1 : 0; }
 int32_t zvSound2StreamGetTotalSamples(int32_t n) {
     return With(n, [](CzvSound2Stream& s) { return s.GetTotalSamples(); });
 }

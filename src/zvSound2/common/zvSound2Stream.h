@@ -7,7 +7,7 @@
 // The stream API: up to 8 streams, created by zvSound2StreamInit after the middleware has started
 // and numbered 0..count-1. Game thread only. A stream number outside 0..count-1 gives
 // ZVD_SOUND2_ERROR_STREAM_INVALID_ID; Go, SetPause and Stop also take -1 for every stream. The
-// queries IsReady, IsPlaying and IsPaused answer 0 or 1, and the same error code for a bad number.
+// queries IsReady, IsPlaying and IsPaused answer 1 or 0, and 0 for a bad number.
 constexpr int32_t ZVD_SOUND2_STREAM_MAX = 8;
 
 int32_t zvSound2StreamInit(int32_t count);
