@@ -76,18 +76,21 @@ int32_t clAudioStreamManage::go(int fadeMs) {
 
 int32_t clAudioStreamManage::update() {
     if (!m_readyPending) {
-        return zvSound2StreamGetLastError(m_stream);
+        return ZVD_SOUND2_OK;
     }
+    int32_t error = ZVD_SOUND2_OK;
     if (!m_readyReached) {
         m_readyReached = zvSound2StreamIsReady(m_stream) == 1;
-        zvSound2StreamGetLastError(m_stream);
+        error = zvSound2StreamGetLastError(m_stream);
     }
     if (m_readyReached && m_startMode == nsAudio::SND_READY_AUTO) {
         zvSound2StreamGo(m_stream);
+        int32_t const goError = zvSound2StreamGetLastError(m_stream);
+        if (error == ZVD_SOUND2_OK) error = goError;
         m_readyPending = false;
         m_readyReached = false;
     }
-    return zvSound2StreamGetLastError(m_stream);
+    return error;
 }
 
 bool clAudioStreamManage::isReady() const { return zvSound2StreamIsReady(m_stream) == 1; }

@@ -59,7 +59,8 @@ public:
     // The stream's last error.
     int32_t ready(int tone, nsAudio::emSndReadyType mode);
     int32_t go(int fadeMs);
-    // Once per frame: starts a readied piece that has become ready when it may start by itself.
+    // Once per frame: starts a readied piece that has become ready when it may start by itself;
+    // the stream error fetched on the way (0 when no piece is pending).
     int32_t update();
     bool isReady() const;
     bool isReadyWait() const;
