@@ -881,8 +881,12 @@ void CzvSound2Stream::ReadLoop(int32_t fd) {
     int32_t const voice = m_nReqID.load();
     uint32_t const length = m_nDataLength.load();
     uint32_t const align = m_nBlockAlign.load();
-    // Whole blocks only, so that every chunk fits the voice's ring.
-    uint32_t const chunkMax = m_nReadBufferSize - m_nReadBufferSize % align;
+    // Whole blocks only, and at most half of the voice's ring (a looped sound's ring holds no
+    // more than the sound): the next chunk is then queued while the voice still plays the last
+    // one, also across the wrap of a loop shorter than the read buffer.
+    uint32_t const ring = m_nLoopLength.load() != 0 ? std::min(m_nBufferSize, length) : m_nBufferSize;
+    uint32_t const limit = std::min(m_nReadBufferSize, std::max(align, ring / 2));
+    uint32_t const chunkMax = limit - limit % align;
     if (chunkMax == 0) {
         m_nLastError.store(ZVD_SOUND2_ERROR_STREAM_BUFFER_SIZE_ERROR);
         StopAsync();
