@@ -1,5 +1,6 @@
 #include "audio/clAudio.h"
 #include "audio/SNDInterface.h"
+#include "MusicBanks.h"
 
 #include "support/TempDir.h"
 #include "toolkit/SampleMusic.h"
@@ -75,25 +76,8 @@ protected:
     TempDir m_Dir;
 };
 
-// A music bank of four pieces of a constant level (a quarter of full scale) on bus 1.
-std::string ConstantMusicBank() {
-    nsToolkit::stZvbBank bank;
-    for (int t = 0; t < 4; ++t) {
-        nsToolkit::stZvbTone tone;
-        tone.fmt = nsToolkit::PcmFormatRecord(2, 48000);
-        tone.wave = nsToolkit::BigEndianPcm(std::vector<int16_t>(2 * 4800, 8192));
-        tone.loopLength = static_cast<uint32_t>(tone.wave.size());
-        tone.SetInt(nsToolkit::ZVB_LINK_NO, -1);
-        tone.SetFloat(nsToolkit::ZVB_FX_SEND_VOL, -90.0f);
-        tone.SetInt(nsToolkit::ZVB_OUT_BUS, 1);
-        tone.SetInt(nsToolkit::ZVB_FLAG, 3);
-        bank.tones.push_back(tone);
-    }
-    return nsToolkit::WriteZvb(bank);
-}
-
 TEST_F(MusicOutput, TheMusicFadesInAndOutOverItsTimesAndThenStops) {
-    Write("BGM.zvb", ConstantMusicBank());
+    Write("BGM.zvb", nsMusicTest::ConstantMusicBank(4));
     nsXarnTest::WavFile const wav = Record([] {
         nsAudio::SNDStreamPlay(BGM_TYPE_03, 500, nsAudio::SND_CTRL_RESTART);
         Frames(1000);

@@ -1,9 +1,9 @@
 #include "audio/clAudio.h"
 #include "audio/clAudioStreamManage.h"
 #include "audio/SNDInterface.h"
+#include "MusicBanks.h"
 
 #include "support/TempDir.h"
-#include "toolkit/SampleMusic.h"
 #include "toolkit/SoundConfigWriter.h"
 #include "xarnCore/xarnCore.h"
 #include "zvSound2/common/MiddlewareFixture.h"
@@ -27,7 +27,7 @@ using nsStreamTest::WaitFor;
 
 void WriteMusicBank(TempDir const& dir) {
     std::filesystem::create_directories(dir.file("data/sound/sample"));
-    nsStreamTest::WriteBytes(dir.file("data/sound/sample/BGM.zvb"), nsToolkit::WriteSampleMusicBank());
+    nsStreamTest::WriteBytes(dir.file("data/sound/sample/BGM.zvb"), nsMusicTest::ConstantMusicBank(BGM_TYPE_NUM));
 }
 
 int32_t Status() { return zvSound2StreamGetStatus(0); }
@@ -35,7 +35,7 @@ bool StatusIs(int32_t status) {
     return WaitFor([status] { return Status() == status; });
 }
 
-// The music manager over the offline middleware, playing the sample music bank.
+// The music manager over the offline middleware, playing a bank of a piece per music tone.
 class MusicStream : public ::testing::Test {
 protected:
     MusicStream() {

@@ -185,6 +185,7 @@ int32_t CzvSound2Stream::BeginPlay(char const* file, int32_t offset, int32_t ton
         field->store(0);
     }
     m_nToneNum = 0;
+    m_nBankHeaderSize = 0;
     m_blToneNumCheck = toneCount;
     m_blPauseEnable.store(true);
     m_bSpeakerVol.store(false);
@@ -507,7 +508,7 @@ int32_t CzvSound2Stream::SetLoopCallback(CALLBACK_FUNC func, void* argument) {
 }
 
 int32_t CzvSound2Stream::SetKey(void* key) {
-    m_pKey = key;
+    m_pKey.store(key);
     return ZVD_SOUND2_OK;
 }
 
@@ -767,14 +768,18 @@ int32_t CzvSound2Stream::Run(void*) {
     };
     bool const edat = std::strstr(m_pszFilename, ".edat") != nullptr || std::strstr(m_pszFilename, ".EDAT") != nullptr;
     int32_t const fd = open != nullptr && close != nullptr && read != nullptr && seek != nullptr
-                           ? open(m_pszFilename, edat ? m_pKey : nullptr)
+                           ? open(m_pszFilename, edat ? m_pKey.load() : nullptr)
                            : -1;
     if (fd < 0) {
         return fail(ZVD_SOUND2_ERROR_STREAM_FILE_NOT_OPEN);
     }
     m_File.store(fd);
+    // StopAsync cancels the open file under the lock: once the descriptor is withdrawn under it,
+    // no cancel can reach a file being closed.
     auto const closeFile = [&] {
+        m_Mutex.Lock();
         m_File.store(-1);
+        m_Mutex.Unlock();
         close(fd);
     };
     auto const readAt = [&](int64_t position, void* destination, int64_t count) -> int64_t {

@@ -219,6 +219,6 @@ private:
     std::atomic<void*> m_pCallbackArg{nullptr}, m_pLoopCallbackArg{nullptr};
 
     int32_t m_nNumber = -1;
-    void* m_pKey = nullptr;
+    std::atomic<void*> m_pKey{nullptr};  // given to the file layer for ".edat" files
     std::atomic<int32_t> m_nLastError{0};
 };
