@@ -174,7 +174,7 @@ int32_t CzvSound2Stream::BeginPlay(char const* file, int32_t offset, int32_t ton
     m_blReady.store(false);
     m_blFinished.store(false);
     m_blPaused.store(false);
-    m_nReadCursor = 0;
+    m_nReadCursor.store(0);
     m_nAddCursor = 0;
     m_nAddSize.store(0);
     m_nReadFlag = READ_MORE;
@@ -558,7 +558,7 @@ uint32_t CzvSound2Stream::GetBufferedSize() const {
     int32_t const status = m_nStatus.load();
     int32_t const voice = m_nReqID.load();
     if (status == STATUS_IDLE) return 0;
-    if (status == STATUS_STARTING && voice < 0) return 0;
+    if (status == STATUS_STARTING) return m_nReadCursor.load();
     if (voice < 0) return 0;
     uint32_t const writable = xarnCoreVoiceGetWritableStreamDataSize(voice);
     return writable < m_nBufferSize ? m_nBufferSize - writable : 0u;
@@ -850,7 +850,7 @@ int32_t CzvSound2Stream::Run(void*) {
     uint32_t const align = m_nBlockAlign.load();
     uint32_t const perBlock = m_nSamplesPerBlock.load();
     uint64_t const cursor = m_nOffsetSamples > 0 ? static_cast<uint64_t>(m_nOffsetSamples) / perBlock * align : 0u;
-    m_nReadCursor = static_cast<uint32_t>(std::min<uint64_t>(cursor, m_nDataLength.load()));
+    m_nReadCursor.store(static_cast<uint32_t>(std::min<uint64_t>(cursor, m_nDataLength.load())));
     if (!m_blZvb.load()) {
         SetDataSheetNeutral();
     }
@@ -898,8 +898,9 @@ void CzvSound2Stream::ReadLoop(int32_t fd) {
         return;
     }
     while (!IsStopReserved()) {
-        uint32_t const chunk = std::min(chunkMax, length - m_nReadCursor);
-        int64_t const position = static_cast<int64_t>(m_nReadCursor) + m_nDataAddr.load() + m_nOffset;
+        uint32_t const cursor = m_nReadCursor.load();
+        uint32_t const chunk = std::min(chunkMax, length - cursor);
+        int64_t const position = static_cast<int64_t>(cursor) + m_nDataAddr.load() + m_nOffset;
         int64_t const got = seek(fd, position) < 0 ? -1 : read(fd, m_pReadBuffer, chunk);
         if (got < static_cast<int64_t>(chunk)) {
             if (!IsStopReserved()) {
@@ -920,14 +921,14 @@ void CzvSound2Stream::ReadLoop(int32_t fd) {
         if (IsStopReserved()) {
             return;
         }
-        m_nReadCursor += chunk;
+        m_nReadCursor.store(cursor + chunk);
         m_nAddSize.store(chunk);
         m_nAddCursor = chunk;
         m_nReadFlag = READ_MORE;
-        if (m_nReadCursor >= length) {
+        if (cursor + chunk >= length) {
             if (m_nLoopLength.load() != 0) {
                 m_nReadFlag = READ_WRAPPED;
-                m_nReadCursor = m_nLoopStart.load();
+                m_nReadCursor.store(m_nLoopStart.load());
             } else {
                 std::memset(m_pReadBuffer + chunk, 0, m_nReadBufferSize - chunk);
                 m_nReadFlag = READ_END;

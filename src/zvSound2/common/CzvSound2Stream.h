@@ -183,7 +183,7 @@ private:
     // Buffers (allocated once, freed by Quit).
     uint8_t* m_pReadBuffer = nullptr;
     uint32_t m_nReadBufferSize = 0;
-    uint32_t m_nReadCursor = 0;  // reader thread: bytes of wave data read, from the data start
+    std::atomic<uint32_t> m_nReadCursor{0};  // written by the reader: bytes of wave data read, from the data start
     uint32_t m_nAddCursor = 0;
     std::atomic<uint32_t> m_nAddSize{0};  // bytes of the chunk waiting for room; read by the period callback
     int32_t m_nReadFlag = READ_MORE;
