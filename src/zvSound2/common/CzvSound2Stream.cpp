@@ -9,7 +9,6 @@
 #include "zvSound2/common/zvSound2Bytes.h"
 #include "zvSound2/common/zvSound2Error.h"
 #include "zvSound2/common/zvSound2File.h"
-#include "zvSound2/common/zvSound2Level.h"
 #include "zvSound2/common/zvSound2_3D.h"
 
 #include <algorithm>
