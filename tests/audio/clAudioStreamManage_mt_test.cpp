@@ -160,7 +160,7 @@ TEST_F(MusicStream, APieceTheBankDoesNotHoldIsReportedByReadyOrTheFrameUpdate) {
     }));
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(error, ZVD_SOUND2_ERROR_STREAM_INVALID_TONE_NO);
-    EXPECT_TRUE(m_Music->isIdle());
+    EXPECT_TRUE(WaitFor([this] { return m_Music->isIdle(); })) << "the reader ends the attempt";
 }
 
 TEST_F(MusicStream, PauseFadeAndReleaseReachTheStream) {

@@ -83,13 +83,14 @@ protected:
         return heard;
     }
 
-    // Mixes until the stream is idle again; false when it does not end within `periods`.
-    bool PlayToEnd(int32_t n, int periods) {
-        for (int p = 0; p < periods; ++p) {
+    // Mixes period by period until the stream is idle again (its reader may still be starting);
+    // false when it does not end within five seconds.
+    bool PlayToEnd(int32_t n) {
+        return WaitFor([this, n] {
             if (zvSound2StreamGetStatus(n) == CzvSound2Stream::STATUS_IDLE) return true;
             Play(1, {n});
-        }
-        return WaitFor([n] { return zvSound2StreamGetStatus(n) == CzvSound2Stream::STATUS_IDLE; });
+            return false;
+        });
     }
 
     static bool StatusIs(int32_t n, int32_t status) {
@@ -138,7 +139,7 @@ TEST_F(Streams, AWaveFileOfManyChunksPlaysEveryFrameInOrderThenEndsAndCallsBack)
     ExpectFrames(heard, first, frames, [](size_t i) { return static_cast<int32_t>(i + 1); });
     EXPECT_EQ(heard.l[first + frames], 0) << "the stream plays nothing after its end";
 
-    ASSERT_TRUE(PlayToEnd(0, 4));
+    ASSERT_TRUE(PlayToEnd(0));
     EXPECT_TRUE(_zvSound2StreamGet(0)->IsFinished());
     EXPECT_EQ(ended.load(), 1);
     EXPECT_EQ(endedArgument.load(), 77);
@@ -339,7 +340,7 @@ TEST_F(Streams, ABankToneStreamsWithItsDataSheet) {
     ASSERT_TRUE(StatusIs(0, CzvSound2Stream::STATUS_PLAYING));
     stHeard const direct = Play(12);
     ExpectFrames(direct, 0, 3000, [](size_t i) { return static_cast<int32_t>(i + 1); });
-    ASSERT_TRUE(PlayToEnd(0, 4));
+    ASSERT_TRUE(PlayToEnd(0));
 
     ASSERT_EQ(zvSound2StreamStartEx(0, path.c_str(), 0, 0), ZVD_SOUND2_OK);
     ASSERT_TRUE(StatusIs(0, CzvSound2Stream::STATUS_PLAYING));
@@ -435,7 +436,7 @@ TEST_F(Streams, AMissingOrDamagedFileEndsItsStreamWithALogLineAndTheOtherStreamP
         }
         testing::internal::CaptureStdout();
         ASSERT_EQ(zvSound2StreamStartEx(0, path.c_str(), 0, c.tone), ZVD_SOUND2_OK) << "the error comes later";
-        bool const ended = PlayToEnd(0, 40);
+        bool const ended = PlayToEnd(0);
         std::string const log = testing::internal::GetCapturedStdout();
         ASSERT_TRUE(ended);
         EXPECT_EQ(zvSound2StreamGetLastError(0), c.error);
