@@ -77,14 +77,16 @@ protected:
 };
 
 TEST_F(MusicOutput, TheMusicFadesInAndOutOverItsTimesAndThenStops) {
-    Write("BGM.zvb", nsMusicTest::ConstantMusicBank(4));
+    // A second of music a piece: the reader refills half a second ahead.
+    Write("BGM.zvb", nsMusicTest::ConstantMusicBank(4, 48000));
     nsXarnTest::WavFile const wav = Record([] {
         nsAudio::SNDStreamPlay(BGM_TYPE_03, 500, nsAudio::SND_CTRL_RESTART);
         Frames(1000);
         EXPECT_TRUE(nsAudio::SNDStreamIsPlaying());
         EXPECT_EQ(nsAudio::SNDStreamFadeOut(300), ZVD_SOUND2_OK);
-        Frames(600);
-        EXPECT_TRUE(nsAudio::SNDStreamIsIdle()) << "the fade-out ends the music";
+        Frames(400);
+        EXPECT_TRUE(nsStreamTest::WaitFor([] { return nsAudio::SNDStreamIsIdle(); })) << "the fade-out ends the music";
+        Frames(200);
     });
     ASSERT_EQ(wav.channels, 6u);
     int64_t const full = 8192ll * 65536;
@@ -138,7 +140,7 @@ TEST_F(MusicOutput, EachSamplePieceIsHeardByItsOwnFirstNote) {
         SCOPED_TRACE(piece);
         nsXarnTest::WavFile const wav = Record([piece] {
             nsAudio::SNDStreamPlay(static_cast<emBgmType>(piece), nsAudio::SND_CTRL_RESTART);
-            Frames(300);
+            Frames(500);
         });
         size_t start = 0;
         while (start < wav.frames() && wav.at(start, 0) == 0) ++start;

@@ -27,7 +27,7 @@ using nsStreamTest::WaitFor;
 
 void WriteMusicBank(TempDir const& dir) {
     std::filesystem::create_directories(dir.file("data/sound/sample"));
-    nsStreamTest::WriteBytes(dir.file("data/sound/sample/BGM.zvb"), nsMusicTest::ConstantMusicBank(BGM_TYPE_NUM));
+    nsStreamTest::WriteBytes(dir.file("data/sound/sample/BGM.zvb"), nsMusicTest::ConstantMusicBank(BGM_TYPE_NUM, 4800));
 }
 
 int32_t Status() { return zvSound2StreamGetStatus(0); }

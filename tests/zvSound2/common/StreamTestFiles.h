@@ -27,7 +27,7 @@ inline std::vector<int16_t> CountingFrames(uint32_t frames) {
     return samples;
 }
 
-struct stWavSpec {
+struct stWavLayout {
     uint16_t tag = 1;
     uint16_t channels = 2;
     uint32_t rate = 48000;
@@ -40,20 +40,20 @@ struct stWavSpec {
     int64_t dataSizeDelta = 0;   // added to the declared data size (a damaged file claims more)
 };
 
-inline std::string Wav(std::vector<int16_t> const& samples, stWavSpec const& spec = stWavSpec()) {
+inline std::string Wav(std::vector<int16_t> const& samples, stWavLayout const& layout = stWavLayout()) {
     nsToolkit::clByteWriter w;
     w.put("RIFF", 4);
     uint32_t const riffSize = w.u32(0);
     w.put("WAVE", 4);
     w.put("fmt ", 4);
     w.u32(16);
-    w.u16(spec.tag);
-    w.u16(spec.channels);
-    w.u32(spec.rate);
-    w.u32(spec.rate * spec.blockAlign);
-    w.u16(spec.blockAlign);
-    w.u16(spec.bits);
-    if (spec.smpl) {
+    w.u16(layout.tag);
+    w.u16(layout.channels);
+    w.u32(layout.rate);
+    w.u32(layout.rate * layout.blockAlign);
+    w.u16(layout.blockAlign);
+    w.u16(layout.bits);
+    if (layout.smpl) {
         w.put("smpl", 4);
         w.u32(60);
         for (int i = 0; i < 7; ++i) w.u32(0);
@@ -61,18 +61,18 @@ inline std::string Wav(std::vector<int16_t> const& samples, stWavSpec const& spe
         w.u32(0);
         w.u32(0);  // cue id
         w.u32(0);  // type
-        w.u32(spec.loopStart);
-        w.u32(spec.loopEnd);
+        w.u32(layout.loopStart);
+        w.u32(layout.loopEnd);
         w.u32(0);
         w.u32(0);
     }
-    if (spec.padBeforeData > 0) {
+    if (layout.padBeforeData > 0) {
         w.put("junk", 4);
-        w.u32(spec.padBeforeData);
-        w.reserve(spec.padBeforeData);
+        w.u32(layout.padBeforeData);
+        w.reserve(layout.padBeforeData);
     }
     w.put("data", 4);
-    w.u32(static_cast<uint32_t>(static_cast<int64_t>(samples.size() * 2) + spec.dataSizeDelta));
+    w.u32(static_cast<uint32_t>(static_cast<int64_t>(samples.size() * 2) + layout.dataSizeDelta));
     for (int16_t s : samples) w.u16(static_cast<uint16_t>(s));
     w.patch32(riffSize, w.size() - 8);
     return w.bytes();

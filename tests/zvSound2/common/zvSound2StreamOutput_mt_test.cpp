@@ -39,19 +39,19 @@ protected:
 };
 
 TEST_F(StreamOutput, ALongFilePlaysWithoutAGapWhileTheMainThreadIsBusy) {
-    uint32_t const frames = 48000;
+    uint32_t const frames = 72000;
     std::string const path = m_Dir.file("long.wav");
     nsStreamTest::WriteBytes(path, nsStreamTest::Wav(CountingFrames(frames)));
     std::string const config = nsMiddlewareTest::TestConfig();
     ASSERT_EQ(zvSound2Init(config.data(), config.size()), ZVD_SOUND2_OK);
     ASSERT_EQ(zvSound2StreamInit(1), ZVD_SOUND2_OK);
-    // An eighth of a second a chunk: the file is read in eight chunks while it plays.
-    zvSound2StreamSetBuffer(0, 24000, 0, 0, 0, 2);
+    // A quarter of a second a chunk: the file is read in six chunks while it plays.
+    zvSound2StreamSetBuffer(0, 48000, 0, 0, 0, 2);
     ASSERT_EQ(zvSound2StreamAllocate(), ZVD_SOUND2_OK);
     ASSERT_EQ(zvSound2StreamStart(0, path.c_str(), 0), ZVD_SOUND2_OK);
 
     // The main thread computes without pause for longer than the file plays.
-    auto const until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1300);
+    auto const until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1800);
     volatile double sink = 0.0;
     while (std::chrono::steady_clock::now() < until) {
         for (int i = 0; i < 1000; ++i) sink = sink + i * 0.5;

@@ -18,7 +18,7 @@
 namespace {
 
 using nsStreamTest::CountingFrames;
-using nsStreamTest::stWavSpec;
+using nsStreamTest::stWavLayout;
 using nsStreamTest::WaitFor;
 using nsStreamTest::Wav;
 
@@ -147,11 +147,11 @@ TEST_F(Streams, AWaveFileOfManyChunksPlaysEveryFrameInOrderThenEndsAndCallsBack)
 }
 
 TEST_F(Streams, ASampleLoopStreamsUpToItsEndAndWrapsToItsStartUntilStopped) {
-    stWavSpec spec;
-    spec.smpl = true;
-    spec.loopStart = 1000;
-    spec.loopEnd = 5000;
-    std::string const path = File("loop.wav", Wav(CountingFrames(8000), spec));
+    stWavLayout layout;
+    layout.smpl = true;
+    layout.loopStart = 1000;
+    layout.loopEnd = 5000;
+    std::string const path = File("loop.wav", Wav(CountingFrames(8000), layout));
     static std::atomic<int> loops{0};
     loops = 0;
     zvSound2StreamSetLoopCallback(0, [](int32_t, void*) { ++loops; }, nullptr);
@@ -209,11 +209,11 @@ class StreamFades : public Streams {
 protected:
     void SetUp() override {
         Streams::SetUp();
-        stWavSpec spec;
-        spec.smpl = true;
-        spec.loopStart = 0;
-        spec.loopEnd = 4800;
-        m_Path = File("fade.wav", Wav(std::vector<int16_t>(2 * 4800, 8192), spec));
+        stWavLayout layout;
+        layout.smpl = true;
+        layout.loopStart = 0;
+        layout.loopEnd = 4800;
+        m_Path = File("fade.wav", Wav(std::vector<int16_t>(2 * 4800, 8192), layout));
     }
     CzvSound2Stream& Stream() { return *_zvSound2StreamGet(0); }
     std::string m_Path;
@@ -383,7 +383,7 @@ std::string OtherContainer() {
 }
 
 TEST_F(Streams, AMissingOrDamagedFileEndsItsStreamWithALogLineAndTheOtherStreamPlaysOn) {
-    stWavSpec loop;
+    stWavLayout loop;
     loop.smpl = true;
     loop.loopEnd = 4800;
     std::string const good = File("good.wav", Wav(std::vector<int16_t>(2 * 4800, 4096), loop));
@@ -391,9 +391,9 @@ TEST_F(Streams, AMissingOrDamagedFileEndsItsStreamWithALogLineAndTheOtherStreamP
     ASSERT_TRUE(StatusIs(1, CzvSound2Stream::STATUS_PLAYING));
 
     auto wav = [](auto change) {
-        stWavSpec spec;
-        change(spec);
-        return Wav(CountingFrames(2000), spec);
+        stWavLayout layout;
+        change(layout);
+        return Wav(CountingFrames(2000), layout);
     };
     std::string notWave = Wav(CountingFrames(100));
     notWave.replace(8, 4, "WAVX");
@@ -409,15 +409,15 @@ TEST_F(Streams, AMissingOrDamagedFileEndsItsStreamWithALogLineAndTheOtherStreamP
         {"missing file", "", false, -1, ZVD_SOUND2_ERROR_STREAM_FILE_NOT_OPEN},
         {"empty file", "", true, -1, ZVD_SOUND2_ERROR_STREAM_READ_FAILED},
         {"RIFF but not WAVE", notWave, true, -1, ZVD_SOUND2_ERROR_STREAM_INVALID_FORMAT},
-        {"data chunk past the header area", wav([](stWavSpec& s) { s.padBeforeData = 1100; }), true, -1,
+        {"data chunk past the header area", wav([](stWavLayout& s) { s.padBeforeData = 1100; }), true, -1,
          ZVD_SOUND2_ERROR_STREAM_INVALID_FORMAT},
-        {"block align 0", wav([](stWavSpec& s) { s.blockAlign = 0; }), true, -1, ZVD_SOUND2_ERROR_STREAM_INVALID_FORMAT},
-        {"nine channels", wav([](stWavSpec& s) { s.channels = 9, s.blockAlign = 18; }), true, -1,
+        {"block align 0", wav([](stWavLayout& s) { s.blockAlign = 0; }), true, -1, ZVD_SOUND2_ERROR_STREAM_INVALID_FORMAT},
+        {"nine channels", wav([](stWavLayout& s) { s.channels = 9, s.blockAlign = 18; }), true, -1,
          ZVD_SOUND2_ERROR_STREAM_INVALID_FORMAT},
-        {"8-bit samples", wav([](stWavSpec& s) { s.bits = 8; }), true, -1, ZVD_SOUND2_ERROR_STREAM_INVALID_FORMAT},
-        {"loop ends before it starts", wav([](stWavSpec& s) { s.smpl = true, s.loopStart = 50, s.loopEnd = 50; }),
+        {"8-bit samples", wav([](stWavLayout& s) { s.bits = 8; }), true, -1, ZVD_SOUND2_ERROR_STREAM_INVALID_FORMAT},
+        {"loop ends before it starts", wav([](stWavLayout& s) { s.smpl = true, s.loopStart = 50, s.loopEnd = 50; }),
          true, -1, ZVD_SOUND2_ERROR_STREAM_INVALID_FORMAT},
-        {"loop past the data", wav([](stWavSpec& s) { s.smpl = true, s.loopEnd = 2001; }), true, -1,
+        {"loop past the data", wav([](stWavLayout& s) { s.smpl = true, s.loopEnd = 2001; }), true, -1,
          ZVD_SOUND2_ERROR_STREAM_INVALID_FORMAT},
         {"VRIM of another form", OtherContainer(), true, -1, ZVD_SOUND2_ERROR_STREAM_UNSUPPORTED_FORMAT},
         {"unknown kind", std::string("ABCD") + std::string(60, '\0'), true, -1, ZVD_SOUND2_ERROR_STREAM_UNSUPPORTED_FORMAT},
@@ -425,7 +425,7 @@ TEST_F(Streams, AMissingOrDamagedFileEndsItsStreamWithALogLineAndTheOtherStreamP
         {"tone past the bank", TwoToneBank(), true, 2, ZVD_SOUND2_ERROR_STREAM_INVALID_TONE_NO},
         {"bank without tones", emptyBank, true, 0, ZVD_SOUND2_ERROR_STREAM_INVALID_TONE_NO},
         {"bank cut inside its header", TwoToneBank().substr(0, 20), true, 0, ZVD_SOUND2_ERROR_STREAM_READ_FAILED},
-        {"data cut short", wav([](stWavSpec& s) { s.dataSizeDelta = 40000; }), true, -1,
+        {"data cut short", wav([](stWavLayout& s) { s.dataSizeDelta = 40000; }), true, -1,
          ZVD_SOUND2_ERROR_STREAM_READ_FAILED},
     };
     for (stCase const& c : cases) {
