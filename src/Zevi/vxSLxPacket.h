@@ -39,8 +39,8 @@ struct SLxPacketRival {
 
     // The padding after the angles and after the steering angle is written as zero.
     void Serialize(uint8_t out[BYTES]) const;
-    // Every field from its image; an Euler order outside 0..5 or a float that is not finite is
-    // reported through the return value (false), the record is filled all the same.
+    // Every field from its image (the padding is ignored); an Euler order outside 0..5 (taken as 4)
+    // or a float that is not finite is reported through the return value (false).
     bool Deserialize(uint8_t const in[BYTES]);
 };
 

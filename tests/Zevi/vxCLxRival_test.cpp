@@ -169,7 +169,7 @@ TEST_F(LinkedCar, WheelSpinIsDrawnBackwardsAsTheRendererTakesIt) {
         for (int wheel = 0; wheel < 4; ++wheel) {
             for (int r = 0; r < 3; ++r) {
                 for (int k = 0; k < 3; ++k) {
-                    EXPECT_NEAR(d.mWheel[wheel].m[static_cast<std::size_t>(r * 4 + k)], expected.m[r][k], 2e-4f)
+                    EXPECT_NEAR(d.mWheel[wheel].m[static_cast<std::size_t>(r * 4 + k)], expected.m[r][k], 1e-6f)
                         << "spin " << c.spin << " wheel " << wheel;
                 }
             }

@@ -11,13 +11,14 @@
 #include <cstring>
 
 // Reads one input as the receive slot of a linked cabinet the way the race link does. When the
-// reader accepts it, its image must read back byte for byte, and the packet goes the whole way a
+// reader accepts it, its image must write back byte for byte (the car records' padding, which the
+// reader ignores and the writer zeroes, aside), and the packet goes the whole way a
 // peer's packet goes: into a race link as the last good packet, through the handshake step and a
 // few frames of dead reckoning, and out as linked cars' display, effect and hit records. Returns
 // whether the reader accepted the input.
 namespace nsLxPacketWalk {
 
-inline bool WalkRacePacket(uint8_t const* data, std::size_t size) {
+inline bool WalkOne(uint8_t const* data, std::size_t size) {
     vx::SLxPacket packet;
     if (char const* const why = vx::SLxPacket::Deserialize(data, size, &packet)) {
         if (*why == '\0') {
@@ -27,7 +28,15 @@ inline bool WalkRacePacket(uint8_t const* data, std::size_t size) {
     }
     uint8_t image[vx::SLxPacket::BYTES];
     packet.Serialize(image);
-    if (std::memcmp(image, data, sizeof image) != 0) {
+    uint8_t input[vx::SLxPacket::BYTES];
+    std::memcpy(input, data, sizeof input);
+    for (int car = 0; car <= vx::SLxPacket::TARGETS; ++car) {
+        uint8_t* const record = input + offsetof(vx::SLxPacket, TargetAry) + car * vx::SLxPacketRival::BYTES;
+        for (int pad : {6, 7, 14, 15}) {
+            record[pad] = 0;
+        }
+    }
+    if (std::memcmp(image, input, sizeof image) != 0) {
         __builtin_trap();
     }
 
@@ -72,6 +81,22 @@ inline bool WalkRacePacket(uint8_t const* data, std::size_t size) {
         }
     }
     return link.GetPcb(0).HasReceived();
+}
+
+// The input as it is; then, so that mutated inputs also reach the value checks and the linked
+// cars, its first 548 bytes once more with the checksum they need.
+inline bool WalkRacePacket(uint8_t const* data, std::size_t size) {
+    bool const accepted = WalkOne(data, size);
+    if (size >= static_cast<std::size_t>(vx::SLxPacket::BYTES)) {
+        uint8_t sealed[vx::SLxPacket::BYTES];
+        std::memcpy(sealed, data, sizeof sealed);
+        uint32_t const sum = static_cast<uint32_t>(vx::SLxPacket::SumOfImage(sealed));
+        for (int i = 0; i < 4; ++i) {
+            sealed[i] = static_cast<uint8_t>(sum >> (8 * i));
+        }
+        WalkOne(sealed, sizeof sealed);
+    }
+    return accepted;
 }
 
 }  // namespace nsLxPacketWalk
