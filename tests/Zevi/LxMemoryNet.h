@@ -97,7 +97,8 @@ private:
     }
 
     int Delay() {
-        return m_faults.minDelay + static_cast<int>(Draw(static_cast<uint32_t>(m_faults.maxDelay - m_faults.minDelay + 1)));
+        uint32_t const spread = static_cast<uint32_t>(m_faults.maxDelay - m_faults.minDelay + 1);
+        return m_faults.minDelay + static_cast<int>(Draw(spread));
     }
 
     void Post(int from, Body const& body) {

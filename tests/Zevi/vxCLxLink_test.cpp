@@ -291,7 +291,8 @@ TEST_F(LinkBench, OlderPacketsAreDroppedOnceTheHandshakeIsDone) {
         float z;
         int32_t held;
     };
-    std::vector<Case> const arrivals = {{2, 2.0f, 2}, {5, 5.0f, 5}, {3, 3.0f, 5}, {5, 5.0f, 5}, {4, 4.0f, 5}, {6, 6.0f, 6}};
+    std::vector<Case> const arrivals = {{2, 2.0f, 2}, {5, 5.0f, 5}, {3, 3.0f, 5},
+                                        {5, 5.0f, 5}, {4, 4.0f, 5}, {6, 6.0f, 6}};
     for (Case const& c : arrivals) {
         SLxPacket p = From(S + 1, c.cnt);
         p.Self.vPos.z = c.z;

@@ -72,7 +72,9 @@ SLxPacket SamplePacket() {
     p.eState = vx::EPlayState_GoalWait;
     p.fBranchOdo = 47000.0f;
     p.eBranchState = 2;
-    for (int i = 0; i < 8; ++i) p.Finish.fGoalTimeAry[i] = i < 2 ? 95.5f + static_cast<float>(i) : vx::SLxPacketFinish::NO_TIME;
+    for (int i = 0; i < 8; ++i) {
+        p.Finish.fGoalTimeAry[i] = i < 2 ? 95.5f + static_cast<float>(i) : vx::SLxPacketFinish::NO_TIME;
+    }
     for (int i = 0; i < 3; ++i) p.TargetAry[i] = SampleCar(100000.0f * static_cast<float>(i + 1));
     p.Self = SampleCar(-50000.0f);
     p.nSum = p.GetSum();
