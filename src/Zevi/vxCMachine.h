@@ -29,6 +29,7 @@
 #include "Zevi/vxCWAccel.h"
 #include "Zevi/vxEHitReaction.h"
 #include "Zevi/vxSEffectFlags.h"
+#include "Zevi/vxSLxPacket.h"
 #include "game/car_interface/carSeqStatus.h"
 
 #include <cstdint>
@@ -225,6 +226,8 @@ public:
     void GetInfoCarMirror(SInfoCarCamera* out) const;
     bool GetRevLamp() const;
     SPotentialInfo GetPotentialInfo() const;
+    // The car's record of the race packet; its motion in real mm/s and mm/s^2 (time rates applied).
+    void GetLxPacket(SLxPacketRival* out) const;
 
     // The sound, effect and force-feedback values of the step.
     void Set_SE_Effect_Reactive();

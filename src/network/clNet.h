@@ -294,6 +294,9 @@ public:
     void sendRacePacket();
     void receiveRacePacket();
     uint8_t const* getReceiveRacePacket(int pcb) const;
+    // Zeroes pcb's received race record and its snapshot (pcb clamped to 0-3), so that a packet
+    // of an earlier race is not read again.
+    void clearReceiveRacePacket(int pcb);
 
     // The merge of the cabinets' stores keeps no link group id of its own: the cabinets of a link
     // are taken to agree.
