@@ -334,6 +334,29 @@ TEST_F(TargetReplay, SideImpactDisplacesTheCarAndThePressSpringBringsItBack) {
     EXPECT_NEAR(car->SlitCar.fPX, s.fPX, 20.0f);
 }
 
+TEST_F(TargetReplay, WallPushesTheCarBackOntoTheRoadAndOutOfThePressOffset) {
+    std::unique_ptr<CTarget> car = Make();
+    car->SetFirst();
+    for (int k = 0; k < Steps(14.0f); ++k) Step(*car);
+    // An earlier push has left the car half a metre over the right road edge.
+    geo::CVector3 const right(car->SlitCar.vLateral.x, 0.0f, car->SlitCar.vLateral.z);
+    float const over = car->SlitCar.fPXRight - car->SlitCar.fPX + 500.0f;
+    car->Press.vPos = geo::CVector2(right.z * over, right.x * over);
+    StepToHit(*car);
+    car->HitReaction();
+    geo::CVector2 const press = car->Press.vPos;
+    geo::CVector3 const pos = car->Pos;
+    car->WallReaction();
+    ASSERT_EQ(car->Collision.hpWall.bHit, 1);
+    geo::CVector3 const w = car->Collision.hpWall.vPushBack;
+    EXPECT_LT(w.Dot(right), -400.0f);
+    ExpectNear(car->Pos, pos + w, 1e-2f, "pushed by the wall");
+    EXPECT_NEAR(car->Press.vPos.x, press.x + w.x, 1e-2f);
+    EXPECT_NEAR(car->Press.vPos.z, press.z + w.z, 1e-2f);
+    StepFromHit(*car);
+    EXPECT_LT(car->SlitCar.fPX, car->SlitCar.fPXRight);
+}
+
 TEST_F(TargetReplay, RubberBandRateDrivesTheTrailTime) {
     struct Case {
         vx::SBandData band;
