@@ -357,6 +357,49 @@ TEST_F(TargetReplay, WallPushesTheCarBackOntoTheRoadAndOutOfThePressOffset) {
     EXPECT_LT(car->SlitCar.fPX, car->SlitCar.fPXRight);
 }
 
+TEST_F(TargetReplay, SideOffsetMovesTheCarAcrossAndTurnsItsHeading) {
+    std::unique_ptr<CTarget> car = Make();
+    car->SetFirst();
+    for (int k = 0; k < Steps(14.0f); ++k) Step(*car);
+    EXPECT_EQ(car->SideOfs.fPos, 0.0f) << "nothing in the race moves it";
+
+    car->SideOfs.fPos = 500.0f;
+    car->SideOfs.fVel = 1000.0f;
+    float const trailSec = car->fTrailSec;
+    Step(*car);
+    vx::SSampleInfo091028 const s = car->GetSample_Dual(trailSec, 1.0f);
+    EXPECT_NEAR(car->SlitCar.fPX, s.fPX + 500.0f, 5.0f);
+    float const speed = car->Vel.Length();
+    geo::CEuler heading;
+    heading.Set(car->Mat, geo::CEuler::ZXY);
+    int const expected = static_cast<int>(std::atan(1000.0f / speed) * 10430.378f);
+    EXPECT_NEAR(std::abs(static_cast<int16_t>(heading.a[1].Units() - s.rot.a[1].Units())), expected, 30);
+}
+
+TEST_F(TargetReplay, SideOffsetSteeringFollowsTheSteerAboveWalkingPaceAndStaysWithin3m) {
+    std::unique_ptr<CTarget> car = Make();
+    car->SetFirst();
+    // Standing on the grid (below 5 km/h) the steer does not act.
+    for (int k = 0; k < 30; ++k) car->DriveSideOfs(1.0f);
+    EXPECT_EQ(car->SideOfs.fPos, 0.0f);
+    EXPECT_EQ(car->SideOfs.fVel, 0.0f);
+
+    for (int k = 0; k < Steps(14.0f); ++k) Step(*car);
+    float highest = 0.0f;
+    for (int k = 0; k < Steps(3.0f); ++k) {
+        car->DriveSideOfs(1.0f);
+        highest = std::max(highest, car->SideOfs.fPos);
+        ASSERT_LE(car->SideOfs.fVel, 4300.0f) << k;
+    }
+    EXPECT_GT(car->SideOfs.fVel, 0.0f);
+    EXPECT_GT(highest, 2500.0f);
+    EXPECT_LT(highest, 3000.0f + 4300.0f / STEPS_PER_SECOND);
+    // Let go, the offset beyond 2.5 m is pushed back.
+    for (int k = 0; k < Steps(2.0f); ++k) car->DriveSideOfs(0.0f);
+    EXPECT_LT(car->SideOfs.fPos, 2600.0f);
+    EXPECT_LT(car->SideOfs.fVel, 0.0f);
+}
+
 TEST_F(TargetReplay, RubberBandRateDrivesTheTrailTime) {
     struct Case {
         vx::SBandData band;
