@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <ostream>
 
 namespace {
 
@@ -21,11 +22,16 @@ struct City {
     char const* name;
 };
 
+void PrintTo(City const& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class RivalCityLap : public ::testing::TestWithParam<City> {};
 
-// Four rivals start from a two-lane grid at rest and race one lap of each city at the pace of its
-// speed cells, the player parked beside the start: every rival's reference point stays between
-// the road edges on every step, and each finishes the lap in a time that fits the course.
+// Four rivals start at rest from a two-lane grid behind the player, who drives at race pace on
+// its auto-pilot, and race one lap of each city at the pace of its speed cells: every rival's
+// reference point stays between the road edges on every step, none touches a wall, each gets past
+// the player and finishes the lap in a time that fits the course.
 TEST_P(RivalCityLap, RivalsFromAGridRaceALapOnTheRoad) {
     vx::Init_AllArea();
     vx::CElapse::SetFrameRate(60.0f);
@@ -34,8 +40,8 @@ TEST_P(RivalCityLap, RivalsFromAGridRaceALapOnTheRoad) {
     vx::SAreaData const* area = vx::StageAry[GetParam().stage].pAreaList[0];
     float const length = area->fLength;
     RivalField field(loop);
-    field.playerDriven = false;
-    field.player.Place(area, 10000.0f, -4400.0f, 0.0f);
+    field.player.Place(area, 75000.0f, 1300.0f, 0.0f);
+    field.player.pilot.SetFirst(*field.player.machine);
     float const lanes[2] = {-4400.0f, 1300.0f};
     for (int i = 0; i < 4; ++i) {
         Rival& r = field.AddRival(loop, std::numeric_limits<float>::max());
@@ -51,6 +57,7 @@ TEST_P(RivalCityLap, RivalsFromAGridRaceALapOnTheRoad) {
     int lapSteps[4] = {};
     int done = 0;
     for (; steps < limit && done < 4; ++steps) {
+        field.player.pilot.fTargetSpeed = field.player.RacePace();
         field.Step();
         done = 0;
         for (int i = 0; i < 4; ++i) {
@@ -66,10 +73,13 @@ TEST_P(RivalCityLap, RivalsFromAGridRaceALapOnTheRoad) {
     }
     for (int i = 0; i < 4; ++i) {
         float const lap = static_cast<float>(lapSteps[i]) / 60.0f;
+        EXPECT_GT(field.rivals[static_cast<size_t>(i)]->car->slit.fOdo, field.player.machine->slit.fOdo)
+            << "rival " << i + 1 << " is still behind the player";
         std::printf("%s rival %d: lap %.1f s, %.1f km/h, %d wall steps\n", GetParam().name, i + 1, lap,
                     length / lap * 0.0036f, walls[i]);
         EXPECT_GT(lapSteps[i], 0) << "rival " << i + 1 << " did not finish the lap";
         EXPECT_EQ(offRoad[i], 0) << "rival " << i + 1;
+        EXPECT_EQ(walls[i], 0) << "rival " << i + 1;
         // Between 80 and 250 km/h on average.
         EXPECT_GT(lap, length / 69444.445f) << "rival " << i + 1;
         EXPECT_LT(lap, length / 22222.223f) << "rival " << i + 1;
@@ -147,6 +157,10 @@ struct OvertakeCase {
     bool slowPlayer;  // the slower car ahead is the player's; otherwise another rival's
 };
 
+void PrintTo(OvertakeCase const& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class RivalOvertake : public ::testing::TestWithParam<OvertakeCase> {};
 
 // A rival closes at 180 km/h on a car doing 60 km/h in its lane and steers around it: it leaves
@@ -223,6 +237,10 @@ struct IncidentCase {
     int32_t finalState;
     float sidePoint;  // mm: where the rival leaves the road to on this straight road
 };
+
+void PrintTo(IncidentCase const& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RivalIncident : public ::testing::TestWithParam<IncidentCase> {};
 
