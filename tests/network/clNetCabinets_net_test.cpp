@@ -215,7 +215,14 @@ protected:
         std::ostringstream text;
         for (auto const& cabinet : cabinets) {
             stView const v = cabinet->view();
-            text << "[connect " << v.connect << " master " << v.master << " found " << v.found << "] ";
+            text << "[connect " << v.connect << " master " << v.master << " found " << v.found;
+            for (auto const& field : v.more) {
+                if (field.first != "connect" && field.first != "master" && field.first != "found" &&
+                    field.first != "state") {
+                    text << " " << field.first << " " << field.second;
+                }
+            }
+            text << "] ";
         }
         return text.str();
     }

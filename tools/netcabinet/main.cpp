@@ -185,18 +185,26 @@ void OnTerm(int) {
     g_quit = 1;
 }
 
-// A line from standard input when one is ready; empty otherwise.
-std::string PollLine() {
+// The complete lines that have arrived on standard input since the last call. Read straight from
+// the descriptor: a buffered stream would hold back lines the descriptor no longer reports.
+std::vector<std::string> PollLines() {
+    static std::string pending;
+    std::vector<std::string> lines;
     pollfd in{STDIN_FILENO, POLLIN, 0};
-    if (::poll(&in, 1, 0) <= 0) {
-        return {};
+    while (::poll(&in, 1, 0) > 0) {
+        char buffer[4096];
+        ssize_t const count = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (count <= 0) {
+            g_quit = 1;
+            break;
+        }
+        pending.append(buffer, static_cast<size_t>(count));
     }
-    char buffer[128];
-    if (std::fgets(buffer, sizeof buffer, stdin) == nullptr) {
-        g_quit = 1;
-        return {};
+    for (size_t end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
+        lines.push_back(pending.substr(0, end));
+        pending.erase(0, end + 1);
     }
-    return buffer;
+    return lines;
 }
 
 }  // namespace
@@ -236,11 +244,12 @@ int main(int argc, char** argv) {
 
     std::string last;
     while (g_quit == 0) {
-        std::string const command = PollLine();
-        if (command.rfind("quit", 0) == 0) {
-            break;
+        for (std::string const& command : PollLines()) {
+            if (command.rfind("quit", 0) == 0) {
+                g_quit = 1;
+            }
+            Command(command, *net, *game, *store);
         }
-        Command(command, *net, *game, *store);
         net->update();
         game->Update();
         std::string const line = View(*net, *game, *store);
