@@ -368,8 +368,9 @@ protected:
 };
 
 // A package of one chunk, written raw from pcb 1's link to pcb 0.
-clLanBuffer ChunkFrame(std::vector<uint8_t> const& package, int offset, int length, int size) {
+clLanBuffer ChunkFrame(std::vector<uint8_t> const& package, int offset, int length, int size, bool stack = false) {
     clProtocol<clProtocolTargetData> message;
+    message.record.setStack(stack);
     message.record.setId(clGhostId{1, 7, 1});
     message.record.setOffset(offset);
     message.record.setSize(size);
@@ -382,15 +383,23 @@ clLanBuffer ChunkFrame(std::vector<uint8_t> const& package, int offset, int leng
     return message.frame();
 }
 
-std::vector<uint8_t> OneRecordPackage(std::string const& path) {
+std::vector<uint8_t> OneRecordPackage(std::string const& path, int serial = 7, bool gzip = false) {
     stNetGhostMerge header;
     header.setKind(stNetGhostMerge::KIND_PIN);
     header.setPath(0, path);
     std::vector<uint8_t> package;
-    clGhostId const id{clGhostId::TYPE_PPL, 7, 1};
+    clGhostId const id{clGhostId::TYPE_PPL, serial, 1};
     stGhostPinPlayerData const record(id, 5, nullptr, 0, std::vector<uint8_t>(20, 0x5A));
-    EXPECT_TRUE(clTargetPackage::Pack(header, {record.bytes()}, false, package));
+    EXPECT_TRUE(clTargetPackage::Pack(header, {record.bytes()}, gzip, package));
     return package;
+}
+
+// A whole package from pcb 1's link to pcb 0, in chunks of 1300 bytes.
+void WritePackage(clLanSession& session, std::vector<uint8_t> const& package, bool stack) {
+    int const size = static_cast<int>(package.size());
+    for (int offset = 0; offset < size; offset += 1300) {
+        ASSERT_TRUE(session.write(ChunkFrame(package, offset, std::min(1300, size - offset), size, stack)));
+    }
 }
 
 TEST_F(MergingCabinets, HostilePackagesAreRefusedWithALogLineWriteNothingAndAGoodOneIsStored) {
@@ -442,6 +451,32 @@ TEST_F(MergingCabinets, HostilePackagesAreRefusedWithALogLineWriteNothingAndAGoo
     EXPECT_EQ(FilesWritten(), (std::vector<std::string>{"/save0/ghost/player/pinplayer/PPL-1-000007.gst",
                                                         "/save1/ghost/player/pinplayer/PPL-1-000007.gst"}));
     EXPECT_EQ(net(0).GetLocalTargetReceiveCounts(), (std::array<int, 3>{1, 0, 2}));
+}
+
+TEST_F(MergingCabinets, StackedPlayersWaitForBackgroundWorkAndASecondOneIsKeptNotDropped) {
+    MAKE_OR_SKIP(2);
+    ASSERT_TRUE(Step([&] { return AllLinked(); }));
+    game->m_background_merge = false;
+    clLanSession& toZero = *net(1).getClient()[0];
+    WritePackage(toZero, OneRecordPackage("ghost/player/pinplayer/PPL-1-000011.gst", 11, true), true);
+    WritePackage(toZero, OneRecordPackage("ghost/player/pinplayer/PPL-1-000012.gst", 12, true), true);
+    stNetGhostMerge nonPin;
+    nonPin.setKind(2);
+    nonPin.setPath(0, "ghost/player/nonpinplayer/NPL-1-000013_San Francisco.gst");
+    std::vector<uint8_t> nonPinPackage;
+    ASSERT_TRUE(clTargetPackage::Pack(nonPin, {std::vector<uint8_t>(60, 1)}, true, nonPinPackage));
+    WritePackage(toZero, nonPinPackage, true);
+    ASSERT_TRUE(Step([&] { return net(0).getTargetStackSize() == 1; }));
+    Step([] { return false; }, 100);
+    EXPECT_TRUE(FilesWritten().empty()) << "no background work allowed";
+    EXPECT_EQ(net(0).GetLocalTargetReceiveCounts(), (std::array<int, 3>{0, 0, 0})) << "stacked ones are not counted";
+
+    game->m_background_merge = true;
+    ASSERT_TRUE(Step([&] { return store->getPinPlayerDataNoSortList().size() == 2; }));
+    ASSERT_TRUE(Step([&] { return net(0).getTargetStackSize() == 0; }));
+    Step([] { return false; }, 20);
+    EXPECT_EQ(FilesWritten().size(), 4u) << "both players' records in both trees; the non-PIN one is dropped";
+    EXPECT_TRUE(store->getNonPinPlayerDataNoSortList(3).empty());
 }
 
 TEST_F(MergingCabinets, AFiveEntryListGoesAsTwoBlocksAndAnEndAndABlockOfFiveIsRefused) {
