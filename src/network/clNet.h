@@ -20,6 +20,8 @@ struct clGhostId;
 struct stGhostNonPinPlayerData;
 struct stGhostPinPlayerData;
 struct stMergeJudgeData;
+struct stNetGhostMerge;
+class clFileSaveSystemASync;
 class clLanBuffer;
 class clLanClient;
 class clLanServer;
@@ -375,6 +377,29 @@ public:
     bool sendTarget(stGhostPinPlayerData const& record, int destMask, bool gzip, bool stack, int course);
     // The same for a non-PIN player of course index 0-3 (record, photo, trail); never stacked.
     bool sendTarget(int courseIndex, stGhostNonPinPlayerData const& record, int destMask, bool gzip);
+    // The same in steps, for a caller that reads the files through the save worker: Init fills
+    // the kind and header size of the caller's new header; each Open step writes a file's path into
+    // it and opens that file for reading (the caller polls Sync until it is loaded); Send packs the
+    // loaded files (trails: an array of four) and queues the package, never stacked. Init and
+    // Send do nothing and give true while this cabinet is alone; Send gives false when the record
+    // is not open or the package would reach 2 MiB.
+    bool sendTargetPplInit(stNetGhostMerge* header);
+    bool sendTargetPplGstOpen(stGhostPinPlayerData const& record, stNetGhostMerge* header, clFileSaveSystemASync* file);
+    bool sendTargetPplFaceOpen(stGhostPinPlayerData const& record, stNetGhostMerge* header, clFileSaveSystemASync* file);
+    bool sendTargetPplTrailOpen(int courseIndex, stGhostPinPlayerData const& record, stNetGhostMerge* header,
+                                clFileSaveSystemASync* file);
+    bool sendTargetPplSend(stGhostPinPlayerData const& record, stNetGhostMerge* header, clFileSaveSystemASync* gst,
+                           clFileSaveSystemASync* face, clFileSaveSystemASync* trails, int destMask, bool gzip);
+    bool sendTargetNplInit(int courseIndex, stNetGhostMerge* header);
+    bool sendTargetNplGstOpen(int courseIndex, stGhostNonPinPlayerData const& record, stNetGhostMerge* header,
+                              clFileSaveSystemASync* file);
+    bool sendTargetNplFaceOpen(int courseIndex, stGhostNonPinPlayerData const& record, stNetGhostMerge* header,
+                               clFileSaveSystemASync* file);
+    bool sendTargetNplTrailOpen(int courseIndex, stGhostNonPinPlayerData const& record, stNetGhostMerge* header,
+                                clFileSaveSystemASync* file);
+    bool sendTargetNplSend(int courseIndex, stGhostNonPinPlayerData const& record, stNetGhostMerge* header,
+                           clFileSaveSystemASync* gst, clFileSaveSystemASync* face, clFileSaveSystemASync* trail,
+                           int destMask, bool gzip);
     // Empties the four send queues.
     void sendTargetStop();
     // Queue entries over the four queues (one package for three pcbs counts three).
@@ -439,6 +464,9 @@ private:
     bool SendMergeMessage(int pcb, clLanBuffer const& frame);
     // Queues a packed player for the linked pcbs of destMask (main thread).
     bool QueueTarget(clGhostId const& id, std::vector<uint8_t> package, int destMask, bool stack);
+    // Packs the header's files as loaded by the Open steps and queues them (the stepwise Send).
+    bool SendOpened(clGhostId const& id, stNetGhostMerge* header, std::vector<clFileSaveSystemASync*> const& files,
+                    int destMask, bool gzip);
     // Hands a completed package on (link mutex held).
     void DeliverTarget(int pcb, bool stack, std::vector<uint8_t>& package);
     void SendTargetChunks();

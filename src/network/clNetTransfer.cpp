@@ -5,6 +5,7 @@
 #include "network/clNet.h"
 
 #include "common/clFileSaveSystem.h"
+#include "common/clFileSaveSystemASync.h"
 #include "common/clMutexLock.h"
 #include "common/lan/clLanClient.h"
 #include "common/lan/clLanSession.h"
@@ -20,14 +21,10 @@
 
 namespace {
 
-// A save file's whole body; false when it cannot be opened.
-bool ReadSaveFile(std::string const& path, std::vector<uint8_t>& body) {
+// The whole body of a save file opened for reading; false when it is not open.
+bool ReadOpened(clFileSaveSystem& file, std::vector<uint8_t>& body) {
     body.clear();
-    if (path.empty()) {
-        return false;
-    }
-    clFileSaveSystem file;
-    if (!file.open(path, "rb", true)) {
+    if (!file.isOpen()) {
         return false;
     }
     file.seek(0, 2);
@@ -38,6 +35,22 @@ bool ReadSaveFile(std::string const& path, std::vector<uint8_t>& body) {
     }
     body.resize(static_cast<size_t>(size));
     return size == 0 || file.read(body.data(), 1, body.size()) == body.size();
+}
+
+// A save file's whole body; false when it cannot be opened.
+bool ReadSaveFile(std::string const& path, std::vector<uint8_t>& body) {
+    clFileSaveSystem file;
+    body.clear();
+    return !path.empty() && file.open(path, "rb", true) && ReadOpened(file, body);
+}
+
+// Writes path into the header's slot and opens the file for reading.
+bool OpenStep(stNetGhostMerge* header, int slot, std::string const& path, clFileSaveSystemASync* file) {
+    if (header == nullptr || file == nullptr) {
+        return false;
+    }
+    header->setPath(slot, path);
+    return !path.empty() && file->open(path, "rb", true);
 }
 
 // Writes one file of a package to the save trees; false when it cannot be written.
@@ -106,6 +119,101 @@ bool clNet::sendTarget(int courseIndex, stGhostNonPinPlayerData const& record, i
     ReadSaveFile(header.getPath(2), bodies[2]);
     std::vector<uint8_t> package;
     if (!clTargetPackage::Pack(header, bodies, gzip, package)) {
+        std::printf("[NET]player %s does not fit one package\n", id.getFileName().c_str());
+        return false;
+    }
+    return QueueTarget(id, std::move(package), destMask, false);
+}
+
+bool clNet::sendTargetPplInit(stNetGhostMerge* header) {
+    if (getConnectCount() < 2 || header == nullptr) {
+        return true;
+    }
+    header->setKind(stNetGhostMerge::KIND_PIN);
+    header->setHeaderSize(stNetGhostMerge::HEADER_SIZE);
+    return true;
+}
+
+bool clNet::sendTargetPplGstOpen(stGhostPinPlayerData const& record, stNetGhostMerge* header,
+                                 clFileSaveSystemASync* file) {
+    return OpenStep(header, 0, nsGhostData::GetPinPlayerFileName(record.getId()), file);
+}
+
+bool clNet::sendTargetPplFaceOpen(stGhostPinPlayerData const& record, stNetGhostMerge* header,
+                                  clFileSaveSystemASync* file) {
+    return OpenStep(header, 1, nsGhostData::GetPhotoFileName(record.getId(), 0), file);
+}
+
+bool clNet::sendTargetPplTrailOpen(int courseIndex, stGhostPinPlayerData const& record, stNetGhostMerge* header,
+                                   clFileSaveSystemASync* file) {
+    if (courseIndex < 0 || courseIndex >= stNetGhostMerge::TRAILS) {
+        return false;
+    }
+    return OpenStep(header, 2 + courseIndex, nsGhostData::GetTrailFileName(record.getId(), courseIndex + 1), file);
+}
+
+bool clNet::sendTargetPplSend(stGhostPinPlayerData const& record, stNetGhostMerge* header, clFileSaveSystemASync* gst,
+                              clFileSaveSystemASync* face, clFileSaveSystemASync* trails, int destMask, bool gzip) {
+    if (getConnectCount() < 2) {
+        return true;
+    }
+    std::vector<clFileSaveSystemASync*> files{gst, face};
+    for (int c = 0; c < stNetGhostMerge::TRAILS; ++c) {
+        files.push_back(trails != nullptr ? trails + c : nullptr);
+    }
+    return SendOpened(record.getId(), header, files, destMask, gzip);
+}
+
+bool clNet::sendTargetNplInit(int courseIndex, stNetGhostMerge* header) {
+    if (getConnectCount() < 2 || header == nullptr) {
+        return true;
+    }
+    header->setKind(static_cast<uint8_t>(courseIndex));
+    header->setHeaderSize(stNetGhostMerge::HEADER_SIZE);
+    return true;
+}
+
+bool clNet::sendTargetNplGstOpen(int courseIndex, stGhostNonPinPlayerData const& record, stNetGhostMerge* header,
+                                 clFileSaveSystemASync* file) {
+    return OpenStep(header, 0, nsGhostData::GetNonPinPlayerFileName(record.getId(), courseIndex + 1), file);
+}
+
+bool clNet::sendTargetNplFaceOpen(int courseIndex, stGhostNonPinPlayerData const& record, stNetGhostMerge* header,
+                                  clFileSaveSystemASync* file) {
+    return OpenStep(header, 1, nsGhostData::GetPhotoFileName(record.getId(), courseIndex + 1), file);
+}
+
+bool clNet::sendTargetNplTrailOpen(int courseIndex, stGhostNonPinPlayerData const& record, stNetGhostMerge* header,
+                                   clFileSaveSystemASync* file) {
+    return OpenStep(header, 2, nsGhostData::GetTrailFileName(record.getId(), courseIndex + 1), file);
+}
+
+bool clNet::sendTargetNplSend(int courseIndex, stGhostNonPinPlayerData const& record, stNetGhostMerge* header,
+                              clFileSaveSystemASync* gst, clFileSaveSystemASync* face, clFileSaveSystemASync* trail,
+                              int destMask, bool gzip) {
+    if (getConnectCount() < 2) {
+        return true;
+    }
+    if (courseIndex < 0 || courseIndex >= clGhostManager::COURSES) {
+        return false;
+    }
+    return SendOpened(record.getId(), header, {gst, face, trail}, destMask, gzip);
+}
+
+bool clNet::SendOpened(clGhostId const& id, stNetGhostMerge* header, std::vector<clFileSaveSystemASync*> const& files,
+                       int destMask, bool gzip) {
+    if (header == nullptr || files[0] == nullptr || !files[0]->isOpen()) {
+        std::printf("[NET]record of %s not loaded: the player is not sent\n", id.getFileName().c_str());
+        return false;
+    }
+    std::vector<std::vector<uint8_t>> bodies(stNetGhostMerge::FILES);
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (files[i] != nullptr) {
+            ReadOpened(*files[i], bodies[i]);
+        }
+    }
+    std::vector<uint8_t> package;
+    if (!clTargetPackage::Pack(*header, bodies, gzip, package)) {
         std::printf("[NET]player %s does not fit one package\n", id.getFileName().c_str());
         return false;
     }

@@ -368,14 +368,17 @@ TEST_F(PlayerTransfer, PlayersStoredOnOneCabinetArriveByteIdenticalOnTheOtherThr
     cabinets[1]->send("store 42 60000 20000");
     cabinets[2]->send("store 77 30000 9000");
     cabinets[3]->send("storenpl 5 3 7000");
+    cabinets[0]->send("store 55 4000 3000");
+    ASSERT_TRUE(WaitAll(1, [](stView const& v) { return v.number("players") == 1; })) << Views();
     ASSERT_TRUE(WaitAll(2, [](stView const& v) { return v.number("players") == 1; })) << Views();
     ASSERT_TRUE(WaitAll(4, [](stView const& v) { return v.number("players") == 1; })) << Views();
     ASSERT_TRUE(WaitAll(8, [](stView const& v) { return v.number("npl") == 1; })) << Views();
     cabinets[1]->send("send 42 15 0 0 0");
     cabinets[2]->send("send 77 15 1 1 2");
     cabinets[3]->send("sendnpl 5 3 15");
+    cabinets[0]->send("sendstep 55 14");  // the merge sequence's form, file by file
 
-    ASSERT_TRUE(WaitAll(15, [](stView const& v) { return v.number("players") == 2 && v.number("npl") == 1; }))
+    ASSERT_TRUE(WaitAll(15, [](stView const& v) { return v.number("players") == 3 && v.number("npl") == 1; }))
         << Views();
     ASSERT_TRUE(WaitField(15, "sending", 0)) << Views();
     for (int to = 0; to < TOTAL; ++to) {
@@ -391,6 +394,11 @@ TEST_F(PlayerTransfer, PlayersStoredOnOneCabinetArriveByteIdenticalOnTheOtherThr
             }
             EXPECT_FALSE(HasAny(to, {files[2], files[4], files[5]})) << "only the played course's trail goes";
         }
+        for (std::string const& path : PinPlayerFiles(0, 55)) {
+            if (to != 0) {
+                EXPECT_TRUE(SameFile(0, to, path)) << to;
+            }
+        }
         for (std::string const& path : NonPinPlayerFiles(3, 5, 3)) {
             if (to != 3) {
                 EXPECT_TRUE(SameFile(3, to, path)) << to;
@@ -399,8 +407,8 @@ TEST_F(PlayerTransfer, PlayersStoredOnOneCabinetArriveByteIdenticalOnTheOtherThr
     }
     // Merge packages are counted as they go to the play state; the stacked one is not.
     EXPECT_EQ(cabinets[0]->view().text("recv"), "1,1,0");
-    EXPECT_EQ(cabinets[1]->view().text("recv"), "0,1,0");
-    EXPECT_EQ(cabinets[3]->view().text("recv"), "1,0,0");
+    EXPECT_EQ(cabinets[1]->view().text("recv"), "1,1,0");
+    EXPECT_EQ(cabinets[3]->view().text("recv"), "2,0,0");
 }
 
 TEST_F(PlayerTransfer, AMergeExchangesTargetListsAndPreAndAfterMergeDataWithEveryCabinet) {

@@ -13,6 +13,7 @@
 //   storenpl SERIAL COURSE SIZE     store a non-PIN player of course 1-4 with photo and trail
 //   send SERIAL MASK GZIP STACK COURSE   send this cabinet's PIN player SERIAL to the pcbs of MASK
 //   sendnpl SERIAL COURSE MASK      send this cabinet's non-PIN player of course 1-4
+//   sendstep SERIAL MASK            send this cabinet's PIN player SERIAL in the stepwise form
 //   list                            build the own target list (drops queued sends)
 //   request P | pre P | aft P       ask pcb P for its list; send pre-/after-merge data to P
 //   background 0|1                  forbid or allow the stacked-player step (allowed at start)
@@ -25,11 +26,13 @@
 #include "common/clCommandRunner.h"
 #include "common/clDateTime.h"
 #include "common/clFileSaveSystem.h"
+#include "common/clFileSaveSystemASync.h"
 #include "game/clGame.h"
 #include "game/ghost/GhostData.h"
 #include "game/ghost/clGhostManager.h"
 #include "main/SaveDirectories.h"
 #include "network/clNet.h"
+#include "network/clProtocolTarget.h"
 
 #include <poll.h>
 #include <sys/prctl.h>
@@ -118,6 +121,29 @@ T const* Find(std::vector<T const*> const& list, int serial, int pcb) {
     return nullptr;
 }
 
+// The stepwise send as the merge sequence runs it: each file is opened and loaded before the next.
+void SendStepwise(clNet& net, stGhostPinPlayerData const& record, int mask) {
+    stNetGhostMerge header;
+    clFileSaveSystemASync gst;
+    clFileSaveSystemASync face;
+    std::array<clFileSaveSystemASync, 4> trails;
+    auto load = [](clFileSaveSystemASync& file) {
+        while (!file.Sync()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    };
+    net.sendTargetPplInit(&header);
+    net.sendTargetPplGstOpen(record, &header, &gst);
+    load(gst);
+    net.sendTargetPplFaceOpen(record, &header, &face);
+    load(face);
+    for (int course = 0; course < 4; ++course) {
+        net.sendTargetPplTrailOpen(course, record, &header, &trails[static_cast<size_t>(course)]);
+        load(trails[static_cast<size_t>(course)]);
+    }
+    net.sendTargetPplSend(record, &header, &gst, &face, trails.data(), mask, false);
+}
+
 void Command(std::string const& line, clNet& net, clGame& game, clGhostManager& store) {
     char word[16] = {};
     int a = 0, b = 0, c = 0, d = 0, e = 0;
@@ -137,6 +163,10 @@ void Command(std::string const& line, clNet& net, clGame& game, clGhostManager& 
     } else if (name == "sendnpl" && count >= 4) {
         if (stGhostNonPinPlayerData const* record = Find(store.getNonPinPlayerDataNoSortList(b), a, own)) {
             net.sendTarget(b - 1, *record, c, false);
+        }
+    } else if (name == "sendstep" && count >= 3) {
+        if (stGhostPinPlayerData const* record = Find(store.getPinPlayerDataNoSortList(), a, own)) {
+            SendStepwise(net, *record, b);
         }
     } else if (name == "list") {
         net.setTargetList();
