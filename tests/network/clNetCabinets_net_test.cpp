@@ -354,6 +354,17 @@ protected:
         }
         return false;
     }
+    // Sends a large player (one that takes a while) and waits until it is queued: a link that
+    // drops for a moment when the command arrives leaves nobody to queue it for, so it is sent again.
+    bool SendLarge(int pcb, std::string const& command) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            cabinets[static_cast<size_t>(pcb)]->send(command);
+            if (WaitAll(1 << pcb, [](stView const& v) { return v.number("sending") > 0; }, std::chrono::seconds(3))) {
+                return true;
+            }
+        }
+        return false;
+    }
     // Every cabinet of `which` reports the named field as value.
     bool WaitField(int which, char const* name, int value, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
         return WaitAll(which, [name, value](stView const& v) { return v.number(name) == value; }, limit);
@@ -473,7 +484,7 @@ TEST_F(PlayerTransfer, APeerKilledMidTransferLeavesNoPartialPlayerAndAReceiverTh
     ASSERT_TRUE(WaitAll(3, [](stView const& v) { return v.number("players") == 1; })) << Views();
 
     // The sender goes while cabinets 2 and 3 receive: neither keeps any of it.
-    cabinets[1]->send("send 901 12 0 0 0");
+    ASSERT_TRUE(SendLarge(1, "send 901 12 0 0 0")) << Views();
     ASSERT_TRUE(WaitField(4, "receiving", 1)) << Views();
     cabinets[1]->kill(SIGKILL);
     ASSERT_TRUE(WaitAll(12, [](stView const& v) { return v.number("receiving") == 0 && (v.connect & 2) == 0; }))
@@ -484,7 +495,7 @@ TEST_F(PlayerTransfer, APeerKilledMidTransferLeavesNoPartialPlayerAndAReceiverTh
 
     // A receiver goes in the middle: the other receiver gets the player; the one that comes back
     // gets it from the start once its link is back.
-    cabinets[0]->send("send 900 12 0 0 0");
+    ASSERT_TRUE(SendLarge(0, "send 900 12 0 0 0")) << Views();
     ASSERT_TRUE(WaitField(8, "receiving", 1)) << Views();
     cabinets[3]->kill(SIGKILL);
     EXPECT_FALSE(HasAny(3, PinPlayerFiles(0, 900)));

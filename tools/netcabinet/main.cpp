@@ -157,8 +157,12 @@ void Command(std::string const& line, clNet& net, clGame& game, clGhostManager& 
     } else if (name == "storenpl" && count >= 4) {
         StoreNonPin(store, own, a, b, c);
     } else if (name == "send" && count >= 6) {
-        if (stGhostPinPlayerData const* record = Find(store.getPinPlayerDataNoSortList(), a, own)) {
-            net.sendTarget(*record, b, c != 0, d != 0, e);
+        stGhostPinPlayerData const* const record = Find(store.getPinPlayerDataNoSortList(), a, own);
+        int const queued = net.getSendTargetCount();
+        if (record == nullptr || !net.sendTarget(*record, b, c != 0, d != 0, e)) {
+            std::fprintf(stderr, "net_cabinet: %s: not sent\n", line.c_str());
+        } else if (net.getSendTargetCount() == queued) {
+            std::fprintf(stderr, "net_cabinet: %s: no destination linked, nothing queued\n", line.c_str());
         }
     } else if (name == "sendnpl" && count >= 4) {
         if (stGhostNonPinPlayerData const* record = Find(store.getNonPinPlayerDataNoSortList(b), a, own)) {
