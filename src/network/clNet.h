@@ -467,7 +467,8 @@ private:
     // Packs the header's files as loaded by the Open steps and queues them (the stepwise Send).
     bool SendOpened(clGhostId const& id, stNetGhostMerge* header, std::vector<clFileSaveSystemASync*> const& files,
                     int destMask, bool gzip);
-    // Hands a completed package on (link mutex held).
+    // Unpacks and checks the packages that arrived and hands them on (main thread).
+    void DeliverArrivedTargets();
     void DeliverTarget(int pcb, bool stack, std::vector<uint8_t>& package);
     void SendTargetChunks();
 

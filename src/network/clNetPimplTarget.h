@@ -15,7 +15,7 @@
 
 // The private part of the store merge. Who writes what:
 //  - under the link mutex (the I/O threads' receive dispatch and the main thread alike): the
-//    receive buffers, the stacked packages, the received lists with their counts and end flags,
+//    receive buffers, the arrived and the stacked packages, the received lists with their counts and end flags,
 //    the pre- and after-merge data, the base pcb, the pause flags and the list requests;
 //  - main thread only: the send queues and their items, the own list and the send positions;
 //  - atomics: the local receive counts.
@@ -41,6 +41,8 @@ public:
     };
 
     std::array<clTargetReceiver, PCB_COUNT> recv;
+    // Complete packages as they came (stacked flag, bytes), to be unpacked on the main thread.
+    std::array<std::deque<std::pair<bool, std::vector<uint8_t>>>, PCB_COUNT> arrived;
     std::array<std::deque<std::shared_ptr<clTargetBuf>>, PCB_COUNT> sendQueue;
     std::array<std::deque<std::vector<uint8_t>>, PCB_COUNT> stack;  // complete stacked packages
     bool stackUpdate = true;

@@ -449,12 +449,9 @@ void clNet::receiveTarget(clLanSession& session, clLanBuffer& frame, int pcb) {
         case clTargetReceiver::enResult::REFUSED:
             std::printf("[NET]player package chunk from pcb %d refused: %s\n", pcb, why.c_str());
             break;
-        case clTargetReceiver::enResult::FAILED:
-            ++t.recvFailCount;
-            std::printf("[NET]player package from pcb %d refused: %s\n", pcb, why.c_str());
-            break;
         case clTargetReceiver::enResult::COMPLETE:
-            DeliverTarget(pcb, buffer.isStack(), buffer.package());
+            // Unpacked by the main thread: a gunzip of up to 2 MiB must not hold the link mutex.
+            t.arrived[from].emplace_back(buffer.isStack(), std::move(buffer.package()));
             break;
         }
         if (clGame* const game = clGame::getInstance()) {
@@ -562,6 +559,7 @@ void clNet::disconnectTargetList(clLanSession&, int, int pcb) {
 // ---- the per-frame merge step ----
 
 void clNet::updateTarget() {
+    DeliverArrivedTargets();
     clGame const* const game = clGame::getInstance();
     if (getTargetStackSize() >= 1 && game != nullptr && game->m_background_merge) {
         updateTargetStackData();

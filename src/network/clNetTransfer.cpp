@@ -321,10 +321,32 @@ void clNet::SendTargetChunks() {
     }
 }
 
+void clNet::DeliverArrivedTargets() {
+    clPimplTarget& t = *m_target;
+    for (int n = 0; n < PCB_COUNT; ++n) {
+        std::deque<std::pair<bool, std::vector<uint8_t>>> arrived;
+        {
+            clMutexLock const lock(getMutex());
+            arrived.swap(t.arrived[static_cast<size_t>(n)]);
+        }
+        for (auto& entry : arrived) {
+            std::vector<uint8_t> package;
+            std::string why;
+            if (!clTargetPackage::Unpack(entry.second.data(), entry.second.size(), package, why)) {
+                ++t.recvFailCount;
+                std::printf("[NET]player package from pcb %d refused: %s\n", n, why.c_str());
+                continue;
+            }
+            DeliverTarget(n, entry.first, package);
+        }
+    }
+}
+
 void clNet::DeliverTarget(int pcb, bool stack, std::vector<uint8_t>& package) {
     clPimplTarget& t = *m_target;
     auto const from = static_cast<size_t>(pcb);
     if (stack) {
+        clMutexLock const lock(getMutex());
         if (t.stack[from].size() >= clPimplTarget::STACK_LIMIT) {
             ++t.recvFailCount;
             std::printf("[NET]%zu stacked players from pcb %d wait already: this one is refused\n",

@@ -1,7 +1,5 @@
 #include "network/clTargetReceiver.h"
 
-#include "network/clTargetPackage.h"
-
 #include <cstring>
 
 clTargetReceiver::clTargetReceiver() : m_area(std::make_unique<uint8_t[]>(stNetGhostMerge::SIZE_LIMIT)) {}
@@ -45,11 +43,7 @@ clTargetReceiver::enResult clTargetReceiver::Take(clProtocolTargetData const& ch
     if (m_received < m_size) {
         return enResult::TAKEN;
     }
-    int const complete = m_size;
+    m_package.assign(m_area.get(), m_area.get() + m_size);
     Reset();
-    if (!clTargetPackage::Unpack(m_area.get(), static_cast<size_t>(complete), m_package, why)) {
-        m_package.clear();
-        return enResult::FAILED;
-    }
     return enResult::COMPLETE;
 }

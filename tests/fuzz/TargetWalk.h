@@ -99,15 +99,18 @@ inline stCounts Walk(uint8_t const* data, size_t size) {
             Require(!receiver.isFilling() && !why.empty());
             ++counts.refused;
             break;
-        case clTargetReceiver::enResult::FAILED:
-            Require(!receiver.isFilling() && !why.empty());
-            ++counts.failed;
-            break;
-        case clTargetReceiver::enResult::COMPLETE:
+        case clTargetReceiver::enResult::COMPLETE: {
             Require(!receiver.isFilling());
-            CheckPackage(receiver.package());
-            ++counts.complete;
+            std::vector<uint8_t> package;
+            if (clTargetPackage::Unpack(receiver.package().data(), receiver.package().size(), package, why)) {
+                CheckPackage(package);
+                ++counts.complete;
+            } else {
+                Require(!why.empty());
+                ++counts.failed;
+            }
             break;
+        }
         }
     }
     return counts;

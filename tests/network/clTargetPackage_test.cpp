@@ -181,16 +181,17 @@ TEST(TargetPackage, AGzipBombAndDamagedGzipDoNotUnpack) {
 
 TEST(TargetReceiver, PackagesOf1300And1301BytesComeInOneAndTwoChunks) {
     for (size_t const size : {size_t{1300}, size_t{1301}}) {
-        // A package that is only padding cannot pass the check; the counting of chunks is the point.
+        // Bytes only: the reassembly does not look into what it carries.
         std::vector<uint8_t> const package = Bytes(size, 9);
         clTargetReceiver receiver;
         std::vector<enResult> const results = SendAll(receiver, package);
         ASSERT_EQ(results.size(), size == 1300 ? 1u : 2u);
-        EXPECT_EQ(results.back(), enResult::FAILED) << "complete, but not a package";
+        EXPECT_EQ(results.back(), enResult::COMPLETE);
         if (size == 1301) {
             EXPECT_EQ(results.front(), enResult::TAKEN);
         }
         EXPECT_FALSE(receiver.isFilling());
+        EXPECT_EQ(receiver.package(), package);
     }
 }
 
@@ -200,8 +201,12 @@ TEST(TargetReceiver, APackageComesThroughUnchangedOrGunzippedAndRemembersItsStac
         clTargetReceiver receiver;
         std::vector<enResult> const results = SendAll(receiver, sent);
         ASSERT_EQ(results.back(), enResult::COMPLETE) << gzip;
-        EXPECT_EQ(receiver.package(), PinPackage(false, 4000));
+        EXPECT_EQ(receiver.package(), sent);
         EXPECT_FALSE(receiver.isStack());
+        std::vector<uint8_t> package;
+        std::string why;
+        ASSERT_TRUE(clTargetPackage::Unpack(receiver.package().data(), receiver.package().size(), package, why));
+        EXPECT_EQ(package, PinPackage(false, 4000));
     }
     std::vector<uint8_t> const small = PinPackage(true);
     clProtocolTargetData chunk = Chunk(small, 0, static_cast<int>(small.size()));
