@@ -29,6 +29,7 @@
 #include "Zevi/vxCWAccel.h"
 #include "Zevi/vxEHitReaction.h"
 #include "Zevi/vxSEffectFlags.h"
+#include "Zevi/vxSSampleInfo.h"
 #include "game/car_interface/carSeqStatus.h"
 
 #include <cstdint>
@@ -224,6 +225,8 @@ public:
     void GetInfoCarCamera(SInfoCarCamera* out, EPlayView view, bool withDistance);
     void GetInfoCarMirror(SInfoCarCamera* out) const;
     bool GetRevLamp() const;
+    // The trail sample of this step (the effect flags as the last camera query left them).
+    SSampleInfo091028 GetSampleInfo() const;
     SPotentialInfo GetPotentialInfo() const;
 
     // The sound, effect and force-feedback values of the step.

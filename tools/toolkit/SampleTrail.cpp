@@ -25,23 +25,6 @@ constexpr float START_OFFSET = 8.16f;      // s of count-down before the start, 
 constexpr float MAX_RECORDING = 720.0f;
 constexpr float PACE_LOOKAHEAD = 250000.0f;  // mm
 
-// The player car's trail sample from its tracker, body, hit state and flags.
-vx::SSampleInfo091028 SampleOf(vx::CMachine const& car) {
-    vx::SSampleInfo091028 s;
-    s.Odo = car.slit.fOdo;
-    s.fPX = car.slit.fPX;
-    s.H = car.vBodyDisp.y - car.slit.fY;
-    s.Speed = car.vVel.Length() * car.HitScale();
-    s.rot.Set(car.mBodyDisp, geo::CEuler::ZXY);
-    s.nAreaId = car.slit.GetArea() != nullptr ? car.slit.GetArea()->eId : vx::EAreaId_NONE;
-    s.Boost = vx::CElapse::fMul * car.band.fRate;
-    s.Wall = car.hit.hpWall.bHit != 0 ? car.hit.hpWall.fPBSpeed : 0.0f;
-    s.Hit = car.hit.hpCar.fPBSpeed;
-    s.Id = static_cast<int16_t>(car.hit.hpCar.nPartnerId);
-    s.nFlag = car.effectFlags.nWord;
-    return s;
-}
-
 // The lowest reference speed of the course's speed cells over the next 250 m, mixed by the
 // car's pace maker, so that the auto-pilot brakes before a bend.
 float RacePace(vx::CMachine const& car) {
@@ -136,7 +119,7 @@ bool WriteSampleTrail(vx::EStage stage, std::string const& path, std::string* er
         car->PostDrive();
         car->PrepBand();
         car->band.Drive();
-        if (!sampler.Sampling(SampleOf(*car))) {
+        if (!sampler.Sampling(car->GetSampleInfo())) {
             break;  // the recording is full
         }
         if (sampler.bGoalPassed) {
