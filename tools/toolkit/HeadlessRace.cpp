@@ -58,7 +58,9 @@ SConfigCarType CarType(enGameCarId car) {
     return type;
 }
 
-SConfigPlay Config(stHeadlessRace const& race) {
+}  // namespace
+
+SConfigPlay HeadlessConfig(stHeadlessRace const& race) {
     SConfigPlay config;
     config.fFrameRate = race.frameRate;
     config.MyCar.CarType = CarType(race.car);
@@ -81,6 +83,8 @@ SConfigPlay Config(stHeadlessRace const& race) {
     return config;
 }
 
+namespace {
+
 // The lowest reference speed of the course's speed cells over the next 250 m, mixed by the car's
 // pace maker, so that the auto-pilot brakes before a bend.
 float RacePace(vx::CMachine const& car) {
@@ -98,10 +102,12 @@ float RacePace(vx::CMachine const& car) {
     return lowest;
 }
 
+}  // namespace
+
 // The pedals and wheel that make the engine's input mapping hand the auto-pilot's decision to
 // the car: the pedals' dead zones undone, the steering's sign turned back. The pilot aims at the
 // course's reference pace times the given factor.
-clGameInput PilotInput(vx::CMcPilot& pilot, vx::CMachine const& car, float pace) {
+clGameInput HeadlessPilotInput(vx::CMcPilot& pilot, vx::CMachine const& car, float pace) {
     pilot.fTargetSpeed = RacePace(car) * pace;
     pilot.Drive(car);
     clGameInput input;
@@ -111,6 +117,8 @@ clGameInput PilotInput(vx::CMcPilot& pilot, vx::CMachine const& car, float pace)
     input.gear = -1;
     return input;
 }
+
+namespace {
 
 // Every record the display side pulls in a frame, in the order a frame pulls them.
 void HashFrame(Fnv* hash) {
@@ -187,7 +195,7 @@ stHeadlessResult RunHeadlessRace(stHeadlessRace const& race) {
     stHeadlessResult result;
     vx::RandomGlobal::Reset(race.seed);
     vx::fRateMuRate = 1.0f;
-    SSeqInitStatus const init = vx::CSeq::Init(Config(race));
+    SSeqInitStatus const init = vx::CSeq::Init(HeadlessConfig(race));
     if (!vx::CSeq::bIsInitialized) {
         result.error = init.bDoubleInit != 0 ? "a race is already running" : "the configuration was refused";
         return result;
@@ -207,7 +215,7 @@ stHeadlessResult RunHeadlessRace(stHeadlessRace const& race) {
     int const limit = static_cast<int>(race.seconds * vx::CElapse::fInvdT);
     SPlayResult record;
     for (result.steps = 0; result.steps < limit; ++result.steps) {
-        vx::CSeq::Exec(PilotInput(pilot, *vx::CSeq::pMachine, race.pace));
+        vx::CSeq::Exec(HeadlessPilotInput(pilot, *vx::CSeq::pMachine, race.pace));
         HashFrame(&hash);
         if (vx::CSeq::GetPlayResult(&record)) {
             result.finished = true;

@@ -1,10 +1,16 @@
 #pragma once
 
-#include "game/car_interface/carConfigFriend.h"
+#include "game/car_interface/carConfigPlay.h"
+#include "game/clGameInput.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+namespace vx {
+class CMachine;
+class CMcPilot;
+}  // namespace vx
 
 // A whole race run through the race engine without a window: the auto-pilot drives the player,
 // the engine steps at a fixed rate as fast as the machine allows, and every frame's output
@@ -55,6 +61,11 @@ struct stHeadlessResult {
 };
 
 stHeadlessResult RunHeadlessRace(stHeadlessRace const& race);
+// The race configuration of a headless race: the player on pcb 0 with an automatic gearbox and
+// three nitro uses, the opponents on the target slots in order.
+SConfigPlay HeadlessConfig(stHeadlessRace const& race);
+// The frame's input that hands the auto-pilot's decision to the player car.
+clGameInput HeadlessPilotInput(vx::CMcPilot& pilot, vx::CMachine const& car, float pace);
 // The result as the headless program prints it.
 std::string FormatHeadlessResult(stHeadlessRace const& race, stHeadlessResult const& result);
 
