@@ -16,6 +16,7 @@
 #include "Zevi/vxCHit.h"
 #include "Zevi/vxCIdExc.h"
 #include "Zevi/vxCMachine.h"
+#include "Zevi/vxCMapRunner.h"
 #include "Zevi/vxCMcPilot.h"
 #include "Zevi/vxCSampler.h"
 #include "Zevi/vxCSeqCamGoal.h"
@@ -50,6 +51,7 @@ std::unique_ptr<CBandDriver> CSeq::pBandDriver;
 std::unique_ptr<CTimeKeeper> CSeq::pTimeKeeper;
 std::unique_ptr<CSampler> CSeq::pSampler;
 std::unique_ptr<CReactive> CSeq::pReactive;
+std::unique_ptr<CMapRunner> CSeq::pMapRunner;
 std::unique_ptr<CSetting> CSeq::pMcSetting;
 std::unique_ptr<CSeqCar> CSeq::pRivalCarAry[MAX_TARGET];
 std::unique_ptr<CSeqCar> CSeq::pTargetAry[MAX_TARGET];
@@ -120,6 +122,7 @@ void CSeq::Release() {
     for (auto& car : pLxRivalAry) car.reset();
     for (auto& car : pLxTargetAry) car.reset();
     pLink.reset();
+    pMapRunner.reset();
     pSampler.reset();
     pReactive.reset();
     pBandDriver.reset();
@@ -389,6 +392,12 @@ SSeqInitStatus CSeq::Init(SConfigPlay const& config) {
         pSampler->SamplingStart(detail.eStage, fGoalOdo, static_cast<int>(seed));
     }
 
+    if (mode == enGameMode_Debug) {
+        pMapRunner = std::make_unique<CMapRunner>();
+        pMapRunner->Init(*pAreaProc_Base);
+        pMapRunner->SetFirst(Area_FromAreaId(static_cast<EAreaId>(detail.nArea)), fStartOdo, detail.fStartLat);
+    }
+
     CSE::Init();
     CSE::Mc_Load(pConfig->MyCar.CarType.eCarId, 0, 0);
     CSE::Mc_Start();
@@ -590,7 +599,12 @@ SSeqExecStatus CSeq::Exec(clGameInput const& input) {
     pWallLogger->Drive(pMachine->hit.hpWall);
     pHitLogger->Drive(pMachine->hit.hpCar, pMachine->vVel, pMachine->mPlane.Row(0));
     DriveSoundAndReactive();
-    Disp_ConfigPlay(*pConfig, 51, 0);
+    if (pMapRunner != nullptr) {
+        pMapRunner->Drive();
+        pMapRunner->DispInfo();
+    } else {
+        Disp_ConfigPlay(*pConfig, 51, 0);
+    }
     ExtFloatEdit.Drive(0);
     ExtFloatEdit.Disp(4, 16);
     return status.CheckAll();
@@ -603,6 +617,7 @@ SSeqEndStatus CSeq::End() {
         return status.CheckAll();
     }
     bIsInitialized = false;
+    if (pMapRunner != nullptr) pMapRunner->End();
     if (pSampler != nullptr) {
         pSampler->SamplingFinish();
         if (!pSampler->Save()) status.bTargetSave = 1;

@@ -25,6 +25,7 @@ class CBandDriver;
 class CHitDriver;
 class CHitLogger;
 class CMachine;
+class CMapRunner;
 class CMcPilot;
 class CReactive;
 class CSampler;
@@ -96,6 +97,7 @@ public:
     static std::unique_ptr<CTimeKeeper> pTimeKeeper;
     static std::unique_ptr<CSampler> pSampler;
     static std::unique_ptr<CReactive> pReactive;
+    static std::unique_ptr<CMapRunner> pMapRunner;  // Debug only
     static std::unique_ptr<CSetting> pMcSetting;
     // Per own-target index: the CPU rival standing in for a missing target, and the target.
     static std::unique_ptr<CSeqCar> pRivalCarAry[MAX_TARGET];

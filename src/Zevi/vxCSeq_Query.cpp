@@ -5,6 +5,7 @@
 #include "Zevi/vxCElapse.h"
 #include "Zevi/vxCIdExc.h"
 #include "Zevi/vxCMachine.h"
+#include "Zevi/vxCMapRunner.h"
 #include "Zevi/vxCSampler.h"
 #include "Zevi/vxCSeqCamGoal.h"
 #include "Zevi/vxCState.h"
@@ -61,7 +62,12 @@ bool CSeq::GetPlayResult(SPlayResult* out) {
 }
 
 bool CSeq::GetInfoCarCamera(SInfoCarCamera* out) {
-    if (!bIsInitialized || pMachine == nullptr) return false;
+    if (!bIsInitialized) return false;
+    if (pMapRunner != nullptr) {
+        pMapRunner->GetInfoCarCamera(out);
+        return true;
+    }
+    if (pMachine == nullptr) return false;
     pMachine->GetInfoCarCamera(out, ePlayView, true);
     bool const raced = pConfig->eMode == enGameMode_Single || pConfig->eMode == enGameMode_Battle;
     if (raced && (CState::eState == EPlayState_GoalWait || CState::eState == EPlayState_Goal)) {
@@ -71,7 +77,13 @@ bool CSeq::GetInfoCarCamera(SInfoCarCamera* out) {
 }
 
 bool CSeq::GetInfoMyCarDisp(SInfoCarDisp* disp, SInfoCarEffect* effect) {
-    if (!bIsInitialized || pMachine == nullptr) return false;
+    if (!bIsInitialized) return false;
+    if (pMapRunner != nullptr) {
+        if (effect != nullptr) *effect = SInfoCarEffect();
+        pMapRunner->GetInfoCarDisp(disp);
+        return true;
+    }
+    if (pMachine == nullptr) return false;
     pMachine->GetInfoCarDisp(disp);
     disp->bVisible = ePlayView != EPlayView_InCar ? 1 : 0;
     // The goal shot shows the own body from outside.

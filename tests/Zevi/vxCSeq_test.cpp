@@ -4,6 +4,7 @@
 #include "Zevi/vxCElapse.h"
 #include "Zevi/vxCIdExc.h"
 #include "Zevi/vxCMachine.h"
+#include "Zevi/vxCMapRunner.h"
 #include "Zevi/vxCSampler.h"
 #include "Zevi/vxCSeqCamGoal.h"
 #include "Zevi/vxCState.h"
@@ -272,6 +273,20 @@ TEST_F(Seq, DebugRunsNeverReachAGoalAndStayMuted) {
     EXPECT_EQ(CState::eState, vx::EPlayState_NONE);
     EXPECT_TRUE(vx::CSE::bMuteAry[0]);
     EXPECT_FALSE(CSeq::pReactive->bOn);
+    // The map runner stands in for the player car's display and camera.
+    ASSERT_NE(CSeq::pMapRunner, nullptr);
+    EXPECT_EQ(CSeq::pMapRunner->nCnt, 120);
+    SInfoCarDisp disp;
+    SInfoCarEffect effect;
+    effect.fVapor = 1.0f;
+    ASSERT_TRUE(CSeq::GetInfoMyCarDisp(&disp, &effect));
+    EXPECT_EQ(effect.fVapor, 0.0f);
+    SInfoCarDisp runner;
+    CSeq::pMapRunner->GetInfoCarDisp(&runner);
+    EXPECT_EQ(disp.mBody, runner.mBody);
+    SInfoCarCamera camera;
+    ASSERT_TRUE(CSeq::GetInfoCarCamera(&camera));
+    EXPECT_FLOAT_EQ(camera.fFov, 1.2740904f);
 }
 
 TEST_F(SeqWithTrails, TrailsOfTheRightCourseRaceAndOthersLeaveTheirSlotToACpuRival) {
