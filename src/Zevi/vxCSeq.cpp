@@ -472,19 +472,17 @@ void CSeq::SendLink(bool fullStep) {
 }
 
 void CSeq::KeepTime() {
-    auto odo = [](float mm) { return geo::TruncToInt32(mm); };
-    pTimeKeeper->RegistOdo(CIdExc::nGridMyCar, odo(pMachine->slit.fOdo));
+    // Odometers in whole millimetres; a linked car without its record yet stands at 0.
+    auto regist = [](int grid, CSeqCar const* car) {
+        if (car != nullptr) pTimeKeeper->RegistOdo(grid, car->IsValid() ? geo::TruncToInt32(car->GetOdo()) : 0);
+    };
+    pTimeKeeper->RegistOdo(CIdExc::nGridMyCar, geo::TruncToInt32(pMachine->slit.fOdo));
     for (int i = 0; i < CIdExc::nLxRivalNum && i < MAX_LX_RIVAL; ++i) {
-        CSeqCar const* car = pLxRivalAry[i].get();
-        if (car != nullptr) pTimeKeeper->RegistOdo(CIdExc::nGridLxRivalAry[i], car->IsValid() ? odo(car->GetOdo()) : 0);
+        regist(CIdExc::nGridLxRivalAry[i], pLxRivalAry[i].get());
     }
-    for (int i = 0; i < CIdExc::nTargetNum && i < MAX_TARGET; ++i) {
-        CSeqCar const* car = OwnTarget(i);
-        if (car != nullptr) pTimeKeeper->RegistOdo(CIdExc::nGridTargetAry[i], odo(car->GetOdo()));
-    }
+    for (int i = 0; i < CIdExc::nTargetNum && i < MAX_TARGET; ++i) regist(CIdExc::nGridTargetAry[i], OwnTarget(i));
     for (int i = 0; i < CIdExc::nLxTargetNum && i < MAX_LX_TARGET; ++i) {
-        CSeqCar const* car = pLxTargetAry[i].get();
-        if (car != nullptr) pTimeKeeper->RegistOdo(CIdExc::nGridLxTargetAry[i], car->IsValid() ? odo(car->GetOdo()) : 0);
+        regist(CIdExc::nGridLxTargetAry[i], pLxTargetAry[i].get());
     }
     pTimeKeeper->DriveExtend();
     pTimeKeeper->DriveGoal();

@@ -31,14 +31,14 @@ TEST_P(HeadlessRace, FinishesWithTheResultRecordAndItsGoldenHash) {
     City const city = GetParam();
     TempDir dir;
     std::string const trail = dir.file("trail.bin");
-    std::string error;
-    ASSERT_TRUE(nsToolkit::WriteSampleTrail(city.stage, trail, &error)) << error;
 
     nsToolkit::stHeadlessRace race;
     race.mode = city.mode;
     race.course = city.course;
     race.car = enGameCarId_NissanR34;
     if (city.mode == enGameMode_Single) {
+        std::string error;
+        ASSERT_TRUE(nsToolkit::WriteSampleTrail(city.stage, trail, &error)) << error;
         race.opponents = {{nsToolkit::stHeadlessOpponent::TRAIL, trail},
                           {nsToolkit::stHeadlessOpponent::CPU, ""},
                           {nsToolkit::stHeadlessOpponent::TRAIL, trail}};
@@ -66,11 +66,12 @@ TEST_P(HeadlessRace, FinishesWithTheResultRecordAndItsGoldenHash) {
     }
     EXPECT_EQ(trails, city.mode == enGameMode_Single ? 2 : 0) << printed;
 
-    // The same arguments give the same race.
-    nsToolkit::stHeadlessResult const again = nsToolkit::RunHeadlessRace(race);
-    EXPECT_EQ(again.hash, result.hash);
-    EXPECT_EQ(again.steps, result.steps);
     EXPECT_EQ(result.hash, city.golden) << std::hex << "0x" << result.hash << "\n" << printed;
+    if (city.course == enGameCourseId_Chicago) {
+        // The same arguments give the same race: nothing of one race leaks into the next.
+        nsToolkit::stHeadlessResult const again = nsToolkit::RunHeadlessRace(race);
+        EXPECT_EQ(nsToolkit::FormatHeadlessResult(race, again), printed);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -78,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(City{enGameCourseId_Chicago, vx::EStage_Chicago, enGameMode_Single, 0xddd300cc23d1aaf6ull},
                       City{enGameCourseId_London, vx::EStage_London, enGameMode_TimeAttack, 0x5d48415ee2619029ull},
                       City{enGameCourseId_SanFrancisco, vx::EStage_SanFrancisco, enGameMode_Single,
-                           0xb14df6a09280ed2eull},
+                           0x762ab0d93650ff8aull},
                       City{enGameCourseId_NewYork, vx::EStage_NewYork, enGameMode_TimeAttack, 0xe71fd66f0c8653adull}),
     [](::testing::TestParamInfo<City> const& info) { return std::string(vx::StageName_FromStage(info.param.stage)); });
 

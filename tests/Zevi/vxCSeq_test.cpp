@@ -77,14 +77,32 @@ protected:
     }
 };
 
-// One Chicago trail and one London trail recorded by the auto-pilot, shared by the tests.
+// A few seconds of a car rolling along a course, recorded as a trail.
+void RecordShortTrail(vx::EStage stage, std::string const& path) {
+    vx::CSampler trail;
+    trail.SetFileName(path.c_str());
+    trail.SamplingConfig(10.0f, 60.0f, 3, 8.16f);
+    trail.SamplingStart(stage, 1.0e6f, 0);
+    for (int i = 0; i < 300; ++i) {
+        vx::SSampleInfo091028 s;
+        s.Odo = 20000.0f + 200.0f * static_cast<float>(i);
+        s.Speed = 12000.0f;
+        s.nAreaId = static_cast<int32_t>(stage);  // each city is the area of its own id
+        trail.Sampling(s);
+    }
+    trail.SamplingFinish();
+    ASSERT_TRUE(trail.Save()) << trail.LastError();
+}
+
+// A Chicago trail recorded by the auto-pilot and a short one of San Francisco, shared by the
+// tests.
 class SeqWithTrails : public Seq {
 protected:
     static void SetUpTestSuite() {
         dir = new TempDir;
         std::string error;
         ASSERT_TRUE(nsToolkit::WriteSampleTrail(vx::EStage_Chicago, dir->file("chicago.bin"), &error)) << error;
-        ASSERT_TRUE(nsToolkit::WriteSampleTrail(vx::EStage_London, dir->file("london.bin"), &error)) << error;
+        RecordShortTrail(vx::EStage_SanFrancisco, dir->file("sanfrancisco.bin"));
     }
     static void TearDownTestSuite() {
         delete dir;
@@ -292,7 +310,7 @@ TEST_F(Seq, DebugRunsNeverReachAGoalAndStayMuted) {
 TEST_F(SeqWithTrails, TrailsOfTheRightCourseRaceAndOthersLeaveTheirSlotToACpuRival) {
     SConfigPlay config = Config(enGameMode_Single, 4);
     config.Sampling.sFileAry[0] = dir->file("chicago.bin");
-    config.Sampling.sFileAry[1] = dir->file("london.bin");
+    config.Sampling.sFileAry[1] = dir->file("sanfrancisco.bin");
     config.Sampling.sFileAry[2] = dir->file("missing.bin");
     // Slot 3 has no trail at all.
     SSeqInitStatus const status = CSeq::Init(config);

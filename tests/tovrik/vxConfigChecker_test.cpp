@@ -54,9 +54,10 @@ TEST(ConfigDump, LinesNameTheCarsTheCourseAndTheTrail) {
     config.Target.CarType[0].nSpork = 0;  // an invalid wheel geometry
     std::vector<std::string> const lines = vx::Lines_ConfigPlay(config);
     std::vector<std::string> const head = {
-        "\t---<MyCar>---",     "CarId: Mazda RX-7 \n",   " spork:5 / tireDim: ok. \n", "AtMt: MT \n",
-        "bPin: true \n",       "\t---<RaceField>---",    "Stage: San Francisco \n",    "\t---<Sampling>---",
-        "File:  null !! \n",   "\t---<Target>---",       "CarId: Viper SRT10 \n",      " spork:0 / tireDim:INVALID !!! \n",
+        "\t---<MyCar>---",      "CarId: Mazda RX-7 \n",  " spork:5 / tireDim: ok. \n",
+        "AtMt: MT \n",          "bPin: true \n",         "\t---<RaceField>---",
+        "Stage: San Francisco \n", "\t---<Sampling>---", "File:  null !! \n",
+        "\t---<Target>---",     "CarId: Viper SRT10 \n", " spork:0 / tireDim:INVALID !!! \n",
         "CarId: None \n",
     };
     ASSERT_GE(lines.size(), head.size());

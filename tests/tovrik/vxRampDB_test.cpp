@@ -94,7 +94,9 @@ TEST(RampDB, JunctionsSplitThePathsAndHalveTheirWeights) {
     std::vector<float> const weights = {0.25f, 0.25f, 0.5f};
     for (std::size_t i = 0; i < 6; ++i) {
         std::string joined;
-        for (vx::SAreaData const* a : db.InfoVec[i].pAreaAry) joined += (joined.empty() ? "" : " ") + std::string(a->sName);
+        for (vx::SAreaData const* a : db.InfoVec[i].pAreaAry) {
+            joined += (joined.empty() ? "" : " ") + std::string(a->sName);
+        }
         EXPECT_EQ(joined, names[i % 3]) << i;
         EXPECT_EQ(db.InfoVec[i].fWeight, weights[i % 3]) << i;
     }
@@ -119,13 +121,17 @@ TEST(RampDB, JunctionsSplitThePathsAndHalveTheirWeights) {
     EXPECT_NE(probab.find("static const   SStageProbab    Gone_Ary[] = {\n\t\t\t\t{  EStage_NONE,       0.f },\n};\n"),
               std::string::npos);
     ASSERT_EQ(db.Write_StagesAreaAry(dir.file("areas.txt").c_str()), 0);
-    EXPECT_EQ(Read(dir.file("areas.txt")).rfind(
-                  "static SAreaData  * const       Target_Split01_Ary[] = {\n\t\t\t\t\t\t& Area_J,\n\t\t\t\t\t\t& Area_A,\n"
-              "\t\t\t\t\t\t& Area_K,\n\t\t\t\t\t\t& Area_C,\n\t\t\t\t\tNULL };\n", 0),
+    EXPECT_EQ(Read(dir.file("areas.txt"))
+                  .rfind("static SAreaData  * const       Target_Split01_Ary[] = {\n"
+                         "\t\t\t\t\t\t& Area_J,\n\t\t\t\t\t\t& Area_A,\n\t\t\t\t\t\t& Area_K,\n"
+                         "\t\t\t\t\t\t& Area_C,\n\t\t\t\t\tNULL };\n",
+                         0),
               0u);
     ASSERT_EQ(db.Write_StageAry(dir.file("stages.txt").c_str()), 0);
-    EXPECT_EQ(Read(dir.file("stages.txt")).rfind(
-                  "  {\t\"Target_Split01\",\n\t Target_Split01_Ary,\tECourse_Chicago, EJctOperation_Straight },\n\n", 0),
+    EXPECT_EQ(Read(dir.file("stages.txt"))
+                  .rfind("  {\t\"Target_Split01\",\n"
+                         "\t Target_Split01_Ary,\tECourse_Chicago, EJctOperation_Straight },\n\n",
+                         0),
               0u);
     ASSERT_EQ(db.Write_RampEnum(dir.file("rampenum.txt").c_str()), 0);
     EXPECT_EQ(Read(dir.file("rampenum.txt")),

@@ -10,6 +10,7 @@
 #include "Zevi/vxCSampler.h"
 #include "Zevi/vxCSetting.h"
 #include "Zevi/vxSeq_Config.h"
+#include "Zevi/vxRandom.h"
 
 #include <algorithm>
 #include <memory>
@@ -59,6 +60,10 @@ vx::CIOBase PilotInput(vx::CMcPilot& pilot, vx::CMachine const& car) {
 }  // namespace
 
 bool WriteSampleTrail(vx::EStage stage, std::string const& path, std::string* error) {
+    // The engine's random state and the car's kept grip bonus start as in a fresh program, so the
+    // trail is the same whatever raced before it.
+    vx::RandomGlobal::Reset();
+    vx::fRateMuRate = 1.0f;
     vx::Init_AllArea();
     vx::CElapse::SetFrameRate(FRAME_RATE);
     vx::CSetting::Init();
