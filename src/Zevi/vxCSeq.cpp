@@ -18,6 +18,7 @@
 #include "Zevi/vxCMachine.h"
 #include "Zevi/vxCMapRunner.h"
 #include "Zevi/vxCMcPilot.h"
+#include "Zevi/vxCRaceLink.h"
 #include "Zevi/vxCSampler.h"
 #include "Zevi/vxCSeqCamGoal.h"
 #include "Zevi/vxCSetting.h"
@@ -291,6 +292,8 @@ SSeqInitStatus CSeq::Init(SConfigPlay const& config) {
     Init_AllArea();
     BurnOutGrid = CBurnOutGrid();
     BurnOutGrid.Prep(CIdExc::nGridMyCar, CIdExc::nLxRivalNum);
+    // The race rules' records of the linked cabinets start cleared, one per linked cabinet.
+    CRaceLink::Init(mode == enGameMode_Battle ? CIdExc::nLxRivalNum : 0);
 
     CSetting::Init();
     CRivalSetting::StaticInit();
@@ -634,6 +637,7 @@ SSeqEndStatus CSeq::End() {
     CSE::StopAll();
     CSE::ReleaseAll();
     CSE::End();
+    CRaceLink::Init(0);
     CBranch::End();
     CState::End();
     return status.CheckAll();

@@ -114,11 +114,12 @@ protected:
 TempDir* SeqWithTrails::dir = nullptr;
 
 TEST_F(Seq, CallsOutsideARaceAreRefusedAndChangeNothing) {
+    float const sec = CSeq::fSec;
     SSeqExecStatus const exec = CSeq::Exec(Pedal(1.0f));
     EXPECT_EQ(exec.bNotExecuted, 1);
     EXPECT_EQ(exec.bError, 1);
     EXPECT_EQ(exec.bLinkWaiting, 0);
-    EXPECT_EQ(CSeq::fSec, 0.0f);
+    EXPECT_EQ(CSeq::fSec, sec);
 
     SSeqEndStatus const end = CSeq::End();
     EXPECT_EQ(end.bNotEnded, 1);
