@@ -322,4 +322,20 @@ void CMachine::GetLxPacket(SLxPacketRival* out) const {
     out->nAreaId = area != nullptr ? static_cast<int32_t>(area->eId) : 0;
 }
 
+SSampleInfo091028 CMachine::GetSampleInfo() const {
+    SSampleInfo091028 s;
+    s.Odo = slit.fOdo;
+    s.fPX = slit.fPX;
+    s.H = vBodyDisp.y - slit.fY;
+    s.Speed = vVel.Length() * HitScale();
+    s.rot.Set(mBodyDisp, geo::CEuler::ZXY);
+    s.nAreaId = slit.GetArea() != nullptr ? slit.GetArea()->eId : EAreaId_NONE;
+    s.Boost = CElapse::fMul * band.fRate;
+    s.Wall = hit.hpWall.bHit != 0 ? hit.hpWall.fPBSpeed : 0.0f;
+    s.Hit = hit.hpCar.fPBSpeed;
+    s.Id = static_cast<int16_t>(hit.hpCar.nPartnerId);
+    s.nFlag = effectFlags.nWord;
+    return s;
+}
+
 }  // namespace vx

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/teSingleton.h"
+#include "game/car_interface/carConfigFriend.h"
 
 #include <array>
 #include <atomic>
@@ -35,6 +36,16 @@ public:
     void UpdateNewPinCode() { ++m_pin_updates; }
     // Clears the play (the frame loop passes mode 1, course 1).
     void ClearAll(int mode, int course);
+
+    // Names of the play's enumerations and back (whole, case-sensitive texts; an unknown name
+    // gives 0). A mode or course outside its names gives the current play's, "None" without one.
+    static char const* GetModeName(enGameMode mode);
+    static enGameMode GetMode(char const* name);
+    static char const* GetCourseName(enGameCourseId course);
+    static char const* GetCarIdName(enGameCarId car);  // "None" below 1, car 1's name above 8
+    static enGameCarId GetCarId(char const* name);
+    static char const* GetTransmissionName(enGameTransmission transmission);  // "AT" above 2
+    static enGameTransmission GetTransmission(char const* name);
 
     int32_t m_entry_index = 0;     // the own cabinet's race entry, 0-10
     int32_t m_own_position = 0;    // the own cabinet's position on the link, 0-3
