@@ -1,6 +1,7 @@
 #include "Geo/geoCEuler.h"
 #include "Zevi/vxCElapse.h"
 #include "Zevi/vxCMachine.h"
+#include "Zevi/vxCarRecords.h"
 #include "Zevi/vxConv.h"
 #include "Zevi/vxShape.h"
 #include "common/clMatrix44f.h"
@@ -293,18 +294,10 @@ bool CMachine::GetRevLamp() const {
 }
 
 void CMachine::GetLxPacket(SLxPacketRival* out) const {
-    out->Euler = EulerOf(mBodyDisp);
+    SetLxPacketPlace(out, mBodyDisp, vBodyDisp, body, slit);
     out->aSteer = body.aSteer;
-    out->vPos = vBodyDisp;
-    out->aSpinF = body.aSpin[0];
-    out->aSpinR = body.aSpin[2];
-    for (int i = 0; i < CBodyBasic::WHEEL_COUNT; ++i) {
-        out->fStrokeAry[i] = body.fHeight[i];
-    }
-    out->fOdo = slit.fOdo;
     out->fOdoSpeed = (slit.fOdo - slit.fOdo_) * CElapse::fInvdT;
     out->fOdoMax = slit.fOdoMax;
-    out->fLat = slit.fPX;
     out->fSePitch = infoSE.fRpm;
     out->Flags = effectFlags;
     out->Flags2.Clear();
@@ -318,8 +311,6 @@ void CMachine::GetLxPacket(SLxPacketRival* out) const {
     out->vAcc = RotateOnly(mPlane, geo::CVector3(eulerP.vAcc.x * kp * r * r, eulerV.fAcc * kv * rv * rv,
                                                  eulerP.vAcc.z * kp * r * r));
     out->fHeight = vBodyDisp.y - slit.fY;
-    SAreaData const* const area = slit.GetArea();
-    out->nAreaId = area != nullptr ? static_cast<int32_t>(area->eId) : 0;
 }
 
 SSampleInfo091028 CMachine::GetSampleInfo() const {

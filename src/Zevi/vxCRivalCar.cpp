@@ -1,9 +1,9 @@
 #include "Zevi/vxCRivalCar.h"
 
 #include "Zevi/vxCElapse.h"
+#include "Zevi/vxCarRecords.h"
 #include "Zevi/vxConv.h"
 #include "Zevi/vxShape.h"
-#include "common/clMatrix44f.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +14,6 @@ namespace {
 
 constexpr float DISPLAY = 0.01f;                 // display units per mm
 constexpr float RAD_TO_UNITS = 10430.378f;       // angle units per radian
-constexpr float UNITS_TO_RAD = 9.58738e-5f;
 constexpr float STEER_SPEED = 5000.0f;           // belt units/s of lateral velocity at full steering
 constexpr float AUTHORITY_FROM = 555.55554f;     // mm/s: no steering below 2 km/h
 constexpr float AUTHORITY_GAIN = 4.8e-5f;        // per mm/s
@@ -308,20 +307,8 @@ SPotentialInfo CRivalCar::GetPotentialInfo() const {
 
 void CRivalCar::GetInfoCarDisp(SInfoCarDisp* out) const {
     out->bVisible = 1;
-    geo::CMatrix m = body.mBody.GetMul(RotY(geo::CAngle(-32768)));
-    m.SetRow(3, body.vPos * DISPLAY);
-    out->mBody = ConvMat(m);
-    for (int i = 0; i < CBodyBasic::WHEEL_COUNT; ++i) {
-        geo::CMatrix spin;
-        spin.Set(-body.aSpin[i], 0, geo::CVector3());
-        geo::CMatrix w = body.mWheel[i].GetMul(spin);
-        w.SetRow(3, body.vHub[i] * DISPLAY);
-        out->mWheel[i] = ConvMat(w);
-        geo::CMatrix draw = body.mLocal[i];
-        draw.SetRow(3, body.vDisp[i] * DISPLAY);
-        out->mWheelDraw[i] = ConvMat(draw);
-        out->fWheelSpin[i] = static_cast<float>(body.aSpin[i].Units()) * UNITS_TO_RAD;
-    }
+    SetDispBody(out, body.mBody, body.vPos);
+    SetDispWheels(out, body);
     out->bBrakeLamp = bBrakeLamp;
     out->bLamp2 = 0;
     out->bHeadLight = 1;
@@ -341,25 +328,44 @@ void CRivalCar::GetInfoCarHit(SInfoCarHit* out) const {
             i < n ? geo::CVector3(hit.aVrt[i].x, 0.0f, hit.aVrt[i].z) * DISPLAY : geo::CVector3();
         Store(out->vOutline[i], p);
     }
-    // The motion as the belt integrators move the car: displacement factor, time scale, band rate.
+    Store(out->vMotion, RealVelocity() * DISPLAY);
+}
+
+geo::CVector3 CRivalCar::RealVelocity() const {
     float const r = band.fRate * CElapse::fMul;
     float const planar = eulerB.fFactor * multi.m[5] * r;
     float const vertical = eulerV.fFactor * multi.m[8] * r;
-    geo::CVector3 const motion =
-        RotateOnly(FrameMatrix(), geo::CVector3(vBeltVel.x * planar, fHeightVel * vertical, vBeltVel.z * planar));
-    Store(out->vMotion, motion * DISPLAY);
+    return RotateOnly(FrameMatrix(),
+                      geo::CVector3(vBeltVel.x * planar, fHeightVel * vertical, vBeltVel.z * planar));
+}
+
+geo::CVector3 CRivalCar::RealAcceleration() const {
+    // The time scale enters twice: once in the velocity change per step, once in the velocity.
+    float const r = band.fRate * CElapse::fMul;
+    float const rb = multi.m[5] * r;
+    float const rv = multi.m[8] * r;
+    float const planar = eulerB.fFactor * rb * rb;
+    float const vertical = eulerV.fFactor * rv * rv;
+    return RotateOnly(FrameMatrix(), geo::CVector3(eulerB.vAcc.x * planar, eulerV.fAcc * vertical,
+                                                   eulerB.vAcc.z * planar));
+}
+
+void CRivalCar::GetLxPacket(SLxPacketRival* out) const {
+    SetLxPacketPlace(out, body.mBody, body.vPos, body, slit);
+    out->aSteer = aSteer;
+    out->fOdoSpeed = slit.GetdOdo();
+    out->fOdoMax = slit.fOdoMax;
+    out->fSePitch = se.fPitch;
+    out->Flags.Clear();
+    out->Flags2.Clear();
+    out->vVel = RealVelocity();
+    out->vAcc = RealAcceleration();
+    out->fHeight = body.vPos.y - slit.fY;
 }
 
 int CRivalCar::GetInfoCarCamera(SInfoCarCamera* out, int /*view*/) const {
     geo::CVector3 const eye = body.vPos + RotateOnly(body.mBody, geo::CVector3(1700.0f, 200.0f, 3500.0f));
-    geo::CMatrix orientation = body.mBody.GetMul(RotY(geo::CAngle(8192)));
-    orientation.SetRow(3, eye * DISPLAY);
-    clMatrix44f const view = ConvMat(orientation).inverse();
-    std::copy(view.m.begin(), view.m.end(), out->mView);
-    out->fFov = 45.0f * geo::CAngle::DEG2RAD;
-    out->fDistance = 5.0f;
-    out->fNitroBlur[0] = out->fNitroBlur[1] = 0.0f;
-    out->fSpare[0] = out->fSpare[1] = out->fSpare[2] = 0.0f;
+    SetCameraView(out, body.mBody.GetMul(RotY(geo::CAngle(8192))), eye, 45.0f * geo::CAngle::DEG2RAD);
     return 0;
 }
 

@@ -19,6 +19,7 @@
 #include "Zevi/vxCSlitAdv.h"
 #include "Zevi/vxCSus.h"
 #include "Zevi/vxCTouch.h"
+#include "Zevi/vxSLxPacket.h"
 #include "Zevi/vxSRivalIO.h"
 #include "game/car_interface/carSeqStatus.h"
 
@@ -59,6 +60,9 @@ public:
     void GetInfoCarEffect(SInfoCarEffect* out) const;
     void GetInfoCarHit(SInfoCarHit* out) const;
     int GetInfoCarCamera(SInfoCarCamera* out, int view) const;
+    // The car's record of the race packet. Every field is written, the second flag word too (a
+    // rival has no burn-out), so nothing an earlier writer left in the send buffer goes out.
+    void GetLxPacket(SLxPacketRival* out) const;
     SPotentialInfo GetPotentialInfo() const;
 
     // Forward speed in mm/s from the belt velocity, boost included.
@@ -109,6 +113,10 @@ private:
     void BuildFrame();
     geo::CMatrix FrameMatrix() const;
     geo::CVector3 CoursePoint() const;
+    // World velocity (mm/s) and acceleration (mm/s^2) as an onlooker sees them: the integrators'
+    // values at the band's rate, without the AI's share of the boost.
+    geo::CVector3 RealVelocity() const;
+    geo::CVector3 RealAcceleration() const;
     void MoveBy(geo::CVector3 const& d);
 };
 

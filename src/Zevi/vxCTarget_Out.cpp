@@ -86,18 +86,10 @@ void CTarget::GetInfoCarCamera(SInfoCarCamera* out, int /*view*/) const {
 }
 
 void CTarget::GetLxPacket(SLxPacketRival* out) const {
-    out->Euler.Set(BodyMat, geo::CEuler::ZXY);
+    SetLxPacketPlace(out, BodyMat, BodyPos, Basic, SlitCar);
     out->aSteer = Basic.aSteer;
-    out->vPos = BodyPos;
-    out->aSpinF = Basic.aSpin[0];
-    out->aSpinR = Basic.aSpin[2];
-    for (int i = 0; i < CBodyBasic::WHEEL_COUNT; ++i) {
-        out->fStrokeAry[i] = Basic.fHeight[i];
-    }
-    out->fOdo = SlitCar.fOdo;
     out->fOdoSpeed = (SlitCar.fOdo - fPrevOdo) * CElapse::fInvdT;
     out->fOdoMax = fMaxOdo;
-    out->fLat = SlitCar.fPX;
     out->fSePitch = SE.fPitch;
     out->Flags.nWord = CurInfo.nFlag;
     out->Flags2.Clear();
@@ -105,7 +97,6 @@ void CTarget::GetLxPacket(SLxPacketRival* out) const {
     out->vVel = Vel;
     out->vAcc = geo::CVector3();
     out->fHeight = Basic.vPos.y - SlitCar.fY;
-    out->nAreaId = AreaIdOf(SlitCar);
 }
 
 SSampleInfo091028 CTarget::GetSampleInfo() const {

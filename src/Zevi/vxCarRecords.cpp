@@ -1,6 +1,9 @@
 #include "Zevi/vxCarRecords.h"
 
+#include "Zevi/Area/vxSAreaData.h"
 #include "Zevi/vxCBody.h"
+#include "Zevi/vxCSlit.h"
+#include "Zevi/vxSLxPacket.h"
 #include "Zevi/vxConv.h"
 #include "common/clMatrix44f.h"
 
@@ -45,6 +48,21 @@ void SetCameraView(SInfoCarCamera* out, geo::CMatrix const& pose, geo::CVector3 
     out->fDistance = 5.0f;
     out->fNitroBlur[0] = out->fNitroBlur[1] = 0.0f;
     out->fSpare[0] = out->fSpare[1] = out->fSpare[2] = 0.0f;
+}
+
+void SetLxPacketPlace(SLxPacketRival* out, geo::CMatrix const& pose, geo::CVector3 const& position,
+                      CBodyBasic const& body, CSlit const& slit) {
+    out->Euler.Set(pose, geo::CEuler::ZXY);
+    out->vPos = position;
+    out->aSpinF = body.aSpin[0];
+    out->aSpinR = body.aSpin[2];
+    for (int i = 0; i < CBodyBasic::WHEEL_COUNT; ++i) {
+        out->fStrokeAry[i] = body.fHeight[i];
+    }
+    out->fOdo = slit.fOdo;
+    out->fLat = slit.fPX;
+    SAreaData const* const area = slit.GetArea();
+    out->nAreaId = area != nullptr ? static_cast<int32_t>(area->eId) : 0;
 }
 
 }  // namespace vx

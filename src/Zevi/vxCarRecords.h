@@ -7,6 +7,8 @@
 namespace vx {
 
 class CBodyBasic;
+class CSlit;
+struct SLxPacketRival;
 
 // Pieces of the display-side records that every car replayed or driven without the player's
 // car model fills the same way. Positions are handed in mm and stored in display units (x 0.01).
@@ -20,5 +22,13 @@ void SetDispWheels(SInfoCarDisp* out, CBodyBasic const& body);
 // The camera record's view matrix: the inverse of the frame `pose` placed at `eye`; a degenerate
 // frame gives the zero matrix. Distance 5, the blur and spare values 0.
 void SetCameraView(SInfoCarCamera* out, geo::CMatrix const& pose, geo::CVector3 const& eye, float fov);
+
+// The part of a race-packet car record that every car driven on this cabinet fills alike: the
+// drawn body's orientation (axis order 4) and position (mm), the spin of wheels 0 (front) and 2
+// (rear), the four suspension strokes, and the tracker's odometer, lateral position and area
+// (0 when the tracker has none). Steering, odometer rate and best, height, sound, flags and
+// motion are each car's own.
+void SetLxPacketPlace(SLxPacketRival* out, geo::CMatrix const& pose, geo::CVector3 const& position,
+                      CBodyBasic const& body, CSlit const& slit);
 
 }  // namespace vx

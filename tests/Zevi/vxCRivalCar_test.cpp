@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -120,6 +122,20 @@ protected:
         car.WallReaction();
         car.PostDrive();
         car.PrepBand();
+    }
+
+    // A race step with the car's link record taken where the race takes it: after the collision
+    // reactions, before the post-drive.
+    static vx::SLxPacketRival StepRecording(vx::CRivalCar& car, vx::SRivalIO const& io) {
+        car.PreDrive(io);
+        car.PrepHit();
+        car.HitReaction();
+        car.WallReaction();
+        vx::SLxPacketRival record;
+        car.GetLxPacket(&record);
+        car.PostDrive();
+        car.PrepBand();
+        return record;
     }
 
     static vx::SRivalIO Input(float target, float steer = 0.0f, float rate = 1.0f) {
@@ -262,6 +278,126 @@ TEST_F(RivalOnRoad, DisplayRecordShowsTheBodyTurnedToFaceItsTravel) {
     EXPECT_NEAR(disp.mBody.m[10], 1.0f, 0.01f);
     EXPECT_NEAR(disp.mBody.m[12], r->car->body.vPos.x * 0.01f, 1e-3f);
     EXPECT_NEAR(disp.mBody.m[14], r->car->body.vPos.z * 0.01f, 1e-3f);
+}
+
+TEST_F(RivalOnRoad, LinkRecordReadBackFromTheWireIsTheCarsPoseAndPlaceOnTheCourse) {
+    auto r = MakeRival(1, 100000.0f, -1750.0f, 20000.0f);
+    vx::CRivalCar& car = *r->car;
+    for (int i = 0; i < 40; ++i) Step(car, Input(30000.0f, 0.6f));
+    // Half a race step, up to where the race takes the record.
+    car.PreDrive(Input(30000.0f, 0.6f));
+    car.PrepHit();
+    car.HitReaction();
+    car.WallReaction();
+    ASSERT_NE(car.aSteer.Units(), 0) << "the car should be sliding into its turn";
+    ASSERT_NE(car.body.aSpin[0].Units(), 0);
+
+    vx::SLxPacketRival sent;
+    car.GetLxPacket(&sent);
+    uint8_t image[vx::SLxPacketRival::BYTES];
+    sent.Serialize(image);
+    vx::SLxPacketRival got;
+    ASSERT_TRUE(got.Deserialize(image));
+
+    geo::CMatrix pose;
+    pose.Set(got.Euler, geo::CVector3());
+    EXPECT_EQ(got.Euler.order, geo::CEuler::ZXY);
+    for (int row = 0; row < 3; ++row) {
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(pose.m[row][k], car.body.mBody.m[row][k], 2e-3f) << row << k;
+    }
+    EXPECT_EQ(got.vPos.x, car.body.vPos.x);
+    EXPECT_EQ(got.vPos.y, car.body.vPos.y);
+    EXPECT_EQ(got.vPos.z, car.body.vPos.z);
+    EXPECT_EQ(got.aSteer, car.aSteer);
+    EXPECT_EQ(got.aSpinF, car.body.aSpin[0]);
+    EXPECT_EQ(got.aSpinR, car.body.aSpin[2]);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(got.fStrokeAry[i], car.body.fHeight[i]) << "wheel " << i;
+    EXPECT_EQ(got.fOdo, car.slit.fOdo);
+    EXPECT_EQ(got.fOdoMax, car.slit.fOdoMax);
+    EXPECT_EQ(got.fLat, car.slit.fPX);
+    EXPECT_GT(got.fLat, -1750.0f + 500.0f) << "steered across";
+    float const dT = vx::CElapse::fdT;
+    EXPECT_NEAR(got.fOdoSpeed, (car.slit.fOdo - car.slit.fOdo_) / dT, 1.0f);
+    EXPECT_GT(got.fOdoSpeed, 25000.0f);
+    EXPECT_EQ(got.fSePitch, car.se.fPitch);
+    EXPECT_GT(got.fSePitch, 0.0f);
+    EXPECT_NEAR(got.fHeight, car.body.vPos.y - car.slit.fY, 1e-3f);
+    EXPECT_GT(got.fHeight, 0.0f) << "the body rides above the road";
+    EXPECT_EQ(got.nAreaId, static_cast<int32_t>(area->eId));
+    EXPECT_EQ(got.Flags.nWord, 0);
+    EXPECT_EQ(got.Flags2.nWord, 0);
+}
+
+// The record's velocity and acceleration are what a linked cabinet extrapolates with: the band's
+// rate is in them, the AI's share of the boost is not, so a car that its AI hurries moves that much
+// further than its record says, and no more.
+TEST_F(RivalOnRoad, LinkRecordMotionIsTheCarsRealMotionAtTheBandsRate) {
+    struct Case {
+        char const* name;
+        float bandRate;
+        float aiRate;
+    };
+    Case const cases[] = {
+        {"plain", 1.0f, 1.0f},
+        {"hurried by its AI", 1.0f, 1.2f},
+        {"pulled on by its band", 1.2f, 1.0f},
+        {"both", 0.9f, 1.15f},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto r = MakeRival(1, 100000.0f, -1750.0f, 10000.0f);
+        vx::CRivalCar& car = *r->car;
+        car.band.fRate = c.bandRate;
+        vx::SRivalIO const io = Input(40000.0f, 0.0f, c.aiRate);
+        for (int i = 0; i < 60; ++i) Step(car, io);
+        float const dT = vx::CElapse::fdT;
+        vx::SLxPacketRival before = StepRecording(car, io);
+        for (int i = 0; i < 30; ++i) {
+            float const odo = car.slit.fOdo;
+            vx::SLxPacketRival const after = StepRecording(car, io);
+            // The belt's trapezoid step: the mean of the two velocities over the step.
+            float const travel = c.aiRate * dT * 0.5f * (before.vVel.z + after.vVel.z);
+            ASSERT_NEAR(car.slit.fOdo - odo, travel, 0.05f) << "step " << i;
+            ASSERT_NEAR(after.vVel.z - before.vVel.z, c.aiRate * dT * after.vAcc.z, 0.05f) << "step " << i;
+            ASSERT_GT(after.vAcc.z, 1000.0f) << "still speeding up";
+            ASSERT_NEAR(after.vVel.x, 0.0f, 1.0f);
+            before = after;
+        }
+    }
+}
+
+// Whatever the slot of the send buffer held (a burn-out level, flag bits, another car's values),
+// the rival's record replaces all of it.
+TEST_F(RivalOnRoad, LinkRecordLeavesNothingOfThePreviousWriterInTheSlot) {
+    auto r = MakeRival(1, 100000.0f, -1750.0f, 20000.0f);
+    for (int i = 0; i < 20; ++i) Step(*r->car, Input(30000.0f, 0.3f));
+
+    vx::SLxPacketRival left;
+    left.Euler.a[0] = left.Euler.a[1] = left.Euler.a[2] = geo::CAngle(1234);
+    left.Euler.order = geo::CEuler::XZY;
+    left.aSteer = left.aSpinF = left.aSpinR = geo::CAngle(-777);
+    for (float& s : left.fStrokeAry) s = 55.5f;
+    left.fOdo = left.fOdoSpeed = left.fOdoMax = left.fLat = left.fSePitch = left.fHeight = -9.0f;
+    left.vPos = left.vVel = left.vAcc = geo::CVector3(3.0f, 4.0f, 5.0f);
+    left.Flags.nWord = 0xFFFF;
+    left.Flags2.SetBurnOut(1.0f);
+    left.nAreaId = 99;
+    ASSERT_NE(left.Flags2.nWord, 0);
+
+    vx::SLxPacket sendBuffer;
+    sendBuffer.TargetAry[1] = left;
+    r->car->GetLxPacket(&sendBuffer.TargetAry[1]);
+    vx::SLxPacketRival fresh;
+    r->car->GetLxPacket(&fresh);
+
+    std::array<uint8_t, vx::SLxPacket::BYTES> image{};
+    sendBuffer.Serialize(image.data());
+    std::array<uint8_t, vx::SLxPacketRival::BYTES> expected{};
+    fresh.Serialize(expected.data());
+    uint8_t const* const slot = image.data() + offsetof(vx::SLxPacket, TargetAry) + vx::SLxPacketRival::BYTES;
+    EXPECT_EQ(std::memcmp(slot, expected.data(), expected.size()), 0);
+    EXPECT_EQ(slot[offsetof(vx::SLxPacketRival, Flags2)], 0);
+    EXPECT_EQ(slot[offsetof(vx::SLxPacketRival, Flags2) + 1], 0);
 }
 
 }  // namespace
