@@ -156,4 +156,154 @@ TEST_F(SoundPlayback, AOneshotPutsItsOwnToneIntoTheFileAtTheTablesLevel) {
     }
 }
 
+
+// Amplitudes of sines of the given frequencies in a stretch of the output, fitted together by
+// least squares (the engine layers lie too close in frequency for a plain filter).
+std::vector<double> SineAmplitudes(std::vector<double> const& out, size_t from, size_t count,
+                                   std::vector<double> const& frequencies) {
+    size_t const n = 2 * frequencies.size();
+    std::vector<std::vector<double>> a(n, std::vector<double>(n + 1, 0.0));
+    std::vector<double> basis(n);
+    for (size_t i = from; i < from + count && i < out.size(); ++i) {
+        double const t = static_cast<double>(i) / kOutputRate;
+        for (size_t k = 0; k < frequencies.size(); ++k) {
+            basis[2 * k] = std::sin(2.0 * M_PI * frequencies[k] * t);
+            basis[2 * k + 1] = std::cos(2.0 * M_PI * frequencies[k] * t);
+        }
+        for (size_t r = 0; r < n; ++r) {
+            for (size_t c = 0; c < n; ++c) a[r][c] += basis[r] * basis[c];
+            a[r][n] += basis[r] * out[i];
+        }
+    }
+    for (size_t col = 0; col < n; ++col) {  // Gauss-Jordan with partial pivoting
+        size_t pivot = col;
+        for (size_t r = col + 1; r < n; ++r) {
+            if (std::fabs(a[r][col]) > std::fabs(a[pivot][col])) pivot = r;
+        }
+        std::swap(a[col], a[pivot]);
+        for (size_t r = 0; r < n; ++r) {
+            if (r == col || a[col][col] == 0.0) continue;
+            double const f = a[r][col] / a[col][col];
+            for (size_t c = col; c <= n; ++c) a[r][c] -= f * a[col][c];
+        }
+    }
+    std::vector<double> amplitudes;
+    for (size_t k = 0; k < frequencies.size(); ++k) {
+        double const s = a[2 * k][n] / a[2 * k][2 * k];
+        double const c = a[2 * k + 1][n] / a[2 * k + 1][2 * k + 1];
+        amplitudes.push_back(std::sqrt(s * s + c * c));
+    }
+    return amplitudes;
+}
+
+// What the engine model asks of layer 0..7 of a slot of engine set 0 at an rpm with the accelerator
+// held: the linear level and the frequency heard in the output.
+struct stLayerExpectation {
+    double level;
+    double frequency;
+};
+
+stLayerExpectation ExpectedLayer(int layer, long rpm) {
+    nsAudio::engine_table const* const curve = layer >= 4 ? nsAudio::clAudioDataManage::GetMufflerDescPtr(0, layer - 4)
+                                                          : nsAudio::clAudioDataManage::GetEngineDescPtr(0, layer);
+    long volume = 0;
+    long frequency = 0;
+    nsAudio::engine_calc(curve, rpm, 22050, volume, frequency);
+    int const cents = static_cast<int>(std::log2(frequency / 22050.0) * 1200.0);
+    return {volume / 5000.0, nsDataGen::EngineLayerFrequency(0, layer) * std::pow(2.0, cents / 1200.0)};
+}
+
+TEST_F(SoundPlayback, SweepingTheRpmFromIdleToTheLimiterCrossfadesTheEightLayersAlongTheirCurves) {
+    ASSERT_EQ(nsAudio::SNDEngineInitialize(0, 0, 0), 1) << "car kind 0 has engine set 0";
+    ASSERT_EQ(nsAudio::SNDEnginePlay(0), 1);
+    nsAudio::SNDEngineAccelOn(0);  // the muffler level climbs to full within four frames
+    nsAudio::SNDEngineSetPos(0, 0.0f, 0.0f, -1.0f);
+    Frames(150);
+    std::vector<long> rpms;
+    std::vector<size_t> marks;
+    size_t const settle = static_cast<size_t>(0.06 * kOutputRate);
+    for (long rpm = 1000; rpm <= 9000; rpm += 500) {
+        nsAudio::SNDEngineSetRpm(0, static_cast<int>(rpm));
+        size_t const start = Written();
+        Frames(250);
+        rpms.push_back(rpm);
+        marks.push_back(start + settle);
+        marks.push_back(Written());
+    }
+    std::vector<double> const out = Finish();
+    double const amplitude = nsDataGen::kSoundEngineAmplitude;
+    int heard[8] = {};
+    for (size_t i = 0; i < rpms.size(); ++i) {
+        SCOPED_TRACE("rpm " + std::to_string(rpms[i]));
+        std::vector<double> frequencies;
+        std::vector<double> levels;
+        for (int layer = 0; layer < 8; ++layer) {
+            stLayerExpectation const e = ExpectedLayer(layer, rpms[i]);
+            frequencies.push_back(e.frequency);
+            levels.push_back(e.level);
+        }
+        size_t const count = std::min<size_t>(marks[2 * i + 1] - marks[2 * i], static_cast<size_t>(0.18 * kOutputRate));
+        ASSERT_GT(count, static_cast<size_t>(0.05 * kOutputRate)) << "the mixer fell far behind";
+        std::vector<double> const measured = SineAmplitudes(out, marks[2 * i], count, frequencies);
+        for (int layer = 0; layer < 8; ++layer) {
+            EXPECT_NEAR(measured[static_cast<size_t>(layer)] / amplitude, levels[static_cast<size_t>(layer)], 0.06)
+                << "layer " << layer;
+            heard[layer] += levels[static_cast<size_t>(layer)] > 0.5;
+        }
+    }
+    for (int layer = 0; layer < 8; ++layer) EXPECT_GT(heard[layer], 0) << "layer " << layer << " is heard somewhere";
+}
+
+// Stretches of sound: [start, end) frames where the 10 ms level stays above a floor, apart by at
+// least 100 ms of quiet.
+std::vector<std::pair<size_t, size_t>> Bursts(std::vector<double> const& out) {
+    size_t const window = static_cast<size_t>(0.01 * kOutputRate);
+    std::vector<std::pair<size_t, size_t>> bursts;
+    size_t quiet = 0;
+    for (size_t at = 0; at + window <= out.size(); at += window) {
+        bool const loud = Rms(out, at, window) > 0.01;
+        if (loud && (bursts.empty() || quiet >= 10)) bursts.push_back({at, at + window});
+        if (loud) {
+            bursts.back().second = at + window;
+            quiet = 0;
+        } else {
+            ++quiet;
+        }
+    }
+    return bursts;
+}
+
+TEST_F(SoundPlayback, EveryCoinPlaysTheCreditSoundOnce) {
+    auto const clearBlock = [] {
+        q7jvio[1].coin[0] = Q7JVIO_PUB_COIN{};
+        q7jvio[1].service[0] = Q7JVIO_PUB_SERVICE{};
+    };
+    clearBlock();
+    clSystemQ7::sm_jamma_flag = true;
+    new clTestMode();
+    new clGame();
+    clGame::getInstance()->m_scene = 12;
+    clCoin* const coin = new clCoin();
+    Frames(100, [&] { coin->update(); });
+    for (int coins = 1; coins <= 3; ++coins) {
+        q7jvio[1].coin[0].coin = static_cast<std::uint16_t>(coins);
+        Frames(900, [&] { coin->update(); });
+    }
+    EXPECT_EQ(coin->getCoin(0), 3);
+    clCoin::destroyInstance();
+    clGame::destroyInstance();
+    clTestMode::destroyInstance();
+    clSystemQ7::sm_jamma_flag = false;
+    clearBlock();
+
+    std::vector<double> const out = Finish();
+    std::vector<double> const credit = Oneshot(nsAudio::ONESHOT_CREDIT);
+    auto const bursts = Bursts(out);
+    ASSERT_EQ(bursts.size(), 3u) << "one sound per coin";
+    for (auto const& burst : bursts) {
+        size_t const from = burst.first > 2400 ? burst.first - 2400 : 0;
+        EXPECT_GT(Find(out, credit, from, burst.first + 2400).second, 0.95) << "the credit sound at " << burst.first;
+    }
+}
+
 }  // namespace

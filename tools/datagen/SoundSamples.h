@@ -22,7 +22,7 @@ double const kSoundEngineAmplitude = 0.25;  // amplitude of every engine layer's
 int const kSoundEnvironmentTones = 35;
 
 // The frequency (Hz) of engine layer 0..7 of engine set 0..5 at its recorded engine speed: the
-// speed times 0.1 Hz per rpm, times 1.3 to the power of a per-layer step, so that the eight layers
+// speed times 0.06 Hz per rpm, times 1.3 to the power of a per-layer step, so that the eight layers
 // stay apart in frequency at every engine speed.
 int EngineLayerFrequency(int set, int layer);
 

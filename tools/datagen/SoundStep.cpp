@@ -420,7 +420,7 @@ int EngineLayerFrequency(int set, int layer) {
     int const row = layer % 4;
     nsAudio::engine_table const* const curve = layer >= 4 ? nsAudio::clAudioDataManage::GetMufflerDescPtr(set, row)
                                                           : nsAudio::clAudioDataManage::GetEngineDescPtr(set, row);
-    return static_cast<int>(std::lround(0.1 * curve->pitchBase * std::pow(1.3, step)));
+    return static_cast<int>(std::lround(0.06 * curve->pitchBase * std::pow(1.3, step)));
 }
 
 std::string OneshotWords(int oneshot) {
