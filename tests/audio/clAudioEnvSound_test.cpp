@@ -173,6 +173,22 @@ TEST_F(EnvironmentSounds, ASourceThatLeavesItsAreaStopsAndLeavesTheCountOnce) {
     EXPECT_EQ(nsAudio::play_max, 0);
 }
 
+TEST_F(EnvironmentSounds, ASourceFoundEndedOutsideItsAreaLeavesTheCountOnlyOnce) {
+    Make({Point(1, {0, 0, 0}), Point(1, {5, 0, 0})});
+    Frames(1);
+    ASSERT_EQ(nsAudio::play_max, 2);
+    zvSound2KeyOff(env().emitters()[0]->requestId());
+    for (int i = 0; i < 4; ++i) {
+        zvSound2Main(16);
+        xarnCoreRenderPeriod();
+    }
+    ASSERT_FALSE(env().emitters()[0]->isPlay());
+    At(clVector3f(14, 0, 0));  // out of the first source's area, still in the second's
+    Frames(1);
+    EXPECT_EQ(Playing(), (std::vector<bool>{false, true}));
+    EXPECT_EQ(nsAudio::play_max, 1);
+}
+
 TEST_F(EnvironmentSounds, AOnceSourcePlaysAgainOnlyAfterTheLapChanges) {
     Make({Point(10, {0, 0, 0})});
     Frames(1);
