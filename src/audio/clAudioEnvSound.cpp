@@ -1,6 +1,7 @@
 #include "audio/clAudioEnvSound.h"
 
 #include "audio/SNDInterface.h"
+#include "audio/clAudio.h"
 #include "audio/clAudioEnvSoundLine.h"
 #include "audio/clAudioEnvSoundPoint.h"
 #include "game/clGame.h"
@@ -63,11 +64,17 @@ void SetToneFlags(clAudioEnvSoundData& emitter) {
 
 bool RaceScene(int32_t scene) { return scene == 20 || scene == 21 || scene == 22; }
 
+// The middleware takes banks and voices only while the sound front runs.
+bool SoundRunning() {
+    clAudio const* const audio = clAudio::getInstance();
+    return audio != nullptr && audio->isStarted();
+}
+
 }  // namespace
 
 clAudioEnvSound::clAudioEnvSound(std::string const& root) {
     sm_instance = this;
-    m_bank.LoadBank(root.empty() ? std::string(kBankPath) : root + "/" + kBankPath);
+    if (SoundRunning()) m_bank.LoadBank(root.empty() ? std::string(kBankPath) : root + "/" + kBankPath);
     m_listener.vHead = zvVECTOR3{1.0f, 0.0f, 0.0f};
     m_listener.vUp = zvVECTOR3{0.0f, 1.0f, 0.0f};
     m_listener.nMicType = -1;
@@ -144,7 +151,7 @@ void clAudioEnvSound::StopAll() {
 
 void clAudioEnvSound::Update() {
     clGame const* const game = clGame::getInstance();
-    if (game == nullptr || game->m_attract_replay) return;
+    if (game == nullptr || game->m_attract_replay || !SoundRunning()) return;
     if (m_stopped) return;
     if (game->m_finish || game->m_time_up) {
         StopAll();

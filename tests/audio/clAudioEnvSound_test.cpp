@@ -301,6 +301,17 @@ TEST_F(EnvironmentSounds, ARefusedKeyOnNeitherCountsNorUsesUpTheSource) {
     for (auto const& e : env().emitters()) EXPECT_FALSE(e->isPlayed());
 }
 
+TEST_F(EnvironmentSounds, WithoutARunningSoundSystemNothingIsLoadedOrPlayed) {
+    nsAudio::clAudio::destroyInstance();
+    WriteCourse("chicago", SetData({Point(1, {0, 0, 0})}, 1));
+    new clAudioEnvSound(m_dir.path());
+    EXPECT_FALSE(env().bank().isLoaded());
+    EXPECT_TRUE(env().SetStage(enGameCourseId_Chicago));
+    env().Update();
+    EXPECT_EQ(env().emitters()[0]->requestId(), 0u);
+    clAudioEnvSound::destroyInstance();
+}
+
 TEST_F(EnvironmentSounds, OutsideARaceSceneOrWithoutACourseLineNothingPlays) {
     Make({Point(1, {0, 0, 0})});
     game()->m_scene = 12;

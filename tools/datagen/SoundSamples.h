@@ -1,5 +1,8 @@
 #pragma once
 
+#include "audio/clAudioDataManage.h"
+
+#include <cmath>
 #include <string>
 
 // What the sound step writes and what tests that play it need to know about it.
@@ -24,7 +27,14 @@ int const kSoundEnvironmentTones = 35;
 // The frequency (Hz) of engine layer 0..7 of engine set 0..5 at its recorded engine speed: the
 // speed times 0.06 Hz per rpm, times 1.3 to the power of a per-layer step, so that the eight layers
 // stay apart in frequency at every engine speed.
-int EngineLayerFrequency(int set, int layer);
+inline int EngineLayerFrequency(int set, int layer) {
+    // Muffler layers (4..7) take the lower steps, engine layers (0..3) the higher ones.
+    int const step = layer >= 4 ? layer - 4 : layer + 4;
+    int const row = layer % 4;
+    nsAudio::engine_table const* const curve = layer >= 4 ? nsAudio::clAudioDataManage::GetMufflerDescPtr(set, row)
+                                                          : nsAudio::clAudioDataManage::GetEngineDescPtr(set, row);
+    return static_cast<int>(std::lround(0.06 * curve->pitchBase * std::pow(1.3, step)));
+}
 
 // The words a one-shot speaks.
 std::string OneshotWords(int oneshot);

@@ -414,15 +414,6 @@ bool WriteSound(stContext const& context) {
 
 }  // namespace
 
-int EngineLayerFrequency(int set, int layer) {
-    // Muffler layers (4..7) take the lower steps, engine layers (0..3) the higher ones.
-    int const step = layer >= 4 ? layer - 4 : layer + 4;
-    int const row = layer % 4;
-    nsAudio::engine_table const* const curve = layer >= 4 ? nsAudio::clAudioDataManage::GetMufflerDescPtr(set, row)
-                                                          : nsAudio::clAudioDataManage::GetEngineDescPtr(set, row);
-    return static_cast<int>(std::lround(0.06 * curve->pitchBase * std::pow(1.3, step)));
-}
-
 std::string OneshotWords(int oneshot) {
     if (oneshot == 0) return "credit quiet";
     std::string stem = nsAudio::clAudioDataManage::GetOneshotWaveDescPtr(oneshot)->name;
