@@ -96,19 +96,30 @@ protected:
             nsSoundTest::ToneSamples(SoundSampleRoot() + "/data/sound/sample/SE_ONESHOT.zvb", n),
             nsDataGen::kSoundSampleRate, kOutputRate);
     }
-    // Where in [from, to) the tone correlates best with the output: lag and correlation.
+    // Where the tone starts in the output after frame `from`: aligned on the first clearly audible
+    // sample of each, then refined by correlation. Lag and correlation.
     static std::pair<size_t, double> Find(std::vector<double> const& out, std::vector<double> const& tone, size_t from,
                                           size_t to) {
-        std::pair<size_t, double> best{from, -1.0};
-        for (size_t lag = from; lag < to && lag < out.size(); lag += 4) {
-            double const c = Correlation(out, tone, lag);
-            if (c > best.second) best = {lag, c};
-        }
-        for (size_t lag = best.first > 4 ? best.first - 4 : 0; lag < best.first + 4; ++lag) {
+        size_t const toneOnset = Onset(tone, 0, tone.size());
+        size_t const outOnset = Onset(out, from, to);
+        if (toneOnset >= tone.size() || outOnset >= out.size()) return {from, 0.0};
+        size_t const guess = outOnset > toneOnset ? outOnset - toneOnset : 0;
+        std::pair<size_t, double> best{guess, -1.0};
+        for (size_t lag = guess > 96 ? guess - 96 : 0; lag < guess + 96; ++lag) {
             double const c = Correlation(out, tone, lag);
             if (c > best.second) best = {lag, c};
         }
         return best;
+    }
+    // The first sample in [from, to) above a tenth of the peak there.
+    static size_t Onset(std::vector<double> const& samples, size_t from, size_t to) {
+        size_t const end = std::min(samples.size(), to);
+        double peak = 0.0;
+        for (size_t i = from; i < end; ++i) peak = std::max(peak, std::fabs(samples[i]));
+        for (size_t i = from; i < end; ++i) {
+            if (peak > 0.0 && std::fabs(samples[i]) > 0.1 * peak) return i;
+        }
+        return samples.size();
     }
 
     TempDir m_dir;
@@ -147,12 +158,12 @@ TEST_F(SoundPlayback, AOneshotPutsItsOwnToneIntoTheFileAtTheTablesLevel) {
         SCOPED_TRACE(c.name);
         std::vector<double> const tone = Oneshot(c.oneshot);
         ASSERT_FALSE(tone.empty());
-        auto const found = Find(out, tone, marks[i], marks[i] + static_cast<size_t>(0.3 * kOutputRate));
+        size_t const next = i + 1 < marks.size() ? marks[i + 1] : out.size();
+        auto const found = Find(out, tone, marks[i], next);
         EXPECT_GT(found.second, 0.95) << "the tone is in the file";
         double const level = Rms(out, found.first, tone.size()) / Rms(tone);
         EXPECT_NEAR(level, expected[i], 0.05 * expected[i]);
-        EXPECT_LT(Find(out, Oneshot(c.other), marks[i], marks[i] + static_cast<size_t>(0.3 * kOutputRate)).second, 0.5)
-            << "another tone is told apart";
+        EXPECT_LT(Find(out, Oneshot(c.other), marks[i], next).second, 0.5) << "another tone is told apart";
     }
 }
 
@@ -287,7 +298,18 @@ TEST_F(SoundPlayback, EveryCoinPlaysTheCreditSoundOnce) {
     Frames(100, [&] { coin->update(); });
     for (int coins = 1; coins <= 3; ++coins) {
         q7jvio[1].coin[0].coin = static_cast<std::uint16_t>(coins);
-        Frames(900, [&] { coin->update(); });
+        // Until the sound has been heard and a quarter second of quiet has been mixed after it.
+        auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        bool heard = false;
+        size_t quietFrom = 0;
+        while (std::chrono::steady_clock::now() < deadline) {
+            Frames(16, [&] { coin->update(); });
+            bool const playing = nsAudio::SNDOneshotIsPlaying(nsAudio::ONESHOT_CREDIT);
+            if (playing) heard = true;
+            if (heard && !playing && quietFrom == 0) quietFrom = Written();
+            if (quietFrom != 0 && Written() > quietFrom + static_cast<size_t>(0.25 * kOutputRate)) break;
+        }
+        ASSERT_TRUE(heard) << "coin " << coins;
     }
     EXPECT_EQ(coin->getCoin(0), 3);
     clCoin::destroyInstance();
@@ -299,10 +321,14 @@ TEST_F(SoundPlayback, EveryCoinPlaysTheCreditSoundOnce) {
     std::vector<double> const out = Finish();
     std::vector<double> const credit = Oneshot(nsAudio::ONESHOT_CREDIT);
     auto const bursts = Bursts(out);
-    ASSERT_EQ(bursts.size(), 3u) << "one sound per coin";
+    std::string spans;
+    for (auto const& b : bursts) spans += " " + std::to_string(b.first) + ".." + std::to_string(b.second);
+    ASSERT_EQ(bursts.size(), 3u) << "one sound per coin:" << spans;
+    size_t const length = credit.size() - Onset(credit, 0, credit.size());
     for (auto const& burst : bursts) {
         size_t const from = burst.first > 2400 ? burst.first - 2400 : 0;
-        EXPECT_GT(Find(out, credit, from, burst.first + 2400).second, 0.95) << "the credit sound at " << burst.first;
+        EXPECT_GT(Find(out, credit, from, burst.second).second, 0.95) << "the credit sound at " << burst.first;
+        EXPECT_LT(burst.second - burst.first, length + length / 5) << "heard once, not twice over";
     }
 }
 
