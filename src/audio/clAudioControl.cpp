@@ -74,6 +74,13 @@ clAudioControl::clAudioControl(std::string const& root) : m_root(root) {
     // The game's listener has no microphone: the middleware's microphone processing stays off.
     m_listener.nMicType = -1;
     ListenerCtrl();
+    // Request ids of an earlier start mean nothing to this one.
+    for (stWorkSlot& work : clAudioDataManage::ms_workLoop) work.id = 0;
+    for (stWorkSlot& work : clAudioDataManage::ms_workOther) work.id = 0;
+    for (stWorkOneshot& work : clAudioDataManage::ms_workOneshot) work.id = 0;
+    for (engine_player& player : clAudioDataManage::ms_workPlayer) {
+        for (uint32_t& voice : player.voice) voice = 0;
+    }
     m_oneshotBank.LoadBank(path(kOneshotBank));
     m_loopBank.LoadBank(path(kLoopBank));
     m_loopReverbBank.LoadBank(path(kLoopReverbBank));

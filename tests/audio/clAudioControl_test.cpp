@@ -279,6 +279,18 @@ TEST_F(SoundControl, MovingEngineSlotZeroMovesTheCarLoopsToo) {
     EXPECT_FLOAT_EQ(nsAudio::clAudioManage::ms_Engine[3].pos.y, 2.0f);
 }
 
+TEST_F(SoundControl, ANewStartForgetsTheVoicesOfTheEarlierOne) {
+    ASSERT_NE(nsAudio::SNDOneshotPlay(nsAudio::ONESHOT_CREDIT), 0u);
+    clAudioDataManage::ms_workLoop[4].id = 7;
+    clAudioDataManage::ms_workPlayer[2].voice[5] = 9;
+    clAudio::destroyInstance();
+    new clAudio(SoundSampleRoot());
+    ASSERT_TRUE(clAudio::getInstance()->isStarted());
+    EXPECT_EQ(clAudioDataManage::ms_workOneshot[nsAudio::ONESHOT_CREDIT].id, 0u);
+    EXPECT_EQ(clAudioDataManage::ms_workLoop[4].id, 0u);
+    EXPECT_EQ(clAudioDataManage::ms_workPlayer[2].voice[5], 0u);
+}
+
 TEST_F(SoundControl, ABankThatCannotBeReadOrRegisteredIsNotKept) {
     nsAudio::clAudioBank bank;
     ASSERT_EQ(bank.LoadBank(SoundSampleRoot() + "/data/sound/sample/OTHER.zvb"), 1);
