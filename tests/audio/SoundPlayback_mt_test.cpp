@@ -41,6 +41,11 @@ double const kOutputRate = 48000.0;
 class SoundPlayback : public ::testing::Test {
 protected:
     void SetUp() override {
+#if defined(__SANITIZE_THREAD__)
+        // Under the thread sanitizer the mixer runs slower than real time; the start and shutdown
+        // over the same sounds are checked there by the start-up tests.
+        GTEST_SKIP() << "a real-time measurement";
+#endif
         ASSERT_FALSE(SoundSampleRoot().empty()) << "the sample sounds could not be written";
         XARN_DEVICE_OPTIONS options;
         options.libraryPath = GAME_ZQADRV_PATH;
