@@ -15,6 +15,8 @@ char sErrText[512] = {0};
 }  // namespace
 
 void MesOutput(char const*, ...) {}
+void MesOutput(int, int, char const*, ...) {}
+void MesOutputV(int, int, char const*, va_list) {}
 void MesPrint(char const*, ...) {}
 void MesFont(int, int, char const*, ...) {}
 void MesPrintGeo(char const*, geo::CVector3 const&) {}

@@ -3,6 +3,7 @@
 #include "Geo/geoCVector2.h"
 #include "Geo/geoCVector3.h"
 
+#include <cstdarg>
 #include <cstdint>
 
 // The engine's developer outputs. In this game they print and draw nothing: callers may use them
@@ -26,6 +27,8 @@ enum EDbgGrpColor : int32_t {
 };
 
 void MesOutput(char const* format, ...);
+void MesOutput(int column, int row, char const* format, ...);
+void MesOutputV(int column, int row, char const* format, va_list args);
 void MesPrint(char const* format, ...);
 void MesFont(int column, int row, char const* format, ...);
 void MesPrintGeo(char const* label, geo::CVector3 const& value);

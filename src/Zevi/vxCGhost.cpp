@@ -4,9 +4,8 @@
 #include "Zevi/vxCElapse.h"
 #include "Zevi/vxCPlain.h"
 #include "Zevi/vxCSettingCommon.h"
-#include "Zevi/vxConv.h"
+#include "Zevi/vxCarRecords.h"
 #include "Zevi/vxShape.h"
-#include "common/clMatrix44f.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,27 +15,8 @@ namespace vx {
 
 namespace {
 
-constexpr float DISPLAY = 0.01f;            // display units per mm
 constexpr float RAD_TO_UNITS = 10430.378f;  // angle units per radian
 constexpr float TRACK_STEP = 0.075f;        // s, longest tracker step on a jump in time
-
-geo::CMatrix RotY(int32_t units) {
-    geo::CMatrix r;
-    r.Set(geo::CAngle::Wrap(units), 1, geo::CVector3());
-    return r;
-}
-
-// The course odometer at which a trail area starts, following the trail's own area list.
-SAreaData const* TrailArea(CSampler const& trail, int32_t areaId, float* base) {
-    *base = 0.0f;
-    for (int i = 0; i < trail.nAreaNum; ++i) {
-        SAreaData const* const listed = trail.pAreaPtAry[static_cast<std::size_t>(i)];
-        if (listed != nullptr && listed->eId == areaId) return listed;
-        *base += listed != nullptr ? listed->fLength : 0.0f;
-    }
-    *base = 0.0f;
-    return trail.pAreaPtAry[0];
-}
 
 }  // namespace
 
@@ -84,7 +64,7 @@ bool CGhost::Init(int vehicleId, SGhostSettingSet const& set, char const* trailP
 int CGhost::SetFirst(float time) {
     SSampleInfo091028 const& first = m_trail.pSampleAry[0];
     float base = 0.0f;
-    SAreaData const* const area = TrailArea(m_trail, first.nAreaId, &base);
+    SAreaData const* const area = m_trail.FindArea(first.nAreaId, &base);
     m_slit.SetFirst(area, first.Odo - base, base, first.fPX);
     m_fTime = 0.0f;
     m_fPrevTime = 0.0f;
@@ -157,20 +137,8 @@ void CGhost::End() {
 
 void CGhost::GetInfoCarDisp(SInfoCarDisp* out) const {
     out->bVisible = 1;
-    geo::CMatrix m = m_mAtt.GetMul(RotY(32768));
-    m.SetRow(3, m_basic.vPos * DISPLAY);
-    out->mBody = ConvMat(m);
-    for (int i = 0; i < CBodyBasic::WHEEL_COUNT; ++i) {
-        geo::CMatrix spin;
-        spin.Set(-m_basic.aSpin[i], 0, geo::CVector3());
-        geo::CMatrix w = m_basic.mWheel[i].GetMul(spin);
-        w.SetRow(3, m_basic.vHub[i] * DISPLAY);
-        out->mWheel[i] = ConvMat(w);
-        geo::CMatrix draw = m_basic.mLocal[i];
-        draw.SetRow(3, m_basic.vDisp[i] * DISPLAY);
-        out->mWheelDraw[i] = ConvMat(draw);
-        out->fWheelSpin[i] = static_cast<float>(m_basic.aSpin[i].Units()) * 9.58738e-5f;
-    }
+    SetDispBody(out, m_mAtt, m_basic.vPos);
+    SetDispWheels(out, m_basic);
     out->bBrakeLamp = 0;
     out->bLamp2 = 0;
     out->bHeadLight = 1;
@@ -196,15 +164,7 @@ void CGhost::GetInfoCarCamera(SInfoCarCamera* out, int view) const {
         eye = m_vPos + m_mAtt.Row(1) * 800.0f;
         fovDegrees = 66.0f;
     }
-    geo::CMatrix frame = m_mAtt;
-    frame.SetRow(3, eye * DISPLAY);
-    // The inverse is all zero for a degenerate attitude.
-    clMatrix44f const view44 = ConvMat(frame).inverse();
-    std::copy(view44.m.begin(), view44.m.end(), out->mView);
-    out->fFov = fovDegrees * DEG2RAD;
-    out->fDistance = 5.0f;
-    out->fNitroBlur[0] = out->fNitroBlur[1] = 0.0f;
-    out->fSpare[0] = out->fSpare[1] = out->fSpare[2] = 0.0f;
+    SetCameraView(out, m_mAtt, eye, fovDegrees * DEG2RAD);
 }
 
 }  // namespace vx

@@ -29,6 +29,8 @@
 #include "Zevi/vxCWAccel.h"
 #include "Zevi/vxEHitReaction.h"
 #include "Zevi/vxSEffectFlags.h"
+#include "Zevi/vxSLxPacket.h"
+#include "Zevi/vxSSampleInfo.h"
 #include "game/car_interface/carSeqStatus.h"
 
 #include <cstdint>
@@ -224,7 +226,11 @@ public:
     void GetInfoCarCamera(SInfoCarCamera* out, EPlayView view, bool withDistance);
     void GetInfoCarMirror(SInfoCarCamera* out) const;
     bool GetRevLamp() const;
+    // The trail sample of this step (the effect flags as the last camera query left them).
+    SSampleInfo091028 GetSampleInfo() const;
     SPotentialInfo GetPotentialInfo() const;
+    // The car's record of the race packet; its motion in real mm/s and mm/s^2 (time rates applied).
+    void GetLxPacket(SLxPacketRival* out) const;
 
     // The sound, effect and force-feedback values of the step.
     void Set_SE_Effect_Reactive();

@@ -292,4 +292,50 @@ bool CMachine::GetRevLamp() const {
     return trans.engine.GetRevRate() > 0.86f;
 }
 
+void CMachine::GetLxPacket(SLxPacketRival* out) const {
+    out->Euler = EulerOf(mBodyDisp);
+    out->aSteer = body.aSteer;
+    out->vPos = vBodyDisp;
+    out->aSpinF = body.aSpin[0];
+    out->aSpinR = body.aSpin[2];
+    for (int i = 0; i < CBodyBasic::WHEEL_COUNT; ++i) {
+        out->fStrokeAry[i] = body.fHeight[i];
+    }
+    out->fOdo = slit.fOdo;
+    out->fOdoSpeed = (slit.fOdo - slit.fOdo_) * CElapse::fInvdT;
+    out->fOdoMax = slit.fOdoMax;
+    out->fLat = slit.fPX;
+    out->fSePitch = infoSE.fRpm;
+    out->Flags = effectFlags;
+    out->Flags2.Clear();
+    out->Flags2.SetBurnOut(start.fFreeRev);
+    // The integrators run in the car's own time; the record carries what an onlooker sees.
+    float const r = eulerP.fRate;
+    float const rv = eulerV.fRate;
+    float const kp = eulerP.fFactor;
+    float const kv = eulerV.fFactor;
+    out->vVel = RotateOnly(mPlane, geo::CVector3(eulerP.vVel.x * kp * r, eulerV.fVel * kv * rv, eulerP.vVel.z * kp * r));
+    out->vAcc = RotateOnly(mPlane, geo::CVector3(eulerP.vAcc.x * kp * r * r, eulerV.fAcc * kv * rv * rv,
+                                                 eulerP.vAcc.z * kp * r * r));
+    out->fHeight = vBodyDisp.y - slit.fY;
+    SAreaData const* const area = slit.GetArea();
+    out->nAreaId = area != nullptr ? static_cast<int32_t>(area->eId) : 0;
+}
+
+SSampleInfo091028 CMachine::GetSampleInfo() const {
+    SSampleInfo091028 s;
+    s.Odo = slit.fOdo;
+    s.fPX = slit.fPX;
+    s.H = vBodyDisp.y - slit.fY;
+    s.Speed = vVel.Length() * HitScale();
+    s.rot.Set(mBodyDisp, geo::CEuler::ZXY);
+    s.nAreaId = slit.GetArea() != nullptr ? slit.GetArea()->eId : EAreaId_NONE;
+    s.Boost = CElapse::fMul * band.fRate;
+    s.Wall = hit.hpWall.bHit != 0 ? hit.hpWall.fPBSpeed : 0.0f;
+    s.Hit = hit.hpCar.fPBSpeed;
+    s.Id = static_cast<int16_t>(hit.hpCar.nPartnerId);
+    s.nFlag = effectFlags.nWord;
+    return s;
+}
+
 }  // namespace vx

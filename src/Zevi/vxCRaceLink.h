@@ -16,6 +16,7 @@ struct SRaceLinkBranch {
     float fOdoAry[4] = {};
     float fLatAry[4] = {};
 
+    void Reset() { *this = SRaceLinkBranch{}; }
     void Accumulate(SRaceLinkBranch const& other);
     // Scales every value by 1/n; n of 0 or below changes nothing.
     void Divide(int n);

@@ -1,6 +1,7 @@
 #include "Zevi/vxCSampler.h"
 
 #include "Geo/geoCAngle.h"
+#include "Zevi/Area/vxSAreaData.h"
 #include "Zevi/vxTrailFile.h"
 
 #include <cmath>
@@ -338,6 +339,20 @@ float CSampler::GetLastOdo() const {
 
 bool CSampler::StageIsValid(EStage stage) const {
     return stage == eStage;
+}
+
+SAreaData const* CSampler::FindArea(int32_t areaId, float* start) const {
+    *start = 0.0f;
+    float base = 0.0f;
+    for (int i = 0; i < nAreaNum && static_cast<std::size_t>(i) < pAreaPtAry.size(); ++i) {
+        SAreaData const* const listed = pAreaPtAry[static_cast<std::size_t>(i)];
+        if (listed != nullptr && listed->eId == areaId) {
+            *start = base;
+            return listed;
+        }
+        base += listed != nullptr ? listed->fLength : 0.0f;
+    }
+    return pAreaPtAry.empty() ? nullptr : pAreaPtAry[0];
 }
 
 void CSampler::Copy(CSampler const& other) {

@@ -76,6 +76,10 @@ public:
     float GetMaxSpeed() const;
     float GetLastOdo() const;
     bool StageIsValid(EStage stage) const;
+    // The listed area with this id and the course odometer (mm) at which it starts along the
+    // trail's own area list; the first listed area (start 0) when the id is not listed, null when
+    // the list is empty.
+    SAreaData const* FindArea(int32_t areaId, float* start) const;
     void Copy(CSampler const& other);
     void PrintSample() const;
     void PrintArea() const;

@@ -58,21 +58,8 @@ public:
     CTrailTracker(CSampler const& trail, SSampleInfo091028 const& at, float odoShift, float pxShift) {
         m_proc.Init(trail.pAreaPtAry.data());
         m_slit.Init(m_proc);
-        // The course odometer of the start of the sample's area along the trail's own list.
-        SAreaData const* area = nullptr;
         float base = 0.0f;
-        for (int i = 0; i < trail.nAreaNum; ++i) {
-            SAreaData const* const listed = trail.pAreaPtAry[static_cast<std::size_t>(i)];
-            if (listed != nullptr && listed->eId == at.nAreaId) {
-                area = listed;
-                break;
-            }
-            base += listed != nullptr ? listed->fLength : 0.0f;
-        }
-        if (area == nullptr) {
-            area = trail.pAreaPtAry[0];
-            base = 0.0f;
-        }
+        SAreaData const* const area = trail.FindArea(at.nAreaId, &base);
         m_slit.SetFirst(area, at.Odo + odoShift - base, base, at.fPX + pxShift);
     }
 

@@ -50,8 +50,8 @@ void CRivalSetting::CopyDefault() {
     set.band = CBandSetting::GetNone();
     set.tune = noviceRiTune_Ary;
     set.fTuneLevel = 0.0f;
-    set.nReserved1 = 1;
-    set.fReservedMax = std::numeric_limits<float>::max();
+    set.bAvoidPlayer = 1;
+    set.event.fIncidentOdo = std::numeric_limits<float>::max();
     set.fGoalDistance = std::numeric_limits<float>::max();
 }
 

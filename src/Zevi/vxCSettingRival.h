@@ -19,6 +19,18 @@ struct SRivalAccData {
 extern SRivalAccData const rivalAccMin_Target;
 extern SRivalAccData const rivalAccMax_Target;
 
+// How a rival starts its race and the incident staged for it.
+struct SRivalEvent {
+    enum EStart : int32_t { START_AMBUSH = 1, START_CHASE = 2, START_WAIT = 3 };  // any other value races
+    enum EIncident : int32_t { INCIDENT_NONE = 0, INCIDENT_DROPOUT, INCIDENT_BLOW, INCIDENT_SPIN, INCIDENT_HALF_SPIN };
+
+    int32_t nStartKind;
+    float fTriggerOdo;     // mm: where the player sets an ambush or chase off
+    int32_t nIncidentKind;
+    float fIncidentOdo;    // mm: where the incident ends
+    int32_t nExtra;        // carried with the record, read by nobody
+};
+
 struct SRivalSettingSet {
     int32_t nCarId;
     SEnvData env;
@@ -31,13 +43,12 @@ struct SRivalSettingSet {
     SBandData band;
     STuneData tune;
     float fTuneLevel;
-    // Read by the rival car.
-    int32_t nReserved0[3];
-    int16_t nReserved1;
-    int32_t nReserved2[3];
-    float fReservedMax;
-    int32_t nReserved3[2];
-    float fGoalDistance;  // mm; the float maximum until GetSettingPt sets it
+    float fBlockWeight;     // tracking weight of a rival holding its line in front of the player
+    float fPressureWeight;  // tracking weight of a rival pressing the player from behind
+    float fWeaveAmp;        // steering amplitude of the wander in front of the player
+    uint8_t bAvoidPlayer;   // an overtaking rival steers around the player
+    SRivalEvent event;
+    float fGoalDistance;  // mm, the limit odometer; the float maximum until GetSettingPt sets it
 };
 
 class CRivalSetting {

@@ -376,8 +376,70 @@ stSNDRecord& SNDRecord() {
     return record;
 }
 
-void SNDStreamStop() {
+// Music.
+
+void SNDStreamPlay(emBgmType tone, emSndCtrlType control) {
+    if (clAudio* const audio = Front()) audio->playStream(tone, control);
+}
+
+void SNDStreamPlay(emBgmType tone, int fadeMs, emSndCtrlType control) {
+    if (clAudio* const audio = Front()) audio->playStream(tone, fadeMs, control);
+}
+
+int32_t SNDStreamReady(int tone, emSndReadyType mode) {
+    clAudio* const audio = Front();
+    return audio != nullptr ? audio->readyStream(tone, mode) : ZVD_SOUND2_ERROR_NOT_INITIALIZED;
+}
+
+int32_t SNDStreamGo(int fadeMs) {
+    clAudio* const audio = Front();
+    return audio != nullptr ? audio->goStream(fadeMs) : ZVD_SOUND2_ERROR_NOT_INITIALIZED;
+}
+
+int32_t SNDStreamPause() {
+    clAudio* const audio = Front();
+    return audio != nullptr ? audio->pauseStream() : ZVD_SOUND2_ERROR_NOT_INITIALIZED;
+}
+
+int32_t SNDStreamResume() {
+    clAudio* const audio = Front();
+    return audio != nullptr ? audio->resumeStream() : ZVD_SOUND2_ERROR_NOT_INITIALIZED;
+}
+
+int32_t SNDStreamFadeOut(int ms) {
+    clAudio* const audio = Front();
+    return audio != nullptr ? audio->fadeOutStream(ms) : ZVD_SOUND2_ERROR_NOT_INITIALIZED;
+}
+
+int32_t SNDStreamFade(int ms, float volume) {
+    clAudio* const audio = Front();
+    return audio != nullptr ? audio->fadeStream(ms, volume) : ZVD_SOUND2_ERROR_NOT_INITIALIZED;
+}
+
+int32_t SNDStreamStop() {
     ++SNDRecord().streamStops;
+    clAudio* const audio = Front();
+    return audio != nullptr ? audio->stopStream() : ZVD_SOUND2_ERROR_NOT_INITIALIZED;
+}
+
+bool SNDStreamIsPlaying() {
+    clAudio const* const audio = Front();
+    return audio != nullptr && audio->isPlayingStream();
+}
+
+bool SNDStreamIsReady() {
+    clAudio const* const audio = Front();
+    return audio != nullptr && audio->isReadyStream();
+}
+
+bool SNDStreamIsReadyWait() {
+    clAudio const* const audio = Front();
+    return audio != nullptr && audio->isReadyWaitStream();
+}
+
+bool SNDStreamIsIdle() {
+    clAudio const* const audio = Front();
+    return audio != nullptr && audio->isIdleStream();
 }
 
 }  // namespace nsAudio

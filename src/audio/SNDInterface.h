@@ -140,9 +140,23 @@ void SNDEnvReverbSwitch(bool on);
 // Keys off every voice.
 int32_t SNDStopAll();
 
-// The music stream's stop. Stand-in until the music stream exists: nothing is played; the calls
-// are counted so that callers can be checked.
-void SNDStreamStop();
+// The music (stream 0); with no started front nothing happens, the queries answer false and the
+// results are ZVD_SOUND2_ERROR_NOT_INITIALIZED.
+void SNDStreamPlay(emBgmType tone, emSndCtrlType control);
+void SNDStreamPlay(emBgmType tone, int fadeMs, emSndCtrlType control);
+int32_t SNDStreamReady(int tone, emSndReadyType mode);
+int32_t SNDStreamGo(int fadeMs);
+int32_t SNDStreamPause();
+int32_t SNDStreamResume();
+int32_t SNDStreamFadeOut(int ms);
+int32_t SNDStreamFade(int ms, float volume);
+int32_t SNDStreamStop();
+bool SNDStreamIsPlaying();
+bool SNDStreamIsReady();
+bool SNDStreamIsReadyWait();
+bool SNDStreamIsIdle();
+
+// What the developer keys' tests look at: the music stops asked for.
 struct stSNDRecord {
     int streamStops = 0;
 };

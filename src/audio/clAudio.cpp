@@ -10,6 +10,7 @@
 #include "zvSound2/common/zvSound2.h"
 #include "zvSound2/common/zvSound2Bus.h"
 #include "zvSound2/common/zvSound2Error.h"
+#include "zvSound2/common/zvSound2Stream.h"
 #include "zvSound2/common/zvSound2_3D.h"
 
 #include <cstdio>
@@ -81,11 +82,16 @@ clAudio::clAudio(std::string const& root) : m_root(root) {
         }
     }
     audioControl = std::make_unique<clAudioControl>(m_root);
+    m_stream = std::make_unique<clAudioStreamManage>(m_root);
     clAudioManage::initialize();
+    clAudioStreamManage::initialize();
 }
 
 clAudio::~clAudio() {
     audioControl.reset();
+    m_stream.reset();
+    zvSound2StreamStop(0);
+    zvSound2StreamQuit();
     zvSound2_3DQuit();
     zvSound2Quit();
 }
@@ -114,7 +120,33 @@ void clAudio::update() {
     double const ms = app != nullptr ? static_cast<double>(app->getFrameSec()) * 1000.0 : 0.0;
     zvSound2Main(ms > 0.0 ? static_cast<uint32_t>(ms) : 0u);
     if (audioControl) audioControl->update();
+    m_stream->update();
 }
+
+void clAudio::playStream(int tone, emSndCtrlType control) {
+    if (m_stream) m_stream->play(tone, control);
+}
+
+void clAudio::playStream(int tone, int fadeMs, emSndCtrlType control) {
+    if (m_stream) m_stream->play(tone, fadeMs, control);
+}
+
+int32_t clAudio::readyStream(int tone, emSndReadyType mode) {
+    return m_stream ? m_stream->ready(tone, mode) : ZVD_SOUND2_ERROR_NOT_INITIALIZED;
+}
+
+int32_t clAudio::goStream(int fadeMs) { return m_stream ? m_stream->go(fadeMs) : ZVD_SOUND2_ERROR_NOT_INITIALIZED; }
+int32_t clAudio::pauseStream() { return m_stream ? m_stream->pause() : ZVD_SOUND2_ERROR_NOT_INITIALIZED; }
+int32_t clAudio::resumeStream() { return m_stream ? m_stream->resume() : ZVD_SOUND2_ERROR_NOT_INITIALIZED; }
+int32_t clAudio::fadeOutStream(int ms) { return m_stream ? m_stream->fadeOut(ms) : ZVD_SOUND2_ERROR_NOT_INITIALIZED; }
+int32_t clAudio::fadeStream(int ms, float volume) {
+    return m_stream ? m_stream->fadeIn(ms, volume) : ZVD_SOUND2_ERROR_NOT_INITIALIZED;
+}
+int32_t clAudio::stopStream() { return m_stream ? m_stream->stop() : ZVD_SOUND2_ERROR_NOT_INITIALIZED; }
+bool clAudio::isPlayingStream() const { return m_stream && m_stream->isPlaying(0); }
+bool clAudio::isReadyStream() const { return m_stream && m_stream->isReady(); }
+bool clAudio::isReadyWaitStream() const { return m_stream && m_stream->isReadyWait(); }
+bool clAudio::isIdleStream() const { return m_stream && m_stream->isIdle(); }
 
 int32_t clAudio::setBus10(int level) {
     return zvSound2BusSetVol(BUS_SWITCH, static_cast<float>(totalVolumeDecibel(level)));

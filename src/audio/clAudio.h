@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio/clAudioManage.h"
+#include "audio/clAudioStreamManage.h"
 #include "common/teSingleton.h"
 
 #include <cstdint>
@@ -59,6 +60,23 @@ public:
     int gameLevel() const { return m_gameLevel; }
     int attractLevel() const { return m_attractLevel; }
     int volumeType() const { return m_volumeType; }
+
+    // The music (stream 0). Before a successful start they do nothing; the queries answer false
+    // and the results are ZVD_SOUND2_ERROR_NOT_INITIALIZED.
+    void playStream(int tone, emSndCtrlType control);
+    void playStream(int tone, int fadeMs, emSndCtrlType control);
+    int32_t readyStream(int tone, emSndReadyType mode);
+    int32_t goStream(int fadeMs);
+    int32_t pauseStream();
+    int32_t resumeStream();
+    int32_t fadeOutStream(int ms);
+    int32_t fadeStream(int ms, float volume);
+    int32_t stopStream();
+    bool isPlayingStream() const;
+    bool isReadyStream() const;
+    bool isReadyWaitStream() const;
+    bool isIdleStream() const;
+    clAudioStreamManage* audioStream() const { return m_stream.get(); }
 
     // Reads the whole file and starts the middleware (INIT_SYSTEM) or its 3-D module (INIT_3D)
     // from it: 1 on success (a system already started counts), else 0.
@@ -151,6 +169,7 @@ private:
     int m_volumeType = VOLUME_TYPE_ATTRACT;
     int m_totalVolume[LEVEL_NUM] = {};  // dB per operator level
     int m_updates = 0;
+    std::unique_ptr<clAudioStreamManage> m_stream;  // the music; only after a successful start
 };
 
 }  // namespace nsAudio

@@ -3,7 +3,9 @@
 #include "common/clCommandRunner.h"
 #include "common/clMutexLock.h"
 #include "common/lan/clLanSession.h"
+#include "common/clDateTime.h"
 #include "network/clNetPimpl.h"
+#include "network/clNetPimplTarget.h"
 
 #include <sys/stat.h>
 
@@ -82,6 +84,10 @@ clNet::clNet(stConfig config) {
         return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     };
     m_pimpl = std::make_unique<clPimpl>(config);
+    m_target = std::make_unique<clPimplTarget>();
+    int64_t const now = clDateTime().getImage();
+    m_target->preTime.fill(now);
+    m_target->aftTime.fill(now);
     clPimpl& p = *m_pimpl;
     p.client->setTimeouts(config.timeouts);
     p.server->setTimeouts(config.timeouts);
@@ -123,6 +129,7 @@ clNet::~clNet() {
     p.server.reset();
     p.client.reset();
     m_pimpl.reset();
+    m_target.reset();
     stInterface saved;
     if (!ReadInterface(root + "/save0/ifconfig_def.txt", saved)) {
         // Without the start-up settings there is nothing to go back to: the interface keeps the
@@ -410,6 +417,7 @@ void clNet::update() {
         }
     }
     updateGame();
+    updateTarget();
     p.checker->update();
 }
 

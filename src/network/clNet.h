@@ -10,12 +10,18 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 class clDateTime;
 struct clGhostId;
+struct stGhostNonPinPlayerData;
+struct stGhostPinPlayerData;
+struct stMergeJudgeData;
+struct stNetGhostMerge;
+class clFileSaveSystemASync;
 class clLanBuffer;
 class clLanClient;
 class clLanServer;
@@ -294,10 +300,130 @@ public:
     void sendRacePacket();
     void receiveRacePacket();
     uint8_t const* getReceiveRacePacket(int pcb) const;
+    // Zeroes pcb's received race record and its snapshot (pcb clamped to 0-3), so that a packet
+    // of an earlier race is not read again.
+    void clearReceiveRacePacket(int pcb);
 
+    // ---- Store merge: the small merge messages ----
+    // Sends clamp their pcb to 0-3 and return false, sending nothing, for a pcb that is not
+    // allowed, not connected or the own one; otherwise whether the link took the message. The
+    // has-checks clamp their pcb and are true for the own pcb.
+    void resetMergePreData();
+    void setMergePreHasGhost(bool has);
+    void setMergePreLastTime(clDateTime const& time);
+    bool getMergePreHasGhost(int pcb) const;
+    clDateTime getMergePreLastTime(int pcb) const;
+    bool sendMergePreData(int pcb);
+    bool hasMergePreData(int pcb) const;
+    void resetMergeAftData();
+    void setMergeAftLastTime(clDateTime const& time);
+    clDateTime getMergeAftLastTime(int pcb) const;
+    bool sendMergeAftData(int pcb);
+    bool hasMergeAftData(int pcb) const;
+    void resetMergeBasePcbId();
+    void setMergeBasePcbId(int pcb);
+    int getMergeBasePcbId() const;
+    bool sendMergeBasePcbId(int pcb);
+    bool hasMergeBasePcbId() const;
+    void resetMergePause();
+    void setMergePause(bool on);
+    bool getMergePause(int pcb) const;
+    bool sendMergePause(int pcb);
+
+    // ---- Store merge: the published merge fields (bounded; a change marks the record) ----
+    struct stMergeDispTargetCounts {
+        std::array<int32_t, 6> counts{};
+        bool operator==(stMergeDispTargetCounts const& other) const { return counts == other.counts; }
+    };
+    void setMergeJoinState(int state);
+    int getMergeJoinState(int pcb) const;
+    bool isMergeJoinState(int pcb, int key) const;
+    // Every join member publishes key (true with no members).
+    bool isMergeJoinState(int key) const;
+    void setMergeTargetSendCount(int count);
+    int getMergeTargetSendCount(int pcb) const;
+    void setMergeTargetNeedSendCount(int count);
+    int getMergeTargetNeedSendCount(int pcb) const;
+    void setTargetSendCount(int count);
+    int getTargetSendCount(int pcb) const;
+    void setTargetRecvCount(int count);
+    int getTargetRecvCount(int pcb) const;
+    void SetMergeDispTargetCounts(stMergeDispTargetCounts const& counts);
+    stMergeDispTargetCounts GetMergeDispTargetCounts(int pcb) const;
+    void setLinkGroupId(uint32_t id);
+    uint32_t getLinkGroupId(int pcb) const;
     // The merge of the cabinets' stores keeps no link group id of its own: the cabinets of a link
     // are taken to agree.
     bool checkAgreeLinkGroupId() const { return true; }
+
+    // ---- Store merge: target lists (one judge entry per stored player) ----
+    // Rebuilds the own list from the store, restarts the exchange with every pcb and cancels every
+    // queued player transfer.
+    void setTargetList();
+    bool sendTargetListRequest(int pcb);
+    // Both directions with pcb complete (always for the own pcb).
+    bool hasTargetList(int pcb) const;
+    int GetTargetListSize() const;
+    int GetTargetListSendCount(int pcb) const;
+    int GetTargetListRecvCount(int pcb) const;
+    bool GetTargetListRecvEnd(int pcb) const;
+    // pcb's entries by index (the own list for the own pcb).
+    std::map<int, stMergeJudgeData> GetTargetList(int pcb) const;
+    int getMergeSendCount() const;
+    int getMergeNeedCount() const;
+
+    // ---- Store merge: moving players between cabinets ----
+    // Packs a PIN player (record, photo, the trails of course 1-4 or of all four for course 0) and
+    // queues it for the pcbs of destMask that are linked, the own pcb never. True, doing nothing,
+    // while this cabinet is alone; false when the record file cannot be read or the package
+    // would reach 2 MiB.
+    bool sendTarget(stGhostPinPlayerData const& record, int destMask, bool gzip, bool stack, int course);
+    // The same for a non-PIN player of course index 0-3 (record, photo, trail); never stacked.
+    bool sendTarget(int courseIndex, stGhostNonPinPlayerData const& record, int destMask, bool gzip);
+    // The same in steps, for a caller that reads the files through the save worker: Init fills
+    // the kind and header size of the caller's new header; each Open step writes a file's path into
+    // it and opens that file for reading (the caller polls Sync until it is loaded); Send packs the
+    // loaded files (trails: an array of four) and queues the package, never stacked. Init and
+    // Send do nothing and give true while this cabinet is alone; Send gives false when the record
+    // is not open or the package would reach 2 MiB.
+    bool sendTargetPplInit(stNetGhostMerge* header);
+    bool sendTargetPplGstOpen(stGhostPinPlayerData const& record, stNetGhostMerge* header, clFileSaveSystemASync* file);
+    bool sendTargetPplFaceOpen(stGhostPinPlayerData const& record, stNetGhostMerge* header, clFileSaveSystemASync* file);
+    bool sendTargetPplTrailOpen(int courseIndex, stGhostPinPlayerData const& record, stNetGhostMerge* header,
+                                clFileSaveSystemASync* file);
+    bool sendTargetPplSend(stGhostPinPlayerData const& record, stNetGhostMerge* header, clFileSaveSystemASync* gst,
+                           clFileSaveSystemASync* face, clFileSaveSystemASync* trails, int destMask, bool gzip);
+    bool sendTargetNplInit(int courseIndex, stNetGhostMerge* header);
+    bool sendTargetNplGstOpen(int courseIndex, stGhostNonPinPlayerData const& record, stNetGhostMerge* header,
+                              clFileSaveSystemASync* file);
+    bool sendTargetNplFaceOpen(int courseIndex, stGhostNonPinPlayerData const& record, stNetGhostMerge* header,
+                               clFileSaveSystemASync* file);
+    bool sendTargetNplTrailOpen(int courseIndex, stGhostNonPinPlayerData const& record, stNetGhostMerge* header,
+                                clFileSaveSystemASync* file);
+    bool sendTargetNplSend(int courseIndex, stGhostNonPinPlayerData const& record, stNetGhostMerge* header,
+                           clFileSaveSystemASync* gst, clFileSaveSystemASync* face, clFileSaveSystemASync* trail,
+                           int destMask, bool gzip);
+    // Empties the four send queues.
+    void sendTargetStop();
+    // Queue entries over the four queues (one package for three pcbs counts three).
+    int getSendTargetCount() const;
+    void ResetLocalTargetReceiveCounts();
+    // Packages received: PIN players, non-PIN players, and those that failed to unpack or check.
+    std::array<int, 3> GetLocalTargetReceiveCounts() const;
+    // Pcbs other than the own one with a stacked package waiting.
+    int getTargetStackSize() const;
+    void enableUpdateTargetStack(bool enable);
+
+    // The per-frame merge step that update() runs after the game-data step: stacked packages,
+    // list blocks and package chunks.
+    void updateTarget();
+    void updateTargetList();
+    void updateTargetStackData();
+    // The merge message types from sender pcb (link mutex held, LAN I/O thread).
+    void receiveTarget(clLanSession& session, clLanBuffer& frame, int pcb);
+    // End the list reception from a pcb (the merge sequence's time-outs call them).
+    void disconnectTarget(clLanSession& session, int reason);
+    void disconnectTargetList(clLanSession& session, int reason, int pcb);
 
     // The own game-data record as it is published (taken under the link mutex).
     clProtocolGameData getOwnGameData() const { return Own(); }
@@ -315,6 +441,7 @@ public:
     std::function<double()> clock;
 
     class clPimpl;
+    class clPimplTarget;
 
 private:
     // Changes the own game-data record under the link mutex and marks it for sending to every pcb
@@ -336,7 +463,20 @@ private:
     // The master's release of a selector (join select end or a dropped link); link mutex held.
     void ReleaseSelector(int pcb);
 
+    // The send test of the merge messages, then the write on the client session to pcb.
+    bool SendMergeMessage(int pcb, clLanBuffer const& frame);
+    // Queues a packed player for the linked pcbs of destMask (main thread).
+    bool QueueTarget(clGhostId const& id, std::vector<uint8_t> package, int destMask, bool stack);
+    // Packs the header's files as loaded by the Open steps and queues them (the stepwise Send).
+    bool SendOpened(clGhostId const& id, stNetGhostMerge* header, std::vector<clFileSaveSystemASync*> const& files,
+                    int destMask, bool gzip);
+    // Unpacks and checks the packages that arrived and hands them on (main thread).
+    void DeliverArrivedTargets();
+    void DeliverTarget(int pcb, bool stack, std::vector<uint8_t>& package);
+    void SendTargetChunks();
+
     std::unique_ptr<clPimpl> m_pimpl;
+    std::unique_ptr<clPimplTarget> m_target;
     std::function<void(char const* field, int value)> m_own_change_observer;
     int m_updates = 0;
 };

@@ -876,3 +876,10 @@ void clNet::receiveRacePacket() {
 uint8_t const* clNet::getReceiveRacePacket(int pcb) const {
     return m_pimpl->raceSnapshot[static_cast<size_t>(Clamp(pcb, 0, PCB_COUNT - 1))].data();
 }
+
+void clNet::clearReceiveRacePacket(int pcb) {
+    size_t const n = static_cast<size_t>(Clamp(pcb, 0, PCB_COUNT - 1));
+    clMutexLock const lock(getMutex());
+    m_pimpl->raceReceived[n].clear();
+    m_pimpl->raceSnapshot[n].clear();
+}

@@ -5,9 +5,12 @@
 #include "common/clMutexLock.h"
 #include "common/lan/clLanBuffer.h"
 #include "common/lan/clLanSession.h"
+#include "game/clGame.h"
 #include "network/clNetPimpl.h"
+#include "network/clNetPimplTarget.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 
@@ -72,6 +75,20 @@ void clNet::disconnect(clLanSession& session, int reason) {
         return;
     }
     p.established[pcb] = false;
+    // A package cut off with the link it arrives on (pcb's session to this server) is never
+    // completed: its chunks so far are dropped now.
+    if (session.isServer() && pcb < PCB_COUNT && m_target->recv[pcb].isFilling()) {
+        std::printf("[NET]link to pcb %d lost: its partial player package is dropped\n", pcb);
+        m_target->recv[pcb].Reset();
+        clGame* const game = clGame::getInstance();
+        if (game != nullptr) {
+            bool filling = false;
+            for (clTargetReceiver const& buffer : m_target->recv) {
+                filling = filling || buffer.isFilling();
+            }
+            game->m_merge_receiving = filling;
+        }
+    }
     if (session.isServer()) {
         clLanSession* const client = (*p.client)[pcb];
         if (client->isRun()) {
@@ -214,6 +231,15 @@ void clNet::receive(clLanSession& session, clLanBuffer& frame) {
             }
             return;
         }
+        case NET_TYPE_TARGET_DATA:
+        case NET_TYPE_TARGET_LIST_REQUEST:
+        case NET_TYPE_TARGET_LIST:
+        case NET_TYPE_MERGE_PRE_DATA:
+        case NET_TYPE_MERGE_AFT_DATA:
+        case NET_TYPE_MERGE_BASE_PCB_ID:
+        case NET_TYPE_MERGE_PAUSE:
+            receiveTarget(session, frame, pcb);
+            return;
         case NET_TYPE_GAME_DATA:
         case NET_TYPE_RACE:
         case NET_TYPE_FACE:

@@ -59,6 +59,9 @@ struct clProtocolGameData : clRecordBytes<292> {
     static constexpr int NEAR_PIN_SLOTS = 4;
     static constexpr size_t RACE_SOUND = 236;
     static constexpr size_t WAITING_CHALLENGERS = 237;
+    static constexpr size_t TARGET_SEND = 240;
+    static constexpr size_t TARGET_RECV = 244;
+    static constexpr size_t MERGE_JOIN_STATE = 248;
     static constexpr size_t MERGE_TARGET_SEND = 252;
     static constexpr size_t MERGE_TARGET_NEED_SEND = 256;
     static constexpr size_t LINK_GROUP_ID = 260;

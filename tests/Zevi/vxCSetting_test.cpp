@@ -349,8 +349,12 @@ TEST(RivalSettings, DefaultsAndFinalValues) {
     CRivalSetting rival;
     rival.CopyDefault();
     EXPECT_FLOAT_EQ(rival.set.fGoalDistance, FLT_MAX);
-    EXPECT_FLOAT_EQ(rival.set.fReservedMax, FLT_MAX);
-    EXPECT_EQ(rival.set.nReserved1, 1);
+    EXPECT_EQ(rival.set.event.nStartKind, 0);
+    EXPECT_EQ(rival.set.event.nIncidentKind, 0);
+    EXPECT_FLOAT_EQ(rival.set.event.fIncidentOdo, FLT_MAX);
+    EXPECT_FLOAT_EQ(rival.set.fBlockWeight, 0.0f);
+    EXPECT_FLOAT_EQ(rival.set.fWeaveAmp, 0.0f);
+    EXPECT_EQ(rival.set.bAvoidPlayer, 1);
     EXPECT_FLOAT_EQ(rival.set.fTuneLevel, 0.0f);
     ExpectFloats(rival.set.acc.fValue, {6860.0f, 231388896.0f, 66666.664f, -2352.0f, 7840.0f}, "minimum row");
 

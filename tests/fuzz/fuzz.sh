@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds one libFuzzer target (file loaders, .anm reader, LAN frame reader, sound chunk parser, JVS
-# answers, VAG and IS14 codecs, sound configuration and banks, trail files) with clang and runs it
-# on the checked-in corpus; the targets are tests/fuzz/*_fuzz.cpp:
+# answers, VAG and IS14 codecs, sound configuration and banks, trail files, race packets, player
+# packages from a linked cabinet) with clang and runs it on the checked-in corpus; the targets are
+# tests/fuzz/*_fuzz.cpp:
 #   tests/fuzz/fuzz.sh TARGET [SECONDS]
 # Needs clang and libclang-rt-14-dev (apt-get install clang libclang-rt-14-dev). New inputs go to
 # build/fuzz/corpus_TARGET; crashes to build/fuzz/. Not part of the GCC build: the GCC test build
@@ -13,6 +14,7 @@ target=${1:?usage: tests/fuzz/fuzz.sh TARGET [SECONDS], TARGET being a tests/fuz
 seconds=${2:-60}
 out=build/fuzz
 mkdir -p "$out/corpus_$target"
+libs=()
 sources=(src/draw/clModelFileCheck.cpp src/draw/clFilePool.cpp src/draw/clFileCacheLookup.cpp
          src/draw/clModel.cpp src/draw/clMotion.cpp src/draw/clKITEXDDS.cpp)
 case "$target" in
@@ -31,8 +33,19 @@ case "$target" in
     trail) sources=(src/Zevi/vxTrailFile.cpp src/Zevi/vxSSampleInfo.cpp src/Zevi/vxCSampler.cpp
                     src/Zevi/Area/vxStage.cpp src/Zevi/Area/vxSAreaData.cpp src/Zevi/Area/vxArea_*.cpp
                     src/Wraps/vxCSE.cpp src/Geo/*.cpp) ;;
+    lxpacket) sources=(src/Zevi/vxSLxPacket.cpp src/Zevi/vxCLxPcb.cpp src/Zevi/vxCLxLink.cpp src/Zevi/vxCLxRival.cpp
+                       src/Zevi/vxCRaceLink.cpp src/Zevi/vxCSettingLxRival.cpp src/Zevi/vxCSettingCommon.cpp
+                       src/Zevi/vxSHitBoxData.cpp src/Zevi/vxCBandSetting.cpp src/Zevi/vxCBand.cpp src/Zevi/vxCHit.cpp
+                       src/Zevi/vxCBody.cpp src/Zevi/vxCBody_Sub.cpp src/Zevi/vxCElapse.cpp src/Zevi/vxConv.cpp
+                       src/Zevi/vxSSampleInfo.cpp src/Zevi/vxSEffectFlags.cpp src/Zevi/vxCEuler.cpp src/Zevi/vxCSus.cpp
+                       src/Zevi/vxSTireDimension.cpp src/Zevi/vxShape.cpp src/Zevi/vxCSlit.cpp src/Zevi/vxCLine2D.cpp
+                       src/Zevi/vxCTable.cpp src/Zevi/vxRandom.cpp src/Zevi/Area/*.cpp src/Geo/*.cpp src/Wraps/vxCSE.cpp
+                       src/common/clMatrix44f.cpp) ;;
+    target) sources=(src/network/clTargetReceiver.cpp src/network/clTargetPackage.cpp
+                     src/game/ghost/GhostDirectory.cpp src/common/clGzip.cpp)
+            libs=(-lboost_iostreams -lz) ;;
 esac
 clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -Isrc -Itests \
-    "tests/fuzz/${target}_fuzz.cpp" "${sources[@]}" -o "$out/${target}_fuzz"
+    "tests/fuzz/${target}_fuzz.cpp" "${sources[@]}" "${libs[@]}" -o "$out/${target}_fuzz"
 cd "$out"
 "./${target}_fuzz" -max_total_time="$seconds" -max_len=65536 "corpus_$target" "../../tests/fuzz/corpus/$target"

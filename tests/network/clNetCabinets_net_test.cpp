@@ -3,6 +3,8 @@
 // by each process. Every process, namespace and link goes with the test, also when it fails.
 #include "NetCabinet.h"
 
+#include "game/ghost/GhostData.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -13,6 +15,8 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <mutex>
 #include <sstream>
 #include <thread>
@@ -26,12 +30,22 @@ using namespace nsNetTest;
 constexpr int GROUP = 1;
 constexpr int TOTAL = 4;
 
-// What one cabinet process last reported.
+// What one cabinet process last reported; the fields after the join states by name.
 struct stView {
     int connect = -1;
     int master = -1;
     int found = -1;
     int state[4] = {-1, -1, -1, -1};
+    std::map<std::string, std::string> more;
+
+    int number(char const* name) const {
+        auto const it = more.find(name);
+        return it == more.end() ? -1 : std::atoi(it->second.c_str());
+    }
+    std::string text(char const* name) const {
+        auto const it = more.find(name);
+        return it == more.end() ? std::string() : it->second;
+    }
 };
 
 class clCabinetProcess {
@@ -101,6 +115,14 @@ private:
             stView view;
             if (std::sscanf(line, "connect=%d master=%d found=%d state=%d,%d,%d,%d", &view.connect, &view.master,
                             &view.found, &view.state[0], &view.state[1], &view.state[2], &view.state[3]) == 7) {
+                std::istringstream words(line);
+                std::string word;
+                while (words >> word) {
+                    size_t const equals = word.find('=');
+                    if (equals != std::string::npos) {
+                        view.more[word.substr(0, equals)] = word.substr(equals + 1);
+                    }
+                }
                 std::lock_guard<std::mutex> const lock(m_mutex);
                 m_view = view;
             }
@@ -193,7 +215,14 @@ protected:
         std::ostringstream text;
         for (auto const& cabinet : cabinets) {
             stView const v = cabinet->view();
-            text << "[connect " << v.connect << " master " << v.master << " found " << v.found << "] ";
+            text << "[connect " << v.connect << " master " << v.master << " found " << v.found;
+            for (auto const& field : v.more) {
+                if (field.first != "connect" && field.first != "master" && field.first != "found" &&
+                    field.first != "state") {
+                    text << " " << field.first << " " << field.second;
+                }
+            }
+            text << "] ";
         }
         return text.str();
     }
@@ -263,6 +292,221 @@ TEST_F(CabinetProcesses, ACabinetCutOffTheBridgeIsDroppedAndRelinksWhenBack) {
     EXPECT_TRUE(WaitAll(2, LINKED_TO(2), std::chrono::seconds(10))) << Views();
     ASSERT_TRUE(lan->setConnected(1, true));
     EXPECT_TRUE(WaitAll(15, LINKED_TO(15))) << Views();
+}
+
+// ---- moving players between the four cabinets ----
+
+// The files of a stored player, as save-tree paths: record, photo, and trails of courses 1-4.
+std::vector<std::string> PinPlayerFiles(int pcb, int serial) {
+    clGhostId const id{clGhostId::TYPE_PPL, serial, pcb};
+    std::vector<std::string> files{nsGhostData::GetPinPlayerFileName(id), nsGhostData::GetPhotoFileName(id, 0)};
+    for (int course = 1; course <= 4; ++course) {
+        files.push_back(nsGhostData::GetTrailFileName(id, course));
+    }
+    return files;
+}
+
+std::vector<std::string> NonPinPlayerFiles(int pcb, int serial, int course) {
+    clGhostId const id{clGhostId::TYPE_NPL, serial, pcb};
+    return {nsGhostData::GetNonPinPlayerFileName(id, course), nsGhostData::GetPhotoFileName(id, course),
+            nsGhostData::GetTrailFileName(id, course)};
+}
+
+// The bytes of a file, and whether it exists.
+bool Slurp(std::string const& path, std::string& bytes) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        return false;
+    }
+    std::stringstream text;
+    text << file.rdbuf();
+    bytes = text.str();
+    return true;
+}
+
+class PlayerTransfer : public CabinetProcesses {
+protected:
+    // Both save trees of cabinet `to` hold the file exactly as cabinet `from` does.
+    ::testing::AssertionResult SameFile(int from, int to, std::string const& path) {
+        for (char const* tree : {"save0/", "save1/"}) {
+            std::string sent;
+            std::string got;
+            if (!Slurp(dirs[static_cast<size_t>(from)]->file(tree + path), sent)) {
+                return ::testing::AssertionFailure() << "cabinet " << from << " has no " << tree << path;
+            }
+            if (!Slurp(dirs[static_cast<size_t>(to)]->file(tree + path), got)) {
+                return ::testing::AssertionFailure() << "cabinet " << to << " has no " << tree << path;
+            }
+            if (sent != got) {
+                return ::testing::AssertionFailure() << tree << path << " differs on cabinet " << to;
+            }
+        }
+        return ::testing::AssertionSuccess();
+    }
+    bool HasAny(int pcb, std::vector<std::string> const& paths) {
+        for (std::string const& path : paths) {
+            for (char const* tree : {"save0/", "save1/"}) {
+                struct stat info {};
+                if (::stat(dirs[static_cast<size_t>(pcb)]->file(tree + path).c_str(), &info) == 0) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+    // Sends a large player (one that takes a while) and waits until it is queued: a link that
+    // drops for a moment when the command arrives leaves nobody to queue it for, so it is sent again.
+    bool SendLarge(int pcb, std::string const& command) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            cabinets[static_cast<size_t>(pcb)]->send(command);
+            if (WaitAll(1 << pcb, [](stView const& v) { return v.number("sending") > 0; }, std::chrono::seconds(3))) {
+                return true;
+            }
+        }
+        return false;
+    }
+    // Every cabinet of `which` reports the named field as value.
+    bool WaitField(int which, char const* name, int value, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+        return WaitAll(which, [name, value](stView const& v) { return v.number(name) == value; }, limit);
+    }
+};
+
+TEST_F(PlayerTransfer, PlayersStoredOnOneCabinetArriveByteIdenticalOnTheOtherThree) {
+    MAKE_OR_SKIP();
+    ASSERT_TRUE(WaitAll(15, LINKED_TO(15))) << Views();
+    // A merge package as it is (PIN player with photo and four trails), a stacked gzipped one with
+    // only the London trail (as after a play on London), and a non-PIN player of San Francisco.
+    cabinets[1]->send("store 42 60000 20000");
+    cabinets[2]->send("store 77 30000 9000");
+    cabinets[3]->send("storenpl 5 3 7000");
+    cabinets[0]->send("store 55 4000 3000");
+    ASSERT_TRUE(WaitAll(1, [](stView const& v) { return v.number("players") == 1; })) << Views();
+    ASSERT_TRUE(WaitAll(2, [](stView const& v) { return v.number("players") == 1; })) << Views();
+    ASSERT_TRUE(WaitAll(4, [](stView const& v) { return v.number("players") == 1; })) << Views();
+    ASSERT_TRUE(WaitAll(8, [](stView const& v) { return v.number("npl") == 1; })) << Views();
+    cabinets[1]->send("send 42 15 0 0 0");
+    cabinets[2]->send("send 77 15 1 1 2");
+    cabinets[3]->send("sendnpl 5 3 15");
+    cabinets[0]->send("sendstep 55 14");  // the merge sequence's form, file by file
+
+    ASSERT_TRUE(WaitAll(15, [](stView const& v) { return v.number("players") == 3 && v.number("npl") == 1; }))
+        << Views();
+    ASSERT_TRUE(WaitField(15, "sending", 0)) << Views();
+    for (int to = 0; to < TOTAL; ++to) {
+        for (std::string const& path : PinPlayerFiles(1, 42)) {
+            if (to != 1) {
+                EXPECT_TRUE(SameFile(1, to, path)) << to;
+            }
+        }
+        if (to != 2) {
+            std::vector<std::string> const files = PinPlayerFiles(2, 77);
+            for (size_t i : {0u, 1u, 3u}) {  // record, photo, London trail
+                EXPECT_TRUE(SameFile(2, to, files[i])) << to;
+            }
+            EXPECT_FALSE(HasAny(to, {files[2], files[4], files[5]})) << "only the played course's trail goes";
+        }
+        for (std::string const& path : PinPlayerFiles(0, 55)) {
+            if (to != 0) {
+                EXPECT_TRUE(SameFile(0, to, path)) << to;
+            }
+        }
+        for (std::string const& path : NonPinPlayerFiles(3, 5, 3)) {
+            if (to != 3) {
+                EXPECT_TRUE(SameFile(3, to, path)) << to;
+            }
+        }
+    }
+    // Merge packages are counted as they go to the play state; the stacked one is not.
+    EXPECT_EQ(cabinets[0]->view().text("recv"), "1,1,0");
+    EXPECT_EQ(cabinets[1]->view().text("recv"), "1,1,0");
+    EXPECT_EQ(cabinets[3]->view().text("recv"), "2,0,0");
+}
+
+TEST_F(PlayerTransfer, AMergeExchangesTargetListsAndPreAndAfterMergeDataWithEveryCabinet) {
+    MAKE_OR_SKIP();
+    ASSERT_TRUE(WaitAll(15, LINKED_TO(15))) << Views();
+    // Cabinet n keeps n + 1 PIN players (so lists of 1 to 4 entries, 5 with cabinet 3's non-PIN
+    // player: two blocks).
+    for (int pcb = 0; pcb < TOTAL; ++pcb) {
+        for (int k = 0; k <= pcb; ++k) {
+            cabinets[static_cast<size_t>(pcb)]->send("store " + std::to_string(100 + k) + " 10 10");
+        }
+    }
+    cabinets[3]->send("storenpl 9 1 10");
+    ASSERT_TRUE(WaitAll(15, [](stView const& v) { return v.number("players") >= 1; })) << Views();
+    ASSERT_TRUE(WaitAll(8, [](stView const& v) { return v.number("players") == 4 && v.number("npl") == 1; }))
+        << Views();
+    std::vector<int> const sizes{1, 2, 3, 5};
+    auto listed = [](stView const& v, int pcb) {
+        std::vector<int> counts(4, -1);
+        std::sscanf(v.text("listed").c_str(), "%d,%d,%d,%d", &counts[0], &counts[1], &counts[2], &counts[3]);
+        return counts[static_cast<size_t>(pcb)];
+    };
+    for (int pcb = 0; pcb < TOTAL; ++pcb) {
+        cabinets[static_cast<size_t>(pcb)]->send("list");
+    }
+    for (int pcb = 0; pcb < TOTAL; ++pcb) {
+        ASSERT_TRUE(WaitAll(1 << pcb, [&](stView const& v) { return listed(v, pcb) == sizes[static_cast<size_t>(pcb)]; }))
+            << Views();
+    }
+    for (int pcb = 0; pcb < TOTAL; ++pcb) {
+        for (int other = 0; other < TOTAL; ++other) {
+            if (other != pcb) {
+                cabinets[static_cast<size_t>(pcb)]->send("request " + std::to_string(other));
+                cabinets[static_cast<size_t>(pcb)]->send("pre " + std::to_string(other));
+            }
+        }
+    }
+    ASSERT_TRUE(WaitAll(15, [](stView const& v) { return v.number("lists") == 15 && v.number("pre") == 15; }))
+        << Views();
+    for (int pcb = 0; pcb < TOTAL; ++pcb) {
+        for (int from = 0; from < TOTAL; ++from) {
+            EXPECT_EQ(listed(cabinets[static_cast<size_t>(pcb)]->view(), from), sizes[static_cast<size_t>(from)])
+                << pcb << " from " << from;
+        }
+    }
+    for (int pcb = 0; pcb < TOTAL; ++pcb) {
+        for (int other = 0; other < TOTAL; ++other) {
+            if (other != pcb) {
+                cabinets[static_cast<size_t>(pcb)]->send("aft " + std::to_string(other));
+            }
+        }
+    }
+    EXPECT_TRUE(WaitField(15, "aft", 15)) << Views();
+}
+
+TEST_F(PlayerTransfer, APeerKilledMidTransferLeavesNoPartialPlayerAndAReceiverThatComesBackGetsItAgain) {
+    MAKE_OR_SKIP();
+    ASSERT_TRUE(WaitAll(15, LINKED_TO(15))) << Views();
+    // Packages just under 2 MiB take a couple of seconds: long enough to cut them off.
+    cabinets[0]->send("store 900 1900000 1000");
+    cabinets[1]->send("store 901 1900000 1000");
+    ASSERT_TRUE(WaitAll(3, [](stView const& v) { return v.number("players") == 1; })) << Views();
+
+    // The sender goes while cabinets 2 and 3 receive: neither keeps any of it.
+    ASSERT_TRUE(SendLarge(1, "send 901 12 0 0 0")) << Views();
+    ASSERT_TRUE(WaitField(4, "receiving", 1)) << Views();
+    cabinets[1]->kill(SIGKILL);
+    ASSERT_TRUE(WaitAll(12, [](stView const& v) { return v.number("receiving") == 0 && (v.connect & 2) == 0; }))
+        << Views();
+    EXPECT_FALSE(HasAny(2, PinPlayerFiles(1, 901)));
+    EXPECT_FALSE(HasAny(3, PinPlayerFiles(1, 901)));
+    EXPECT_EQ(cabinets[2]->view().number("players"), 0);
+
+    // A receiver goes in the middle: the other receiver gets the player; the one that comes back
+    // gets it from the start once its link is back.
+    ASSERT_TRUE(SendLarge(0, "send 900 12 0 0 0")) << Views();
+    ASSERT_TRUE(WaitField(8, "receiving", 1)) << Views();
+    cabinets[3]->kill(SIGKILL);
+    EXPECT_FALSE(HasAny(3, PinPlayerFiles(0, 900)));
+    ASSERT_TRUE(WaitField(4, "players", 1)) << Views();
+    Start(3);
+    ASSERT_TRUE(WaitField(8, "players", 1, std::chrono::seconds(40))) << Views();
+    ASSERT_TRUE(WaitField(1, "sending", 0)) << Views();
+    for (std::string const& path : PinPlayerFiles(0, 900)) {
+        EXPECT_TRUE(SameFile(0, 2, path));
+        EXPECT_TRUE(SameFile(0, 3, path));
+    }
 }
 
 }  // namespace

@@ -5,13 +5,23 @@
 #include "common/clDateTime.h"
 #include "common/lan/clLanClient.h"
 #include "common/lan/clLanSession.h"
+#include "common/clFileSaveSystem.h"
+#include "common/clGzip.h"
+#include "game/clGame.h"
+#include "game/ghost/GhostData.h"
+#include "game/ghost/clGhostManager.h"
+#include "main/SaveDirectories.h"
 #include "network/clProtocolRecords.h"
+#include "network/clProtocolTarget.h"
+#include "network/clTargetPackage.h"
 #include "support/RecordingCommandRunner.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -293,6 +303,274 @@ TEST_F(LinkedCabinets, FourCabinetsLinkAllWaysMirrorAFieldAndChooseANewMasterWhe
     ASSERT_TRUE(Run([&] {
         return net(1).getMaster() == 1 && net(2).getMaster() == 1 && net(3).getMaster() == 1;
     }, 1500));
+}
+
+// ---- the store merge between two cabinets in one process ----
+
+// The play state and the store of the cabinets of this process, with the save trees in a working
+// directory of their own.
+class MergingCabinets : public LinkedCabinets {
+protected:
+    MergingCabinets() : work(saves.path()) {
+        CreateSaveDirectories();
+        game = std::make_unique<clGame>();
+        game->m_background_merge = true;
+        store = std::make_unique<clGhostManager>();
+    }
+    ~MergingCabinets() override {
+        cabinets.clear();
+        store.reset();
+        clGhostManager::sm_instance = nullptr;
+        game.reset();
+        clGame::sm_instance = nullptr;
+    }
+    // Frames of both links with the play state's step, as the frame loop runs them.
+    bool Step(std::function<bool()> const& until, int frames = 1500) {
+        return Run([&] {
+            game->Update();
+            return until();
+        }, frames);
+    }
+    // Stores a PIN player of pcb 0 with a record of record bytes.
+    stGhostPinPlayerData const& StorePlayer(int serial) {
+        clGhostId const id{clGhostId::TYPE_PPL, serial, 0};
+        uint8_t const pin[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 1, 2};
+        stGhostPinPlayerData const record(id, serial, pin, 0, std::vector<uint8_t>(50, static_cast<uint8_t>(serial)));
+        clFileSaveSystem file;
+        EXPECT_TRUE(file.open(nsGhostData::GetPinPlayerFileName(id), "wb"));
+        file.write(record.bytes().data(), 1, record.bytes().size());
+        EXPECT_TRUE(file.close());
+        EXPECT_TRUE(store->addPinPlayerData(nsGhostData::GetPinPlayerFileName(id).c_str()));
+        for (stGhostPinPlayerData const* stored : store->getPinPlayerDataNoSortList()) {
+            if (stored->getId() == id) {
+                return *stored;
+            }
+        }
+        static stGhostPinPlayerData const none;
+        ADD_FAILURE() << "not stored";
+        return none;
+    }
+    // Every regular file under the working directory.
+    std::vector<std::string> FilesWritten() const {
+        std::vector<std::string> files;
+        for (auto const& entry : std::filesystem::recursive_directory_iterator(saves.path())) {
+            if (entry.is_regular_file()) {
+                files.push_back(entry.path().string().substr(saves.path().size()));
+            }
+        }
+        return files;
+    }
+
+    TempDir saves;
+    ScopedWorkingDirectory work;
+    std::unique_ptr<clGame> game;
+    std::unique_ptr<clGhostManager> store;
+};
+
+// A package of one chunk, written raw from pcb 1's link to pcb 0.
+clLanBuffer ChunkFrame(std::vector<uint8_t> const& package, int offset, int length, int size, bool stack = false) {
+    clProtocol<clProtocolTargetData> message;
+    message.record.setStack(stack);
+    message.record.setId(clGhostId{1, 7, 1});
+    message.record.setOffset(offset);
+    message.record.setSize(size);
+    message.record.setLength(length);
+    if (offset >= 0 && static_cast<size_t>(offset) < package.size()) {
+        std::copy_n(package.begin() + offset,
+                    std::min<size_t>({package.size() - static_cast<size_t>(offset), 1300, static_cast<size_t>(std::max(length, 0))}),
+                    message.record.chunk());
+    }
+    return message.frame();
+}
+
+std::vector<uint8_t> OneRecordPackage(std::string const& path, int serial = 7, bool gzip = false) {
+    stNetGhostMerge header;
+    header.setKind(stNetGhostMerge::KIND_PIN);
+    header.setPath(0, path);
+    std::vector<uint8_t> package;
+    clGhostId const id{clGhostId::TYPE_PPL, serial, 1};
+    stGhostPinPlayerData const record(id, 5, nullptr, 0, std::vector<uint8_t>(20, 0x5A));
+    EXPECT_TRUE(clTargetPackage::Pack(header, {record.bytes()}, gzip, package));
+    return package;
+}
+
+// A whole package from pcb 1's link to pcb 0, in chunks of 1300 bytes.
+void WritePackage(clLanSession& session, std::vector<uint8_t> const& package, bool stack) {
+    int const size = static_cast<int>(package.size());
+    for (int offset = 0; offset < size; offset += 1300) {
+        ASSERT_TRUE(session.write(ChunkFrame(package, offset, std::min(1300, size - offset), size, stack)));
+    }
+}
+
+TEST_F(MergingCabinets, HostilePackagesAreRefusedWithALogLineWriteNothingAndAGoodOneIsStored) {
+    MAKE_OR_SKIP(2);
+    ASSERT_TRUE(Step([&] { return AllLinked(); }));
+    clLanSession* const toZero = net(1).getClient()[0];
+    std::vector<uint8_t> const good = OneRecordPackage("ghost/player/pinplayer/PPL-1-000007.gst");
+    std::vector<uint8_t> const climbing = OneRecordPackage("ghost/player/pinplayer/../../../PPL-1-000007.gst");
+    std::vector<uint8_t> zeros(3u << 20);
+    std::istringstream plain(std::string(zeros.begin(), zeros.end()));
+    std::ostringstream compressed;
+    ASSERT_TRUE(Gzip(plain, compressed));
+    std::string const text = compressed.str();
+    std::vector<uint8_t> const bomb(text.begin(), text.end());
+    int const size = static_cast<int>(good.size());
+
+    auto sendHostile = [&] {
+        toZero->write(ChunkFrame(good, 0, -5, size));           // negative length
+        toZero->write(ChunkFrame(good, 0, 0x7FFFFFF0, size));   // huge length
+        toZero->write(ChunkFrame(good, 0, 1300, 2097152));      // size of 2 MiB
+        toZero->write(ChunkFrame(good, 0, 1300, size));         // a first chunk,
+        toZero->write(ChunkFrame(good, 600, 900, size));        // then one overlapping it
+        int const climbingSize = static_cast<int>(climbing.size());
+        toZero->write(ChunkFrame(climbing, 0, 1300, climbingSize));
+        toZero->write(ChunkFrame(climbing, 1300, climbingSize - 1300, climbingSize));
+        for (size_t offset = 0; offset < bomb.size(); offset += 1300) {
+            int const length = static_cast<int>(std::min<size_t>(1300, bomb.size() - offset));
+            toZero->write(ChunkFrame(bomb, static_cast<int>(offset), length, static_cast<int>(bomb.size())));
+        }
+    };
+    std::fflush(stdout);
+    ::testing::internal::CaptureStdout();
+    // A link that drops for a moment under a slow (sanitizer) build loses a series: it goes again.
+    bool refused = false;
+    for (int attempt = 0; attempt < 3 && !refused; ++attempt) {
+        sendHostile();
+        refused = Step([&] { return net(0).GetLocalTargetReceiveCounts()[2] >= 2; }, 1000);
+    }
+    std::fflush(stdout);
+    std::string const log = ::testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(refused) << log;
+    EXPECT_NE(log.find("[NET]player package chunk from pcb 1 refused: offset 0 length -5"), std::string::npos) << log;
+    EXPECT_NE(log.find("length 2147483632"), std::string::npos) << log;
+    EXPECT_NE(log.find("size 2097152"), std::string::npos) << log;
+    EXPECT_NE(log.find("offset 600 size 1636 do not continue the package at 1300"), std::string::npos) << log;
+    EXPECT_NE(log.find("[NET]player package from pcb 1 refused: file name"), std::string::npos) << log;
+    EXPECT_NE(log.find("[NET]player package from pcb 1 refused: not a gzip stream, damaged, or unpacking to 2 MiB"),
+              std::string::npos) << log;
+    EXPECT_TRUE(FilesWritten().empty());
+    EXPECT_FALSE(game->m_merge_receiving);
+
+    // The same link then delivers a good player whole.
+    int const failed = net(0).GetLocalTargetReceiveCounts()[2];
+    bool stored = false;
+    for (int attempt = 0; attempt < 3 && !stored; ++attempt) {
+        WritePackage(*toZero, good, false);
+        stored = Step([&] { return store->getPinPlayerDataNoSortList().size() == 1; }, 1000);
+    }
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(FilesWritten(), (std::vector<std::string>{"/save0/ghost/player/pinplayer/PPL-1-000007.gst",
+                                                        "/save1/ghost/player/pinplayer/PPL-1-000007.gst"}));
+    EXPECT_EQ(net(0).GetLocalTargetReceiveCounts(), (std::array<int, 3>{1, 0, failed}));
+}
+
+TEST_F(MergingCabinets, StackedPlayersWaitForBackgroundWorkAndASecondOneIsKeptNotDropped) {
+    MAKE_OR_SKIP(2);
+    ASSERT_TRUE(Step([&] { return AllLinked(); }));
+    game->m_background_merge = false;
+    clLanSession& toZero = *net(1).getClient()[0];
+    WritePackage(toZero, OneRecordPackage("ghost/player/pinplayer/PPL-1-000011.gst", 11, true), true);
+    WritePackage(toZero, OneRecordPackage("ghost/player/pinplayer/PPL-1-000012.gst", 12, true), true);
+    stNetGhostMerge nonPin;
+    nonPin.setKind(2);
+    nonPin.setPath(0, "ghost/player/nonpinplayer/NPL-1-000013_San Francisco.gst");
+    std::vector<uint8_t> nonPinPackage;
+    ASSERT_TRUE(clTargetPackage::Pack(nonPin, {std::vector<uint8_t>(60, 1)}, true, nonPinPackage));
+    WritePackage(toZero, nonPinPackage, true);
+    ASSERT_TRUE(Step([&] { return net(0).getTargetStackSize() == 1; }));
+    Step([] { return false; }, 100);
+    EXPECT_TRUE(FilesWritten().empty()) << "no background work allowed";
+    EXPECT_EQ(net(0).GetLocalTargetReceiveCounts(), (std::array<int, 3>{0, 0, 0})) << "stacked ones are not counted";
+
+    game->m_background_merge = true;
+    ASSERT_TRUE(Step([&] { return store->getPinPlayerDataNoSortList().size() == 2; }));
+    ASSERT_TRUE(Step([&] { return net(0).getTargetStackSize() == 0; }));
+    Step([] { return false; }, 20);
+    EXPECT_EQ(FilesWritten().size(), 4u) << "both players' records in both trees; the non-PIN one is dropped";
+    EXPECT_TRUE(store->getNonPinPlayerDataNoSortList(3).empty());
+}
+
+TEST_F(MergingCabinets, AFiveEntryListGoesAsTwoBlocksAndAnEndAndABlockOfFiveIsRefused) {
+    MAKE_OR_SKIP(2);
+    ASSERT_TRUE(Step([&] { return AllLinked(); }));
+    for (int serial = 1; serial <= 5; ++serial) {
+        StorePlayer(serial);
+    }
+    net(0).setTargetList();
+    net(1).setTargetList();
+    EXPECT_EQ(net(1).GetTargetListSize(), 5);
+    ASSERT_TRUE(net(0).sendTargetListRequest(1));
+    ASSERT_TRUE(Step([&] { return net(0).GetTargetListRecvEnd(1); }));
+    EXPECT_EQ(net(0).GetTargetListRecvCount(1), 5);
+    std::map<int, stMergeJudgeData> const got = net(0).GetTargetList(1);
+    std::map<int, stMergeJudgeData> const sent = net(1).GetTargetList(1);
+    ASSERT_EQ(got.size(), 5u);
+    for (int k = 0; k < 5; ++k) {
+        EXPECT_TRUE(got.at(k) == sent.at(k)) << k;
+        EXPECT_EQ(got.at(k).getKind(), stMergeJudgeData::KIND_PIN);
+        EXPECT_EQ(static_cast<int32_t>(got.at(k).get32(12)), k + 1) << "serial in the judge data, in store order";
+    }
+    EXPECT_EQ(net(1).GetTargetListSendCount(0), -2);
+    // Cabinet 1 has sent its list but never asked for ours: not complete for either side yet.
+    EXPECT_FALSE(net(0).hasTargetList(1));
+    EXPECT_FALSE(net(1).hasTargetList(0));
+    EXPECT_TRUE(net(0).hasTargetList(0));
+    ASSERT_TRUE(net(1).sendTargetListRequest(0));
+    ASSERT_TRUE(Step([&] { return net(0).hasTargetList(1) && net(1).hasTargetList(0); }));
+
+    // A block that claims five entries is refused; the list goes on with the next good block.
+    ASSERT_TRUE(net(0).sendTargetListRequest(1));
+    ASSERT_TRUE(Step([&] { return net(0).GetTargetListRecvEnd(1); }));
+    ASSERT_TRUE(net(0).sendTargetListRequest(1));
+    clProtocol<clProtocolTargetListData> block;
+    block.record.setCount(5);
+    std::fflush(stdout);
+    ::testing::internal::CaptureStdout();
+    ASSERT_TRUE(net(1).getClient()[0]->write(block.frame()));
+    block.record.setCount(0);
+    ASSERT_TRUE(net(1).getClient()[0]->write(block.frame()));
+    bool const ended = Step([&] { return net(0).GetTargetListRecvEnd(1); });
+    std::fflush(stdout);
+    std::string const log = ::testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(ended);
+    EXPECT_NE(log.find("[NET]target list block from pcb 1 with 5 entries refused"), std::string::npos) << log;
+}
+
+TEST_F(MergingCabinets, MergeMessagesGoToLinkedPeersOtherThanTheOwnAndArriveWithTheirValues) {
+    MAKE_OR_SKIP(2);
+    ASSERT_TRUE(Step([&] { return AllLinked(); }));
+    clDateTime const before(2024, 5, 6, 7, 8, 9, 0, 0);
+    clDateTime const after(2025, 1, 2, 3, 4, 5, 0, 0);
+    for (int pcb = 0; pcb < 2; ++pcb) {
+        net(pcb).resetMergePreData();
+        net(pcb).resetMergeAftData();
+        net(pcb).resetMergeBasePcbId();
+    }
+    net(0).setMergePreHasGhost(true);
+    net(0).setMergePreLastTime(before);
+    EXPECT_FALSE(net(0).sendMergePreData(0)) << "the own pcb";
+    EXPECT_FALSE(net(0).sendMergePreData(-5)) << "clamped to pcb 0, the own";
+    EXPECT_FALSE(net(0).sendMergePreData(7)) << "clamped to pcb 3, not linked";
+    EXPECT_FALSE(net(1).hasMergePreData(0));
+    EXPECT_TRUE(net(1).hasMergePreData(1)) << "the own pcb";
+    ASSERT_TRUE(net(0).sendMergePreData(1));
+    net(1).setMergeAftLastTime(after);
+    ASSERT_TRUE(net(1).sendMergeAftData(0));
+    net(0).setMergeBasePcbId(2);
+    ASSERT_TRUE(net(0).sendMergeBasePcbId(1));
+    net(1).setMergePause(true);
+    ASSERT_TRUE(net(1).sendMergePause(0));
+    net(0).setMergeJoinState(33);
+    net(0).setMergeTargetNeedSendCount(12);
+    ASSERT_TRUE(Step([&] {
+        return net(1).hasMergePreData(0) && net(0).hasMergeAftData(1) && net(1).hasMergeBasePcbId() &&
+               net(0).getMergePause(1) && net(1).isMergeJoinState(0, 33) && net(1).getMergeTargetNeedSendCount(0) == 12;
+    }));
+    EXPECT_TRUE(net(1).getMergePreHasGhost(0));
+    EXPECT_TRUE(net(1).getMergePreLastTime(0) == before);
+    EXPECT_TRUE(net(0).getMergeAftLastTime(1) == after);
+    EXPECT_EQ(net(1).getMergeBasePcbId(), 2);
+    EXPECT_FALSE(net(0).hasMergeBasePcbId()) << "only a base pcb from a peer counts";
 }
 
 }  // namespace

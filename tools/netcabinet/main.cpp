@@ -4,17 +4,42 @@
 //   net_cabinet ROOT GROUP PCB TOTAL [FRAME_MS]
 //
 // ROOT holds save0/ifconfig.txt (the address the harness gave this cabinet, in the address
-// script's format). The link's shell commands are not run: they are appended to
-// ROOT/commands.txt. Commands on standard input, one per line: "state N" (publish join state N),
-// "quit". Standard output gets one line whenever the cabinet's view changes:
-//   connect=<mask> master=<pcb> found=<count> state=<s0>,<s1>,<s2>,<s3>
+// script's format) and is the cabinet's working directory: its save trees, with the player store's
+// directories, are ROOT/save0 and ROOT/save1. The link's shell commands are not run: they are
+// appended to ROOT/commands.txt. Commands on standard input, one per line:
+//   state N                         publish join state N
+//   store SERIAL PHOTO TRAIL        store a PIN player of this cabinet (serial SERIAL) with a photo
+//                                   of PHOTO bytes and four trails of TRAIL bytes (0: no file)
+//   storenpl SERIAL COURSE SIZE     store a non-PIN player of course 1-4 with photo and trail
+//   send SERIAL MASK GZIP STACK COURSE   send this cabinet's PIN player SERIAL to the pcbs of MASK
+//   sendnpl SERIAL COURSE MASK      send this cabinet's non-PIN player of course 1-4
+//   sendstep SERIAL MASK            send this cabinet's PIN player SERIAL in the stepwise form
+//   list                            build the own target list (drops queued sends)
+//   request P | pre P | aft P       ask pcb P for its list; send pre-/after-merge data to P
+//   background 0|1                  forbid or allow the stacked-player step (allowed at start)
+//   quit
+// Standard output gets one line whenever the cabinet's view changes:
+//   connect=<mask> master=<pcb> found=<count> state=<s0>,<s1>,<s2>,<s3> players=<PIN players>
+//   npl=<non-PIN players> sending=<queue entries> recv=<PIN>,<non-PIN>,<failed>
+//   receiving=<0|1> lists=<mask of pcbs with both lists complete> listed=<r0>,<r1>,<r2>,<r3>
+//   pre=<mask> aft=<mask>
 #include "common/clCommandRunner.h"
+#include "common/clDateTime.h"
+#include "common/clFileSaveSystem.h"
+#include "common/clFileSaveSystemASync.h"
+#include "game/clGame.h"
+#include "game/ghost/GhostData.h"
+#include "game/ghost/clGhostManager.h"
+#include "main/SaveDirectories.h"
 #include "network/clNet.h"
+#include "network/clProtocolTarget.h"
 
 #include <poll.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -23,6 +48,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -38,24 +64,181 @@ private:
     std::string m_path;
 };
 
+// Bytes that do not compress away, different for every player and file.
+std::vector<uint8_t> Content(int serial, int file, int size) {
+    std::vector<uint8_t> bytes(static_cast<size_t>(std::max(size, 0)));
+    uint32_t x = static_cast<uint32_t>(serial * 7919 + file * 104729 + 1);
+    for (uint8_t& b : bytes) {
+        x = x * 1664525u + 1013904223u;
+        b = static_cast<uint8_t>(x >> 24);
+    }
+    return bytes;
+}
+
+bool Save(std::string const& path, std::vector<uint8_t> const& body) {
+    clFileSaveSystem file;
+    if (!file.open(path, "wb")) {
+        return false;
+    }
+    file.write(body.data(), 1, body.size());
+    return file.close() && !file.isError();
+}
+
+// Writes a player's files as the store keeps them and registers the record.
+void Store(clGhostManager& store, int pcb, int serial, int photo, int trail) {
+    clGhostId const id{clGhostId::TYPE_PPL, serial, pcb};
+    uint8_t pin[12];
+    for (int i = 0; i < 12; ++i) {
+        pin[i] = static_cast<uint8_t>((serial + i) % 10);
+    }
+    stGhostPinPlayerData const record(id, clDateTime().getImage(), pin, 0, Content(serial, 0, 300));
+    Save(nsGhostData::GetPinPlayerFileName(id), record.bytes());
+    if (photo > 0) {
+        Save(nsGhostData::GetPhotoFileName(id, 0), Content(serial, 1, photo));
+    }
+    for (int course = 1; course <= 4 && trail > 0; ++course) {
+        Save(nsGhostData::GetTrailFileName(id, course), Content(serial, 1 + course, trail + course));
+    }
+    store.addPinPlayerData(nsGhostData::GetPinPlayerFileName(id).c_str());
+}
+
+void StoreNonPin(clGhostManager& store, int pcb, int serial, int course, int size) {
+    clGhostId const id{clGhostId::TYPE_NPL, serial, pcb};
+    stGhostNonPinPlayerData const record(id, clDateTime().getImage(), nullptr, course, Content(serial, 10, 200));
+    Save(nsGhostData::GetNonPinPlayerFileName(id, course), record.bytes());
+    Save(nsGhostData::GetPhotoFileName(id, course), Content(serial, 11, size));
+    Save(nsGhostData::GetTrailFileName(id, course), Content(serial, 12, size));
+    store.addNonPinPlayerData(nsGhostData::GetNonPinPlayerFileName(id, course).c_str());
+}
+
+template <class T>
+T const* Find(std::vector<T const*> const& list, int serial, int pcb) {
+    for (T const* record : list) {
+        if (record->getId().serial == serial && record->getId().cabinet == pcb) {
+            return record;
+        }
+    }
+    return nullptr;
+}
+
+// The stepwise send as the merge sequence runs it: each file is opened and loaded before the next.
+void SendStepwise(clNet& net, stGhostPinPlayerData const& record, int mask) {
+    stNetGhostMerge header;
+    clFileSaveSystemASync gst;
+    clFileSaveSystemASync face;
+    std::array<clFileSaveSystemASync, 4> trails;
+    auto load = [](clFileSaveSystemASync& file) {
+        while (!file.Sync()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    };
+    net.sendTargetPplInit(&header);
+    net.sendTargetPplGstOpen(record, &header, &gst);
+    load(gst);
+    net.sendTargetPplFaceOpen(record, &header, &face);
+    load(face);
+    for (int course = 0; course < 4; ++course) {
+        net.sendTargetPplTrailOpen(course, record, &header, &trails[static_cast<size_t>(course)]);
+        load(trails[static_cast<size_t>(course)]);
+    }
+    net.sendTargetPplSend(record, &header, &gst, &face, trails.data(), mask, false);
+}
+
+void Command(std::string const& line, clNet& net, clGame& game, clGhostManager& store) {
+    char word[16] = {};
+    int a = 0, b = 0, c = 0, d = 0, e = 0;
+    int const count = std::sscanf(line.c_str(), "%15s %d %d %d %d %d", word, &a, &b, &c, &d, &e);
+    std::string const name = count >= 1 ? word : "";
+    int const own = net.getPcbId();
+    if (name == "state" && count >= 2) {
+        net.setJoinState(a);
+    } else if (name == "store" && count >= 4) {
+        Store(store, own, a, b, c);
+    } else if (name == "storenpl" && count >= 4) {
+        StoreNonPin(store, own, a, b, c);
+    } else if (name == "send" && count >= 6) {
+        stGhostPinPlayerData const* const record = Find(store.getPinPlayerDataNoSortList(), a, own);
+        int const queued = net.getSendTargetCount();
+        if (record == nullptr || !net.sendTarget(*record, b, c != 0, d != 0, e)) {
+            std::fprintf(stderr, "net_cabinet: %s: not sent\n", line.c_str());
+        } else if (net.getSendTargetCount() == queued) {
+            std::fprintf(stderr, "net_cabinet: %s: no destination linked, nothing queued\n", line.c_str());
+        }
+    } else if (name == "sendnpl" && count >= 4) {
+        if (stGhostNonPinPlayerData const* record = Find(store.getNonPinPlayerDataNoSortList(b), a, own)) {
+            net.sendTarget(b - 1, *record, c, false);
+        }
+    } else if (name == "sendstep" && count >= 3) {
+        if (stGhostPinPlayerData const* record = Find(store.getPinPlayerDataNoSortList(), a, own)) {
+            SendStepwise(net, *record, b);
+        }
+    } else if (name == "list") {
+        net.setTargetList();
+    } else if (name == "request" && count >= 2) {
+        net.sendTargetListRequest(a);
+    } else if (name == "pre" && count >= 2) {
+        net.setMergePreHasGhost(true);
+        net.sendMergePreData(a);
+    } else if (name == "aft" && count >= 2) {
+        net.sendMergeAftData(a);
+    } else if (name == "background" && count >= 2) {
+        game.m_background_merge = a != 0;
+    }
+}
+
+std::string View(clNet& net, clGame& game, clGhostManager& store) {
+    int npl = 0;
+    for (int course = 1; course <= 4; ++course) {
+        npl += static_cast<int>(store.getNonPinPlayerDataNoSortList(course).size());
+    }
+    int lists = 0;
+    int pre = 0;
+    int aft = 0;
+    for (int n = 0; n < clNet::PCB_COUNT; ++n) {
+        lists |= net.hasTargetList(n) ? 1 << n : 0;
+        pre |= net.hasMergePreData(n) ? 1 << n : 0;
+        aft |= net.hasMergeAftData(n) ? 1 << n : 0;
+    }
+    std::array<int, 3> const received = net.GetLocalTargetReceiveCounts();
+    char line[512];
+    std::snprintf(line, sizeof line,
+                  "connect=%d master=%d found=%d state=%d,%d,%d,%d players=%d npl=%d sending=%d recv=%d,%d,%d "
+                  "receiving=%d lists=%d listed=%d,%d,%d,%d pre=%d aft=%d",
+                  net.getConnectFlag(), net.getMaster(), net.getFoundCount(), net.getJoinState(0),
+                  net.getJoinState(1), net.getJoinState(2), net.getJoinState(3),
+                  static_cast<int>(store.getPinPlayerDataNoSortList().size()), npl, net.getSendTargetCount(),
+                  received[0], received[1], received[2], game.m_merge_receiving ? 1 : 0, lists,
+                  net.GetTargetListRecvCount(0), net.GetTargetListRecvCount(1), net.GetTargetListRecvCount(2),
+                  net.GetTargetListRecvCount(3), pre, aft);
+    return line;
+}
+
 volatile std::sig_atomic_t g_quit = 0;
 
 void OnTerm(int) {
     g_quit = 1;
 }
 
-// A line from standard input when one is ready; empty otherwise.
-std::string PollLine() {
+// The complete lines that have arrived on standard input since the last call. Read straight from
+// the descriptor: a buffered stream would hold back lines the descriptor no longer reports.
+std::vector<std::string> PollLines() {
+    static std::string pending;
+    std::vector<std::string> lines;
     pollfd in{STDIN_FILENO, POLLIN, 0};
-    if (::poll(&in, 1, 0) <= 0) {
-        return {};
+    while (::poll(&in, 1, 0) > 0) {
+        char buffer[4096];
+        ssize_t const count = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (count <= 0) {
+            g_quit = 1;
+            break;
+        }
+        pending.append(buffer, static_cast<size_t>(count));
     }
-    char buffer[128];
-    if (std::fgets(buffer, sizeof buffer, stdin) == nullptr) {
-        g_quit = 1;
-        return {};
+    for (size_t end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
+        lines.push_back(pending.substr(0, end));
+        pending.erase(0, end + 1);
     }
-    return buffer;
+    return lines;
 }
 
 }  // namespace
@@ -70,6 +253,14 @@ int main(int argc, char** argv) {
     std::string const root = argv[1];
     int const frameMs = argc > 5 ? std::atoi(argv[5]) : 16;
     clCommandRunner::Install(std::make_unique<clFileCommandRunner>(root + "/commands.txt"));
+    if (::chdir(root.c_str()) != 0) {
+        std::fprintf(stderr, "net_cabinet: cannot enter %s\n", root.c_str());
+        return 2;
+    }
+    CreateSaveDirectories();
+    auto game = std::make_unique<clGame>();
+    game->m_background_merge = true;
+    auto store = std::make_unique<clGhostManager>();
 
     clNet::stConfig config;
     config.root = root;
@@ -87,25 +278,27 @@ int main(int argc, char** argv) {
 
     std::string last;
     while (g_quit == 0) {
-        std::string const command = PollLine();
-        if (command.rfind("state ", 0) == 0) {
-            net->setJoinState(std::atoi(command.c_str() + 6));
-        } else if (command.rfind("quit", 0) == 0) {
-            break;
+        for (std::string const& command : PollLines()) {
+            if (command.rfind("quit", 0) == 0) {
+                g_quit = 1;
+            }
+            Command(command, *net, *game, *store);
         }
         net->update();
-        char line[160];
-        std::snprintf(line, sizeof line, "connect=%d master=%d found=%d state=%d,%d,%d,%d", net->getConnectFlag(),
-                      net->getMaster(), net->getFoundCount(), net->getJoinState(0), net->getJoinState(1),
-                      net->getJoinState(2), net->getJoinState(3));
+        game->Update();
+        std::string const line = View(*net, *game, *store);
         if (last != line) {
             last = line;
-            std::printf("%s\n", line);
+            std::printf("%s\n", line.c_str());
             std::fflush(stdout);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(frameMs));
     }
     net.reset();
     clNet::sm_instance = nullptr;
+    store.reset();
+    clGhostManager::sm_instance = nullptr;
+    game.reset();
+    clGame::sm_instance = nullptr;
     return 0;
 }

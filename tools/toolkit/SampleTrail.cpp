@@ -10,6 +10,7 @@
 #include "Zevi/vxCSampler.h"
 #include "Zevi/vxCSetting.h"
 #include "Zevi/vxSeq_Config.h"
+#include "Zevi/vxRandom.h"
 
 #include <algorithm>
 #include <memory>
@@ -24,23 +25,6 @@ constexpr float START_OFFSET = 8.16f;      // s of count-down before the start, 
 // (two laps of their loop) in about nine and a half minutes.
 constexpr float MAX_RECORDING = 720.0f;
 constexpr float PACE_LOOKAHEAD = 250000.0f;  // mm
-
-// The player car's trail sample from its tracker, body, hit state and flags.
-vx::SSampleInfo091028 SampleOf(vx::CMachine const& car) {
-    vx::SSampleInfo091028 s;
-    s.Odo = car.slit.fOdo;
-    s.fPX = car.slit.fPX;
-    s.H = car.vBodyDisp.y - car.slit.fY;
-    s.Speed = car.vVel.Length() * car.HitScale();
-    s.rot.Set(car.mBodyDisp, geo::CEuler::ZXY);
-    s.nAreaId = car.slit.GetArea() != nullptr ? car.slit.GetArea()->eId : vx::EAreaId_NONE;
-    s.Boost = vx::CElapse::fMul * car.band.fRate;
-    s.Wall = car.hit.hpWall.bHit != 0 ? car.hit.hpWall.fPBSpeed : 0.0f;
-    s.Hit = car.hit.hpCar.fPBSpeed;
-    s.Id = static_cast<int16_t>(car.hit.hpCar.nPartnerId);
-    s.nFlag = car.effectFlags.nWord;
-    return s;
-}
 
 // The lowest reference speed of the course's speed cells over the next 250 m, mixed by the
 // car's pace maker, so that the auto-pilot brakes before a bend.
@@ -76,6 +60,10 @@ vx::CIOBase PilotInput(vx::CMcPilot& pilot, vx::CMachine const& car) {
 }  // namespace
 
 bool WriteSampleTrail(vx::EStage stage, std::string const& path, std::string* error) {
+    // The engine's random state and the car's kept grip bonus start as in a fresh program, so the
+    // trail is the same whatever raced before it.
+    vx::RandomGlobal::Reset();
+    vx::fRateMuRate = 1.0f;
     vx::Init_AllArea();
     vx::CElapse::SetFrameRate(FRAME_RATE);
     vx::CSetting::Init();
@@ -136,7 +124,7 @@ bool WriteSampleTrail(vx::EStage stage, std::string const& path, std::string* er
         car->PostDrive();
         car->PrepBand();
         car->band.Drive();
-        if (!sampler.Sampling(SampleOf(*car))) {
+        if (!sampler.Sampling(car->GetSampleInfo())) {
             break;  // the recording is full
         }
         if (sampler.bGoalPassed) {

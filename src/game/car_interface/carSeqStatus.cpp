@@ -31,7 +31,7 @@ void SSeqInitStatus::SetDefault() {
 }
 
 SSeqInitStatus SSeqInitStatus::CheckAll() {
-    bError = (bFrameRate != 0 || bDoubleInit != 0 || Any(bLoadFailed) || Any(bCourseMismatch)) ? 1 : 0;
+    bError = (bFrameRate != 0 || bDoubleInit != 0 || bConfig != 0 || Any(bLoadFailed) || Any(bCourseMismatch)) ? 1 : 0;
     bWarning = Any(bIsCpu) ? 1 : 0;
     return *this;
 }
@@ -42,6 +42,7 @@ void SSeqInitStatus::Print() const {
     vx::MesPrint("  %s\n", WarningText(bWarning));
     vx::MesPrint("  Frame Rate : %s\n", OkText(bFrameRate, false));
     vx::MesPrint("  Double Initialize : %s\n", OkText(bDoubleInit, false));
+    vx::MesPrint("  Config : %s\n", OkText(bConfig, false));
     for (int i = 0; i < TARGET_SLOTS; ++i) {
         vx::MesPrint("  target[%d]:  Load:%s  Course:%s  IsCpu:%s\n", i, OkText(bLoadFailed[i], false),
                      OkText(bCourseMismatch[i], false), OkText(bIsCpu[i], true));

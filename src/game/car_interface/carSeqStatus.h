@@ -28,10 +28,11 @@ struct SSeqInitStatus {
     uint8_t bLoadFailed[TARGET_SLOTS] = {};
     uint8_t bCourseMismatch[TARGET_SLOTS] = {};
     uint8_t bIsCpu[TARGET_SLOTS] = {};
+    uint8_t bConfig = 0;          // the configuration was refused (beyond the race's limits)
 
     void SetDefault();
-    // Error: frame rate, double initialise, any load failure or course mismatch; warning: any
-    // CPU rival.
+    // Error: frame rate, double initialise, refused configuration, any load failure or course
+    // mismatch; warning: any CPU rival.
     SSeqInitStatus CheckAll();
     void Print() const;
 };
@@ -185,7 +186,7 @@ struct SInfoCarCamera {
 // spelled out as zeroed fields, so a copied record carries no stale bytes.
 static_assert(std::is_trivially_copyable<SInfoCarDisp>::value, "plain record");
 static_assert(std::is_trivially_copyable<SInfoCarEffect>::value, "plain record");
-static_assert(sizeof(SSeqInitStatus) == 25, "record layout");
+static_assert(sizeof(SSeqInitStatus) == 26, "record layout");
 static_assert(sizeof(SSeqExecStatus) == 4, "record layout");
 static_assert(sizeof(SSeqEndStatus) == 4, "record layout");
 static_assert(sizeof(SPlayState) == 8, "record layout");

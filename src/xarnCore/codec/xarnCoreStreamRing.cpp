@@ -17,7 +17,7 @@ uint32_t xarnCoreStreamRingWritable(XARN_CODEC_STREAM_RING const& ring, uint32_t
         writable = size + read - written;
     } else {
         int64_t const e = endBytes;
-        int64_t const start = ring.nStreamBytesOffset;
+        int64_t const start = ring.nStreamBytesOffset.load(std::memory_order_acquire);
         writable = start + size + read - written - e - (e - start) * (k - 1);
     }
     return static_cast<uint32_t>(std::clamp<int64_t>(writable, 0, size));
@@ -30,7 +30,8 @@ bool xarnCoreStreamRingAdd(XARN_CODEC_STREAM_RING& ring, void const* data, uint3
     }
     uint32_t const written = ring.nStreamBytes.load(std::memory_order_relaxed);
     uint32_t const offset = static_cast<uint32_t>(
-        (static_cast<uint64_t>(written) + ring.nStreamBufferOffset - ring.nStreamBytesOffset) % ring.nBufferSize);
+        (static_cast<uint64_t>(written) + ring.nStreamBufferOffset - ring.nStreamBytesOffset.load(std::memory_order_relaxed)) %
+        ring.nBufferSize);
     uint32_t const first = std::min(size, ring.nBufferSize - offset);
     uint8_t const* const bytes = static_cast<uint8_t const*>(data);
     if (size > 0) {
@@ -41,8 +42,10 @@ bool xarnCoreStreamRingAdd(XARN_CODEC_STREAM_RING& ring, void const* data, uint3
     if (endBytes != 0 && p >= endBytes) {
         if (ring.blLoop) {
             ring.nStreamBufferOffset = static_cast<uint32_t>(
-                (static_cast<uint64_t>(endBytes) + ring.nStreamBufferOffset - ring.nStreamBytesOffset) % ring.nBufferSize);
-            ring.nStreamBytesOffset = loopStartBytes;
+                (static_cast<uint64_t>(endBytes) + ring.nStreamBufferOffset -
+                 ring.nStreamBytesOffset.load(std::memory_order_relaxed)) %
+                ring.nBufferSize);
+            ring.nStreamBytesOffset.store(loopStartBytes, std::memory_order_release);
             ring.nStreamLoopCnt.fetch_add(1, std::memory_order_release);
             p = loopStartBytes + p % endBytes;
         } else {

@@ -21,7 +21,7 @@ struct XARN_CODEC_STREAM_RING {
     std::atomic<uint32_t> nLoopCnt;
     // Writer.
     std::atomic<uint32_t> nStreamBytes;
-    uint32_t nStreamBytesOffset;
+    std::atomic<uint32_t> nStreamBytesOffset;  // also read by the writable-space queries of other threads
     uint32_t nStreamBufferOffset;
     std::atomic<uint32_t> nStreamLoopCnt;
     std::atomic<bool> blFinished;  // the last data has been given

@@ -10,6 +10,7 @@
 #include "zvSound2/common/zvSound2Fade.h"
 #include "zvSound2/common/zvSound2Level.h"
 #include "zvSound2/common/zvSound2New.h"
+#include "zvSound2/common/zvSound2Stream.h"
 #include "zvSound2/common/zvSound2_3D.h"
 
 #include <algorithm>
@@ -657,8 +658,15 @@ void CzvSound2System::_compMain(uint32_t ms) {
     float const zero = m_sCommonSetting.fZeroLevel;
     std::fill(std::begin(m_fInputBusDecibel), std::end(m_fInputBusDecibel), zero);
     std::fill(std::begin(m_nBusInCnt), std::end(m_nBusInCnt), 0);
-    // Streams join the drive once they exist; until then only voices feed it.
-    if (m_pVoiceCh->IsAllChFreeExceptMask()) {
+    bool streamed = false;
+    for (int32_t n = 0; n < _zvSound2StreamGetStreamNum(); ++n) {
+        float level = 0.0f;
+        if (_zvSound2StreamGetDecibelForComp(n, &level) == ZVD_SOUND2_OK) {
+            _compAddLevel(_zvSound2StreamGetBusNo(n), level);
+            streamed = true;
+        }
+    }
+    if (!streamed && m_pVoiceCh->IsAllChFreeExceptMask()) {
         m_pComp->Reset(m_pConfig->GetCompParam(), m_pConfig->GetCompNum());
         return;
     }

@@ -35,6 +35,8 @@ public:
     // the daemon's result.
     int32_t SetThreadPriority(int32_t priority);
     int32_t GetThreadPriority() const { return m_nPriority; }
+    // Stores the priority that the next ResumeThread asks for once the new thread's id is known.
+    void SetStartPriority(int32_t priority) { m_nPriority = priority; }
     void SetThreadName(char const* name);
     char const* GetThreadName() const { return m_szName; }
     void SetProcessId(int32_t id) { m_hProcess.store(id, std::memory_order_release); }

@@ -10,6 +10,7 @@
 #include "zvSound2/common/zvSound2Bytes.h"
 #include "zvSound2/common/zvSound2Fade.h"
 #include "zvSound2/common/zvSound2New.h"
+#include "zvSound2/common/zvSound2Stream.h"
 #include "zvSound2/common/zvSound2_3D.h"
 
 #include <algorithm>
@@ -205,12 +206,17 @@ int32_t zvSound2Main(uint32_t ms) {
         vg->SetSpeakerVolChNum(u.fSpeakerVol, ZVD_SOUND2_UPDATE_SPEAKER_NUM, Channels().GetWaveChNum(ch));
     }
     zvSound2_3DSetFrameTime(static_cast<float>(ms));
+    _zvSound2StreamMain();
     return ZVD_SOUND2_OK;
 }
 
 int32_t zvSound2Quit() {
     if (st_pSnd2 == nullptr) {
         return ZVD_SOUND2_ERROR_NOT_INITIALIZED;
+    }
+    // Streams left running would keep feeding mixer voices that are about to go.
+    if (_zvSound2StreamGetStreamNum() > 0) {
+        zvSound2StreamQuit();
     }
     if (st_pSystem != nullptr) {
         zvSound2KeyAllOffNonRelease();

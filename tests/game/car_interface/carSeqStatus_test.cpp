@@ -20,6 +20,10 @@ TEST(SeqStatus, InitStatusErrorsOnMismatchesAndWarnsOnCpuRivals) {
     EXPECT_EQ(status.bWarning, 0);
     status.bFrameRate = 1;
     EXPECT_EQ(status.CheckAll().bError, 1);
+    status.SetDefault();
+    status.bConfig = 1;  // a refused configuration
+    EXPECT_EQ(status.CheckAll().bError, 1);
+    EXPECT_EQ(status.bWarning, 0);
     status.Print();
 }
 

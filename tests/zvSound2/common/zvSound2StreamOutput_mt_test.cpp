@@ -1,0 +1,79 @@
+#include "MiddlewareFixture.h"
+#include "StreamTestFiles.h"
+
+#include "support/TempDir.h"
+#include "xarnCore/CxarnCoreDevice.h"
+#include "xarnCore/XarnTestUtil.h"
+#include "zvSound2/common/zvSound2Stream.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+using nsStreamTest::CountingFrames;
+using nsStreamTest::WaitFor;
+
+// The middleware with its real mixer thread on the driver library of the build tree, writing
+// the mix into a WAV file at the real-time rate.
+class StreamOutput : public ::testing::Test {
+protected:
+    void SetUp() override {
+        XARN_DEVICE_OPTIONS options;
+        options.libraryPath = GAME_ZQADRV_PATH;
+        options.releaseDelayMicroseconds = 0;
+        options.lockMemory = false;
+        CxarnCoreDevice::SetOptions(options);
+        setenv("ALTHMAN_PIPE", m_Dir.file("no-daemon").c_str(), 1);
+        setenv("ZQADRV_OUTPUT", ("wav:" + m_Dir.file("out.wav")).c_str(), 1);
+    }
+    void TearDown() override {
+        CxarnCoreDevice::SetOptions(XARN_DEVICE_OPTIONS{});
+        unsetenv("ZQADRV_OUTPUT");
+        unsetenv("ALTHMAN_PIPE");
+    }
+    TempDir m_Dir;
+};
+
+TEST_F(StreamOutput, ALongFilePlaysWithoutAGapWhileTheMainThreadIsBusy) {
+    uint32_t const frames = 72000;
+    std::string const path = m_Dir.file("long.wav");
+    nsStreamTest::WriteBytes(path, nsStreamTest::Wav(CountingFrames(frames)));
+    std::string const config = nsMiddlewareTest::TestConfig();
+    ASSERT_EQ(zvSound2Init(config.data(), config.size()), ZVD_SOUND2_OK);
+    ASSERT_EQ(zvSound2StreamInit(1), ZVD_SOUND2_OK);
+    // A quarter of a second a chunk: the file is read in six chunks while it plays.
+    zvSound2StreamSetBuffer(0, 48000, 0, 0, 0, 2);
+    ASSERT_EQ(zvSound2StreamAllocate(), ZVD_SOUND2_OK);
+    ASSERT_EQ(zvSound2StreamStart(0, path.c_str(), 0), ZVD_SOUND2_OK);
+
+    // The main thread computes without pause for longer than the file plays.
+    auto const until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1800);
+    volatile double sink = 0.0;
+    while (std::chrono::steady_clock::now() < until) {
+        for (int i = 0; i < 1000; ++i) sink = sink + i * 0.5;
+    }
+    EXPECT_TRUE(WaitFor([] { return zvSound2StreamGetStatus(0) == CzvSound2Stream::STATUS_IDLE; }));
+    EXPECT_EQ(zvSound2StreamGetLastError(0), ZVD_SOUND2_OK);
+    zvSound2StreamQuit();
+    zvSound2Quit();
+
+    nsXarnTest::WavFile const wav = nsXarnTest::ReadWav(m_Dir.file("out.wav"));
+    ASSERT_EQ(wav.channels, 6u);
+    size_t first = 0;
+    while (first < wav.frames() && wav.at(first, 0) == 0) ++first;
+    ASSERT_GE(wav.frames(), first + frames) << "the whole file was mixed";
+    // Frame i of the file is heard as frame first + i, every one of them (the first period ramps up).
+    for (size_t i = 256; i < frames; ++i) {
+        int64_t const want = static_cast<int64_t>(i % 30000 + 1) * 65536;
+        if (wav.at(first + i, 0) != want || wav.at(first + i, 1) != -want) {
+            FAIL() << "frame " << i << " of the file is heard as " << wav.at(first + i, 0) << ", expected " << want;
+        }
+    }
+    EXPECT_EQ(wav.at(first + frames, 0), 0) << "nothing after the end";
+}
+
+}  // namespace

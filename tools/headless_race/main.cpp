@@ -1,0 +1,106 @@
+// headless_race: one race of the race engine without a window, the auto-pilot at the wheel.
+//
+//   headless_race --city chicago|london|sanfrancisco|newyork [--mode single|timeattack]
+//                 [--car 1..8] [--trail FILE]... [--cpu]... [--seconds S] [--seed N] [--rate HZ]
+//                 [--pace F]
+//
+// Opponents take the target slots in the order given: --trail replays a trail file, --cpu asks
+// for a CPU rival. Prints the result record, every grid slot's goal time and place, and the hash
+// of every frame's output records. --seconds is the race length: the longest race time run before
+// the program stops with the race unfinished; --pace scales the auto-pilot's target speed (the
+// course's reference pace times F).
+#include "toolkit/HeadlessRace.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: headless_race --city chicago|london|sanfrancisco|newyork [--mode single|timeattack]\n"
+                 "                     [--car 1..8] [--trail FILE]... [--cpu]... [--seconds S] [--seed N]\n"
+                 "                     [--rate HZ] [--pace F]\n");
+    return 2;
+}
+
+bool ParseCity(char const* text, enGameCourseId* course) {
+    struct {
+        char const* name;
+        enGameCourseId course;
+    } const cities[] = {{"chicago", enGameCourseId_Chicago},
+                        {"london", enGameCourseId_London},
+                        {"sanfrancisco", enGameCourseId_SanFrancisco},
+                        {"newyork", enGameCourseId_NewYork}};
+    for (auto const& city : cities) {
+        if (std::strcmp(text, city.name) == 0) {
+            *course = city.course;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ParseNumber(char const* text, double low, double high, double* value) {
+    char* end = nullptr;
+    double const v = std::strtod(text, &end);
+    if (end == text || *end != '\0' || !(v >= low && v <= high)) return false;
+    *value = v;
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    nsToolkit::stHeadlessRace race;
+    bool city = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string const option = argv[i];
+        if (option == "--cpu") {
+            race.opponents.push_back({nsToolkit::stHeadlessOpponent::CPU, ""});
+            continue;
+        }
+        if (i + 1 >= argc) return Usage();
+        char const* value = argv[++i];
+        double number = 0.0;
+        if (option == "--city") {
+            if (!ParseCity(value, &race.course)) return Usage();
+            city = true;
+        } else if (option == "--mode") {
+            if (std::strcmp(value, "single") == 0) {
+                race.mode = enGameMode_Single;
+            } else if (std::strcmp(value, "timeattack") == 0) {
+                race.mode = enGameMode_TimeAttack;
+            } else {
+                return Usage();
+            }
+        } else if (option == "--pace") {
+            if (!ParseNumber(value, 0.1, 10, &number)) return Usage();
+            race.pace = static_cast<float>(number);
+        } else if (option == "--car") {
+            if (!ParseNumber(value, 1, 8, &number)) return Usage();
+            race.car = static_cast<enGameCarId>(static_cast<int>(number));
+        } else if (option == "--trail") {
+            race.opponents.push_back({nsToolkit::stHeadlessOpponent::TRAIL, value});
+        } else if (option == "--seconds") {
+            if (!ParseNumber(value, 1, 3600, &number)) return Usage();
+            race.seconds = static_cast<float>(number);
+        } else if (option == "--seed") {
+            if (!ParseNumber(value, 0, 4294967295.0, &number)) return Usage();
+            race.seed = static_cast<uint32_t>(number);
+        } else if (option == "--rate") {
+            if (!ParseNumber(value, 20, 200, &number)) return Usage();
+            race.frameRate = static_cast<float>(number);
+        } else {
+            return Usage();
+        }
+    }
+    if (!city || race.opponents.size() > 7 || (race.mode != enGameMode_Single && !race.opponents.empty())) {
+        return Usage();
+    }
+    nsToolkit::stHeadlessResult const result = nsToolkit::RunHeadlessRace(race);
+    std::fputs(nsToolkit::FormatHeadlessResult(race, result).c_str(), stdout);
+    return result.started ? 0 : 1;
+}

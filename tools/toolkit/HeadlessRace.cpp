@@ -1,0 +1,281 @@
+#include "toolkit/HeadlessRace.h"
+
+#include "Zevi/vxCElapse.h"
+#include "Zevi/vxCIdExc.h"
+#include "Zevi/vxCMachine.h"
+#include "Zevi/vxCMcPilot.h"
+#include "Zevi/vxCSeq.h"
+#include "Zevi/vxCState.h"
+#include "Zevi/vxCTimeKeeper.h"
+#include "Zevi/vxRandom.h"
+#include "common/clVector3f.h"
+#include "game/clGame.h"
+#include "game/clGameInput.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
+namespace nsToolkit {
+
+namespace {
+
+constexpr float PACE_LOOKAHEAD = 250000.0f;  // mm
+constexpr float PACE_STEP = 10000.0f;        // mm
+constexpr float CAR_HALF_TRACK = 800.0f;     // mm, wheel geometry of every car of the run
+constexpr float CAR_HUB = 330.0f;            // mm
+constexpr float CAR_AXLE_F = 1400.0f;        // mm
+constexpr float CAR_AXLE_R = -1300.0f;       // mm
+
+class Fnv {
+public:
+    template <typename T>
+    void Add(T const& record) {
+        unsigned char const* bytes = reinterpret_cast<unsigned char const*>(&record);
+        for (std::size_t i = 0; i < sizeof(T); ++i) {
+            m_hash = (m_hash ^ bytes[i]) * 1099511628211ull;
+        }
+    }
+    void Add(bool flag) { Add(static_cast<uint8_t>(flag ? 1 : 0)); }
+    uint64_t Value() const { return m_hash; }
+
+private:
+    uint64_t m_hash = 14695981039346656037ull;
+};
+
+SConfigCarType CarType(enGameCarId car) {
+    SConfigCarType type;
+    type.eCarId = car;
+    // In hundredths of the engine's millimetres.
+    type.fFront[0] = CAR_HALF_TRACK * 0.01f;
+    type.fFront[1] = CAR_HUB * 0.01f;
+    type.fFront[2] = CAR_AXLE_F * 0.01f;
+    type.fRear[0] = (CAR_HALF_TRACK - 10.0f) * 0.01f;
+    type.fRear[1] = CAR_HUB * 0.01f;
+    type.fRear[2] = CAR_AXLE_R * 0.01f;
+    type.nSpork = 5;
+    return type;
+}
+
+}  // namespace
+
+SConfigPlay HeadlessConfig(stHeadlessRace const& race) {
+    SConfigPlay config;
+    config.fFrameRate = race.frameRate;
+    config.MyCar.CarType = CarType(race.car);
+    config.MyCar.eTransmission = enGameTransmission_AT;
+    config.eView = EPlayView_Chase;
+    config.nNitroNum = 3;
+    config.RaceField.eCourse = race.course;
+    config.eMode = race.mode;
+    config.Friend.nOwnPcbId = 0;
+    config.Friend.bPresent[0] = 1;
+    config.Friend.CarType[0] = config.MyCar.CarType;
+    int const count = std::min(static_cast<int>(race.opponents.size()), CONFIG_TARGET_SLOTS);
+    for (int i = 0; i < count; ++i) {
+        config.Target.nPcbId[i] = 0;
+        config.Target.CarType[i] = CarType(static_cast<enGameCarId>(1 + i % 8));
+        if (race.opponents[static_cast<std::size_t>(i)].kind == stHeadlessOpponent::TRAIL) {
+            config.Sampling.sFileAry[i] = race.opponents[static_cast<std::size_t>(i)].trail;
+        }
+    }
+    return config;
+}
+
+namespace {
+
+// The lowest reference speed of the course's speed cells over the next 250 m, mixed by the car's
+// pace maker, so that the auto-pilot brakes before a bend.
+float RacePace(vx::CMachine const& car) {
+    vx::SAreaData const* const area = car.slit.GetArea();
+    float lowest = 1.0e9f;
+    for (float ahead = 0.0f; ahead <= PACE_LOOKAHEAD; ahead += PACE_STEP) {
+        float az = car.slit.GetAZ() + ahead;
+        while (az >= area->fLength) az -= area->fLength;
+        vx::SSpeedCell const c = area->GetSpeedCell(az);
+        float const reference[6] = {c.f22Pow, c.f22Handle, c.f600ps, c.f10Pow, c.f10Handle, c.fNorm};
+        float pace = 0.0f;
+        for (int i = 0; i < 6; ++i) pace += car.paceMaker[0].fWeight[i] * reference[i];
+        lowest = std::min(lowest, pace);
+    }
+    return lowest;
+}
+
+}  // namespace
+
+// The pedals and wheel that make the engine's input mapping hand the auto-pilot's decision to
+// the car: the pedals' dead zones undone, the steering's sign turned back. The pilot aims at the
+// course's reference pace times the given factor.
+clGameInput HeadlessPilotInput(vx::CMcPilot& pilot, vx::CMachine const& car, float pace) {
+    pilot.fTargetSpeed = RacePace(car) * pace;
+    pilot.Drive(car);
+    clGameInput input;
+    input.steering = -pilot.fSteer;
+    input.accelerator = pilot.fAccel > 0.0f ? 0.2f + 0.8f * pilot.fAccel : 0.0f;
+    input.brake = pilot.fBrake > 0.0f ? 0.26f + 0.74f * pilot.fBrake : 0.0f;
+    input.gear = -1;
+    return input;
+}
+
+namespace {
+
+// Every record the display side pulls in a frame, in the order a frame pulls them.
+void HashFrame(Fnv* hash) {
+    SPlayState state;
+    hash->Add(vx::CSeq::GetPlayState(&state));
+    hash->Add(state);
+    SInfoCarCamera camera;
+    hash->Add(vx::CSeq::GetInfoCarCamera(&camera));
+    hash->Add(camera);
+    SInfoCarDisp disp;
+    SInfoCarEffect effect;
+    hash->Add(vx::CSeq::GetInfoMyCarDisp(&disp, &effect));
+    hash->Add(disp);
+    hash->Add(effect);
+    for (int vid = 0; vid < vx::CIdExc::VEHICLE_IDS; ++vid) {
+        SInfoCarDisp rivalDisp;
+        SInfoCarEffect rivalEffect;
+        if (vx::CSeq::GetInfoRivalCarDisp(vid, &rivalDisp, &rivalEffect)) {
+            hash->Add(vid);
+            hash->Add(rivalDisp);
+            hash->Add(rivalEffect);
+        }
+        SInfoCarHit hit;
+        if (vx::CSeq::GetInfoCarHit(vid, &hit)) {
+            hash->Add(vid);
+            hash->Add(hit);
+        }
+    }
+    S2DInfoPlay play;
+    hash->Add(vx::CSeq::Get2DInfoPlay(&play));
+    hash->Add(play);
+    S2DInfoMeter meter;
+    hash->Add(vx::CSeq::Get2DInfoMeter(&meter));
+    hash->Add(meter);
+    S2DInfoSign sign;
+    hash->Add(vx::CSeq::Get2DInfoSign(&sign));
+    hash->Add(sign);
+    S2DInfoRival rival;
+    hash->Add(vx::CSeq::Get2DInfoRival(&rival));
+    hash->Add(rival);
+    SReactiveParam reactive;
+    hash->Add(vx::CSeq::GetReactiveParam(reactive));
+    hash->Add(reactive);
+}
+
+void CollectSlots(stHeadlessResult* result) {
+    using vx::CIdExc;
+    auto add = [&](int grid, char const* who) {
+        stHeadlessSlot slot;
+        slot.grid = grid;
+        slot.who = who;
+        float const t = vx::CState::GoalTimeList.fTimeAry[grid];
+        slot.goalTime = t <= vx::CTimeKeeper::TIME_VALID ? t : -1.0f;
+        slot.rank = vx::CState::GoalTimeList.nRankAry[grid];
+        result->slots.push_back(slot);
+    };
+    add(CIdExc::nGridMyCar, "player");
+    for (int i = 0; i < CIdExc::nTargetNum; ++i) {
+        char const* who = "empty";
+        if (vx::CSeq::pTargetAry[i] != nullptr) {
+            who = "trail";
+        } else if (vx::CSeq::pRivalCarAry[i] != nullptr) {
+            who = "cpu";
+        }
+        add(CIdExc::nGridTargetAry[i], who);
+    }
+    std::sort(result->slots.begin(), result->slots.end(),
+              [](stHeadlessSlot const& a, stHeadlessSlot const& b) { return a.grid < b.grid; });
+}
+
+}  // namespace
+
+stHeadlessResult RunHeadlessRace(stHeadlessRace const& race) {
+    stHeadlessResult result;
+    vx::RandomGlobal::Reset(race.seed);
+    vx::fRateMuRate = 1.0f;
+    SSeqInitStatus const init = vx::CSeq::Init(HeadlessConfig(race));
+    if (!vx::CSeq::bIsInitialized) {
+        result.error = init.bDoubleInit != 0 ? "a race is already running" : "the configuration was refused";
+        return result;
+    }
+    result.started = true;
+    for (int i = 0; i < CONFIG_TARGET_SLOTS; ++i) {
+        if (init.bLoadFailed[i] != 0 || init.bCourseMismatch[i] != 0) {
+            char text[96];
+            std::snprintf(text, sizeof text, "target slot %d: trail %s", i,
+                          init.bLoadFailed[i] != 0 ? "not loaded" : "of another course");
+            result.error = text;
+        }
+    }
+    vx::CMcPilot pilot;
+    pilot.SetFirst(*vx::CSeq::pMachine);
+    Fnv hash;
+    int const limit = static_cast<int>(race.seconds * vx::CElapse::fInvdT);
+    SPlayResult record;
+    for (result.steps = 0; result.steps < limit; ++result.steps) {
+        vx::CSeq::Exec(HeadlessPilotInput(pilot, *vx::CSeq::pMachine, race.pace));
+        HashFrame(&hash);
+        if (vx::CSeq::GetPlayResult(&record)) {
+            result.finished = true;
+            ++result.steps;
+            break;
+        }
+        if (vx::CState::eState == vx::EPlayState_TimeUp || vx::CState::eState == vx::EPlayState_Retire) {
+            ++result.steps;
+            break;
+        }
+    }
+    result.finalState = vx::CState::eState;
+    if (result.finished) {
+        result.rank = record.nRank;
+        result.goalTime = record.fGoalTime;
+        result.distance = record.fDistance;
+        result.lapTime = record.fLapTime;
+        result.skill = record.nPlayerSkill;
+    }
+    CollectSlots(&result);
+    result.hash = hash.Value();
+    vx::CSeq::End();
+    return result;
+}
+
+std::string FormatHeadlessResult(stHeadlessRace const& race, stHeadlessResult const& result) {
+    std::string out;
+    char line[256];
+    std::snprintf(line, sizeof line, "race: %s, %s, car %s, %d opponents, seed %u, %.0f steps/s, pace %.2f\n",
+                  clGame::GetModeName(race.mode), clGame::GetCourseName(race.course), clGame::GetCarIdName(race.car),
+                  static_cast<int>(race.opponents.size()), race.seed, static_cast<double>(race.frameRate),
+                  static_cast<double>(race.pace));
+    out += line;
+    if (!result.started) {
+        return out + "error: " + result.error + "\n";
+    }
+    if (!result.error.empty()) out += "warning: " + result.error + "\n";
+    std::snprintf(line, sizeof line, "steps: %d, final state: %s\n", result.steps,
+                  vx::StateName(result.finalState));
+    out += line;
+    if (result.finished) {
+        std::snprintf(line, sizeof line,
+                      "result: finished, rank %d, goal time %.3f s, distance %.3f km, skill %d\n",
+                      result.rank + 1, static_cast<double>(result.goalTime),
+                      static_cast<double>(result.distance) * 0.001, result.skill);
+    } else {
+        std::snprintf(line, sizeof line, "result: not finished\n");
+    }
+    out += line;
+    for (stHeadlessSlot const& slot : result.slots) {
+        if (slot.goalTime >= 0.0f) {
+            std::snprintf(line, sizeof line, "grid %d: %-6s goal time %.3f s, place %d\n", slot.grid, slot.who,
+                          static_cast<double>(slot.goalTime), slot.rank + 1);
+        } else {
+            std::snprintf(line, sizeof line, "grid %d: %-6s no goal time\n", slot.grid, slot.who);
+        }
+        out += line;
+    }
+    std::snprintf(line, sizeof line, "hash: %016" PRIx64 "\n", result.hash);
+    return out + line;
+}
+
+}  // namespace nsToolkit
