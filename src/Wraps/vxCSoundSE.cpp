@@ -1,6 +1,6 @@
 #include "Wraps/vxCSoundSE.h"
 
-#include "audio/SNDCarSound.h"
+#include "audio/SNDInterface.h"
 #include "Zevi/vxCBody.h"
 
 #include <algorithm>

@@ -1,5 +1,7 @@
 #include "audio/clAudio.h"
 
+#include "audio/clAudioControl.h"
+#include "audio/clAudioDataManage.h"
 #include "audio/clAudioManage.h"
 #include "common/clCSVObject.h"
 #include "common/clCSVObjectManager.h"
@@ -54,6 +56,8 @@ bool ReadFile(std::string const& path, std::vector<char>* out) {
 
 }  // namespace
 
+std::unique_ptr<clAudioControl> clAudio::audioControl;
+
 clAudio::clAudio(std::string const& root) : m_root(root) {
     sm_instance = this;
     if (InitZVSound2(INIT_SYSTEM, path(kConfigPath)) == 0) {
@@ -77,12 +81,14 @@ clAudio::clAudio(std::string const& root) : m_root(root) {
             zqAdrv_setHwMixerVol(channel, max, max);
         }
     }
+    audioControl = std::make_unique<clAudioControl>(m_root);
     m_stream = std::make_unique<clAudioStreamManage>(m_root);
     clAudioManage::initialize();
     clAudioStreamManage::initialize();
 }
 
 clAudio::~clAudio() {
+    audioControl.reset();
     m_stream.reset();
     zvSound2StreamStop(0);
     zvSound2StreamQuit();
@@ -113,6 +119,7 @@ void clAudio::update() {
     clAppSystem const* const app = clAppSystem::getInstance();
     double const ms = app != nullptr ? static_cast<double>(app->getFrameSec()) * 1000.0 : 0.0;
     zvSound2Main(ms > 0.0 ? static_cast<uint32_t>(ms) : 0u);
+    if (audioControl) audioControl->update();
     m_stream->update();
 }
 
@@ -236,5 +243,256 @@ bool clAudio::isPlayCoinZeroVolume() const {
 int clAudio::totalVolumeDecibel(int level) const {
     return ValidLevel(level) ? m_totalVolume[level] : 0;
 }
+
+// Engine slots.
+
+int clAudio::initializeEngine(int slot, int carKind, int) {
+    if (!audioControl) return 0;
+    for (int row = 0; row < clAudioDataManage::ENGINE_SOUND_LIST_NUM; ++row) {
+        stEngineSoundList const& entry = clAudioDataManage::EngineSoundList(row);
+        if (entry.carKind == carKind && entry.engineSet != -1) {
+            return audioControl->EngSndLoad(static_cast<unsigned char>(slot), entry.engineSet);
+        }
+    }
+    return 9;
+}
+
+int clAudio::playEngine(int slot) {
+    return audioControl ? audioControl->EngSndStart(static_cast<unsigned char>(slot)) : 0;
+}
+
+int clAudio::playEngine() {
+    int result = 0;
+    for (int slot = 0; slot < clAudioManage::ENGINE_NUM; ++slot) result = playEngine(slot);
+    return result;
+}
+
+void clAudio::releaseEngine(int slot) {
+    if (audioControl) audioControl->EngSndEnd(static_cast<unsigned char>(slot));
+}
+
+void clAudio::releaseEngine() {
+    for (int slot = 0; slot < clAudioManage::ENGINE_NUM; ++slot) releaseEngine(slot);
+}
+
+void clAudio::stopEngine(int slot) {
+    if (audioControl) audioControl->EngSndStop(static_cast<unsigned char>(slot));
+}
+
+void clAudio::stopEngine() {
+    for (int slot = 0; slot < clAudioManage::ENGINE_NUM; ++slot) stopEngine(slot);
+}
+
+void clAudio::shiftUp(int slot) {
+    if (audioControl) audioControl->EngShiftUp(static_cast<unsigned char>(slot));
+}
+
+void clAudio::shiftDown(int slot) {
+    if (audioControl) audioControl->EngShiftDown(static_cast<unsigned char>(slot));
+}
+
+void clAudio::accelOn(int slot) {
+    if (audioControl) audioControl->EngAccelOn(static_cast<unsigned char>(slot));
+}
+
+void clAudio::accelOff(int slot) {
+    if (audioControl) audioControl->EngAccelOff(static_cast<unsigned char>(slot));
+}
+
+int clAudio::getAccelState(int) const { return 1; }
+
+bool clAudio::setEngineRpm(int slot, int rpm) {
+    return audioControl && audioControl->setEngineRpm(static_cast<unsigned char>(slot), rpm);
+}
+
+int clAudio::getEngineRpm(int slot) const {
+    return audioControl ? audioControl->getEngineRpm(static_cast<unsigned char>(slot)) : 0;
+}
+
+bool clAudio::setEngineVolPer(int slot, float factor) {
+    return audioControl && audioControl->setEngineVolPer(static_cast<unsigned char>(slot), factor);
+}
+
+bool clAudio::setEngineVolPer(float factor) {
+    return audioControl && audioControl->setEngineVolPer(factor);
+}
+
+float clAudio::getEngineVolPer(int slot) const {
+    return audioControl ? audioControl->getEngineVolPer(static_cast<unsigned char>(slot)) : 0.0f;
+}
+
+bool clAudio::setEnginePos(int slot, float x, float y, float z) {
+    if (!audioControl) return false;
+    bool const result = audioControl->setEnginePosition(static_cast<unsigned char>(slot), x, y, z);
+    // The player's car loops sound where its engine is.
+    if (slot == 0) {
+        for (unsigned char loop = 0; loop < clAudioManage::LOOP_NUM; ++loop) {
+            audioControl->setLoopPosition(loop, x, y, z);
+        }
+    }
+    return result;
+}
+
+bool clAudio::setEngineVelocity(int slot, float x, float y, float z) {
+    return audioControl && audioControl->setEngineVelocity(static_cast<unsigned char>(slot), x, y, z);
+}
+
+int clAudio::getEngineFreq(int, int layer) const { return audioControl ? audioControl->getEngineFreq(layer) : 0; }
+int clAudio::getEngineVol(int, int layer) const { return audioControl ? audioControl->getEngineVol(layer) : 0; }
+int clAudio::getMufflerFreq(int, int layer) const { return audioControl ? audioControl->getMufflerFreq(layer) : 0; }
+int clAudio::getMufflerVol(int, int layer) const { return audioControl ? audioControl->getMufflerVol(layer) : 0; }
+
+// Car loops.
+
+void clAudio::initializeLoop(int, int, int) {
+    if (!audioControl) return;
+    for (int loop = 0; loop < clAudioManage::LOOP_NUM; ++loop) audioControl->LoopSndLoad(loop, loop);
+}
+
+void clAudio::playLoop(emCarSoundType loop) {
+    if (audioControl) audioControl->LoopSndStart(loop);
+}
+
+int clAudio::stopLoop(emCarSoundType loop) { return audioControl ? audioControl->LoopSndStop(loop) : 0; }
+
+void clAudio::releaseLoop() {
+    if (!audioControl) return;
+    for (int loop = 0; loop < clAudioManage::LOOP_NUM; ++loop) audioControl->LoopSndEnd(loop);
+}
+
+bool clAudio::isPlayingLoop(emCarSoundType loop) const { return audioControl && audioControl->LoopSndStatus(loop); }
+
+bool clAudio::setLoopFreq(emCarSoundType loop, int offset) {
+    return audioControl && audioControl->setLoopFrequency(static_cast<unsigned char>(loop), offset);
+}
+
+int clAudio::getLoopFreq(emCarSoundType loop) const {
+    return audioControl ? audioControl->getLoopFrequency(static_cast<unsigned char>(loop)) : 0;
+}
+
+bool clAudio::setLoopVolPer(emCarSoundType loop, float factor) {
+    return audioControl && audioControl->setLoopVolPer(static_cast<unsigned char>(loop), factor);
+}
+
+void clAudio::setLoopVolPer(float factor) {
+    if (!audioControl) return;
+    for (unsigned char loop = CAR_SOUND_AIR; loop <= CAR_SOUND_WALL; ++loop) audioControl->setLoopVolPer(loop, factor);
+}
+
+float clAudio::getLoopVolPer(emCarSoundType loop) const {
+    return audioControl ? audioControl->getLoopVolPer(static_cast<unsigned char>(loop)) : 0.0f;
+}
+
+bool clAudio::setLoopPos(emCarSoundType loop, float x, float y, float z) {
+    return audioControl && audioControl->setLoopPosition(static_cast<unsigned char>(loop), x, y, z);
+}
+
+bool clAudio::setLoopVelocity(emCarSoundType loop, float x, float y, float z) {
+    return audioControl && audioControl->setLoopVelocity(static_cast<unsigned char>(loop), x, y, z);
+}
+
+void clAudio::setLoopDefaultVolPer() { setLoopVolPer(1.0f); }
+
+void clAudio::setLoopDefaultFreq() {
+    if (!audioControl) return;
+    for (unsigned char loop = CAR_SOUND_AIR; loop <= CAR_SOUND_WALL; ++loop) {
+        audioControl->setLoopFrequency(loop, clAudioManage::BASE_FREQUENCY);
+    }
+}
+
+// One-shots.
+
+uint32_t clAudio::playOneshot(int n) { return audioControl ? audioControl->OneshotSndReq(n) : 0; }
+
+uint32_t clAudio::playOneshot(int n, float volume, int offset) {
+    return audioControl ? audioControl->OneshotSndReq(n, volume, offset) : 0;
+}
+
+int clAudio::stopOneshot(int n) { return audioControl ? audioControl->OneshotSndStop(n) : 0; }
+bool clAudio::isPlayingOneshot(int n) const { return audioControl && audioControl->OneshotSndStatus(n); }
+
+bool clAudio::setOneshotFrequency(int n, int offset) {
+    return audioControl && n >= 0 && audioControl->setOneshotFrequency(static_cast<unsigned char>(n), offset);
+}
+
+int clAudio::getOneshotFreq(int n) const {
+    return audioControl && n >= 0 ? audioControl->getOneshotFrequency(static_cast<unsigned char>(n)) : 0;
+}
+
+bool clAudio::setOneshotVolPer(int n, float factor) {
+    return audioControl && n >= 0 && audioControl->setOneshotVolPer(static_cast<unsigned char>(n), factor);
+}
+
+float clAudio::getOneshotVolPer(int n) const {
+    return audioControl && n >= 0 ? audioControl->getOneshotVolPer(static_cast<unsigned char>(n)) : 0.0f;
+}
+
+bool clAudio::setOneshotPosition(int n, float x, float y, float z) {
+    return audioControl && n >= 0 && audioControl->setOneshotPosition(static_cast<unsigned char>(n), x, y, z);
+}
+
+// "Other" sounds.
+
+void clAudio::initializeOther() {
+    if (!audioControl) return;
+    for (int slot = 0; slot < clAudioManage::OTHER_NUM; ++slot) audioControl->OtherSndLoad(slot, slot);
+}
+
+void clAudio::playOther(emOtherType slot) {
+    if (audioControl) audioControl->OtherSndStart(slot);
+}
+
+void clAudio::stopOther(emOtherType slot) {
+    if (audioControl) audioControl->OtherSndStop(slot);
+}
+
+void clAudio::releaseOther() {
+    if (!audioControl) return;
+    for (int slot = 0; slot < clAudioManage::OTHER_NUM; ++slot) audioControl->OtherSndEnd(slot);
+}
+
+bool clAudio::isPlayingOther(emOtherType slot) const { return audioControl && audioControl->OtherSndStatus(slot); }
+
+bool clAudio::setOtherFreq(emOtherType slot, int offset) {
+    return audioControl && audioControl->setOtherFrequency(static_cast<unsigned char>(slot), offset);
+}
+
+bool clAudio::setOtherVolPer(emOtherType slot, float factor) {
+    return audioControl && audioControl->setOtherVolPer(static_cast<unsigned char>(slot), factor);
+}
+
+bool clAudio::setOtherPos(emOtherType slot, float x, float y, float z) {
+    return audioControl && audioControl->setOtherPosition(static_cast<unsigned char>(slot), x, y, z);
+}
+
+// Listener, reverb and all voices.
+
+void clAudio::setListenerPos(float x, float y, float z) {
+    if (audioControl) audioControl->setListenerPosition(x, y, z);
+}
+
+void clAudio::setListenerVelocity(float x, float y, float z) {
+    if (audioControl) audioControl->setListenerVelocity(x, y, z);
+}
+
+void clAudio::setListenerOrientation(float fx, float fy, float fz, float ux, float uy, float uz) {
+    if (audioControl) audioControl->setListenerOrientation(fx, fy, fz, ux, uy, uz);
+}
+
+void clAudio::resetListenerParam() {
+    if (audioControl) audioControl->resetListener();
+}
+
+void clAudio::switchReverb(bool on, int slot) {
+    if (!audioControl) return;
+    audioControl->EngineReverbOn(static_cast<unsigned char>(slot), on);
+    audioControl->LoopReverbOn(on);
+}
+
+int32_t clAudio::stopAll() {
+    return m_started ? zvSound2KeyAllOff() : ZVD_SOUND2_ERROR_NOT_INITIALIZED;
+}
+
+int clAudio::getTotalPlayNum() const { return audioControl ? audioControl->getTotalPlayNum() : 0; }
 
 }  // namespace nsAudio

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audio/clAudioManage.h"
 #include "audio/clAudioStreamManage.h"
 #include "common/teSingleton.h"
 
@@ -9,6 +10,8 @@
 
 namespace nsAudio {
 
+class clAudioControl;
+
 // Which operator level drives the game/attract switch bus (bus 10).
 enum emVolumeType {
     VOLUME_TYPE_GAME = 0,
@@ -17,8 +20,9 @@ enum emVolumeType {
 
 // The game's one sound object: starts the middleware from "config.bin" and "config_3d.bin",
 // ticks it once per frame and owns the cabinet's volume model (operator levels 0..15 turned into
-// decibels on the middleware's buses). When start-up fails the object stays, not started, and
-// every operation does nothing. Main thread only.
+// decibels on the middleware's buses), and forwards the game's sound requests to the sound control.
+// When start-up fails the object stays, not started, and every operation does nothing. Main
+// thread only.
 class clAudio : public teSingleton<clAudio> {
 public:
     enum InitType { INIT_SYSTEM = 0, INIT_3D = 1 };
@@ -32,7 +36,7 @@ public:
 
     bool isStarted() const { return m_started; }
 
-    // Advances the middleware by the application's frame time.
+    // Advances the middleware by the application's frame time, then refreshes the playing voices.
     void update();
     int updates() const { return m_updates; }  // how often update ran
 
@@ -77,6 +81,81 @@ public:
     // Reads the whole file and starts the middleware (INIT_SYSTEM) or its 3-D module (INIT_3D)
     // from it: 1 on success (a system already started counts), else 0.
     static int InitZVSound2(InitType type, std::string const& path);
+
+    // Engine slots 0..7 (the forms without a slot act on all eight); car kinds 0..8.
+    int initializeEngine(int slot, int carKind, int unused);
+    int playEngine(int slot);
+    int playEngine();
+    void releaseEngine(int slot);
+    void releaseEngine();
+    void stopEngine(int slot);
+    void stopEngine();
+    void shiftUp(int slot);
+    void shiftDown(int slot);
+    void accelOn(int slot);
+    void accelOff(int slot);
+    int getAccelState(int slot) const;
+    bool setEngineRpm(int slot, int rpm);
+    int getEngineRpm(int slot) const;
+    bool setEngineVolPer(int slot, float factor);
+    bool setEngineVolPer(float factor);
+    float getEngineVolPer(int slot) const;
+    bool setEnginePos(int slot, float x, float y, float z);
+    bool setEngineVelocity(int slot, float x, float y, float z);
+    int getEngineFreq(int slot, int layer) const;
+    int getEngineVol(int slot, int layer) const;
+    int getMufflerFreq(int slot, int layer) const;
+    int getMufflerVol(int slot, int layer) const;
+
+    // Car loops 0..17.
+    void initializeLoop(int, int, int);
+    void playLoop(emCarSoundType loop);
+    int stopLoop(emCarSoundType loop);
+    void releaseLoop();
+    bool isPlayingLoop(emCarSoundType loop) const;
+    bool setLoopFreq(emCarSoundType loop, int offset);
+    int getLoopFreq(emCarSoundType loop) const;
+    bool setLoopVolPer(emCarSoundType loop, float factor);
+    void setLoopVolPer(float factor);  // loops 0..8
+    float getLoopVolPer(emCarSoundType loop) const;
+    bool setLoopPos(emCarSoundType loop, float x, float y, float z);
+    bool setLoopVelocity(emCarSoundType loop, float x, float y, float z);
+    void setLoopDefaultVolPer();
+    void setLoopDefaultFreq();
+
+    // One-shots 0..216: the request id of the new voice, 0 when refused.
+    uint32_t playOneshot(int n);
+    uint32_t playOneshot(int n, float volume, int offset);
+    int stopOneshot(int n);
+    bool isPlayingOneshot(int n) const;
+    bool setOneshotFrequency(int n, int offset);
+    int getOneshotFreq(int n) const;
+    bool setOneshotVolPer(int n, float factor);
+    float getOneshotVolPer(int n) const;
+    bool setOneshotPosition(int n, float x, float y, float z);
+
+    // "Other" sound slots 0..7.
+    void initializeOther();
+    void playOther(emOtherType slot);
+    void stopOther(emOtherType slot);
+    void releaseOther();
+    bool isPlayingOther(emOtherType slot) const;
+    bool setOtherFreq(emOtherType slot, int offset);
+    bool setOtherVolPer(emOtherType slot, float factor);
+    bool setOtherPos(emOtherType slot, float x, float y, float z);
+
+    void setListenerPos(float x, float y, float z);
+    void setListenerVelocity(float x, float y, float z);
+    void setListenerOrientation(float fx, float fy, float fz, float ux, float uy, float uz);
+    void resetListenerParam();
+
+    // The engine slot's reverb first, then the car loops'.
+    void switchReverb(bool on, int slot);
+    int32_t stopAll();
+    int getTotalPlayNum() const;
+
+    // The sound control; empty until a successful start.
+    static std::unique_ptr<clAudioControl> audioControl;
 
 private:
     int32_t setBus10(int level);

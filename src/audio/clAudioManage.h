@@ -4,6 +4,85 @@
 
 namespace nsAudio {
 
+// The game's names of its sounds.
+enum emCarSoundType {
+    CAR_SOUND_AIR = 0,
+    CAR_SOUND_TURBINE = 1,
+    CAR_SOUND_ROTOR = 2,
+    CAR_SOUND_BRAKE = 3,
+    CAR_SOUND_SLIP = 4,
+    CAR_SOUND_WHEEL_SPIN = 5,
+    CAR_SOUND_RUB_CAR = 6,
+    CAR_SOUND_SPARK = 7,
+    CAR_SOUND_WALL = 8,
+    CAR_SOUND_NITRO1 = 9,
+    CAR_SOUND_NITRO2 = 10,
+    CAR_SOUND_NITRO3 = 11,
+    CAR_SOUND_NITRO4 = 12,
+    CAR_SOUND_NITRO5 = 13,
+    CAR_SOUND_ROAD_CONCRETE = 14,
+    CAR_SOUND_ROAD_DEAD_LEAVES = 15,
+    CAR_SOUND_ROAD_IRON_PLATE = 16,
+    CAR_SOUND_ROAD_SNOW = 17,
+};
+
+// Road loops (car loops 14..17); the race engine uses ROAD_NONE for a surface without one.
+enum emRoadType {
+    ROAD_CONCRETE = 0,
+    ROAD_DEAD_LEAVES = 1,
+    ROAD_IRON_PLATE = 2,
+    ROAD_SNOW = 3,
+    ROAD_NONE = 4,
+};
+
+// Nitro loops 1..5 (car loops 9..13).
+enum emNitroType {
+    NITRO_0 = 0,
+    NITRO_1 = 1,
+    NITRO_2 = 2,
+    NITRO_3 = 3,
+    NITRO_4 = 4,
+};
+
+// One-shot 0..216: the row of the one-shot table and the tone of the one-shot bank.
+enum emOneshotType {
+    ONESHOT_CREDIT_QUIET = 0,  // the credit sound used while the effects or game volume is 0
+    ONESHOT_CREDIT = 1,
+    // The race engine's one-shots.
+    ONESHOT_VALVE = 36,
+    ONESHOT_RACE_NITRO_END = 38,
+    ONESHOT_AFTER_FIRE = 43,
+    ONESHOT_LANDING = 45,
+    ONESHOT_NITRO_START = 49,
+    ONESHOT_NITRO_END = 50,
+    ONESHOT_WACCEL = 51,
+    ONESHOT_CAR_HIT_A = 54,
+    ONESHOT_CAR_HIT_B = 55,
+    ONESHOT_CONCRETE_A = 57,
+    ONESHOT_CONCRETE_B = 58,
+    ONESHOT_CONCRETE_HARD = 59,
+    ONESHOT_IRON_POLE_A = 60,
+    ONESHOT_IRON_POLE_B = 61,
+    ONESHOT_IRON_POLE_HARD = 62,
+    ONESHOT_CLAY = 63,
+    ONESHOT_ZEBRA = 64,
+    ONESHOT_ROAD_GAP = 65,
+    ONESHOT_PAVEMENT_BUMP = 66,
+    ONESHOT_FIREPLUG_WATER = 93,
+};
+
+// "Other" sound slot 0..7.
+enum emOtherType {
+    OTHER_0 = 0,
+    OTHER_1 = 1,
+    OTHER_2 = 2,
+    OTHER_3 = 3,
+    OTHER_4 = 4,
+    OTHER_5 = 5,
+    OTHER_6 = 6,
+    OTHER_7 = 7,
+};
+
 // The changeable parameters of the game's four sound families (8 engine slots, 18 car loops,
 // 217 one-shots, 8 "other" sounds) and the game's 3-D listener. The tables are program-wide;
 // every index is reduced to its low 8 bits and refused outside its family. Main thread only.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/teSingleton.h"
+#include "game/clRaceCarParam.h"
 #include "game/car_interface/carConfigFriend.h"
 
 #include <array>
@@ -57,6 +58,13 @@ public:
     uint8_t m_battle = 0;          // a battle is on
     std::array<bool, 2> m_attract_flag{};
     std::array<bool, PCB_COUNT> m_participant{};
+    bool m_attract_replay = false;  // the attract replay runs
+    bool m_finish = false;          // the player's race is finished
+    bool m_time_up = false;         // the race time ran out
+    float m_speed = 0.0f;           // the own car's speed as last taken from the race engine
+    clRaceCarParam m_race_car_param;
+
+    float GetSpeed() const { return m_speed; }
     // Set by the screens where background work may run: stacked packages are applied then.
     std::atomic<bool> m_background_merge{false};
     // Set by the cabinet link while a player package arrives (written on the LAN I/O threads).

@@ -77,30 +77,42 @@ void CxarnCoreDevice::ConvertPeriod(int32_t* out, float const* master) {
     }
 }
 
-void CxarnCoreDevice::Fail(char const* text) {
+bool CxarnCoreDevice::Fail(char const* text) {
     std::fprintf(stderr, "xarnCoreDevice: %s\n", text ? text : "unknown error");
-    std::perror("zqAlsaDrv");
-    std::exit(1);
+    if (m_hLibrary) {
+        dlclose(m_hLibrary);
+        m_hLibrary = nullptr;
+    }
+    m_init = nullptr;
+    m_term = nullptr;
+    m_wait = nullptr;
+    m_start = nullptr;
+    m_write = nullptr;
+    m_mixup = nullptr;
+    m_mixsts = nullptr;
+    m_nSpeakers = 0;
+    s_current.store(nullptr, std::memory_order_release);
+    return false;
 }
 
 void* CxarnCoreDevice::Lookup(char const* name) {
+    dlerror();
     void* const symbol = dlsym(m_hLibrary, name);
     if (char const* const error = dlerror()) {
-        Fail(error);
+        std::fprintf(stderr, "xarnCoreDevice: %s\n", error);
+        return nullptr;
     }
     return symbol;
 }
 
 bool CxarnCoreDevice::Init(void const*) {
     XARN_DEVICE_OPTIONS const options = GetOptions();
-    s_current.store(this, std::memory_order_release);
     m_adrv.stop.store(0);
 
     m_hLibrary = dlopen(options.libraryPath, RTLD_NOW);
     if (!m_hLibrary) {
-        Fail(dlerror());
+        return Fail(dlerror());
     }
-    dlerror();
     m_init = reinterpret_cast<ZQADRV_INIT_FUNC>(Lookup("zqAdrv_init"));
     m_term = reinterpret_cast<ZQADRV_TERM_FUNC>(Lookup("zqAdrv_term"));
     m_wait = reinterpret_cast<ZQADRV_WAIT_FUNC>(Lookup("zqAdrv_wait"));
@@ -108,20 +120,23 @@ bool CxarnCoreDevice::Init(void const*) {
     m_write = reinterpret_cast<ZQADRV_WRITE_FUNC>(Lookup("zqAdrv_write"));
     m_mixup = reinterpret_cast<ZQADRV_MIXUP_FUNC>(Lookup("zqAdrv_mixup"));
     m_mixsts = reinterpret_cast<ZQADRV_MIXSTS_FUNC>(Lookup("zqAdrv_mixsts"));
+    if (!m_init || !m_term || !m_wait || !m_start || !m_write || !m_mixup || !m_mixsts) {
+        return Fail("the driver library lacks a function");
+    }
 
     if (m_init("default", "surround51", OUTPUT_CHANNELS, 32, XARN_OUTPUT_RATE, XARN_PERIOD_FRAMES, &m_adrv.hwmp) < 0) {
-        std::exit(1);
+        return Fail("the driver cannot open its output");
     }
     m_nSpeakers = OUTPUT_CHANNELS;
     m_adrv.outBuf = static_cast<int32_t*>(xarnCoreHeapAlloc(OUTPUT_BUFFER_BYTES));
     if (!m_adrv.outBuf) {
-        std::fprintf(stderr, "xarnCoreDevice: cannot allocate output buffer (%u)\n", OUTPUT_BUFFER_BYTES);
-        std::perror("zqAlsaDrv");
-        std::exit(1);
+        m_term("default");
+        return Fail("cannot allocate the output buffer");
     }
     std::memset(m_adrv.outBuf, 0, OUTPUT_BUFFER_BYTES);
     if (!xarnCoreMainInit(&m_pSystem->Param())) {
-        Fail("cannot allocate the mixer's buffers");
+        FreeOutput();
+        return Fail("cannot allocate the mixer's buffers");
     }
 
     pthread_mutex_init(&m_adrv.mutex[0], nullptr);
@@ -132,15 +147,27 @@ bool CxarnCoreDevice::Init(void const*) {
     int const error = pthread_create(&m_adrv.thread, &m_adrv.attr, WorkerEntry, this);
     pthread_attr_destroy(&m_adrv.attr);
     if (error != 0) {
+        pthread_mutex_unlock(&m_adrv.mutex[0]);
+        pthread_mutex_destroy(&m_adrv.mutex[0]);
+        pthread_mutex_destroy(&m_adrv.mutex[1]);
+        xarnCoreMainQuit();
+        FreeOutput();
         std::fprintf(stderr, "xarnCoreDevice: worker thread create failed (%d)\n", error);
-        std::perror("zqAlsaDrv");
-        std::exit(1);
+        return Fail("no mixer thread");
     }
+    // Published only now: the hardware-mixer functions never see a device that failed to start.
+    s_current.store(this, std::memory_order_release);
     pthread_mutex_unlock(&m_adrv.mutex[0]);
     // The worker holds mutex 1 until it has asked for its priority.
     pthread_mutex_lock(&m_adrv.mutex[1]);
     pthread_mutex_unlock(&m_adrv.mutex[1]);
     return true;
+}
+
+void CxarnCoreDevice::FreeOutput() {
+    m_term("default");
+    xarnCoreHeapFree(m_adrv.outBuf);
+    m_adrv.outBuf = nullptr;
 }
 
 void* CxarnCoreDevice::WorkerEntry(void* device) {

@@ -18,7 +18,8 @@ struct XARN_DEVICE_OPTIONS {
 
 // Connects the mixer core to the output driver library: loads it, opens the 6-channel 48000 Hz
 // output and runs the mixer thread, which hands the driver the previous period's mix as 32-bit
-// integers and then computes the next period. Every start-up failure ends the process.
+// integers and then computes the next period. A start-up failure (no library, a missing export,
+// an output the driver cannot open) prints one line, undoes what was done and makes Init false.
 class CxarnCoreDevice {
 public:
     CxarnCoreDevice() = default;
@@ -62,7 +63,8 @@ private:
 
     static void* WorkerEntry(void* device);
     void Worker();
-    [[noreturn]] static void Fail(char const* text);
+    bool Fail(char const* text);
+    void FreeOutput();
     void* Lookup(char const* name);
 
     CxarnCoreSystem* m_pSystem = nullptr;

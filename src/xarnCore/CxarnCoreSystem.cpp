@@ -92,7 +92,12 @@ bool CxarnCoreSystem::Init(int32_t voices, int32_t buses, int32_t fxBuses, void 
     if (!InitRecords(voices, buses, fxBuses)) {
         return false;
     }
-    m_Device.Init(data);
+    if (!m_Device.Init(data)) {
+        xarnCoreCodecQuit();
+        xarnCoreFxQuit();
+        FreeRecords();
+        return false;
+    }
     m_blOffline = false;
     m_blInitialized = true;
     return true;

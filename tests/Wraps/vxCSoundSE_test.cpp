@@ -1,103 +1,124 @@
 #include "Wraps/vxCSoundSE.h"
 
-#include "audio/SNDCarSound.h"
+#include "audio/SNDInterface.h"
+#include "support/OfflineSoundFront.h"
+#include "xarnCore/xarnCore.h"
+#include "zvSound2/common/zvSound2.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using nsAudio::SNDCarRecord;
+using nsAudio::clAudio;
 
+// The player's car sounds over the sample sounds: what the race engine's requests leave playing.
 class EngineSound : public ::testing::Test {
 protected:
     void SetUp() override {
-        SNDCarRecord().clear();
+        ASSERT_TRUE(clAudio::getInstance()->isStarted());
         vx::CSE::Init();
         vx::CSE::Mc_Load(4, 0, 0);
         vx::CSE::Mc_Start();
         info.Init(true, false);
-        SNDCarRecord().clear();
+        shots.Poll();
     }
     void TearDown() override {
         vx::CSE::StopAll();
         vx::CSE::ReleaseAll();
     }
+    // A few frames of the sound system, so that keyed-off voices end.
+    static void Settle() {
+        for (int i = 0; i < 8; ++i) {
+            zvSound2Main(16);
+            clAudio::getInstance()->update();
+            xarnCoreRenderPeriod();
+        }
+    }
+    static int Rpm() { return clAudio::getInstance()->getEngineRpm(0); }
 
+    OfflineSoundFront front;
+    OneshotWatch shots;
     vx::CInfoSEMc info;
 };
 
 TEST_F(EngineSound, RpmIsClampedBeforeItIsSent) {
     info.fRpm = 9500.0f;
     vx::CSE::Mc_Req(&info);
+    EXPECT_EQ(Rpm(), 8999);
     info.fRpm = 120.0f;
     vx::CSE::Mc_Req(&info);
-    auto const rpm = SNDCarRecord().named("EngineSetRpm");
-    ASSERT_EQ(rpm.size(), 2u);
-    EXPECT_EQ(rpm[0].pitch, 8999);
-    EXPECT_EQ(rpm[1].pitch, 300);
+    EXPECT_EQ(Rpm(), 300);
 }
 
 TEST_F(EngineSound, WallHitsAlternateAndWaitForThePlayingVariant) {
     info.wallHit = {true, 0.9f, 100};
     vx::CSE::Mc_Req(&info);  // nCnt 1: the second concrete variant
+    EXPECT_EQ(shots.Poll(), 1);
+    EXPECT_EQ(shots.last(), 58);
     vx::CSE::Mc_Req(&info);  // nCnt 2: the first
+    EXPECT_EQ(shots.Poll(), 1);
+    EXPECT_EQ(shots.last(), 57);
     vx::CSE::Mc_Req(&info);  // nCnt 3: the second again, still playing: nothing
-    auto const shots = SNDCarRecord().named("OneshotPlay");
-    ASSERT_EQ(shots.size(), 2u);
-    EXPECT_EQ(shots[0].id, 58);
-    EXPECT_EQ(shots[1].id, 57);
+    EXPECT_EQ(shots.Poll(), 0);
     info.nWallKind = 1;
-    SNDCarRecord().clear();
     vx::CSE::Mc_Req(&info);
-    EXPECT_EQ(SNDCarRecord().named("OneshotPlay").at(0).id, 63) << "clay";
+    EXPECT_EQ(shots.Poll(), 1);
+    EXPECT_EQ(shots.last(), 63) << "clay";
 }
 
 TEST_F(EngineSound, RoadLoopFollowsTheSurfaceKind) {
+    nsAudio::SNDPlayRoad(nsAudio::ROAD_IRON_PLATE);
     info.nSurfacePrev = 2;
     info.nSurface = 3;
     vx::CSE::Mc_Req(&info);
-    auto const stops = SNDCarRecord().named("StopRoad");
-    auto const plays = SNDCarRecord().named("PlayRoad");
-    ASSERT_EQ(stops.size(), 1u);
-    EXPECT_EQ(stops[0].id, nsAudio::ROAD_IRON_PLATE);
-    ASSERT_EQ(plays.size(), 1u);
-    EXPECT_EQ(plays[0].id, nsAudio::ROAD_DEAD_LEAVES);
-    SNDCarRecord().clear();
+    Settle();
+    EXPECT_FALSE(nsAudio::SNDLoopIsPlaying(nsAudio::CAR_SOUND_ROAD_IRON_PLATE));
+    EXPECT_TRUE(nsAudio::SNDLoopIsPlaying(nsAudio::CAR_SOUND_ROAD_DEAD_LEAVES));
     info.nSurfacePrev = 1;
     info.nSurface = 5;
+    nsAudio::SNDPlayRoad(nsAudio::ROAD_CONCRETE);
     vx::CSE::Mc_Req(&info);
-    EXPECT_EQ(SNDCarRecord().named("StopRoad").at(0).id, nsAudio::ROAD_CONCRETE);
-    EXPECT_TRUE(SNDCarRecord().named("PlayRoad").empty());
+    Settle();
+    EXPECT_FALSE(nsAudio::SNDLoopIsPlaying(nsAudio::CAR_SOUND_ROAD_CONCRETE));
+    EXPECT_FALSE(nsAudio::SNDLoopIsPlaying(nsAudio::CAR_SOUND_ROAD_SNOW)) << "surface 5 has no road loop";
 }
 
 TEST_F(EngineSound, NitroStartStopsTheEndAndBoostSounds) {
     info.bNitroEnd = true;
     info.bWAccel = true;
     vx::CSE::Mc_Req(&info);
+    ASSERT_TRUE(nsAudio::SNDOneshotIsPlaying(nsAudio::ONESHOT_NITRO_END));
+    ASSERT_TRUE(nsAudio::SNDOneshotIsPlaying(nsAudio::ONESHOT_WACCEL));
+    shots.Poll();
     info.bNitroEnd = false;
     info.bWAccel = false;
     info.bNitroStart = true;
-    SNDCarRecord().clear();
-    SNDCarRecord().playing[50] = true;
-    SNDCarRecord().playing[51] = true;
     vx::CSE::Mc_Req(&info);
-    EXPECT_EQ(SNDCarRecord().named("OneshotPlay").at(0).id, 49);
-    EXPECT_EQ(SNDCarRecord().named("OneshotStop").size(), 2u);
+    EXPECT_EQ(shots.Poll(), 1);
+    EXPECT_EQ(shots.last(), nsAudio::ONESHOT_NITRO_START);
+    Settle();
+    EXPECT_TRUE(nsAudio::SNDOneshotIsPlaying(nsAudio::ONESHOT_NITRO_START));
+    EXPECT_FALSE(nsAudio::SNDOneshotIsPlaying(nsAudio::ONESHOT_NITRO_END));
+    EXPECT_FALSE(nsAudio::SNDOneshotIsPlaying(nsAudio::ONESHOT_WACCEL));
 }
 
 TEST_F(EngineSound, MutedOrUnloadedPlayerSendsNothing) {
     vx::CSE::MuteAll();
-    SNDCarRecord().clear();
     info.fRpm = 3000.0f;
+    info.wallHit = {true, 0.9f, 100};
     vx::CSE::Mc_Req(&info);
-    EXPECT_TRUE(SNDCarRecord().calls.empty());
+    EXPECT_EQ(Rpm(), 1000) << "as the start left it";
+    EXPECT_EQ(shots.Poll(), 0);
     vx::CSE::MuteCancelAll();
     vx::CSE::Mc_Req(&info);
-    EXPECT_FALSE(SNDCarRecord().calls.empty());
+    EXPECT_EQ(Rpm(), 3000);
+    EXPECT_EQ(shots.Poll(), 1);
     vx::CSE::Mc_Release();
-    SNDCarRecord().clear();
+    info.fRpm = 5000.0f;
+    info.nWallKind = 1;
     vx::CSE::Mc_Req(&info);
-    EXPECT_TRUE(SNDCarRecord().calls.empty());
+    EXPECT_EQ(Rpm(), 3000);
+    EXPECT_EQ(shots.Poll(), 0);
 }
 
 TEST(ForceFeedback, FadesInAndOutOverAHundredSteps) {

@@ -219,6 +219,7 @@ struct stRunView {
     std::string image65;
     int threads = 0;
     int inputDevices = 0;  // the enabled input devices' bits
+    bool soundStarted = false;
 };
 
 // Records every command; when the flow's first sequence has ended (its page-cache drop), it also
@@ -245,6 +246,7 @@ public:
             m_view.frameRate = clAppSystem::getInstance()->getFrameRate();
             m_view.image65 = ImageFileList[65].fileName;
             m_view.threads = Threads();
+            m_view.soundStarted = nsAudio::clAudio::getInstance() != nullptr && nsAudio::clAudio::getInstance()->isStarted();
             // From here on, every manager that goes is noted.
             g_gone.clear();
             g_singletonDestroyed = &NoteWhatIsGone;
@@ -295,10 +297,16 @@ protected:
         ASSERT_TRUE(m_board.isOpen());
         setenv("GAME_JVS_DEVICE", m_board.slavePath().c_str(), 1);
         m_board.start();
+        // The sound driver beside the data, as the run command places it, with the null output.
+        fs::create_symlink(GAME_ZQADRV_PATH, "zqAdrv.dll");
+        setenv("ZQADRV_OUTPUT", "null", 1);
+        setenv("ALTHMAN_PIPE", (dir.path() + "/no-daemon").c_str(), 1);
     }
     void TearDown() override {
         m_board.stop();
         unsetenv("GAME_JVS_DEVICE");
+        unsetenv("ZQADRV_OUTPUT");
+        unsetenv("ALTHMAN_PIPE");
         g_singletonDestroyed = nullptr;
         clInputDevice::destroyInstance();
         clCommandRunner::Install(std::move(m_previousRunner));
@@ -337,6 +345,8 @@ TEST_F(StartupShutdown, EveryManagerRunsTheFlowAfterThePreloadAndGoesInShutdownO
     EXPECT_EQ(m_view.frameRate, 55) << "the configured rate applies once the preload is done";
     EXPECT_EQ(m_view.image65, PLAIN_PICTURE) << "a missing variant falls back";
     EXPECT_GT(m_view.threads, threadsBefore) << "the workers run during the flow";
+    EXPECT_TRUE(m_view.soundStarted) << "the sound system started over the sample sounds";
+    EXPECT_EQ(printed.find("[clAudio] failed"), std::string::npos) << printed;
     EXPECT_EQ(m_view.inputDevices & ~clInputDevice::DEVICE_JOYPAD,
               clInputDevice::DEVICE_IO_BOARD | clInputDevice::DEVICE_KEYBOARD | clInputDevice::DEVICE_TEN_KEY)
         << "the board that answered, the keyboard and the ten-key (and a joypad when one is plugged in)";

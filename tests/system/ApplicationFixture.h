@@ -4,6 +4,7 @@
 #include "audio/clAudioEnvSound.h"
 #include "game/clGame.h"
 #include "network/clNet.h"
+#include "support/OfflineSoundFront.h"
 #include "support/RecordingCommandRunner.h"
 #include "system/clAppSystem.h"
 #include "system/clApplication.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 // A sequence driven by a script: each turn calls the script with the frame number (0 first) and
 // ends the body when the script returns false.
@@ -52,7 +54,7 @@ protected:
         new clCoin();
         new clTestMode();
         new clNet();
-        new nsAudio::clAudio();
+        m_sound = std::make_unique<OfflineSoundFront>();
         new nsAudio::clAudioEnvSound();
         clDrawError::create();
         clCoinErrorProc::create();
@@ -67,7 +69,7 @@ protected:
         clCoinErrorProc::destroyInstance();
         clDrawError::destroyInstance();
         nsAudio::clAudioEnvSound::destroyInstance();
-        nsAudio::clAudio::destroyInstance();
+        m_sound.reset();
         clNet::destroyInstance();
         clTestMode::destroyInstance();
         clCoin::destroyInstance();
@@ -94,4 +96,5 @@ protected:
 
     ScopedCommandRecorder recorder;
     clScriptedSequence::Script scriptHolder;
+    std::unique_ptr<OfflineSoundFront> m_sound;  // started over the sample sounds
 };

@@ -79,14 +79,17 @@ TEST_F(DeveloperKeys, TheCoinKeyGivesACreditAndKeepsTheBooks) {
         TearDown();
         SetUp();
         game()->m_scene = c.scene;
-        nsAudio::SNDRecord().zeroVolume = c.zeroVolume;
+        nsAudio::SNDSetSeVolume(c.zeroVolume ? 0 : 11);
         coin()->setTestMode(c.coinTestMode, 0, false);
+        OneshotWatch sounds;
         int const saves = testMode()->coinSaves();
         EXPECT_EQ(Press(0x10, 0x40, 4), SEQ_ID_NONE);
         EXPECT_EQ(coin()->getCoin(0), c.credits);
         EXPECT_EQ(testMode()->m_coin_count, c.counted);
         EXPECT_EQ(testMode()->coinSaves() - saves, c.counted);
-        EXPECT_EQ(nsAudio::SNDRecord().lastOneshot, c.sound);
+        sounds.Poll();
+        EXPECT_EQ(sounds.last(), c.sound);
+        EXPECT_EQ(sounds.started(), c.sound >= 0 ? 1 : 0);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "audio/SNDInterface.h"
 #include "game/clGame.h"
 #include "system/clCoin.h"
+#include "support/OfflineSoundFront.h"
 #include "testmode/clTestMode.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,6 @@ namespace {
 class CoinsAtTheBoard : public ::testing::Test {
 protected:
     void SetUp() override {
-        nsAudio::SNDRecord() = nsAudio::stSNDRecord{};
         new clTestMode();
         new clGame();
         clGame::getInstance()->m_scene = 12;
@@ -26,7 +26,6 @@ protected:
         clCoin::destroyInstance();
         clGame::destroyInstance();
         clTestMode::destroyInstance();
-        nsAudio::SNDRecord() = nsAudio::stSNDRecord{};
     }
 
     // Ticks and frames in step, as the board thread and the frame loop run them.
@@ -34,6 +33,7 @@ protected:
         for (int i = 0; i < frames; ++i) {
             m_board.Tick();
             coin()->update();
+            m_sounds.Poll();
         }
     }
     void Insert(int coins) { m_board.board().insertCoins(1, coins); }
@@ -41,6 +41,8 @@ protected:
     static int Booked() { return clTestMode::getInstance()->m_coin_count; }
 
     EmulatedBoard m_board;
+    OfflineSoundFront m_front;
+    OneshotWatch m_sounds;
 };
 
 TEST_F(CoinsAtTheBoard, EachCoinIsCreditedAndBookedOnceWithItsOwnSound) {
@@ -52,7 +54,8 @@ TEST_F(CoinsAtTheBoard, EachCoinIsCreditedAndBookedOnceWithItsOwnSound) {
     EXPECT_EQ(coin()->getCoin(0), 3);
     EXPECT_EQ(coin()->getTotalCoin(0), 3);
     EXPECT_EQ(Booked(), 3);
-    EXPECT_EQ(nsAudio::SNDRecord().oneshots, 3);
+    EXPECT_EQ(m_sounds.started(), 3);
+    EXPECT_EQ(m_sounds.last(), nsAudio::ONESHOT_CREDIT);
     Run(10);
     EXPECT_EQ(coin()->getCoin(0), 3);
 }

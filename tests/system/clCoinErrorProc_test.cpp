@@ -5,6 +5,7 @@
 #include "EmulatedBoard.h"
 
 #include "audio/SNDInterface.h"
+#include "zvSound2/common/zvSound2Bus.h"
 #include "seq/clAtractGame.h"
 
 #include <memory>
@@ -23,7 +24,9 @@ class CoinError : public ApplicationFixture {
 protected:
     void SetUp() override {
         ApplicationFixture::SetUp();
-        nsAudio::SNDRecord() = nsAudio::stSNDRecord{};
+        // The game volume is in force, so that an applied attract volume shows on the switch bus.
+        ASSERT_TRUE(nsAudio::SNDLoadVolumeCSVData());
+        ASSERT_EQ(nsAudio::SNDSetMasterVolume(12, true), 0);
         new clAtractGame(0);
         ASSERT_TRUE(m_board.Start());
         testMode()->m_attract_volume = 11;
@@ -44,8 +47,15 @@ protected:
         app()->Exec(m_fiber);
         clAtractGame::destroyInstance();
         net()->setOwnChangeObserverForTest(nullptr);
-        nsAudio::SNDRecord() = nsAudio::stSNDRecord{};
         ApplicationFixture::TearDown();
+    }
+
+    static int AttractLevel() { return nsAudio::clAudio::getInstance()->attractLevel(); }
+    // The attract level drives the game/attract switch bus.
+    static bool AttractApplied() {
+        nsAudio::clAudio const* const audio = nsAudio::clAudio::getInstance();
+        return audio->volumeType() == nsAudio::VOLUME_TYPE_ATTRACT &&
+               zvSound2BusGetVol(10) == static_cast<float>(audio->totalVolumeDecibel(audio->attractLevel()));
     }
 
     // Frames as the frame loop runs them, each after one board tick: the coin error watcher while
@@ -98,8 +108,8 @@ TEST_F(CoinError, AJamInTheAttractShowsTheCoinScreenAndItsClearingRestartsTheFlo
     EXPECT_EQ(drawError()->m_join_state, 3);
     EXPECT_EQ(m_changes, LEAVE_LINKED_PLAY);
     EXPECT_TRUE(app()->m_error_present);
-    EXPECT_EQ(nsAudio::SNDRecord().attractVolume, 0);
-    EXPECT_TRUE(nsAudio::SNDRecord().attractApplied);
+    EXPECT_EQ(AttractLevel(), 0);
+    EXPECT_TRUE(AttractApplied());
 
     int const turns = m_turns;
     m_board.board().insertCoins(1, 2);
@@ -117,8 +127,8 @@ TEST_F(CoinError, AJamInTheAttractShowsTheCoinScreenAndItsClearingRestartsTheFlo
     EXPECT_EQ(app()->m_attract_count, 0);
     EXPECT_FALSE(clAtractGame::getInstance()->m_challengers);
     EXPECT_FALSE(game()->m_attract_flag[1]) << "the attract loop restarts without its logo page";
-    EXPECT_EQ(nsAudio::SNDRecord().attractVolume, 11);
-    EXPECT_TRUE(nsAudio::SNDRecord().attractApplied);
+    EXPECT_EQ(AttractLevel(), 11);
+    EXPECT_TRUE(AttractApplied());
     EXPECT_EQ(coin()->getCoin(0), 3) << "the coins inserted during the jam are kept";
     EXPECT_EQ(m_changes, LEAVE_LINKED_PLAY) << "raised once";
 }
@@ -169,7 +179,8 @@ TEST_F(CoinError, OnTheContinuingScreensTheErrorClearsWithoutRestartingTheFlow) 
     int const turns = m_turns;
     Frames(5, 29);
     EXPECT_EQ(m_turns, turns + 5) << "these screens go on under the coin screen";
-    EXPECT_EQ(nsAudio::SNDRecord().attractVolumeCalls, 0) << "the attract sound is left alone";
+    EXPECT_EQ(AttractLevel(), 1) << "the attract sound is left alone";
+    EXPECT_FALSE(AttractApplied());
     Jam(false);
     Frames(3, 29);
     EXPECT_FALSE(coinError()->m_active);
@@ -199,8 +210,8 @@ TEST_F(CoinError, LeavingTheHandledScreensTakesTheCoinScreenDownWithoutSwitching
     Frames(1, 12);
     EXPECT_FALSE(coinError()->m_active);
     EXPECT_FALSE(drawError()->m_coin_shown);
-    EXPECT_EQ(nsAudio::SNDRecord().attractVolume, 11);
-    EXPECT_FALSE(nsAudio::SNDRecord().attractApplied);
+    EXPECT_EQ(AttractLevel(), 11);
+    EXPECT_FALSE(AttractApplied());
     EXPECT_FALSE(m_fiber->IsKilled());
 }
 

@@ -4,6 +4,7 @@
 
 #include "audio/SNDInterface.h"
 #include "game/clGame.h"
+#include "support/OfflineSoundFront.h"
 #include "system/clSystemQ7.h"
 #include "system/q7jvio/q7jvio.h"
 #include "testmode/clTestMode.h"
@@ -19,7 +20,6 @@ protected:
     void SetUp() override {
         ClearBlock();
         clSystemQ7::sm_jamma_flag = true;
-        nsAudio::SNDRecord() = nsAudio::stSNDRecord{};
         new clTestMode();
         new clGame();
         game()->m_scene = 12;
@@ -30,7 +30,6 @@ protected:
         clTestMode::destroyInstance();
         clSystemQ7::sm_jamma_flag = false;
         ClearBlock();
-        nsAudio::SNDRecord() = nsAudio::stSNDRecord{};
     }
 
     static void ClearBlock() {
@@ -53,15 +52,19 @@ protected:
     static clCoin* Make() { return new clCoin(); }
     static clGame* game() { return clGame::getInstance(); }
     static clTestMode* testMode() { return clTestMode::getInstance(); }
-    static int Sounds() { return nsAudio::SNDRecord().oneshots; }
+    int Sounds() const { return m_sounds.started(); }
     // Runs updates and returns how many coin sounds they played.
-    static int Updates(clCoin& coin, int count) {
+    int Updates(clCoin& coin, int count) {
         int const before = Sounds();
         for (int i = 0; i < count; ++i) {
             coin.update();
+            m_sounds.Poll();
         }
         return Sounds() - before;
     }
+
+    OfflineSoundFront m_front;  // the sounds are played over the sample sounds
+    OneshotWatch m_sounds;
 };
 
 TEST_F(Coin, PayingTakesServiceCreditsFirstAndRefusesAShortCredit) {
@@ -141,7 +144,7 @@ TEST_F(Coin, TheFirstComparisonCreditsTheGrowthWithOneSoundLaterCoinsSoundEach) 
     EXPECT_EQ(Updates(*coin, 100), 1);
     EXPECT_EQ(coin->getCoin(0), 5);
     EXPECT_EQ(coin->getCoinOnly(0), 5);
-    EXPECT_EQ(nsAudio::SNDRecord().lastOneshot, nsAudio::ONESHOT_CREDIT);
+    EXPECT_EQ(m_sounds.last(), nsAudio::ONESHOT_CREDIT);
 }
 
 TEST_F(Coin, CreditsStopAt9999WhileTheTotalsGrowOn) {
@@ -302,12 +305,12 @@ TEST_F(Coin, AClearEmptiesBothCreditsAtTheNextUpdateOutsideTheTestMode) {
 }
 
 TEST_F(Coin, AZeroVolumeCabinetPlaysTheQuietCoinSound) {
-    nsAudio::SNDRecord().zeroVolume = true;
+    ASSERT_EQ(nsAudio::SNDSetSeVolume(0), 0);
     clCoin* const coin = Make();
     coin->update();
     Board(1);
-    coin->update();
-    EXPECT_EQ(nsAudio::SNDRecord().lastOneshot, nsAudio::ONESHOT_CREDIT_QUIET);
+    EXPECT_EQ(Updates(*coin, 1), 1);
+    EXPECT_EQ(m_sounds.last(), nsAudio::ONESHOT_CREDIT_QUIET);
 }
 
 }  // namespace

@@ -261,28 +261,47 @@ TEST(xarnCoreDeviceConversion, WritesChannelsInTheDriversOrder) {
     }
 }
 
-using xarnCoreDeviceDeathTest = xarnCoreDevice;
-
-TEST_F(xarnCoreDeviceDeathTest, AMissingLibraryOrExportEndsStartUpWithTheLoadersMessage) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+// A driver that cannot be loaded or cannot open its output is a failed start: the caller runs on
+// silent, and a later start with a working driver succeeds.
+TEST_F(xarnCoreDevice, ADriverThatCannotStartFailsTheStartAndLeavesTheProcessRunning) {
+    struct stCase {
+        char const* name;
+        char const* library;  // null: the build tree's driver
+        char const* output;   // ZQADRV_OUTPUT, null: unset
+        char const* message;  // a line the failure prints
+    };
+    stCase const cases[] = {
+        {"missing library", "/nonexistent/zqAdrv.dll", nullptr, "xarnCoreDevice: /nonexistent/zqAdrv.dll: cannot open"},
+        {"library without the driver's functions", "libm.so.6", nullptr, "zqAdrv_init"},
+        {"unwritable WAV file", nullptr, "wav:/nonexistent/dir/out.wav", "zqAdrv: cannot write"},
+        {"missing sound card", nullptr, "alsa:no_such_device_here", "zqAdrv: cannot open \"no_such_device_here\""},
+        {"unknown output", nullptr, "loud", "zqAdrv: unknown ZQADRV_OUTPUT"},
+    };
+    for (stCase const& c : cases) {
+        SCOPED_TRACE(c.name);
+        XARN_DEVICE_OPTIONS options = CxarnCoreDevice::GetOptions();
+        options.libraryPath = c.library != nullptr ? c.library : GAME_ZQADRV_PATH;
+        CxarnCoreDevice::SetOptions(options);
+        if (c.output != nullptr) {
+            setenv("ZQADRV_OUTPUT", c.output, 1);
+        } else {
+            unsetenv("ZQADRV_OUTPUT");
+        }
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(xarnCoreInit());
+        std::string const printed = testing::internal::GetCapturedStderr();
+        EXPECT_NE(printed.find(c.message), std::string::npos) << printed;
+        EXPECT_EQ(CxarnCoreDevice::Current(), nullptr);
+        EXPECT_EQ(zqAdrv_getHwMixerMaxVol(0), 0u);
+        EXPECT_FALSE(xarnCoreQuit()) << "nothing was left started";
+    }
     XARN_DEVICE_OPTIONS options = CxarnCoreDevice::GetOptions();
-    options.libraryPath = "/nonexistent/zqAdrv.dll";
+    options.libraryPath = GAME_ZQADRV_PATH;
     CxarnCoreDevice::SetOptions(options);
-    EXPECT_EXIT(xarnCoreInit(), ::testing::ExitedWithCode(1), "xarnCoreDevice: /nonexistent/zqAdrv.dll: cannot open");
-    options.libraryPath = "libm.so.6";  // loads, but exports none of the driver's functions
-    CxarnCoreDevice::SetOptions(options);
-    EXPECT_EXIT(xarnCoreInit(), ::testing::ExitedWithCode(1), "xarnCoreDevice: .*zqAdrv_init");
-}
-
-TEST_F(xarnCoreDeviceDeathTest, AnOutputTheDriverCannotOpenEndsStartUp) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    setenv("ZQADRV_OUTPUT", "wav:/nonexistent/dir/out.wav", 1);
-    EXPECT_EXIT(xarnCoreInit(), ::testing::ExitedWithCode(1), "zqAdrv: cannot write");
-    // Asked for the sound card only, the driver does not fall back.
-    setenv("ZQADRV_OUTPUT", "alsa:no_such_device_here", 1);
-    EXPECT_EXIT(xarnCoreInit(), ::testing::ExitedWithCode(1), "zqAdrv: cannot open \"no_such_device_here\"");
-    setenv("ZQADRV_OUTPUT", "loud", 1);
-    EXPECT_EXIT(xarnCoreInit(), ::testing::ExitedWithCode(1), "zqAdrv: unknown ZQADRV_OUTPUT");
+    setenv("ZQADRV_OUTPUT", "null", 1);
+    ASSERT_TRUE(xarnCoreInit());
+    WaitForPeriods(4);
+    EXPECT_TRUE(xarnCoreQuit());
 }
 
 }  // namespace
