@@ -2,6 +2,7 @@
 
 #include "network/clNet.h"
 #include "support/NetNamespace.h"
+#include "support/RecordingCommandRunner.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +52,31 @@ inline clNet::stConfig TestConfig(std::string const& root) {
     config.pingTargetsWait = std::chrono::milliseconds(100);
     return config;
 }
+
+// One link of this process, made in a run directory of its own and never started, with the
+// shell commands it would run recorded; the pcb id is the test's choice (-1 leaves it unset).
+class clOneLinkTest : public ::testing::Test {
+protected:
+    explicit clOneLinkTest(int pcb = -1) : m_pcb(pcb) {}
+    void SetUp() override {
+        MakeSaveTree(dir.path());
+        net = std::make_unique<clNet>(TestConfig(dir.path()));
+        if (m_pcb >= 0) {
+            net->setPcbId(m_pcb);
+        }
+    }
+    void TearDown() override {
+        net.reset();
+        clNet::sm_instance = nullptr;
+    }
+
+    TempDir dir;
+    ScopedCommandRecorder recorder;
+    std::unique_ptr<clNet> net;
+
+private:
+    int const m_pcb;
+};
 
 // One cabinet's link, made and started in its namespace; the address commands go to the test's
 // recording runner and the address script's output is written here in their place.

@@ -14,21 +14,9 @@ namespace {
 using namespace nsNetTest;
 using GD = clProtocolGameData;
 
-class MergeFields : public ::testing::Test {
+class MergeFields : public clOneLinkTest {
 protected:
-    void SetUp() override {
-        MakeSaveTree(dir.path());
-        net = std::make_unique<clNet>(TestConfig(dir.path()));
-        net->setPcbId(2);
-    }
-    void TearDown() override {
-        net.reset();
-        clNet::sm_instance = nullptr;
-    }
-
-    TempDir dir;
-    ScopedCommandRecorder recorder;
-    std::unique_ptr<clNet> net;
+    MergeFields() : clOneLinkTest(2) {}
 };
 
 TEST_F(MergeFields, PublishedCountsAreBoundedAndAnUnchangedValueSendsNothing) {

@@ -21,21 +21,9 @@ namespace {
 using namespace nsNetTest;
 using GD = clProtocolGameData;
 
-class PinFields : public ::testing::Test {
+class PinFields : public clOneLinkTest {
 protected:
-    void SetUp() override {
-        MakeSaveTree(dir.path());
-        net = std::make_unique<clNet>(TestConfig(dir.path()));
-        net->setPcbId(1);
-    }
-    void TearDown() override {
-        net.reset();
-        clNet::sm_instance = nullptr;
-    }
-
-    TempDir dir;
-    ScopedCommandRecorder recorder;
-    std::unique_ptr<clNet> net;
+    PinFields() : clOneLinkTest(1) {}
 };
 
 constexpr char PIN[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 1, 2};

@@ -32,21 +32,7 @@ TEST(CarNetInterface, WithoutACabinetLinkNothingIsSentAndNothingArrives) {
     }
 }
 
-class CarNetWithLink : public ::testing::Test {
-protected:
-    void SetUp() override {
-        nsNetTest::MakeSaveTree(dir.path());
-        net = std::make_unique<clNet>(nsNetTest::TestConfig(dir.path()));
-    }
-    void TearDown() override {
-        net.reset();
-        clNet::sm_instance = nullptr;
-    }
-
-    TempDir dir;
-    ScopedCommandRecorder recorder;
-    std::unique_ptr<clNet> net;
-};
+class CarNetWithLink : public nsNetTest::clOneLinkTest {};
 
 TEST_F(CarNetWithLink, TheGlueHandsOutTheCabinetLinksRaceAreas) {
     net->setPcbId(2);
