@@ -8,6 +8,7 @@
 #include "audio/clAudioDataManage.h"
 #include "datagen/SoundSamples.h"
 #include "game/clGame.h"
+#include "support/BuildTreeSoundDriver.h"
 #include "support/SoundSampleTree.h"
 #include "support/TempDir.h"
 #include "system/clCoin.h"
@@ -47,21 +48,13 @@ protected:
         GTEST_SKIP() << "a real-time measurement";
 #endif
         ASSERT_FALSE(SoundSampleRoot().empty()) << "the sample sounds could not be written";
-        XARN_DEVICE_OPTIONS options;
-        options.libraryPath = GAME_ZQADRV_PATH;
-        options.releaseDelayMicroseconds = 0;
-        options.lockMemory = false;
-        CxarnCoreDevice::SetOptions(options);
-        setenv("ALTHMAN_PIPE", m_dir.file("no-daemon").c_str(), 1);
-        setenv("ZQADRV_OUTPUT", ("wav:" + m_dir.file("out.wav")).c_str(), 1);
+        nsSoundTest::UseBuildTreeDriver(GAME_ZQADRV_PATH, m_dir.file("no-daemon"), "wav:" + m_dir.file("out.wav"));
         new clAudio(SoundSampleRoot());
         ASSERT_TRUE(clAudio::getInstance()->isStarted());
     }
     void TearDown() override {
         clAudio::destroyInstance();
-        CxarnCoreDevice::SetOptions(XARN_DEVICE_OPTIONS{});
-        unsetenv("ZQADRV_OUTPUT");
-        unsetenv("ALTHMAN_PIPE");
+        nsSoundTest::StopUsingBuildTreeDriver();
     }
 
     // Frames written to the file so far.

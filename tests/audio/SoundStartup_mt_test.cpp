@@ -3,6 +3,7 @@
 #include "audio/SNDInterface.h"
 #include "audio/clAudio.h"
 #include "audio/clAudioControl.h"
+#include "support/BuildTreeSoundDriver.h"
 #include "support/SoundSampleTree.h"
 #include "support/TempDir.h"
 #include "xarnCore/CxarnCoreDevice.h"
@@ -22,19 +23,11 @@ class SoundStartup : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(SoundSampleRoot().empty()) << "the sample sounds could not be written";
-        XARN_DEVICE_OPTIONS options;
-        options.libraryPath = GAME_ZQADRV_PATH;
-        options.releaseDelayMicroseconds = 0;
-        options.lockMemory = false;
-        CxarnCoreDevice::SetOptions(options);
-        setenv("ALTHMAN_PIPE", m_dir.file("no-daemon").c_str(), 1);
-        setenv("ZQADRV_OUTPUT", "null", 1);
+        nsSoundTest::UseBuildTreeDriver(GAME_ZQADRV_PATH, m_dir.file("no-daemon"), "null");
     }
     void TearDown() override {
         clAudio::destroyInstance();
-        CxarnCoreDevice::SetOptions(XARN_DEVICE_OPTIONS{});
-        unsetenv("ZQADRV_OUTPUT");
-        unsetenv("ALTHMAN_PIPE");
+        nsSoundTest::StopUsingBuildTreeDriver();
     }
     static void Frames(int count) {
         for (int i = 0; i < count; ++i) {

@@ -2,6 +2,7 @@
 #include "audio/SNDInterface.h"
 #include "MusicBanks.h"
 
+#include "support/BuildTreeSoundDriver.h"
 #include "support/TempDir.h"
 #include "toolkit/SampleMusic.h"
 #include "toolkit/SoundBankWriter.h"
@@ -30,13 +31,7 @@ constexpr int32_t kPeriod = 256;
 class MusicOutput : public ::testing::Test {
 protected:
     void SetUp() override {
-        XARN_DEVICE_OPTIONS options;
-        options.libraryPath = GAME_ZQADRV_PATH;
-        options.releaseDelayMicroseconds = 0;
-        options.lockMemory = false;
-        CxarnCoreDevice::SetOptions(options);
-        setenv("ALTHMAN_PIPE", m_Dir.file("no-daemon").c_str(), 1);
-        setenv("ZQADRV_OUTPUT", ("wav:" + m_Dir.file("out.wav")).c_str(), 1);
+        nsSoundTest::UseBuildTreeDriver(GAME_ZQADRV_PATH, m_Dir.file("no-daemon"), "wav:" + m_Dir.file("out.wav"));
         std::filesystem::create_directories(m_Dir.file("data/sound/sample"));
         nsToolkit::stSoundConfig c;
         c.headRoom = 0.0f;
@@ -50,9 +45,7 @@ protected:
     }
     void TearDown() override {
         nsAudio::clAudio::destroyInstance();
-        CxarnCoreDevice::SetOptions(XARN_DEVICE_OPTIONS{});
-        unsetenv("ZQADRV_OUTPUT");
-        unsetenv("ALTHMAN_PIPE");
+        nsSoundTest::StopUsingBuildTreeDriver();
     }
     void Write(std::string const& name, std::string const& bytes) {
         nsStreamTest::WriteBytes(m_Dir.file("data/sound/sample/" + name), bytes);

@@ -1,5 +1,6 @@
 #include "XarnTestUtil.h"
 
+#include "support/BuildTreeSoundDriver.h"
 #include "support/TempDir.h"
 #include "xarnCore/CxarnCoreDevice.h"
 #include "xarnCore/xarnCore.h"
@@ -26,17 +27,10 @@ using nsXarnTest::WavFile;
 class xarnCoreDevice : public ::testing::Test {
 protected:
     void SetUp() override {
-        XARN_DEVICE_OPTIONS options;
-        options.libraryPath = GAME_ZQADRV_PATH;
-        options.releaseDelayMicroseconds = 0;
-        options.lockMemory = false;
-        CxarnCoreDevice::SetOptions(options);
-        setenv("ALTHMAN_PIPE", (m_dir.path() + "/no-daemon").c_str(), 1);
+        nsSoundTest::UseBuildTreeDriver(GAME_ZQADRV_PATH, (m_dir.path() + "/no-daemon"));
     }
     void TearDown() override {
-        CxarnCoreDevice::SetOptions(XARN_DEVICE_OPTIONS{});
-        unsetenv("ZQADRV_OUTPUT");
-        unsetenv("ALTHMAN_PIPE");
+        nsSoundTest::StopUsingBuildTreeDriver();
     }
     static void WaitForPeriods(uint32_t periods) {
         uint32_t const target = xarnCoreGetFrameCount() + periods;

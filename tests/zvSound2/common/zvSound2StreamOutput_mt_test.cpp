@@ -1,6 +1,7 @@
 #include "MiddlewareFixture.h"
 #include "StreamTestFiles.h"
 
+#include "support/BuildTreeSoundDriver.h"
 #include "support/TempDir.h"
 #include "xarnCore/CxarnCoreDevice.h"
 #include "xarnCore/XarnTestUtil.h"
@@ -22,18 +23,10 @@ using nsStreamTest::WaitFor;
 class StreamOutput : public ::testing::Test {
 protected:
     void SetUp() override {
-        XARN_DEVICE_OPTIONS options;
-        options.libraryPath = GAME_ZQADRV_PATH;
-        options.releaseDelayMicroseconds = 0;
-        options.lockMemory = false;
-        CxarnCoreDevice::SetOptions(options);
-        setenv("ALTHMAN_PIPE", m_Dir.file("no-daemon").c_str(), 1);
-        setenv("ZQADRV_OUTPUT", ("wav:" + m_Dir.file("out.wav")).c_str(), 1);
+        nsSoundTest::UseBuildTreeDriver(GAME_ZQADRV_PATH, m_Dir.file("no-daemon"), "wav:" + m_Dir.file("out.wav"));
     }
     void TearDown() override {
-        CxarnCoreDevice::SetOptions(XARN_DEVICE_OPTIONS{});
-        unsetenv("ZQADRV_OUTPUT");
-        unsetenv("ALTHMAN_PIPE");
+        nsSoundTest::StopUsingBuildTreeDriver();
     }
     TempDir m_Dir;
 };
