@@ -129,7 +129,8 @@ struct SSeqMakers {
     std::unique_ptr<CSeqLink> (*pMakeLink)(SSeqLinkArgs const& args) = nullptr;
 };
 
-// The makers of this build: CTarget for targets, CRivalCar with CRivalAI for CPU rivals.
+// The makers of this build: CTarget for targets, CRivalCar with CRivalAI for CPU rivals, CLxRival
+// for linked cars and CLinx for the race link.
 SSeqMakers GetSeqMakers_Build();
 
 }  // namespace vx
