@@ -7,12 +7,12 @@ namespace vx {
 std::unique_ptr<CSeqCar> CSeqCarTarget::Make(SSeqCarArgs const& args, ESeqTargetLoad* load) {
     CTargetSetting setting;
     STargetSettingSet* const set = setting.GetSettingPt(args.CarType.eCarId, STireDimension(args.CarType));
-    auto car = std::make_unique<CSeqCarTarget>();
     if (set == nullptr) {
         *load = ESeqTargetLoad_Failed;
         return nullptr;
     }
     set->band = args.Band;
+    auto car = std::make_unique<CSeqCarTarget>();
     // The car copies the set: the setting object may go with this call.
     if (!car->m_car.Init(args.nGrid, *set, args.sTrail.c_str(), args.fOdo, args.fLat, args.fStartOfs,
                          args.bBurnOut)) {
