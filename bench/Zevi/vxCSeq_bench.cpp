@@ -13,7 +13,8 @@
 #include <unistd.h>
 
 // Race steps of the whole engine (CSeq::Exec) for a Single race on Chicago: the player on the
-// auto-pilot and seven opponents on the target slots, from the count-down to the settled result,
+// auto-pilot and seven opponents on the target slots (four target cars replaying a trail, three
+// CPU rivals between them), from the count-down to the settled result,
 // race after race. Only Exec is timed; the auto-pilot's input and the restarts are not.
 
 namespace {
@@ -30,7 +31,13 @@ void BM_RaceStep(benchmark::State& state) {
     }
     nsToolkit::stHeadlessRace race;
     race.course = enGameCourseId_Chicago;
-    for (int i = 0; i < 7; ++i) race.opponents.push_back({nsToolkit::stHeadlessOpponent::TRAIL, trail});
+    for (int i = 0; i < 7; ++i) {
+        if (i % 2 == 0) {
+            race.opponents.push_back({nsToolkit::stHeadlessOpponent::TRAIL, trail});
+        } else {
+            race.opponents.push_back({nsToolkit::stHeadlessOpponent::CPU, ""});
+        }
+    }
     SConfigPlay const config = nsToolkit::HeadlessConfig(race);
 
     vx::CMcPilot pilot;

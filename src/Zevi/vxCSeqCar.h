@@ -16,6 +16,7 @@ class CBand;
 class CHit;
 class CMachine;
 struct SAreaData;
+struct SLxPacketRival;
 
 // One car of the race besides the player's: a target driven from a trail, the CPU rival standing
 // in for a missing target, or a car of a linked cabinet. The race facade steps every car through
@@ -48,6 +49,9 @@ public:
 
     // Course odometer (mm).
     virtual float GetOdo() const = 0;
+    // Own targets and the CPU rivals standing in for them: the car's record for the race packet;
+    // false when the car has none to send.
+    virtual bool GetLxPacket(SLxPacketRival* /*out*/) const { return false; }
     // Linked cars: whether their cabinet's record has arrived yet. Until then the car is not
     // drawn and counts with odometer 0.
     virtual bool IsValid() const { return true; }
@@ -125,8 +129,8 @@ struct SSeqMakers {
     std::unique_ptr<CSeqLink> (*pMakeLink)(SSeqLinkArgs const& args) = nullptr;
 };
 
-// The makers of this build: targets replay their trail (CSeqCarGhost); CPU rivals, linked cars and
-// the race link are not built (null makers).
+// The makers of this build: CTarget for targets, CRivalCar with CRivalAI for CPU rivals, CLxRival
+// for linked cars and CLinx for the race link.
 SSeqMakers GetSeqMakers_Build();
 
 }  // namespace vx

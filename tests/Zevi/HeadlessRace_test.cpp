@@ -3,7 +3,6 @@
 #include "Zevi/Area/vxStage.h"
 #include "Zevi/vxSeq_Config.h"
 #include "support/TempDir.h"
-#include "toolkit/SampleTrail.h"
 
 #include <gtest/gtest.h>
 
@@ -25,8 +24,9 @@ struct City {
 
 class HeadlessRace : public ::testing::TestWithParam<City> {};
 
-// The player on the auto-pilot; in Single against two replays of the city's sample trail and a
-// slot that asks for a CPU rival.
+// The player on the auto-pilot; in Single against two target cars replaying the auto-pilot's own
+// run of the city (recorded alone at the same pace, so they neither hold the player up nor fall
+// far behind) and a CPU rival between them.
 TEST_P(HeadlessRace, FinishesWithTheResultRecordAndItsGoldenHash) {
     City const city = GetParam();
     TempDir dir;
@@ -37,8 +37,11 @@ TEST_P(HeadlessRace, FinishesWithTheResultRecordAndItsGoldenHash) {
     race.course = city.course;
     race.car = enGameCarId_NissanR34;
     if (city.mode == enGameMode_Single) {
-        std::string error;
-        ASSERT_TRUE(nsToolkit::WriteSampleTrail(city.stage, trail, &error)) << error;
+        nsToolkit::stHeadlessRace alone = race;
+        alone.mode = enGameMode_TimeAttack;
+        alone.seed = 7;
+        alone.record = trail;
+        ASSERT_TRUE(nsToolkit::RunHeadlessRace(alone).finished);
         race.opponents = {{nsToolkit::stHeadlessOpponent::TRAIL, trail},
                           {nsToolkit::stHeadlessOpponent::CPU, ""},
                           {nsToolkit::stHeadlessOpponent::TRAIL, trail}};
@@ -54,17 +57,20 @@ TEST_P(HeadlessRace, FinishesWithTheResultRecordAndItsGoldenHash) {
     EXPECT_GE(result.distance * 1000.0f, detail.fGoalOdo - detail.fStartOdo - 1000.0f) << printed;
     EXPECT_EQ(result.skill, 8);  // the recording-less player's lap time is none
     // The player's place among the grid slots is the result's rank; the slots hold the cars asked
-    // for (the CPU rival's slot stays empty while this build has no CPU rivals).
+    // for.
     ASSERT_EQ(result.slots.size(), race.opponents.size() + 1) << printed;
     int trails = 0;
+    int cpus = 0;
     for (nsToolkit::stHeadlessSlot const& slot : result.slots) {
         trails += std::string(slot.who) == "trail";
+        cpus += std::string(slot.who) == "cpu";
         if (std::string(slot.who) == "player") {
             EXPECT_EQ(slot.rank, result.rank);
             EXPECT_FLOAT_EQ(slot.goalTime, result.goalTime);
         }
     }
     EXPECT_EQ(trails, city.mode == enGameMode_Single ? 2 : 0) << printed;
+    EXPECT_EQ(cpus, city.mode == enGameMode_Single ? 1 : 0) << printed;
 
     EXPECT_EQ(result.hash, city.golden) << std::hex << "0x" << result.hash << "\n" << printed;
     if (city.course == enGameCourseId_Chicago) {
@@ -76,10 +82,10 @@ TEST_P(HeadlessRace, FinishesWithTheResultRecordAndItsGoldenHash) {
 
 INSTANTIATE_TEST_SUITE_P(
     EveryCity, HeadlessRace,
-    ::testing::Values(City{enGameCourseId_Chicago, vx::EStage_Chicago, enGameMode_Single, 0xddd300cc23d1aaf6ull},
+    ::testing::Values(City{enGameCourseId_Chicago, vx::EStage_Chicago, enGameMode_Single, 0xb551409699f9a315ull},
                       City{enGameCourseId_London, vx::EStage_London, enGameMode_TimeAttack, 0x5d48415ee2619029ull},
                       City{enGameCourseId_SanFrancisco, vx::EStage_SanFrancisco, enGameMode_Single,
-                           0x762ab0d93650ff8aull},
+                           0x7c7585aad7444bb2ull},
                       City{enGameCourseId_NewYork, vx::EStage_NewYork, enGameMode_TimeAttack, 0xe71fd66f0c8653adull}),
     [](::testing::TestParamInfo<City> const& info) { return std::string(vx::StageName_FromStage(info.param.stage)); });
 

@@ -340,19 +340,19 @@ TEST_F(SeqWithTrails, QueriesAnswerForEveryCarTheRaceHoldsAndNoOther) {
     config.Sampling.sFileAry[2] = dir->file("chicago.bin");
     ASSERT_EQ(CSeq::Init(config).bError, 0);
     Steps(3);
-    // Vehicle ids: 0 the player, 4 and 6 the two trails; slot 1 (id 5) found no CPU rival.
+    // Vehicle ids: 0 the player, 4 and 6 the two trails, 5 the CPU rival of the slot without one.
+    auto held = [](int vid) { return vid == 0 || (vid >= 4 && vid <= 6); };
     for (int vid = -2; vid <= 12; ++vid) {
-        bool const target = vid == 4 || vid == 6;
+        bool const opponent = vid != 0 && held(vid);
         SInfoCarDisp disp;
         SInfoCarEffect effect;
-        EXPECT_EQ(CSeq::GetInfoRivalCarDisp(vid, &disp, &effect), target) << vid;
-        if (target) {
+        EXPECT_EQ(CSeq::GetInfoRivalCarDisp(vid, &disp, &effect), opponent) << vid;
+        if (opponent) {
             EXPECT_EQ(disp.bVisible, 1) << vid;
-            EXPECT_EQ(disp.bBrakeLamp, 1) << vid;  // still counting down
         }
         SInfoCarHit hit;
-        EXPECT_EQ(CSeq::GetInfoCarHit(vid, &hit), target || vid == 0) << vid;
-        if (target || vid == 0) {
+        EXPECT_EQ(CSeq::GetInfoCarHit(vid, &hit), held(vid)) << vid;
+        if (held(vid)) {
             EXPECT_GE(hit.nOutline, 3) << vid;
         }
     }
@@ -361,16 +361,58 @@ TEST_F(SeqWithTrails, QueriesAnswerForEveryCarTheRaceHoldsAndNoOther) {
     S2DInfoRival rival;
     ASSERT_TRUE(CSeq::Get2DInfoRival(&rival));
     for (int vid = 0; vid < 11; ++vid) {
-        bool const held = vid == 0 || vid == 4 || vid == 6;
-        EXPECT_EQ(play.bValid[vid], held ? 1 : 0) << vid;
-        EXPECT_EQ(rival.bValid[vid], held ? 1 : 0) << vid;
-        if (held) {
+        EXPECT_EQ(play.bValid[vid], held(vid) ? 1 : 0) << vid;
+        EXPECT_EQ(rival.bValid[vid], held(vid) ? 1 : 0) << vid;
+        if (held(vid)) {
             EXPECT_NEAR(play.fDistance[vid], (CSeq::fGoalOdo - CSeq::fStartOdo) * 0.001f, 30.0f) << vid;
         } else {
             EXPECT_EQ(play.fDistance[vid], std::numeric_limits<float>::max()) << vid;
         }
     }
     EXPECT_FALSE(CSeq::Get2DInfoRival(nullptr));
+}
+
+vx::CSeqCar* Opponent(int index) {
+    if (CSeq::pTargetAry[index] != nullptr) return CSeq::pTargetAry[index].get();
+    return CSeq::pRivalCarAry[index].get();
+}
+
+// A full grid: three target cars on the Chicago trail and four CPU rivals behind the player.
+TEST_F(SeqWithTrails, TargetsAndCpuRivalsDriveOffWithTheStartAndAreDrawnWhereTheyAre) {
+    SConfigPlay config = Config(enGameMode_Single, 7);
+    for (int slot : {0, 2, 4}) config.Sampling.sFileAry[slot] = dir->file("chicago.bin");
+    SSeqInitStatus const status = CSeq::Init(config);
+    ASSERT_EQ(status.bError, 0);
+    EXPECT_EQ(status.bWarning, 1);
+    for (int i = 0; i < 7; ++i) {
+        bool const trail = i == 0 || i == 2 || i == 4;
+        EXPECT_EQ(status.bIsCpu[i], trail ? 0 : 1) << i;
+        EXPECT_EQ(CSeq::pTargetAry[i] != nullptr, trail) << i;
+        EXPECT_EQ(CSeq::pRivalCarAry[i] != nullptr, !trail) << i;
+    }
+    float startOdo[7];
+    for (int i = 0; i < 7; ++i) startOdo[i] = Opponent(i)->GetOdo();
+
+    // Through the count-down everybody holds the grid.
+    Steps(60 * 3);
+    ASSERT_EQ(CState::eState, vx::EPlayState_CountDown);
+    for (int i = 0; i < 7; ++i) EXPECT_NEAR(Opponent(i)->GetOdo(), startOdo[i], 500.0f) << i;
+
+    Steps(60 * 15, Pedal(1.0f));
+    ASSERT_EQ(CState::eState, vx::EPlayState_Run);
+    for (int i = 0; i < 7; ++i) {
+        vx::CSeqCar const& car = *Opponent(i);
+        EXPECT_GT(car.GetOdo(), startOdo[i] + 50000.0f) << i;
+        int const vid = vx::CIdExc::nVIdTargetAry[i];
+        SInfoCarDisp disp;
+        ASSERT_TRUE(CSeq::GetInfoRivalCarDisp(vid, &disp, nullptr)) << i;
+        SInfoCarDisp own;
+        car.GetInfoCarDisp(&own);
+        EXPECT_EQ(disp.mBody, own.mBody) << i;
+        S2DInfoPlay play;
+        ASSERT_TRUE(CSeq::Get2DInfoPlay(&play));
+        EXPECT_NEAR(play.fDistance[vid], (CSeq::fGoalOdo - car.GetOdo()) * 0.001f, 1.0f) << i;
+    }
 }
 
 TEST_F(SeqWithTrails, TheTrailNamesAreTheRacesOwnCopies) {

@@ -2,13 +2,13 @@
 //
 //   headless_race --city chicago|london|sanfrancisco|newyork [--mode single|timeattack]
 //                 [--car 1..8] [--trail FILE]... [--cpu]... [--seconds S] [--seed N] [--rate HZ]
-//                 [--pace F]
+//                 [--pace F] [--record FILE]
 //
 // Opponents take the target slots in the order given: --trail replays a trail file, --cpu asks
 // for a CPU rival. Prints the result record, every grid slot's goal time and place, and the hash
 // of every frame's output records. --seconds is the race length: the longest race time run before
 // the program stops with the race unfinished; --pace scales the auto-pilot's target speed (the
-// course's reference pace times F).
+// course's reference pace times F); --record saves the player's run as a trail file.
 #include "toolkit/HeadlessRace.h"
 
 #include <cstdio>
@@ -22,7 +22,7 @@ int Usage() {
     std::fprintf(stderr,
                  "usage: headless_race --city chicago|london|sanfrancisco|newyork [--mode single|timeattack]\n"
                  "                     [--car 1..8] [--trail FILE]... [--cpu]... [--seconds S] [--seed N]\n"
-                 "                     [--rate HZ] [--pace F]\n");
+                 "                     [--rate HZ] [--pace F] [--record FILE]\n");
     return 2;
 }
 
@@ -84,6 +84,8 @@ int main(int argc, char** argv) {
             race.car = static_cast<enGameCarId>(static_cast<int>(number));
         } else if (option == "--trail") {
             race.opponents.push_back({nsToolkit::stHeadlessOpponent::TRAIL, value});
+        } else if (option == "--record") {
+            race.record = value;
         } else if (option == "--seconds") {
             if (!ParseNumber(value, 1, 3600, &number)) return Usage();
             race.seconds = static_cast<float>(number);

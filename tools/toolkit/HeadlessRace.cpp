@@ -80,6 +80,7 @@ SConfigPlay HeadlessConfig(stHeadlessRace const& race) {
             config.Sampling.sFileAry[i] = race.opponents[static_cast<std::size_t>(i)].trail;
         }
     }
+    config.Sampling.sFileAry[SConfigSampling::OWN_RECORDING] = race.record;
     return config;
 }
 

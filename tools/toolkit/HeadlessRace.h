@@ -35,6 +35,7 @@ struct stHeadlessRace {
     float frameRate = 60.0f;
     // The auto-pilot's target speed: the course's reference pace times this.
     float pace = 2.0f;
+    std::string record;  // the trail file the player's run is saved to; none when empty
 };
 
 struct stHeadlessSlot {
