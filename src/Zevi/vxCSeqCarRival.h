@@ -37,6 +37,10 @@ public:
     void PrepBand() override { m_car.PrepBand(); }
     CBand* GetBand() override { return &m_car.band; }
     float GetOdo() const override { return m_car.slit.fOdo; }
+    bool GetLxPacket(SLxPacketRival* out) const override {
+        m_car.GetLxPacket(out);
+        return true;
+    }
     void GetInfoCarDisp(SInfoCarDisp* out) const override { m_car.GetInfoCarDisp(out); }
     void GetInfoCarEffect(SInfoCarEffect* out) const override { m_car.GetInfoCarEffect(out); }
     void GetInfoCarHit(SInfoCarHit* out) const override { m_car.GetInfoCarHit(out); }

@@ -378,7 +378,7 @@ vx::CSeqCar* Opponent(int index) {
 }
 
 // A full grid: three target cars on the Chicago trail and four CPU rivals behind the player.
-TEST_F(SeqWithTrails, TargetsAndCpuRivalsDriveOffWithTheStartAndAreDrawnWhereTheyAre) {
+TEST_F(SeqWithTrails, TargetsAndCpuRivalsDriveOffWithTheStartAndAreDrawnAndSentWhereTheyAre) {
     SConfigPlay config = Config(enGameMode_Single, 7);
     for (int slot : {0, 2, 4}) config.Sampling.sFileAry[slot] = dir->file("chicago.bin");
     SSeqInitStatus const status = CSeq::Init(config);
@@ -412,6 +412,12 @@ TEST_F(SeqWithTrails, TargetsAndCpuRivalsDriveOffWithTheStartAndAreDrawnWhereThe
         S2DInfoPlay play;
         ASSERT_TRUE(CSeq::Get2DInfoPlay(&play));
         EXPECT_NEAR(play.fDistance[vid], (CSeq::fGoalOdo - car.GetOdo()) * 0.001f, 1.0f) << i;
+        // What the linked cabinets are sent of this car.
+        vx::SLxPacketRival record;
+        record.fOdo = -1.0f;
+        ASSERT_TRUE(car.GetLxPacket(&record)) << i;
+        EXPECT_NEAR(record.fOdo, car.GetOdo(), 1.0f) << i;
+        EXPECT_EQ(record.Flags2.nWord, 0) << i;
     }
 }
 
