@@ -11,6 +11,7 @@
 #include "Zevi/vxRandom.h"
 #include "Zevi/vxSeq_Config.h"
 #include "game/clGameInput.h"
+#include "support/TestCarType.h"
 
 #include <gtest/gtest.h>
 
@@ -20,18 +21,7 @@ namespace {
 
 using vx::CSeq;
 
-SConfigCarType Car(enGameCarId id) {
-    SConfigCarType car;
-    car.eCarId = id;
-    car.fFront[0] = 8.0f;
-    car.fFront[1] = 3.3f;
-    car.fFront[2] = 14.0f;
-    car.fRear[0] = 7.9f;
-    car.fRear[1] = 3.3f;
-    car.fRear[2] = -13.0f;
-    car.nSpork = 5;
-    return car;
-}
+SConfigCarType Car(enGameCarId id) { return nsRaceTest::TestCarType(id); }
 
 // A Battle on Chicago: this cabinet is pcb 0, pcb 1 is linked.
 SConfigPlay Battle() {

@@ -10,6 +10,7 @@
 #include "Zevi/vxCState.h"
 #include "Zevi/vxRandom.h"
 #include "game/clGameInput.h"
+#include "support/TestCarType.h"
 #include "support/TempDir.h"
 #include "system/emSeqId.h"
 #include "toolkit/SampleTrail.h"
@@ -27,18 +28,7 @@ namespace {
 using vx::CSeq;
 using vx::CState;
 
-SConfigCarType Car(enGameCarId id) {
-    SConfigCarType car;
-    car.eCarId = id;
-    car.fFront[0] = 8.0f;
-    car.fFront[1] = 3.3f;
-    car.fFront[2] = 14.0f;
-    car.fRear[0] = 7.9f;
-    car.fRear[1] = 3.3f;
-    car.fRear[2] = -13.0f;
-    car.nSpork = 5;
-    return car;
-}
+SConfigCarType Car(enGameCarId id) { return nsRaceTest::TestCarType(id); }
 
 // A race on Chicago: the player on pcb 0 and the given target slots driven by this cabinet.
 SConfigPlay Config(enGameMode mode, int targets = 0) {

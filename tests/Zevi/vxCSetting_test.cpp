@@ -3,6 +3,7 @@
 #include "Zevi/vxCSettingRival.h"
 #include "Zevi/vxCSettingTarget.h"
 #include "Zevi/vxCTurbo.h"
+#include "support/TestCarType.h"
 
 #include <gtest/gtest.h>
 
@@ -14,18 +15,7 @@ namespace {
 
 using namespace vx;
 
-SConfigCarType CarType(enGameCarId id, int spork = 5) {
-    SConfigCarType car;
-    car.eCarId = id;
-    car.fFront[0] = 8.0f;  // half track 800 mm
-    car.fFront[1] = 3.3f;  // hub height 330 mm
-    car.fFront[2] = 14.0f; // axle 1400 mm ahead
-    car.fRear[0] = 7.9f;
-    car.fRear[1] = 3.3f;
-    car.fRear[2] = -13.0f;
-    car.nSpork = spork;
-    return car;
-}
+SConfigCarType CarType(enGameCarId id, int spork = 5) { return nsRaceTest::TestCarType(id, spork); }
 
 class Settings : public ::testing::Test {
 protected:

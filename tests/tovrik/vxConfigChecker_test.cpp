@@ -2,6 +2,7 @@
 
 #include "game/clGame.h"
 #include "tovrik/Compatible/vxExtEnum.h"
+#include "support/TestCarType.h"
 
 #include <gtest/gtest.h>
 
@@ -10,18 +11,7 @@
 
 namespace {
 
-SConfigCarType Car(enGameCarId id) {
-    SConfigCarType car;
-    car.eCarId = id;
-    car.fFront[0] = 8.0f;
-    car.fFront[1] = 3.3f;
-    car.fFront[2] = 14.0f;
-    car.fRear[0] = 7.9f;
-    car.fRear[1] = 3.3f;
-    car.fRear[2] = -13.0f;
-    car.nSpork = 5;
-    return car;
-}
+SConfigCarType Car(enGameCarId id) { return nsRaceTest::TestCarType(id); }
 
 TEST(ConfigDump, EachModeDumpsItsSectionsOneLinePerRow) {
     struct Case {
