@@ -42,13 +42,6 @@ geo::CAngle BackSpin(geo::CAngle spin) {
     return geo::CAngle::Wrap(geo::TruncToInt32(units));
 }
 
-void Store(float out[3], geo::CVector3 const& v) {
-    clVector3f const c = ConvVec(v);
-    out[0] = c.x;
-    out[1] = c.y;
-    out[2] = c.z;
-}
-
 }  // namespace
 
 void CLxRival::Init(int16_t gridSlot, SLxRivalSettingSet const& set, bool burnOutShown) {
@@ -155,9 +148,9 @@ void CLxRival::GetInfoCarEffect(SInfoCarEffect* effect) const {
         {-g.fTrackR * 0.5f, -Record.fStrokeAry[3], g.fAxleR},
     };
     for (int i = 0; i < WHEELS; ++i) {
-        Store(effect->vContact[CONTACT_SLOT[i]], (mPose.GetMul(contact[i]) + Record.vPos) * DISPLAY);
+        StoreVec(effect->vContact[CONTACT_SLOT[i]], (mPose.GetMul(contact[i]) + Record.vPos) * DISPLAY);
     }
-    Store(effect->vVelocity, Record.vVel);
+    StoreVec(effect->vVelocity, Record.vVel);
     // The record's three per-wheel level blocks (black mark, fire mark, tyre smoke) carry the
     // rear wheels' levels in their last two places; the front wheels stay 0.
     float const blackMark = Record.Flags.GetBlackMark();
@@ -180,11 +173,11 @@ void CLxRival::GetInfoCarHit(SInfoCarHit* hit) const {
     int const n = std::clamp(Hit.Count(), 0, CHit::MAX_VRT);
     hit->nOutline = n;
     for (int i = 0; i < n; ++i) {
-        Store(hit->vOutline[i], geo::CVector3(Hit.aVrt[i].x, 0.0f, Hit.aVrt[i].z) * DISPLAY);
+        StoreVec(hit->vOutline[i], geo::CVector3(Hit.aVrt[i].x, 0.0f, Hit.aVrt[i].z) * DISPLAY);
     }
     geo::CMatrix inverse = mPose;
     inverse.Transpose();
-    Store(hit->vMotion, inverse.GetMul(Record.vVel) * 0.005f);
+    StoreVec(hit->vMotion, inverse.GetMul(Record.vVel) * 0.005f);
 }
 
 SSampleInfo091028 CLxRival::GetSampleInfo() const {

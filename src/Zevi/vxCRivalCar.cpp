@@ -35,13 +35,6 @@ geo::CMatrix FromRows(geo::RwMatrix const& rows) {
     return m;
 }
 
-void Store(float out[3], geo::CVector3 const& v) {
-    clVector3f const c = ConvVec(v);
-    out[0] = c.x;
-    out[1] = c.y;
-    out[2] = c.z;
-}
-
 }  // namespace
 
 void CRivalCar::Init(int vehicleId, SRivalSettingSet const& set, CAreaProcessorBase& course) {
@@ -316,7 +309,7 @@ void CRivalCar::GetInfoCarDisp(SInfoCarDisp* out) const {
 
 void CRivalCar::GetInfoCarEffect(SInfoCarEffect* out) const {
     *out = SInfoCarEffect();
-    Store(out->vVelocity, vVel);
+    StoreVec(out->vVelocity, vVel);
     out->bFlag = bBlow;
 }
 
@@ -326,9 +319,9 @@ void CRivalCar::GetInfoCarHit(SInfoCarHit* out) const {
     for (int i = 0; i < 8; ++i) {
         geo::CVector3 const p =
             i < n ? geo::CVector3(hit.aVrt[i].x, 0.0f, hit.aVrt[i].z) * DISPLAY : geo::CVector3();
-        Store(out->vOutline[i], p);
+        StoreVec(out->vOutline[i], p);
     }
-    Store(out->vMotion, RealVelocity() * DISPLAY);
+    StoreVec(out->vMotion, RealVelocity() * DISPLAY);
 }
 
 geo::CVector3 CRivalCar::RealVelocity() const {

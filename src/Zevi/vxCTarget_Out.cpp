@@ -20,13 +20,6 @@ constexpr float CAMERA_ABOVE = 1800.0f;       // mm over the body's hub height
 constexpr float CAMERA_BEHIND = 5000.0f;      // mm
 constexpr int CONTACT_SLOT[4] = {1, 0, 3, 2};  // record slot of each wheel's contact point
 
-void Store(float out[3], geo::CVector3 const& v) {
-    clVector3f const c = ConvVec(v);
-    out[0] = c.x;
-    out[1] = c.y;
-    out[2] = c.z;
-}
-
 int32_t AreaIdOf(CSlit const& slit) {
     SAreaData const* const area = slit.GetArea();
     return area != nullptr ? area->eId : 0;
@@ -50,9 +43,9 @@ void CTarget::GetInfoCarEffect(SInfoCarEffect* out) const {
     for (int i = 0; i < CBodyBasic::WHEEL_COUNT; ++i) {
         geo::CVector3 c = Basic.vContact[i];
         c.y += 1.4f * Bump.fBump[i];
-        Store(out->vContact[CONTACT_SLOT[i]], c * DISPLAY);
+        StoreVec(out->vContact[CONTACT_SLOT[i]], c * DISPLAY);
     }
-    Store(out->vVelocity, Vel);
+    StoreVec(out->vVelocity, Vel);
     // Three blocks of four per-tire levels follow the flag byte: black marks, fire marks, tyre
     // smoke. A replayed car marks with its rear tires only.
     SEffectFlags flags;
@@ -72,11 +65,11 @@ void CTarget::GetInfoCarHit(SInfoCarHit* out) const {
     for (int i = 0; i < 8; ++i) {
         geo::CVector3 const p =
             i < n ? geo::CVector3(Collision.aVrt[i].x, 0.0f, Collision.aVrt[i].z) * DISPLAY : geo::CVector3();
-        Store(out->vOutline[i], p);
+        StoreVec(out->vOutline[i], p);
     }
     geo::CMatrix toCar = Mat;
     toCar.Transpose();
-    Store(out->vMotion, RotateOnly(toCar, Vel * MOTION_SCALE));
+    StoreVec(out->vMotion, RotateOnly(toCar, Vel * MOTION_SCALE));
 }
 
 void CTarget::GetInfoCarCamera(SInfoCarCamera* out, int /*view*/) const {

@@ -41,6 +41,12 @@ geo::CVector3 ConvVec(clVector3f const& source) {
     return geo::CVector3(source.x, source.y, source.z);
 }
 
+void StoreVec(float out[3], geo::CVector3 const& source) {
+    out[0] = source.x;
+    out[1] = source.y;
+    out[2] = source.z;
+}
+
 void PrintCLMat(clMatrix44f const& m) {
     for (int c = 0; c < 3; ++c) {
         MesPrint("| %8.2f, %8.2f, %8.2f, %8.2f |\n", m[c], m[4 + c], m[8 + c], m[12 + c]);

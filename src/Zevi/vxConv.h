@@ -15,6 +15,8 @@ void ConvMat(clMatrix44f* out, geo::CMatrix const& source);
 void ConvVec(clVector3f* out, geo::CVector3 const& source);
 clVector3f ConvVec(geo::CVector3 const& source);
 geo::CVector3 ConvVec(clVector3f const& source);
+// The vector into a record's three floats (x, y, z).
+void StoreVec(float out[3], geo::CVector3 const& source);
 
 // Four lines through the engine's (silent) debug print.
 void PrintCLMat(clMatrix44f const& matrix);
