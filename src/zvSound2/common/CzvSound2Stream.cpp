@@ -162,6 +162,7 @@ int32_t CzvSound2Stream::BeginPlay(char const* file, int32_t offset, int32_t ton
     }
     WaitIdle();
     JoinReader();
+    m_blVoiceStarted.store(false);
     m_nStatus.store(STATUS_STARTING);
     m_nLastError.store(ZVD_SOUND2_OK);
     std::memset(m_pszFilename, 0, sizeof m_pszFilename);
@@ -269,15 +270,18 @@ void CzvSound2Stream::ApplyPauseRule() {
 }
 
 void CzvSound2Stream::StartVoice() {
-    int32_t expected = STATUS_STARTING;
     int32_t const voice = m_nReqID.load();
-    if (voice < 0 || !m_nStatus.compare_exchange_strong(expected, STATUS_PLAYING)) {
+    // The reader and Go may both get here: one of them starts the voice, and the stream reads as
+    // playing only once its voice plays, so whoever sees it playing can mix it at once.
+    if (voice < 0 || m_nStatus.load() != STATUS_STARTING || m_blVoiceStarted.exchange(true)) {
         return;
     }
     // The level as it stands now (a fade-in given to Go starts silent), before the first period.
     _setVolume(0.0f);
     xarnCoreVoicePlay(voice);
     ApplyPauseRule();
+    int32_t expected = STATUS_STARTING;
+    m_nStatus.compare_exchange_strong(expected, STATUS_PLAYING);  // a stop meanwhile keeps its state
 }
 
 int32_t CzvSound2Stream::Go() {

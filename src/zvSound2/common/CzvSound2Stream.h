@@ -192,6 +192,7 @@ private:
 
     std::atomic<int32_t> m_nStatus{STATUS_IDLE};
     std::atomic<bool> m_blReadyWait{false}, m_blReady{false}, m_blFinished{false}, m_blPaused{false};
+    std::atomic<bool> m_blVoiceStarted{false};  // this start's voice is keyed on (reader or main thread)
 
     std::atomic<int32_t> m_nFadeMode{FADE_NONE};
     std::atomic<int32_t> m_nFadeFrameCnt{0};   // mixer periods left
