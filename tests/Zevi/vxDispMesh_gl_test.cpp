@@ -3,6 +3,7 @@
 #include "Zevi/Area/vxCAreaProcessorLoop.h"
 #include "Zevi/Area/vxStage.h"
 #include "Zevi/vxCMapRunner.h"
+#include "common/MathUtil.h"
 #include "draw/clDrawPrimitiveList.h"
 #include "draw/clMMTEXCTRL.h"
 #include "draw/clMMVIEW.h"
@@ -172,6 +173,47 @@ TEST_F(DispMeshPicture, TheRoadAheadLiesBetweenTwoWallsOf900mm) {
             EXPECT_TRUE(PixelNear(At(image, edge + up * 1500.0f), CLEAR, 0)) << "above the wall";
             EXPECT_TRUE(PixelNear(At(image, centre + up * 6000.0f), CLEAR, 0)) << "the sky over the road";
         }
+    }
+}
+
+TEST_F(DispMeshPicture, TheMeshReachesFromTwelveSectionsBehindToThirtyTwoAhead) {
+    Place(0.0f);
+    vx::SAreaData const* const prev = area->pPrev;
+    ASSERT_NE(prev, nullptr);
+    ASSERT_GT(area->nSection, 33) << "the rows ahead lie in the runner's own area";
+    // Row r counted from the runner's row 0: behind it the previous area's last rows.
+    auto const row = [&](int r) -> vx::SSectionData const& {
+        return r < 0 ? prev->pSection[prev->nSection + r] : area->pSection[r];
+    };
+    struct End {
+        char const* name;
+        int last;   // the last row the mesh reaches
+        int away;   // the row beyond it
+    };
+    geo::CVector3 const up(0.0f, 1.0f, 0.0f);
+    for (End const end : {End{"behind", -12, -13}, End{"ahead", 32, 33}}) {
+        SCOPED_TRACE(std::string("the end ") + end.name);
+        ClearWindow();
+        // Straight down from 100 m onto the end row, 80 m of ground across the window, the road
+        // running up the window.
+        geo::CVector3 const p = row(end.last).GetV3Center() * DISPLAY;
+        geo::CVector3 const along = (row(end.last).GetV3Center() - row(end.away).GetV3Center());
+        clMatrix44f ortho;
+        CreateOrthoMatrix(&ortho, -400.0f, 400.0f, -400.0f, 400.0f, 1.0f, 2000.0f);
+        clMatrix44f look;
+        CreateLookAtMatrix(&look, p.x, p.y + 1000.0f, p.z, p.x, p.y, p.z, along.x, 0.0f, along.z);
+        clMatrixStack& ms = *clMatrixStack::getInstance();
+        ms.LoadMatrix(MATRIX_PROJECTION, ortho);
+        ms.LoadMatrix(MATRIX_VIEW, look);
+        CDispMesh::Request(runner.slit);
+        CDispMesh::Disp();
+        RgbaImage const image = Picture(std::string("disp_mesh_") + end.name);
+
+        int const inward = end.last < 0 ? 1 : -1;
+        geo::CVector3 const inside = Between(row(end.last).GetV3Center(), row(end.last + inward).GetV3Center(), 0.5f);
+        geo::CVector3 const beyond = Between(row(end.last).GetV3Center(), row(end.away).GetV3Center(), 0.5f);
+        EXPECT_TRUE(PixelNear(At(image, inside), ROAD, 40)) << "the last section drawn";
+        EXPECT_TRUE(PixelNear(At(image, beyond), CLEAR, 0)) << "the section beyond";
     }
 }
 
