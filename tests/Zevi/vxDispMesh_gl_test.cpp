@@ -4,7 +4,6 @@
 #include "Zevi/Area/vxStage.h"
 #include "Zevi/vxCMapRunner.h"
 #include "common/MathUtil.h"
-#include "draw/clDrawPrimitiveList.h"
 #include "draw/clMMTEXCTRL.h"
 #include "draw/clMMVIEW.h"
 #include "game/car_interface/carSeqStatus.h"
@@ -17,7 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -52,8 +50,8 @@ void WriteRoadTexture(std::string const& path) {
     std::ofstream(path, std::ios::binary) << nsToolkit::WriteDDS(nsToolkit::enDDSFormat::RGBA8, image, false);
 }
 
-// The developers' free run on Chicago seen through its own camera, 2.1 m up and 8 m behind the
-// runner, looking along the road, with the sun straight above and the road texture in the table.
+// The developers' free run on Chicago, its camera 2.1 m up and 8 m behind the runner looking
+// along the road, the sun straight above and the road texture in the table.
 class DispMeshPicture : public GLTest {
 protected:
     void SetUp() override {
