@@ -12,7 +12,8 @@
 //
 // --link races a Battle over the cabinet link: this process is cabinet PCB of TOTAL in link group
 // GROUP, its run directory DIR holds save0/ifconfig.txt with the address it is to have. It waits
-// until every cabinet is linked, steps one race step every MS milliseconds (16 by default) and
+// until every cabinet is linked and has answered (at the real frame rate), then steps one race step
+// every MS milliseconds (16 by default) and
 // ends when every cabinet's goal time is known to all, or with "link: lost" (exit status 3) when
 // the link gives up.
 #include "toolkit/HeadlessLink.h"
@@ -135,8 +136,11 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "headless_race: the other cabinets did not link\n");
             return 1;
         }
+        // The wait for the other cabinets' answers counts frames too: it runs at the real frame
+        // rate, so that a cabinet that starts its race a little later is not given up.
         std::chrono::milliseconds const period(static_cast<int>(frameMs));
-        race.betweenSteps = [&link, period] { link->Frame(period); };
+        std::chrono::milliseconds const real(static_cast<int>(1000.0f / race.frameRate));
+        race.betweenSteps = [&link, period, real](bool waiting) { link->Frame(waiting ? real : period); };
     }
     nsToolkit::stHeadlessResult const result = nsToolkit::RunHeadlessRace(race);
     std::fputs(nsToolkit::FormatHeadlessResult(race, result).c_str(), stdout);

@@ -240,10 +240,10 @@ stHeadlessResult RunHeadlessRace(stHeadlessRace const& race) {
     bool const linked = race.linkTotal > 0;
     int afterAllKnown = 0;
     for (result.steps = 0; result.steps < limit; ++result.steps) {
-        vx::CSeq::Exec(HeadlessPilotInput(pilot, *vx::CSeq::pMachine, race.pace));
+        SSeqExecStatus const status = vx::CSeq::Exec(HeadlessPilotInput(pilot, *vx::CSeq::pMachine, race.pace));
         HashFrame(&hash);
         if (linked) {
-            if (race.betweenSteps) race.betweenSteps();
+            if (race.betweenSteps) race.betweenSteps(status.bLinkWaiting != 0);
             if (vx::CState::bLinkTimeOut || vx::CLinx::CheckTimeOut()) {
                 result.linkLost = true;
                 ++result.steps;

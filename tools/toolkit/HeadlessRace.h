@@ -40,8 +40,9 @@ struct stHeadlessRace {
     // A linked race (Battle) of linkTotal cabinets, this one on pcb linkPcb; none when 0.
     int linkPcb = 0;
     int linkTotal = 0;
-    // Called after every step of a linked race (the link's frame).
-    std::function<void()> betweenSteps;
+    // Called after every step of a linked race (the link's frame); waiting: the step only waited
+    // for the other cabinets' answers.
+    std::function<void(bool waiting)> betweenSteps;
 };
 
 struct stHeadlessSlot {
