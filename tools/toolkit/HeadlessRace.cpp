@@ -2,6 +2,7 @@
 
 #include "Zevi/vxCElapse.h"
 #include "Zevi/vxCIdExc.h"
+#include "Zevi/vxCLinx.h"
 #include "Zevi/vxCMachine.h"
 #include "Zevi/vxCMcPilot.h"
 #include "Zevi/vxCSeq.h"
@@ -69,9 +70,17 @@ SConfigPlay HeadlessConfig(stHeadlessRace const& race) {
     config.nNitroNum = 3;
     config.RaceField.eCourse = race.course;
     config.eMode = race.mode;
-    config.Friend.nOwnPcbId = 0;
-    config.Friend.bPresent[0] = 1;
-    config.Friend.CarType[0] = config.MyCar.CarType;
+    config.Friend.nOwnPcbId = race.linkPcb;
+    config.Friend.bPresent[race.linkPcb] = 1;
+    config.Friend.CarType[race.linkPcb] = config.MyCar.CarType;
+    if (race.linkTotal > 0) {
+        config.eMode = enGameMode_Battle;
+        config.Friend.nFriendNum = race.linkTotal - 1;
+        for (int pcb = 0; pcb < race.linkTotal && pcb < CONFIG_PCBS; ++pcb) {
+            config.Friend.bPresent[pcb] = 1;
+            config.Friend.CarType[pcb] = config.MyCar.CarType;
+        }
+    }
     int const count = std::min(static_cast<int>(race.opponents.size()), CONFIG_TARGET_SLOTS);
     for (int i = 0; i < count; ++i) {
         config.Target.nPcbId[i] = 0;
@@ -165,6 +174,18 @@ void HashFrame(Fnv* hash) {
     hash->Add(reactive);
 }
 
+constexpr int LINK_LINGER_STEPS = 60;
+
+// Every cabinet's car has a goal time every cabinet agrees on (the list holds a time only then).
+bool AllLinkedKnown() {
+    auto known = [](int grid) { return vx::CState::GoalTimeList.fTimeAry[grid] <= vx::CTimeKeeper::TIME_VALID; };
+    if (!known(vx::CIdExc::nGridMyCar)) return false;
+    for (int i = 0; i < vx::CIdExc::nLxRivalNum; ++i) {
+        if (!known(vx::CIdExc::nGridLxRivalAry[i])) return false;
+    }
+    return true;
+}
+
 void CollectSlots(stHeadlessResult* result) {
     using vx::CIdExc;
     auto add = [&](int grid, char const* who) {
@@ -186,6 +207,7 @@ void CollectSlots(stHeadlessResult* result) {
         }
         add(CIdExc::nGridTargetAry[i], who);
     }
+    for (int i = 0; i < CIdExc::nLxRivalNum; ++i) add(CIdExc::nGridLxRivalAry[i], "linked");
     std::sort(result->slots.begin(), result->slots.end(),
               [](stHeadlessSlot const& a, stHeadlessSlot const& b) { return a.grid < b.grid; });
 }
@@ -215,11 +237,23 @@ stHeadlessResult RunHeadlessRace(stHeadlessRace const& race) {
     Fnv hash;
     int const limit = static_cast<int>(race.seconds * vx::CElapse::fInvdT);
     SPlayResult record;
+    bool const linked = race.linkTotal > 0;
+    int afterAllKnown = 0;
     for (result.steps = 0; result.steps < limit; ++result.steps) {
-        vx::CSeq::Exec(HeadlessPilotInput(pilot, *vx::CSeq::pMachine, race.pace));
+        SSeqExecStatus const status = vx::CSeq::Exec(HeadlessPilotInput(pilot, *vx::CSeq::pMachine, race.pace));
         HashFrame(&hash);
-        if (vx::CSeq::GetPlayResult(&record)) {
-            result.finished = true;
+        if (linked) {
+            if (race.betweenSteps) race.betweenSteps(status.bLinkWaiting != 0);
+            if (vx::CState::bLinkTimeOut || vx::CLinx::CheckTimeOut()) {
+                result.linkLost = true;
+                ++result.steps;
+                break;
+            }
+        }
+        if (!result.finished && vx::CSeq::GetPlayResult(&record)) result.finished = true;
+        // A linked race goes on until every cabinet's goal time has arrived, and a little longer
+        // so that the others hear this cabinet's own.
+        if (result.finished && (!linked || (AllLinkedKnown() && ++afterAllKnown > LINK_LINGER_STEPS))) {
             ++result.steps;
             break;
         }
@@ -266,6 +300,7 @@ std::string FormatHeadlessResult(stHeadlessRace const& race, stHeadlessResult co
         std::snprintf(line, sizeof line, "result: not finished\n");
     }
     out += line;
+    if (result.linkLost) out += "link: lost\n";
     for (stHeadlessSlot const& slot : result.slots) {
         if (slot.goalTime >= 0.0f) {
             std::snprintf(line, sizeof line, "grid %d: %-6s goal time %.3f s, place %d\n", slot.grid, slot.who,
@@ -275,6 +310,15 @@ std::string FormatHeadlessResult(stHeadlessRace const& race, stHeadlessResult co
         }
         out += line;
     }
+    std::vector<stHeadlessSlot> order;
+    for (stHeadlessSlot const& slot : result.slots) {
+        if (slot.goalTime >= 0.0f) order.push_back(slot);
+    }
+    std::sort(order.begin(), order.end(),
+              [](stHeadlessSlot const& a, stHeadlessSlot const& b) { return a.rank < b.rank; });
+    out += "order:";
+    for (stHeadlessSlot const& slot : order) out += " " + std::to_string(slot.grid);
+    out += "\n";
     std::snprintf(line, sizeof line, "hash: %016" PRIx64 "\n", result.hash);
     return out + line;
 }

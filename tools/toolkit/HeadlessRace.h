@@ -4,6 +4,7 @@
 #include "game/clGameInput.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,11 +37,17 @@ struct stHeadlessRace {
     // The auto-pilot's target speed: the course's reference pace times this.
     float pace = 2.0f;
     std::string record;  // the trail file the player's run is saved to; none when empty
+    // A linked race (Battle) of linkTotal cabinets, this one on pcb linkPcb; none when 0.
+    int linkPcb = 0;
+    int linkTotal = 0;
+    // Called after every step of a linked race (the link's frame); waiting: the step only waited
+    // for the other cabinets' answers.
+    std::function<void(bool waiting)> betweenSteps;
 };
 
 struct stHeadlessSlot {
     int grid = 0;
-    char const* who = "";   // "player", "trail", "cpu" or "empty"
+    char const* who = "";   // "player", "trail", "cpu", "linked" or "empty"
     float goalTime = 0.0f;  // s; negative without one
     int rank = 0;           // 0-based, among the eight grid slots
 };
@@ -49,6 +56,7 @@ struct stHeadlessResult {
     bool started = false;       // the engine accepted the configuration
     std::string error;          // why not
     bool finished = false;      // the player's result record was fixed
+    bool linkLost = false;      // a linked race ended because the link gave up
     int steps = 0;
     int finalState = 0;
     // The player's result record.
@@ -62,8 +70,9 @@ struct stHeadlessResult {
 };
 
 stHeadlessResult RunHeadlessRace(stHeadlessRace const& race);
-// The race configuration of a headless race: the player on pcb 0 with an automatic gearbox and
-// three nitro uses, the opponents on the target slots in order.
+// The race configuration of a headless race: the player on pcb 0 (or its linked pcb) with an
+// automatic gearbox and three nitro uses, the opponents on the target slots in order, every
+// linked cabinet's player in the same car.
 SConfigPlay HeadlessConfig(stHeadlessRace const& race);
 // The frame's input that hands the auto-pilot's decision to the player car.
 clGameInput HeadlessPilotInput(vx::CMcPilot& pilot, vx::CMachine const& car, float pace);

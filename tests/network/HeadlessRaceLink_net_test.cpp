@@ -1,0 +1,165 @@
+// Four headless races linked over the cabinet link, one process per cabinet in four network
+// namespaces. Every process, namespace and directory goes with the test, also when it fails.
+#include "NetCabinet.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using namespace nsNetTest;
+
+constexpr int GROUP = 1;
+constexpr int TOTAL = 4;
+
+// One cabinet's headless race; its standard output goes to ROOT/out.txt.
+class clRaceProcess {
+public:
+    clRaceProcess(clNamespaceThread& space, std::string const& root, int pcb) : m_out(root + "/out.txt") {
+        std::vector<std::string> words{HEADLESS_RACE_PROGRAM, "--city", "chicago", "--link",
+                                       std::to_string(GROUP) + "/" + std::to_string(pcb) + "/" + std::to_string(TOTAL),
+                                       "--root", root, "--frame-ms", "1"};
+        std::vector<char*> argv;
+        for (std::string& word : words) argv.push_back(word.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, m_out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        // Spawned from the namespace's thread, the process lives on that namespace's network.
+        space.run([&] { m_started = posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) == 0; });
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~clRaceProcess() {
+        if (m_started && !m_reaped) {
+            ::kill(m_pid, SIGKILL);
+            int status = 0;
+            ::waitpid(m_pid, &status, 0);
+        }
+    }
+    bool started() const { return m_started; }
+    void kill() { ::kill(m_pid, SIGKILL); }
+    // The exit status once the process has ended by itself before the deadline; -1 if it is still
+    // running (or was killed).
+    int wait(std::chrono::steady_clock::time_point deadline) {
+        while (!m_reaped) {
+            int status = 0;
+            pid_t const done = ::waitpid(m_pid, &status, WNOHANG);
+            if (done == m_pid) {
+                m_reaped = true;
+                m_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            } else if (std::chrono::steady_clock::now() >= deadline) {
+                return -1;
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        }
+        return m_status;
+    }
+    std::string output() const {
+        std::ifstream in(m_out);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    // The value after "NAME: " on the output's line of that name; empty without one.
+    std::string line(std::string const& name) const {
+        std::istringstream in(output());
+        std::string text;
+        while (std::getline(in, text)) {
+            if (text.rfind(name + ":", 0) == 0) return text.substr(name.size() + 1);
+        }
+        return {};
+    }
+
+private:
+    std::string m_out;
+    pid_t m_pid = 0;
+    bool m_started = false;
+    bool m_reaped = false;
+    int m_status = -1;
+};
+
+class LinkedHeadlessRace : public ::testing::Test {
+protected:
+    bool Make() {
+        std::vector<uint32_t> addresses;
+        for (int pcb = 0; pcb < TOTAL; ++pcb) addresses.push_back(CabinetAddress(GROUP, pcb, TOTAL));
+        lan = std::make_unique<clTestLan>(addresses);
+        if (!lan->failure().empty()) return false;
+        for (int pcb = 0; pcb < TOTAL; ++pcb) {
+            dirs.push_back(std::make_unique<TempDir>());
+            MakeSaveTree(dirs.back()->path());
+            std::ofstream(dirs.back()->file("save0/ifconfig.txt"))
+                << InterfaceText(CabinetAddress(GROUP, pcb, TOTAL), pcb);
+        }
+        for (int pcb = 0; pcb < TOTAL; ++pcb) {
+            races.push_back(std::make_unique<clRaceProcess>(lan->at(static_cast<size_t>(pcb)),
+                                                            dirs[static_cast<size_t>(pcb)]->path(), pcb));
+        }
+        return true;
+    }
+    std::string Outputs() const {
+        std::string text;
+        for (size_t i = 0; i < races.size(); ++i) text += "cabinet " + std::to_string(i) + ":\n" + races[i]->output();
+        return text;
+    }
+
+    std::unique_ptr<clTestLan> lan;
+    std::vector<std::unique_ptr<TempDir>> dirs;
+    std::vector<std::unique_ptr<clRaceProcess>> races;
+};
+
+#define MAKE_OR_SKIP()                                                                       \
+    if (!Make()) {                                                                           \
+        GTEST_SKIP() << "NOT TESTED: no network namespaces here (" << lan->failure() << ")"; \
+    }
+
+TEST_F(LinkedHeadlessRace, FourCabinetsFinishWithTheSameResultOrder) {
+    MAKE_OR_SKIP();
+    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (auto& race : races) ASSERT_TRUE(race->started());
+    for (auto& race : races) ASSERT_EQ(race->wait(deadline), 0) << Outputs();
+    std::string const order = races[0]->line("order");
+    // Every cabinet's car is in the order, once.
+    std::istringstream grids(order);
+    int grid = 0;
+    int seen = 0;
+    while (grids >> grid) ++seen;
+    EXPECT_EQ(seen, TOTAL) << Outputs();
+    for (auto& race : races) {
+        EXPECT_EQ(race->line("result").rfind(" finished", 0), 0u) << Outputs();
+        EXPECT_EQ(race->line("order"), order) << Outputs();
+        EXPECT_EQ(race->line("link"), "") << Outputs();
+    }
+}
+
+TEST_F(LinkedHeadlessRace, ACabinetKilledMidRaceEndsTheOthersRacesWithTheLinkLost) {
+    MAKE_OR_SKIP();
+    for (auto& race : races) ASSERT_TRUE(race->started());
+    // Well into the race (linking takes a second or two; the race runs for about ten).
+    std::this_thread::sleep_for(std::chrono::seconds(5));
+    for (auto& race : races) ASSERT_EQ(race->wait(std::chrono::steady_clock::now()), -1) << Outputs();
+    races[2]->kill();
+    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (int pcb : {0, 1, 3}) {
+        EXPECT_EQ(races[static_cast<size_t>(pcb)]->wait(deadline), 3) << Outputs();
+        EXPECT_EQ(races[static_cast<size_t>(pcb)]->line("link"), " lost") << Outputs();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,56 @@
+#include "toolkit/HeadlessLink.h"
+
+#include "network/clNet.h"
+
+#include <thread>
+
+namespace nsToolkit {
+
+clHeadlessLink::clHeadlessLink(std::string const& root, int group, int pcb, int total) : m_total(total) {
+    clNet::stConfig config;
+    config.root = root;
+    // Short enough that a dead cabinet is seen within a second or two.
+    config.timeouts.connect = std::chrono::milliseconds(1000);
+    config.timeouts.send = std::chrono::milliseconds(1000);
+    config.timeouts.receive = std::chrono::milliseconds(1500);
+    config.timeouts.destroy = std::chrono::milliseconds(2000);
+    config.pingTargetsWait = std::chrono::milliseconds(100);
+    m_net = std::make_unique<clNet>(config);
+    m_net->setGroup(group);
+    m_net->setPcbId(pcb);
+    m_net->setTotalMachine(total);
+    m_net->setInterfaceAddress();
+    m_net->start();
+    m_next = std::chrono::steady_clock::now();
+}
+
+clHeadlessLink::~clHeadlessLink() {
+    m_net.reset();
+    clNet::sm_instance = nullptr;
+}
+
+bool clHeadlessLink::WaitLinked(std::chrono::milliseconds limit) {
+    int const all = (1 << m_total) - 1;
+    auto const end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        m_net->update();
+        if ((m_net->getConnectFlag() & all) == all) {
+            m_next = std::chrono::steady_clock::now();
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+void clHeadlessLink::Frame(std::chrono::milliseconds period) {
+    m_net->update();
+    m_next += period;
+    auto const now = std::chrono::steady_clock::now();
+    if (m_next < now) {
+        m_next = now;
+    }
+    std::this_thread::sleep_until(m_next);
+}
+
+}  // namespace nsToolkit
