@@ -4,6 +4,7 @@
 #include "support/NetNamespace.h"
 #include "support/RecordingCommandRunner.h"
 #include "support/TempDir.h"
+#include "toolkit/ShortLinkConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -43,14 +44,7 @@ inline void MakeSaveTree(std::string const& root) {
 
 // Time-outs short enough for a test to see a dead link within a second or two.
 inline clNet::stConfig TestConfig(std::string const& root) {
-    clNet::stConfig config;
-    config.root = root;
-    config.timeouts.connect = std::chrono::milliseconds(1000);
-    config.timeouts.send = std::chrono::milliseconds(1000);
-    config.timeouts.receive = std::chrono::milliseconds(1500);
-    config.timeouts.destroy = std::chrono::milliseconds(2000);
-    config.pingTargetsWait = std::chrono::milliseconds(100);
-    return config;
+    return nsToolkit::ShortLinkConfig(root);
 }
 
 // One link of this process, made in a run directory of its own and never started, with the

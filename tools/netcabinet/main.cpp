@@ -33,6 +33,7 @@
 #include "main/SaveDirectories.h"
 #include "network/clNet.h"
 #include "network/clProtocolTarget.h"
+#include "toolkit/ShortLinkConfig.h"
 
 #include <poll.h>
 #include <sys/prctl.h>
@@ -262,13 +263,7 @@ int main(int argc, char** argv) {
     game->m_background_merge = true;
     auto store = std::make_unique<clGhostManager>();
 
-    clNet::stConfig config;
-    config.root = root;
-    config.timeouts.connect = std::chrono::milliseconds(1000);
-    config.timeouts.send = std::chrono::milliseconds(1000);
-    config.timeouts.receive = std::chrono::milliseconds(1500);
-    config.timeouts.destroy = std::chrono::milliseconds(2000);
-    config.pingTargetsWait = std::chrono::milliseconds(100);
+    clNet::stConfig const config = nsToolkit::ShortLinkConfig(root);
     auto net = std::make_unique<clNet>(config);
     net->setGroup(std::atoi(argv[2]));
     net->setPcbId(std::atoi(argv[3]));

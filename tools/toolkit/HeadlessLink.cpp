@@ -1,20 +1,14 @@
 #include "toolkit/HeadlessLink.h"
 
 #include "network/clNet.h"
+#include "toolkit/ShortLinkConfig.h"
 
 #include <thread>
 
 namespace nsToolkit {
 
 clHeadlessLink::clHeadlessLink(std::string const& root, int group, int pcb, int total) : m_total(total) {
-    clNet::stConfig config;
-    config.root = root;
-    // Short enough that a dead cabinet is seen within a second or two.
-    config.timeouts.connect = std::chrono::milliseconds(1000);
-    config.timeouts.send = std::chrono::milliseconds(1000);
-    config.timeouts.receive = std::chrono::milliseconds(1500);
-    config.timeouts.destroy = std::chrono::milliseconds(2000);
-    config.pingTargetsWait = std::chrono::milliseconds(100);
+    clNet::stConfig const config = ShortLinkConfig(root);
     m_net = std::make_unique<clNet>(config);
     m_net->setGroup(group);
     m_net->setPcbId(pcb);
