@@ -630,6 +630,12 @@ void clKickback::ReceiveStep() {
     if (m_trq_power_type == 0 || m_status == STATUS_ERROR) {
         return;
     }
+    TakeAnswers(true);
+}
+
+// With m_mutex held. A complete answer that does not decode slides on by one byte to find the
+// next answer's start; without a torque board it is taken as "H00" and a new answer begins.
+void clKickback::TakeAnswers(bool endsAnswerWait) {
     std::uint8_t bytes[ANSWER_SIZE];
     int const got = m_serial != nullptr ? m_serial->receive(bytes, ANSWER_SIZE) : -1;
     if (got < 0) {
@@ -643,7 +649,14 @@ void clKickback::ReceiveStep() {
         }
         if (decordResultCode(m_result)) {
             m_ready = 1;
-            m_answer_wait = 0;
+            if (endsAnswerWait) {
+                m_answer_wait = 0;
+            }
+            m_result_index = 0;
+        } else if (m_trq_power_type == 0) {
+            m_result[0] = 'H';
+            m_result[1] = '0';
+            m_result[2] = '0';
             m_result_index = 0;
         } else {
             m_result[0] = m_result[1];
@@ -724,30 +737,7 @@ void clKickback::receive() {
     if (m_status == STATUS_ERROR) {
         return;
     }
-    std::uint8_t bytes[ANSWER_SIZE];
-    int const got = m_serial != nullptr ? m_serial->receive(bytes, ANSWER_SIZE) : -1;
-    if (got < 0) {
-        RaiseError();
-        return;
-    }
-    for (int i = 0; i < got && i < ANSWER_SIZE; ++i) {
-        m_result[m_result_index++] = bytes[i];
-        if (m_result_index < ANSWER_SIZE) {
-            continue;
-        }
-        if (decordResultCode(m_result)) {
-            m_ready = 1;
-            m_result_index = 0;
-        } else if (m_trq_power_type == 0) {
-            m_result[0] = 'H';
-            m_result[1] = '0';
-            m_result[2] = '0';
-        } else {
-            m_result[0] = m_result[1];
-            m_result[1] = m_result[2];
-            m_result_index = ANSWER_SIZE - 1;
-        }
-    }
+    TakeAnswers(false);
 }
 
 void clKickback::manage() {

@@ -160,6 +160,7 @@ private:
     void WriteOutputs();
     bool SendStep();
     void ReceiveStep();
+    void TakeAnswers(bool endsAnswerWait);
     template <typename F>
     void ForLamps(unsigned char mask, F&& f);
     stKbLamp* AnsweringLamp(unsigned char mask);

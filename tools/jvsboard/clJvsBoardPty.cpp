@@ -69,20 +69,11 @@ void clJvsBoardPty::Write(std::vector<std::uint8_t> const& bytes) {
 }
 
 void clJvsBoardPty::start() {
-    if (m_thread.joinable() || !m_pty.isOpen()) {
-        return;
+    if (m_pty.isOpen()) {
+        m_service.start([this] { service(20); });
     }
-    m_stop = false;
-    m_thread = std::thread([this] {
-        while (!m_stop) {
-            service(20);
-        }
-    });
 }
 
 void clJvsBoardPty::stop() {
-    m_stop = true;
-    if (m_thread.joinable()) {
-        m_thread.join();
-    }
+    m_service.stop();
 }

@@ -6,6 +6,7 @@
 // step the exchange themselves) or by a thread of its own (`start`).
 
 #include "clPseudoTerminal.h"
+#include "clServiceThread.h"
 #include "clJvsBoard.h"
 
 #include <atomic>
@@ -38,6 +39,5 @@ private:
     clJvsBoard m_board;
     clPseudoTerminal m_pty;
     std::atomic<int> m_split_gap_ms{0};
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
+    clServiceThread m_service;  // last: stopped before what it services goes
 };

@@ -83,20 +83,11 @@ void clWheelBoardPty::Write(std::vector<std::uint8_t> const& bytes) {
 }
 
 void clWheelBoardPty::start() {
-    if (m_thread.joinable() || !m_pty.isOpen()) {
-        return;
+    if (m_pty.isOpen()) {
+        m_service.start([this] { service(5); });
     }
-    m_stop = false;
-    m_thread = std::thread([this] {
-        while (!m_stop) {
-            service(5);
-        }
-    });
 }
 
 void clWheelBoardPty::stop() {
-    m_stop = true;
-    if (m_thread.joinable()) {
-        m_thread.join();
-    }
+    m_service.stop();
 }

@@ -7,6 +7,7 @@
 // source before each exchange (the I/O board's output bit, in the tests).
 
 #include "clPseudoTerminal.h"
+#include "clServiceThread.h"
 #include "clWheelBoard.h"
 
 #include <atomic>
@@ -54,6 +55,5 @@ private:
     std::function<bool()> m_power_source;
     std::atomic<int> m_answer_delay_ms{0};
     std::deque<stDue> m_due;  // service's own (one caller at a time)
-    std::atomic<bool> m_stop{false};
-    std::thread m_thread;
+    clServiceThread m_service;  // last: stopped before what it services goes
 };
