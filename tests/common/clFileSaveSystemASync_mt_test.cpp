@@ -114,6 +114,16 @@ private:
     clFileSaveSystem::BeforeReplaceHook m_previous = nullptr;
 };
 
+// Queues a write of body to name on the worker and waits until the hook holds it before its rename.
+bool QueueHeldWrite(clFileSaveSystemASync& front, HoldWorkerBeforeReplacing& hold, char const* name, char const* body) {
+    if (!front.open(name, "wb")) {
+        return false;
+    }
+    front.print("%s", body);
+    front.close();
+    return hold.waitUntilHeld();
+}
+
 std::string CopyBody(int tree, std::string const& name) {
     std::string body;
     return clFileSaveSystem::ReadCopy(tree, name, body) ? body : std::string("(no valid copy)");
@@ -341,10 +351,8 @@ TEST_F(SaveFrontWithWorker, ManyFrontsPolledFromTheCallerSide) {
 TEST_F(SaveFrontWithWorker, OpeningANameForWritingWhileTheWorkerIsAboutToRenameItLeavesTheWorkersCopyWhole) {
     ASSERT_TRUE(Save("race.bin", "old"));
     HoldWorkerBeforeReplacing hold("save0/race.bin");
-    clFileSaveSystemASync first("race.bin", "wb");
-    first.print("first version");
-    first.close();
-    ASSERT_TRUE(hold.waitUntilHeld());
+    clFileSaveSystemASync first;
+    ASSERT_TRUE(QueueHeldWrite(first, hold, "race.bin", "first version"));
 
     clFileSaveSystem second("race.bin", "wb");
     ASSERT_TRUE(second.isOpen());
@@ -365,10 +373,8 @@ TEST_F(SaveFrontWithWorker, OpeningANameForWritingWhileTheWorkerIsAboutToRenameI
 
 TEST_F(SaveFrontWithWorker, ASynchronousWriteBesideAWorkerWriteOfTheSameNameEndsWithTheLaterVersionInBothCopies) {
     HoldWorkerBeforeReplacing hold("save0/race.bin");
-    clFileSaveSystemASync first("race.bin", "wb");
-    first.print("first version");
-    first.close();
-    ASSERT_TRUE(hold.waitUntilHeld());
+    clFileSaveSystemASync first;
+    ASSERT_TRUE(QueueHeldWrite(first, hold, "race.bin", "first version"));
 
     clFileSaveSystem second("race.bin", "wb");
     ASSERT_TRUE(second.isOpen());
