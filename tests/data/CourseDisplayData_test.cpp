@@ -229,6 +229,7 @@ TEST_F(CourseDisplayData, StreetLightGroupsHoldLampsBesideTheRoadOfTheirRange) {
         clModel const model(path(data.model).c_str());
         ASSERT_TRUE(model.getRoot());
         std::vector<stPoint> const line = ReadCourseLine(ReadWhole(path(LINE_FILES[course])));
+        std::string const ground = ReadWhole(path(GROUND_FILES[course]));
         ASSERT_FALSE(line.empty());
         int const count = static_cast<int>(line.size());
         for (int g = 0; g < data.groupCount; ++g) {
@@ -245,7 +246,9 @@ TEST_F(CourseDisplayData, StreetLightGroupsHoldLampsBesideTheRoadOfTheirRange) {
                 for (int k = 0; k <= span; ++k) {
                     nearest = std::min(nearest, Horizontal(line[static_cast<std::size_t>((group.first + k) % count)], lamp));
                 }
-                EXPECT_GT(nearest, 50.0f) << "lamp " << c << " stands beside the road, not on it";
+                float height = 0.0f;
+                EXPECT_FALSE(nsToolkit::GroundHeightAt(ground, lamp.x, lamp.z, &height))
+                    << "lamp " << c << " stands beside the road, not on it";
                 EXPECT_LT(nearest, 400.0f) << "lamp " << c << " stands by a point of its range";
             }
         }
