@@ -7,7 +7,9 @@
 #include "effects/OtherCarWakeData.h"
 #include "common/clCSVObject.h"
 #include "support/TempDir.h"
+#include "toolkit/CourseLights.h"
 #include "toolkit/CourseRoad.h"
+#include "toolkit/TrafficLines.h"
 
 #include <gtest/gtest.h>
 
@@ -440,6 +442,68 @@ TEST_F(CourseDisplayData, TwoRunsWriteTheSameBytes) {
         ++files;
     }
     EXPECT_EQ(files, 4 + 2 + 2 + 4);  // light sheets, street lights, object lighting, traffic lines
+}
+
+}  // namespace
+
+namespace {
+
+std::string CourseSourceText(char const* stem) {
+    return ReadWhole(nsToolkit::CourseSourceDir() + "/" + stem + ".course");
+}
+
+bool BuildRoad(std::string const& text, nsToolkit::clCourseRoad* road, std::string* error) {
+    nsToolkit::stCourseSource source;
+    nsToolkit::stCourse course;
+    if (!nsToolkit::ParseCourseSource(text, &source, error) || !nsToolkit::BuildCourse(source, &course, error)) {
+        return false;
+    }
+    road->Build(course);
+    return true;
+}
+
+std::string Replaced(std::string text, std::string const& what, std::string const& with) {
+    std::size_t const at = text.find(what);
+    return at == std::string::npos ? std::string() : text.replace(at, what.size(), with);
+}
+
+TEST(CourseDisplayPlacement, AStreetLightGroupBeyondTheCourseLineIsRefused) {
+    nsToolkit::clCourseRoad road;
+    std::string error;
+    ASSERT_TRUE(road.Load(4, &error)) << error;
+    int const count = road.linePointCount();
+    struct stCase {
+        int first, last;
+        bool placed;
+        std::size_t lamps;
+    } const cases[] = {
+        {0, 0, true, 1}, {3, 7, true, 5}, {count - 2, 1, true, 4}, {0, count, false, 0}, {-1, 4, false, 0},
+    };
+    for (stCase const& c : cases) {
+        stPointNodeGroup const group{"T1_R01G01B01", {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 0, 1}, c.first, c.last};
+        std::vector<nsToolkit::stRoadPoint> lamps;
+        error.clear();
+        EXPECT_EQ(nsToolkit::StreetLampPositions(road, group, 0, &lamps, &error), c.placed) << c.first << "-" << c.last;
+        if (c.placed) {
+            EXPECT_EQ(lamps.size(), c.lamps) << c.first << "-" << c.last;
+        } else {
+            EXPECT_NE(error.find("T1_R01G01B01"), std::string::npos) << error;
+        }
+    }
+}
+
+// With New York's course line points 5 m apart, its last spawn row (point 20 from course point
+// 210 to the end of the line) would put traffic farther ahead than it can be seen.
+TEST(CourseDisplayPlacement, SpawnRowsThatCannotBeMetStopTheLayout) {
+    std::string const text = Replaced(CourseSourceText("newyork"), "line_step 20", "line_step 5");
+    ASSERT_FALSE(text.empty());
+    nsToolkit::clCourseRoad road;
+    std::string error;
+    ASSERT_TRUE(BuildRoad(text, &road, &error)) << error;
+    std::vector<std::vector<nsToolkit::stRoadPoint>> lines;
+    EXPECT_FALSE(nsToolkit::LayTrafficLines(road, 3, &lines, &error));
+    EXPECT_NE(error.find("traffic point 20 would lie"), std::string::npos) << error;
+    EXPECT_NE(error.find("m ahead of course point "), std::string::npos) << error;
 }
 
 }  // namespace

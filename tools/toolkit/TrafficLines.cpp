@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <utility>
 
 namespace nsToolkit {
 
@@ -54,7 +55,7 @@ bool SpacePoints(clCourseRoad const& road, stLineSet const& set, int minCount, s
                  std::string* error) {
     double const L = road.length();
     std::map<int, double> anchors;                   // spawn point -> odometer
-    std::map<int, std::vector<double>> playerOdometers;  // unwrapped alike
+    std::map<int, std::vector<std::pair<int, double>>> playerOdometers;  // course point, odometer unwrapped alike
     double previous = -std::numeric_limits<double>::infinity();
     int previousPoint = 0;
     for (auto it = set.pairs.rbegin(); it != set.pairs.rend(); ++it) {
@@ -65,7 +66,7 @@ bool SpacePoints(clCourseRoad const& road, stLineSet const& set, int minCount, s
                 // The lap that puts it no further behind the later points than the farthest reach.
                 odometer += L * std::ceil((previous - TRAFFIC_MAX_AHEAD - TRAFFIC_LEAD - odometer) / L);
             }
-            playerOdometers[it->first].push_back(odometer);
+            playerOdometers[it->first].push_back({player, odometer});
             needed = std::max(needed, odometer + TRAFFIC_LEAD);
         }
         if (std::isfinite(previous)) {
@@ -76,11 +77,11 @@ bool SpacePoints(clCourseRoad const& road, stLineSet const& set, int minCount, s
         previousPoint = it->first;
     }
     for (auto const& [spawn, players] : playerOdometers) {
-        for (double player : players) {
-            if (anchors[spawn] - player > TRAFFIC_MAX_AHEAD) {
+        for (auto const& [point, odometer] : players) {
+            if (anchors[spawn] - odometer > TRAFFIC_MAX_AHEAD) {
                 *error = "traffic point " + std::to_string(spawn) + " would lie " +
-                         std::to_string(static_cast<int>((anchors[spawn] - player) / 1000.0)) +
-                         " m ahead of the player";
+                         std::to_string(static_cast<int>((anchors[spawn] - odometer) / 1000.0)) +
+                         " m ahead of course point " + std::to_string(point);
                 return false;
             }
         }
@@ -94,7 +95,10 @@ bool SpacePoints(clCourseRoad const& road, stLineSet const& set, int minCount, s
     }
     auto const first = anchors.begin();
     auto const last = std::prev(anchors.end());
-    double const lastPlayer = *std::min_element(playerOdometers[last->first].begin(), playerOdometers[last->first].end());
+    double lastPlayer = std::numeric_limits<double>::infinity();
+    for (auto const& pair : playerOdometers[last->first]) {
+        lastPlayer = std::min(lastPlayer, pair.second);
+    }
     int count = std::max(minCount, last->first + 1);
     while (last->second - (count - 1 - last->first) * TRAFFIC_END_STEP > lastPlayer - TRAFFIC_TAIL_BEHIND) {
         ++count;
