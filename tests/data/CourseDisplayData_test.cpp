@@ -507,3 +507,24 @@ TEST(CourseDisplayPlacement, SpawnRowsThatCannotBeMetStopTheLayout) {
 }
 
 }  // namespace
+
+namespace {
+
+// Chicago's spawn rows run to course point 352: with its course line's points 80 m apart the line
+// ends before them.
+TEST(CourseDisplayPlacement, SpawnRowsPastTheCourseLineStopTheLayout) {
+    std::string const text = Replaced(CourseSourceText("chicago"), "line_step 50", "line_step 80");
+    ASSERT_FALSE(text.empty());
+    nsToolkit::clCourseRoad road;
+    std::string error;
+    ASSERT_TRUE(BuildRoad(text, &road, &error)) << error;
+    ASSERT_LE(road.linePointCount(), 352);
+    std::vector<std::vector<nsToolkit::stRoadPoint>> lines;
+    EXPECT_FALSE(nsToolkit::LayTrafficLines(road, 0, &lines, &error));
+    EXPECT_NE(error.find("chicago: the spawn row of course point "), std::string::npos) << error;
+    EXPECT_NE(error.find(" lies past the course line's " + std::to_string(road.linePointCount()) + " points"),
+              std::string::npos)
+        << error;
+}
+
+}  // namespace

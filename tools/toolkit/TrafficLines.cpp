@@ -132,6 +132,12 @@ bool LayTrafficLines(clCourseRoad const& road, int courseIndex, std::vector<std:
     int minCount = 0;
     for (int i = 0; i < rows.count; ++i) {
         minCount = std::max(minCount, rows.rows[i].point + 1);
+        if (rows.rows[i].threshold >= road.linePointCount()) {
+            *error = std::string(COURSE_STEMS[courseIndex]) + ": the spawn row of course point " +
+                     std::to_string(rows.rows[i].threshold) + " lies past the course line's " +
+                     std::to_string(road.linePointCount()) + " points";
+            return false;
+        }
     }
     // Oncoming traffic keeps to the left half of the road, in London to the right half.
     bool const leftHand = courseIndex == 1;
