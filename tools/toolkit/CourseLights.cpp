@@ -85,8 +85,8 @@ bool StreetLampPositions(clCourseRoad const& road, stPointNodeGroup const& group
     }
     lamps->clear();
     double const step = road.length() / count;
-    // Groups over the same stretch stand on alternate sides and a quarter step apart.
-    double const along = step * (groupIndex % 4) / 4.0;
+    // Groups over the same stretch stand on alternate sides and an eighth of a step apart.
+    double const along = step * (groupIndex % 4) / 8.0;
     double const across = groupIndex % 2 == 0 ? -LAMP_OUTSIDE : 1.0 + LAMP_OUTSIDE;
     int const span = group.first <= group.last ? group.last - group.first : count - group.first + group.last;
     for (int k = 0; k <= span; ++k) {

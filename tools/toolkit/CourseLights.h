@@ -14,8 +14,8 @@ std::string MakeLightSheet(int courseId);
 
 // Lamp positions of a street-light group: one lamp beside the road at each course-line point of
 // the group's range (across the start when the range's first point is above its last), on the
-// side and at the offset along the road that the group's index gives. False when the range
-// names a point that the course line does not have.
+// side and at the offset along the road (under half the points' spacing) that the group's index
+// gives. False when the range names a point that the course line does not have.
 bool StreetLampPositions(clCourseRoad const& road, stPointNodeGroup const& group, int groupIndex,
                          std::vector<stRoadPoint>* lamps, std::string* error);
 
