@@ -14,8 +14,9 @@ int32_t GetWakePoint(int courseIndex, int32_t coursePoint) {
             return row.point;
         }
         stWakeData const& next = list.rows[i + 1];
-        // In single precision and truncated, so that every cabinet picks the same point.
-        float const rise = static_cast<float>(next.point - row.point) * static_cast<float>(coursePoint - row.threshold) /
+        // Single precision and truncation towards zero decide the point a fraction lands on.
+        float const rise = static_cast<float>(next.point - row.point) *
+                           static_cast<float>(coursePoint - row.threshold) /
                            static_cast<float>(next.threshold - row.threshold);
         return static_cast<int32_t>(static_cast<float>(row.point) + rise);
     }

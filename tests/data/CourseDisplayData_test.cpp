@@ -246,7 +246,8 @@ TEST_F(CourseDisplayData, StreetLightGroupsHoldLampsBesideTheRoadOfTheirRange) {
                 clVector3f const lamp = found.node.child(c).translation();
                 float nearest = 1e30f;
                 for (int k = 0; k <= span; ++k) {
-                    nearest = std::min(nearest, Horizontal(line[static_cast<std::size_t>((group.first + k) % count)], lamp));
+                    std::size_t const point = static_cast<std::size_t>((group.first + k) % count);
+                    nearest = std::min(nearest, Horizontal(line[point], lamp));
                 }
                 float height = 0.0f;
                 EXPECT_FALSE(nsToolkit::GroundHeightAt(ground, lamp.x, lamp.z, &height))

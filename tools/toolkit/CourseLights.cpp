@@ -139,8 +139,10 @@ std::string MakeObjectLightingSheet(clCourseRoad const& road, int courseId, int 
         double const norm = std::sqrt(dx * dx + 0.75 + dz * dz);
         auto const c = [](double v) { return std::fmin(1.0, std::fmax(0.0, v)); };
         double const values[16] = {
-            c(l.map.ambient[0] * shade + warm), c(l.map.ambient[1] * shade), c(l.map.ambient[2] * shade - warm * 0.5), 1.0,
-            c(l.map.diffuse[0] * shade + warm), c(l.map.diffuse[1] * shade), c(l.map.diffuse[2] * shade - warm * 0.5), 1.0,
+            c(l.map.ambient[0] * shade + warm), c(l.map.ambient[1] * shade),
+            c(l.map.ambient[2] * shade - warm * 0.5), 1.0,
+            c(l.map.diffuse[0] * shade + warm), c(l.map.diffuse[1] * shade),
+            c(l.map.diffuse[2] * shade - warm * 0.5), 1.0,
             0.0, 0.0, 0.0, 1.0,
             dx / norm, std::sqrt(0.75) / norm, dz / norm, 0.0,
         };
