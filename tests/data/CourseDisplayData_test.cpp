@@ -445,15 +445,20 @@ TEST_F(CourseDisplayData, TwoRunsWriteTheSameBytes) {
     EXPECT_EQ(files, 4 + 2 + 2 + 4);  // light sheets, street lights, object lighting, traffic lines
 }
 
-}  // namespace
-
-namespace {
-
 std::string CourseSourceText(char const* stem) {
     return ReadWhole(nsToolkit::CourseSourceDir() + "/" + stem + ".course");
 }
 
-bool BuildRoad(std::string const& text, nsToolkit::clCourseRoad* road, std::string* error) {
+// A city's course built from its source with one line of the source replaced.
+bool EditedRoad(char const* stem, std::string const& line, std::string const& with, nsToolkit::clCourseRoad* road,
+                std::string* error) {
+    std::string text = CourseSourceText(stem);
+    std::size_t const at = text.find(line);
+    if (at == std::string::npos) {
+        *error = "no '" + line + "' in " + stem;
+        return false;
+    }
+    text.replace(at, line.size(), with);
     nsToolkit::stCourseSource source;
     nsToolkit::stCourse course;
     if (!nsToolkit::ParseCourseSource(text, &source, error) || !nsToolkit::BuildCourse(source, &course, error)) {
@@ -461,11 +466,6 @@ bool BuildRoad(std::string const& text, nsToolkit::clCourseRoad* road, std::stri
     }
     road->Build(course);
     return true;
-}
-
-std::string Replaced(std::string text, std::string const& what, std::string const& with) {
-    std::size_t const at = text.find(what);
-    return at == std::string::npos ? std::string() : text.replace(at, what.size(), with);
 }
 
 TEST(CourseDisplayPlacement, AStreetLightGroupBeyondTheCourseLineIsRefused) {
@@ -496,29 +496,21 @@ TEST(CourseDisplayPlacement, AStreetLightGroupBeyondTheCourseLineIsRefused) {
 // With New York's course line points 5 m apart, its last spawn row (point 20 from course point
 // 210 to the end of the line) would put traffic farther ahead than it can be seen.
 TEST(CourseDisplayPlacement, SpawnRowsThatCannotBeMetStopTheLayout) {
-    std::string const text = Replaced(CourseSourceText("newyork"), "line_step 20", "line_step 5");
-    ASSERT_FALSE(text.empty());
     nsToolkit::clCourseRoad road;
     std::string error;
-    ASSERT_TRUE(BuildRoad(text, &road, &error)) << error;
+    ASSERT_TRUE(EditedRoad("newyork", "line_step 20", "line_step 5", &road, &error)) << error;
     std::vector<std::vector<nsToolkit::stRoadPoint>> lines;
     EXPECT_FALSE(nsToolkit::LayTrafficLines(road, 3, &lines, &error));
-    EXPECT_NE(error.find("traffic point 20 would lie"), std::string::npos) << error;
-    EXPECT_NE(error.find("m ahead of course point "), std::string::npos) << error;
+    EXPECT_NE(error.find("newyork: traffic point 20 would lie "), std::string::npos) << error;
+    EXPECT_NE(error.find(" m ahead of course point "), std::string::npos) << error;
 }
-
-}  // namespace
-
-namespace {
 
 // Chicago's spawn rows run to course point 352: with its course line's points 80 m apart the line
 // ends before them.
 TEST(CourseDisplayPlacement, SpawnRowsPastTheCourseLineStopTheLayout) {
-    std::string const text = Replaced(CourseSourceText("chicago"), "line_step 50", "line_step 80");
-    ASSERT_FALSE(text.empty());
     nsToolkit::clCourseRoad road;
     std::string error;
-    ASSERT_TRUE(BuildRoad(text, &road, &error)) << error;
+    ASSERT_TRUE(EditedRoad("chicago", "line_step 50", "line_step 80", &road, &error)) << error;
     ASSERT_LE(road.linePointCount(), 352);
     std::vector<std::vector<nsToolkit::stRoadPoint>> lines;
     EXPECT_FALSE(nsToolkit::LayTrafficLines(road, 0, &lines, &error));
