@@ -64,13 +64,11 @@ int CreateTemporary(std::string const& path, std::string& temporary) {
     return -1;
 }
 
-// True for the temporary files a write of `base` may leave when its process dies: the fixed
-// name `base` + ".tmp" of earlier versions, and `base` + ".<pid>-<n>.tmp" of another process.
+// True for the temporary files a write of `base` leaves when its process dies:
+// `base` + ".<pid>-<n>.tmp" of another process. The fixed name `base` + ".tmp" belongs to the
+// copy and repair operations of the trees, which overwrite it themselves.
 bool IsStaleTemporary(std::string const& entry, std::string const& base, std::string const& ownPid) {
     std::string const ext(clFileSaveSystem::TmpExt);
-    if (entry == base + ext) {
-        return true;
-    }
     if (entry.size() <= base.size() + 1 + ext.size() || entry.compare(0, base.size() + 1, base + ".") != 0 ||
         entry.compare(entry.size() - ext.size(), ext.size(), ext) != 0) {
         return false;

@@ -45,7 +45,7 @@ inline std::vector<std::string> TemporaryFiles(std::string const& tree, std::str
     }
     while (dirent const* const entry = ::readdir(listing)) {
         std::string const entryName = entry->d_name;
-        if (entryName.size() > base.size() + 4 && entryName.compare(0, base.size() + 1, base + ".") == 0 &&
+        if (entryName.size() >= base.size() + 4 && entryName.compare(0, base.size() + 1, base + ".") == 0 &&
             entryName.compare(entryName.size() - 4, 4, ".tmp") == 0) {
             found.push_back(directory + "/" + entryName);
         }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -230,17 +231,19 @@ TEST(FileSaveSystemWrite, NeitherTreeWritableFailsTheOpen) {
 
 TEST(FileSaveSystemWrite, TemporaryFilesLeftByKilledWritersAreRemovedByTheNextWrite) {
     SaveTrees trees;
-    WriteRaw("save0/t.bin.tmp", std::string(100, 'z'));
-    WriteRaw("save1/t.bin.tmp", std::string(100, 'z'));
-    // Pid 1 is never this process: its leftover is stale.
+    // Pid 1 is never this process: its leftovers are stale.
     WriteRaw("save0/t.bin.1-17.tmp", std::string(100, 'z'));
-    // Not temporary files of t.bin: left alone.
+    WriteRaw("save1/t.bin.1-18.tmp", std::string(100, 'z'));
+    // Not temporary files of a write of t.bin: left alone (the fixed name is the tree operations').
+    WriteRaw("save0/t.bin.tmp", "keep");
     WriteRaw("save0/t.bin.notes.tmp", "keep");
     WriteRaw("save0/t.binary.1-2.tmp", "keep");
     ASSERT_TRUE(Save("t.bin", "new"));
     EXPECT_EQ(clFileSaveSystem::Frame("new"), ReadRaw("save0/t.bin"));
     EXPECT_EQ(clFileSaveSystem::Frame("new"), ReadRaw("save1/t.bin"));
-    EXPECT_EQ(std::vector<std::string>{"save0/t.bin.notes.tmp"}, TemporaryFiles("save0/", "t.bin"));
+    std::vector<std::string> left = TemporaryFiles("save0/", "t.bin");
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ((std::vector<std::string>{"save0/t.bin.notes.tmp", "save0/t.bin.tmp"}), left);
     EXPECT_TRUE(TemporaryFiles("save1/", "t.bin").empty());
     EXPECT_TRUE(Exists("save0/t.binary.1-2.tmp"));
 }
