@@ -1,7 +1,5 @@
 #include "datagen/VehicleCatalogue.h"
 
-#include <cstring>
-#include <stdexcept>
 
 namespace nsDataGen {
 
@@ -52,15 +50,6 @@ std::vector<stWheelDesign> const& WheelDesigns() {
         {"x401", 5, {{{235, 235, 245}, {36, 36, 40}}}},
     };
     return designs;
-}
-
-stWheelDesign const& WheelDesignOf(char const* stem) {
-    for (stWheelDesign const& design : WheelDesigns()) {
-        if (std::strcmp(design.stem, stem) == 0) {
-            return design;
-        }
-    }
-    throw std::out_of_range(stem);
 }
 
 std::vector<stVinyl> const& Vinyls() {

@@ -36,7 +36,7 @@ constexpr float TIRE_WIDTH = 2.3f;
 constexpr float RIM_RADIUS = 2.1f;
 constexpr float HUB_RADIUS = 0.45f;
 
-// The model directory of a car ("data/model/car/chi_zr1/") and of a wheel.
+// The model directory of a car: "data/model/car/chi_zr1/".
 std::string CarModelDirectory(stSampleCar const& car);
 
 struct stSampleWheel {
@@ -56,7 +56,6 @@ struct stWheelDesign {
 };
 
 std::vector<stWheelDesign> const& WheelDesigns();
-stWheelDesign const& WheelDesignOf(char const* stem);
 
 // Vinyl ids 1-17: the column header of the car sheets and the short tag of the file names.
 struct stVinyl {
