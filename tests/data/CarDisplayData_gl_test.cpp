@@ -114,6 +114,47 @@ bool HasMeshes(clDrawNode const* node) {
     return false;
 }
 
+int Triangles(clDrawNode const* node) {
+    int count = 0;
+    for (int i = 0; i < node->getMeshCount(); ++i) {
+        count += node->getMesh(i)->getSource().triangleCount();
+    }
+    for (int i = 0; i < node->getChildCount(); ++i) {
+        count += Triangles(node->getChild(i));
+    }
+    return count;
+}
+
+int Triangles(clDrawObject const& object) {
+    int count = 0;
+    for (int i = 0; i < object.getNodeCount(); ++i) {
+        count += Triangles(object.getTopNode(i));
+    }
+    return count;
+}
+
+// What a part node shows: the material, size and place of each mesh of its subtree.
+std::string Look(clDrawObject const& object, clDrawNode const* node) {
+    std::string look;
+    for (int i = 0; i < node->getMeshCount(); ++i) {
+        clDrawMesh const* const mesh = node->getMesh(i);
+        int material = -1;
+        for (int m = 0; m < object.getMaterialCount(); ++m) {
+            material = object.getMaterial(m) == mesh->getMaterial() ? m : material;
+        }
+        char text[96];
+        clVector3f const& centre = mesh->getBoundCentre();
+        std::snprintf(text, sizeof text, "%d:%d@(%.1f,%.1f,%.1f)r%.1f ", material, mesh->getSource().triangleCount(),
+                      static_cast<double>(centre.x), static_cast<double>(centre.y), static_cast<double>(centre.z),
+                      static_cast<double>(mesh->getBoundRadius()));
+        look += text;
+    }
+    for (int i = 0; i < node->getChildCount(); ++i) {
+        look += Look(object, node->getChild(i));
+    }
+    return look;
+}
+
 std::string DiffuseKey(clDrawMaterial const* material) {
     int const slot = material->textureSlot[clDrawMaterial::SLOT_DIFFUSE];
     return slot >= 0 && slot < clMMTEXCTRL::SLOT_COUNT ? mm_control_texture[slot].name : "";
@@ -320,6 +361,13 @@ TEST_F(CarDisplayData, EveryBodyLevelHasThePartNodesAndDrawsItsBaseTextureAndGla
                 if (!NamesDiffuse(*body, baseName)) {
                     problems += path + ": no material draws the base texture " + baseName + "\n";
                 }
+                std::set<std::string> looks;
+                for (char const* part : PARTS_NAMES) {
+                    clDrawNode const* const node = body->getNamedNode(parts.name(part, "Null Name").c_str());
+                    if (node != nullptr && !looks.insert(Look(*body, node)).second) {
+                        problems += path + ": part " + part + " looks like another part\n";
+                    }
+                }
                 bool translucent = false;
                 for (int i = 0; i < body->getMaterialCount(); ++i) {
                     translucent = translucent || body->getMaterial(i)->isTranslucent();
@@ -331,6 +379,21 @@ TEST_F(CarDisplayData, EveryBodyLevelHasThePartNodesAndDrawsItsBaseTextureAndGla
         }
     }
     EXPECT_EQ(problems, "");
+}
+
+TEST_F(CarDisplayData, LowerLevelsOfDetailHaveFewerTriangles) {
+    for (int car = 1; car <= 8; ++car) {
+        clCSVObject const& sheet = Sheet(CAR_FILES[car - 1]);
+        std::string const directory = "data/model/" + clSection(sheet, "env").name("Directory", "Path") + "/";
+        clSection const model(sheet, "model");
+        for (char const* key : {"Normal Body", "Aero Body", "Default Tire"}) {
+            int const high = Triangles(*Load(directory + model.name(key, "LOD high")));
+            int const middle = Triangles(*Load(directory + model.name(key, "LOD middle")));
+            int const low = Triangles(*Load(directory + model.name(key, "LOD low")));
+            EXPECT_GT(high, middle) << CAR_FILES[car - 1] << " " << key;
+            EXPECT_GT(middle, low) << CAR_FILES[car - 1] << " " << key;
+        }
+    }
 }
 
 // The race engine takes a car's wheel geometry from the tyre nodes of its display, lowered for the

@@ -114,7 +114,7 @@ Rgba VinylTexel(int vinyl, bool aero, float u, float v) {
             float const t = reach / length;
             return {255, Byte(0.9f - 0.8f * t), Byte(0.2f - 0.2f * t), 255};
         }
-        return reach > length - 0.03f ? Rgba{40, 200, 255, 255} : none;
+        return reach > length - 0.07f ? Rgba{40, 200, 255, 255} : none;
     }
     case 8: {  // tribal spikes along the side
         if (h < 0.15f || h > 0.7f) {
