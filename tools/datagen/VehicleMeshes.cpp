@@ -50,47 +50,35 @@ void clMeshBuilder::addVertex(Vec3 const& p, Vec3 const& n, UVMap const& uv) {
     m_mesh.texCoords.push_back(t.v);
 }
 
-void clMeshBuilder::quad(Vec3 const& a, Vec3 const& b, Vec3 const& c, Vec3 const& d, Vec3 const& outward,
-                         UVMap const& uv) {
-    std::array<Vec3, 4> corners{a, b, c, d};
-    Vec3 n = PolygonNormal(corners, 4);
+void clMeshBuilder::polygon(std::array<Vec3, 4> corners, int count, Vec3 const& outward, UVMap const& uv) {
+    Vec3 n = PolygonNormal(corners, count);
     float const length = Length(n);
     if (length < 1e-6f) {
         return;
     }
     if (Dot(n, outward) < 0.0f) {
-        std::swap(corners[1], corners[3]);
+        std::swap(corners[1], corners[static_cast<std::size_t>(count - 1)]);
         n = {-n[0], -n[1], -n[2]};
     }
     n = {n[0] / length, n[1] / length, n[2] / length};
     auto const base = static_cast<uint16_t>(m_mesh.positions.size() / 3);
-    for (Vec3 const& corner : corners) {
-        addVertex(corner, n, uv);
+    for (int i = 0; i < count; ++i) {
+        addVertex(corners[static_cast<std::size_t>(i)], n, uv);
     }
-    for (int i : {0, 1, 2, 0, 2, 3}) {
-        m_mesh.indices.push_back(static_cast<uint16_t>(base + i));
+    for (int i = 1; i + 1 < count; ++i) {
+        for (int corner : {0, i, i + 1}) {
+            m_mesh.indices.push_back(static_cast<uint16_t>(base + corner));
+        }
     }
 }
 
+void clMeshBuilder::quad(Vec3 const& a, Vec3 const& b, Vec3 const& c, Vec3 const& d, Vec3 const& outward,
+                         UVMap const& uv) {
+    polygon({a, b, c, d}, 4, outward, uv);
+}
+
 void clMeshBuilder::triangle(Vec3 const& a, Vec3 const& b, Vec3 const& c, Vec3 const& outward, UVMap const& uv) {
-    std::array<Vec3, 4> corners{a, b, c, c};
-    Vec3 n = PolygonNormal(corners, 3);
-    float const length = Length(n);
-    if (length < 1e-6f) {
-        return;
-    }
-    if (Dot(n, outward) < 0.0f) {
-        std::swap(corners[1], corners[2]);
-        n = {-n[0], -n[1], -n[2]};
-    }
-    n = {n[0] / length, n[1] / length, n[2] / length};
-    auto const base = static_cast<uint16_t>(m_mesh.positions.size() / 3);
-    for (int i = 0; i < 3; ++i) {
-        addVertex(corners[static_cast<std::size_t>(i)], n, uv);
-    }
-    for (int i : {0, 1, 2}) {
-        m_mesh.indices.push_back(static_cast<uint16_t>(base + i));
-    }
+    polygon({a, b, c, c}, 3, outward, uv);
 }
 
 void clMeshBuilder::block(std::array<Vec3, 8> const& corners, UVMap const& uv, FaceFilter const& filter) {

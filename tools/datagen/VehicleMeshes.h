@@ -50,6 +50,8 @@ public:
     nsToolkit::stMeshDesc take();
 
 private:
+    // A flat polygon of count (3 or 4) corners, fanned from its first corner.
+    void polygon(std::array<Vec3, 4> corners, int count, Vec3 const& outward, UVMap const& uv);
     void addVertex(Vec3 const& p, Vec3 const& n, UVMap const& uv);
 
     nsToolkit::stMeshDesc m_mesh;

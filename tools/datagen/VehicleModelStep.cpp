@@ -513,13 +513,19 @@ std::array<Vec3, 4> TirePositions(stSampleCar const& car) {
             Vec3{car.rear[0], car.rear[1], car.rear[2]}, Vec3{-car.rear[0], car.rear[1], car.rear[2]}};
 }
 
+// The one material of a tyre or wheel model: its texture 0 as diffuse, texture 1 as specular.
+stMaterialDesc WheelMaterial(float specular, float shininess) {
+    stMaterialDesc material;
+    material.textures[0] = 0;
+    material.textures[1] = 1;
+    material.specular = Rgba(specular, specular, specular);
+    material.shininess = shininess;
+    return material;
+}
+
 std::string TireModel(stSampleCar const& car, int lod) {
     stModelDesc model;
-    model.materials.resize(1);
-    model.materials[0].textures[0] = 0;
-    model.materials[0].textures[1] = 1;
-    model.materials[0].specular = Rgba(0.3f, 0.3f, 0.3f);
-    model.materials[0].shininess = 20.0f;
+    model.materials = {WheelMaterial(0.3f, 20.0f)};
     model.textures = {TireLowFile(car), std::string(car.stem) + "_tire_spe.dds"};
     std::array<Vec3, 4> const at = TirePositions(car);
     for (int i = 0; i < 4; ++i) {
@@ -540,11 +546,7 @@ std::string WheelModel(stWheelDesign const& design, int lod) {
     std::string const stem = design.stem;
     bool const low = lod == 2;
     stModelDesc model;
-    model.materials.resize(1);
-    model.materials[0].textures[0] = 0;
-    model.materials[0].textures[1] = 1;
-    model.materials[0].specular = Rgba(0.9f, 0.9f, 0.9f);
-    model.materials[0].shininess = 60.0f;
+    model.materials = {WheelMaterial(0.9f, 60.0f)};
     model.textures = {stem + (low ? "_tire_col1.dds" : "_col1.dds"), stem + "_tire_spe.dds"};
     std::array<Vec3, 4> const at = TirePositions(SampleCars().front());
     for (int i = 0; i < 4; ++i) {
