@@ -205,6 +205,12 @@ bool FirstFaceHolding(stGroundCollFile const& view, stGroundColl const& cell, fl
     return false;
 }
 
+// The installed layer and its cell under (x, z); null when the layer is not installed or the
+// point lies outside its grid.
+stGroundColl const* CellUnder(stGroundCollFile const* view, float x, float z) {
+    return view != nullptr ? clGroundColl::findCell(*view, x, z) : nullptr;
+}
+
 void PutNormal(stGroundCollPlane const& face, stVector3* normal) {
     if (normal != nullptr) {
         *normal = {face.a, face.b, face.c};
@@ -216,10 +222,7 @@ void PutNormal(stGroundCollPlane const& face, stVector3* normal) {
 bool clGroundColl::chkPoint(emGroundLayerId layer, stVector3 const* point, float* height,
                             stVector3* normal, uint32_t* attribute) {
     stGroundCollFile const* const view = Layer(sm_headlist, layer);
-    if (view == nullptr) {
-        return false;
-    }
-    stGroundColl const* const cell = findCell(*view, point->x, point->z);
+    stGroundColl const* const cell = CellUnder(view, point->x, point->z);
     stGroundCollPlane face;
     if (cell == nullptr || !FirstFaceHolding(*view, *cell, point->x, point->z, &face)) {
         return false;
@@ -302,10 +305,7 @@ bool clGroundColl::chkPointHeightDifference(emGroundLayerId layer, stVector3 con
 bool clGroundColl::chkPoint2(emGroundLayerId layer, stVector3 const* point, float* height,
                              stVector3* normal) {
     stGroundCollFile const* const view = Layer(sm_headlist, layer);
-    if (view == nullptr) {
-        return false;
-    }
-    stGroundColl const* const cell = findCell(*view, point->x, point->z);
+    stGroundColl const* const cell = CellUnder(view, point->x, point->z);
     if (cell == nullptr) {
         return false;
     }
@@ -447,7 +447,7 @@ void clGroundColl::groundStep(stSlot& slot, float x, float y, float z) {
     slot.y = y;
     slot.z = z;
     stGroundCollFile const* const view = sm_headlist[LAYER_HIT];
-    slot.cell = view != nullptr ? findCell(*view, x, z) : nullptr;
+    slot.cell = CellUnder(view, x, z);
     slot.hasFace = slot.cell != nullptr && FirstFaceHolding(*view, *slot.cell, x, z, &slot.face);
     if (slot.hasFace) {
         slot.y = faceHeight(slot.face, x, y, z);
@@ -464,7 +464,7 @@ bool clGroundColl::setPosition(float x, float y, float z) {
 void clGroundColl::chkGround_(float x, float y, float z) {
     stSlot& slot = cur();
     stGroundCollFile const* const view = sm_headlist[LAYER_HIT];
-    slot.cell = view != nullptr ? findCell(*view, x, z) : nullptr;
+    slot.cell = CellUnder(view, x, z);
     stGroundCollPlane face;
     slot.hasFace = slot.cell != nullptr && FirstFaceHolding(*view, *slot.cell, x, z, &face);
     if (slot.hasFace) {

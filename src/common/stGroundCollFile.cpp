@@ -23,6 +23,14 @@ stVector3 Vector(clByteView const& bytes, uint32_t at) {
     return {bytes.f32(at), bytes.f32(at + 4), bytes.f32(at + 8)};
 }
 
+// The bounding rectangle that leads faces and block walls: x min, z min, x max, z max.
+void Rect(clByteView const& bytes, uint32_t at, float* xMin, float* zMin, float* xMax, float* zMax) {
+    *xMin = bytes.f32(at);
+    *zMin = bytes.f32(at + 4);
+    *xMax = bytes.f32(at + 8);
+    *zMax = bytes.f32(at + 12);
+}
+
 }  // namespace
 
 bool stGroundCollFile::faceBounds(stGroundColl const& cell, int32_t index, float out[4]) const {
@@ -31,9 +39,7 @@ bool stGroundCollFile::faceBounds(stGroundColl const& cell, int32_t index, float
         return false;
     }
     clByteView const bytes(data, static_cast<uint32_t>(size));
-    for (int i = 0; i < 4; ++i) {
-        out[i] = bytes.f32(at + 4 * i);
-    }
+    Rect(bytes, at, &out[0], &out[1], &out[2], &out[3]);
     return true;
 }
 
@@ -43,10 +49,7 @@ bool stGroundCollFile::face(stGroundColl const& cell, int32_t index, stGroundCol
         return false;
     }
     clByteView const bytes(data, static_cast<uint32_t>(size));
-    out->xMin = bytes.f32(at);
-    out->zMin = bytes.f32(at + 4);
-    out->xMax = bytes.f32(at + 8);
-    out->zMax = bytes.f32(at + 12);
+    Rect(bytes, at, &out->xMin, &out->zMin, &out->xMax, &out->zMax);
     for (uint32_t j = 0; j < 3; ++j) {
         out->vertex[j] = Vector(bytes, at + 16 + 12 * j);
         out->edge[j] = Vector(bytes, at + 52 + 12 * j);
@@ -66,10 +69,7 @@ bool stGroundCollFile::wall(stGroundColl const& cell, int32_t index, stGroundCol
         return false;
     }
     clByteView const bytes(data, static_cast<uint32_t>(size));
-    out->xMin = bytes.f32(at);
-    out->zMin = bytes.f32(at + 4);
-    out->xMax = bytes.f32(at + 8);
-    out->zMax = bytes.f32(at + 12);
+    Rect(bytes, at, &out->xMin, &out->zMin, &out->xMax, &out->zMax);
     out->line = {bytes.f32(at + 16), bytes.f32(at + 20), bytes.f32(at + 24), bytes.f32(at + 28)};
     return true;
 }

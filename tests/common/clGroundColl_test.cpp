@@ -92,12 +92,8 @@ using Layer = clGroundColl::emGroundLayerId;
 
 stGroundFaceSpec Flat(float x0, float z0, float x1, float z1, float x2, float z2, float y,
                       int32_t attribute = 0, uint32_t wallEdges = 0) {
-    stGroundFaceSpec face;
     float const v[3][3] = {{x0, y, z0}, {x1, y, z1}, {x2, y, z2}};
-    std::memcpy(face.vertex, v, sizeof v);
-    face.attribute = attribute;
-    face.wallEdges = wallEdges;
-    return face;
+    return nsToolkit::MakeGroundFace(v, attribute, wallEdges);
 }
 
 // A 4 x 4 grid of 10-unit cells over x and z from -20 to 20:

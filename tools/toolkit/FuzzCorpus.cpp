@@ -124,16 +124,11 @@ std::vector<std::pair<std::string, std::string>> DdsSeeds() {
     };
 }
 
+// A face sloping up by one unit towards its second vertex.
 stGroundFaceSpec GroundFace(float x0, float z0, float x1, float z1, float x2, float z2, float y,
                             int32_t attribute, uint32_t wallEdges) {
-    stGroundFaceSpec face;
     float const v[3][3] = {{x0, y, z0}, {x1, y + 1.0f, z1}, {x2, y, z2}};
-    for (int i = 0; i < 3; ++i) {
-        for (int k = 0; k < 3; ++k) face.vertex[i][k] = v[i][k];
-    }
-    face.attribute = attribute;
-    face.wallEdges = wallEdges;
-    return face;
+    return MakeGroundFace(v, attribute, wallEdges);
 }
 
 // A 3 x 2 grid of 8-unit cells with sloped, stacked and wall faces spanning cells, and block walls.

@@ -186,6 +186,14 @@ void PutSpecFace(std::string& out, stGroundFaceSpec const& spec) {
 
 }  // namespace
 
+stGroundFaceSpec MakeGroundFace(float const (&vertex)[3][3], int32_t attribute, uint32_t wallEdges) {
+    stGroundFaceSpec face;
+    std::copy(&vertex[0][0], &vertex[0][0] + 9, &face.vertex[0][0]);
+    face.attribute = attribute;
+    face.wallEdges = wallEdges;
+    return face;
+}
+
 std::string MakeGroundFile(stGroundFileSpec const& spec) {
     std::size_t const cellCount = static_cast<std::size_t>(spec.nx) * spec.nz;
     std::vector<std::vector<std::size_t>> cellFaces(cellCount);

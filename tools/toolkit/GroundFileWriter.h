@@ -26,6 +26,10 @@ struct stGroundFaceSpec {
     float plane[4] = {};  // a, b, c, d when ownPlane
 };
 
+// A face through three (x, y, z) points.
+stGroundFaceSpec MakeGroundFace(float const (&vertex)[3][3], int32_t attribute = 0,
+                                uint32_t wallEdges = 0);
+
 struct stGroundWallSpec {
     float x0 = 0.0f, z0 = 0.0f, x1 = 0.0f, z1 = 0.0f;
 };
