@@ -92,7 +92,12 @@ public:
     bool chkWall();
     // Reflects the movement off the last wall hit: out is the unit direction back from it.
     bool reflect(stVector3* out);
+    // Pushes the point 2 units back off the last wall hit (back to the previous position when
+    // that has no ground); whether it is on ground.
     bool stop();
+    // Pushes the point back, moves it one unit along the wall and pushes it back again: 1 or 0
+    // for whether it ends on ground, or the index of the current slot when it ends where the
+    // previous position is.
     int slide();
     void chkGround_(float x, float y, float z);
     bool chkBlockWall_(stGroundColl const* cell, stLine const* line);

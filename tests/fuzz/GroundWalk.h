@@ -9,7 +9,7 @@
 #include <vector>
 
 // Checks one input as a ground file the way start-up does and, when it is accepted, installs it
-// as both layers and asks every query over points spread across the grid and a cell beyond it:
+// as both layers and asks every query over points spread across the grid and just beyond it:
 // point heights, the object form's wall responses, the block lookup and the wall planes. Returns
 // whether the check accepted the input.
 namespace nsGroundWalk {
@@ -28,7 +28,6 @@ inline bool WalkGroundFile(uint8_t const* data, std::size_t size) {
     float const width = view.cellSizeX * static_cast<float>(view.nx);
     float const depth = view.cellSizeZ * static_cast<float>(view.nz);
     int const steps = 12;
-    float sum = 0.0f;
     clGroundColl mover(-view.offsetX, 0.0f, -view.offsetZ);
     for (int i = -1; i <= steps + 1; ++i) {
         for (int k = -1; k <= steps + 1; ++k) {
@@ -44,7 +43,6 @@ inline bool WalkGroundFile(uint8_t const* data, std::size_t size) {
                 clGroundColl::chkPointHeightDifference(id, &p, 2.0f, &height, &normal, &attribute,
                                                        &fallback);
                 clGroundColl::chkPoint2(id, &p, &height, &normal);
-                sum += height + normal.y;
             }
             stGroundColl const* block[9];
             clGroundColl::getBlock(p.x, p.z, 0, block);
@@ -56,20 +54,17 @@ inline bool WalkGroundFile(uint8_t const* data, std::size_t size) {
                     case 1: mover.stop(); break;
                     default: mover.slide(); break;
                 }
-                sum += out.x + mover.getReflectPower();
             }
             stVector3 const from{p.x - view.cellSizeX * 0.7f, p.y, p.z + view.cellSizeZ * 0.3f};
             stVector3 hit{}, wallNormal{};
             clGroundColl::chk2Point(clGroundColl::LAYER_HIT, &from, &p, &hit, &wallNormal);
-            sum += static_cast<float>(mover.getGrdAtrb());
         }
     }
     clPlaneHitManager::create({}, 0);
     clGroundColl::createWall();
     teSingleton<clPlaneHitManager>::destroyInstance();
     clGroundColl::setGround(nullptr, nullptr);
-    // The answers are summed so that no query can be left out as unused.
-    return sum == sum || sum != sum;
+    return true;
 }
 
 }  // namespace nsGroundWalk
