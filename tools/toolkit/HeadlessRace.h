@@ -65,6 +65,7 @@ struct stHeadlessResult {
     float distance = 0.0f;      // m
     float lapTime = 0.0f;       // s
     int skill = 0;
+    int wallHits = 0;           // the player's contacts with the course walls
     std::vector<stHeadlessSlot> slots;  // grid slots holding a car, in grid order
     uint64_t hash = 0;          // FNV-1a over every frame's output records
 };
