@@ -400,10 +400,10 @@ bool SolveFreeStraights(stCourseSource const& source, double heading0,
     return true;
 }
 
-// Spacing wanted between rows: long on straights, short in tight arcs.
+// Spacing wanted between rows: long on straights, shorter in every arc, short in tight ones.
 double WantedSpacing(stCourseSegment const& segment) {
     if (!segment.arc) return 25000.0;
-    return std::min(25000.0, std::max(8000.0, segment.radius * 1000.0 * 0.15));
+    return std::min(20000.0, std::max(8000.0, segment.radius * 1000.0 * 0.15));
 }
 
 // Odometers of rows 1..n-1: section 0 has its given length, the rest follow the wanted spacing,
@@ -631,7 +631,9 @@ bool BuildSideTables(stCourse* course, std::string* error) {
         keys.push_back(std::round(s.speedFirst + (L - s.speedFirst) * k / spread));
     }
     // Per column: the braked reference profile at the row itself, and no more than the curves
-    // between its neighbours allow on their own.
+    // between its neighbours allow on their own. The rows up to the first key hold the start's
+    // own speed where the source gives one (the grip check of the course tests still holds them
+    // to the curves).
     std::vector<double> profiles[6];
     for (int c = 0; c < 6; ++c) {
         double const rivals = c == REFERENCE_COLUMN ? 1.0 : s.rivalPace;
@@ -663,7 +665,7 @@ bool BuildSideTables(stCourse* course, std::string* error) {
                 }
             }
             double v = std::min(curve, ahead) * 1000.0;
-            if (s.speedStart > 0.0 && keys[r] <= s.speedFirst) v = std::min(v, s.speedStart);
+            if (s.speedStart > 0.0 && keys[r] <= s.speedFirst) v = s.speedStart;
             row.speed[c] = F(v);
         }
         course->speeds.push_back(row);

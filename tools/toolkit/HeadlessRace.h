@@ -35,7 +35,7 @@ struct stHeadlessRace {
     uint32_t seed = 100;                        // the engine's shared random state at the start
     float frameRate = 60.0f;
     // The auto-pilot's target speed: the course's reference pace times this.
-    float pace = 2.0f;
+    float pace = 1.0f;
     std::string record;  // the trail file the player's run is saved to; none when empty
     // A linked race (Battle) of linkTotal cabinets, this one on pcb linkPcb; none when 0.
     int linkPcb = 0;
