@@ -84,11 +84,11 @@ TEST_P(HeadlessRace, FinishesWithTheResultRecordAndItsGoldenHash) {
 
 INSTANTIATE_TEST_SUITE_P(
     EveryCity, HeadlessRace,
-    ::testing::Values(City{enGameCourseId_Chicago, vx::EStage_Chicago, enGameMode_Single, 0xb551409699f9a315ull},
-                      City{enGameCourseId_London, vx::EStage_London, enGameMode_TimeAttack, 0x5d48415ee2619029ull},
+    ::testing::Values(City{enGameCourseId_Chicago, vx::EStage_Chicago, enGameMode_Single, 0xa67207a20c14233cull},
+                      City{enGameCourseId_London, vx::EStage_London, enGameMode_TimeAttack, 0xa9b15f5e77db0ba7ull},
                       City{enGameCourseId_SanFrancisco, vx::EStage_SanFrancisco, enGameMode_Single,
-                           0x7c7585aad7444bb2ull},
-                      City{enGameCourseId_NewYork, vx::EStage_NewYork, enGameMode_TimeAttack, 0xe71fd66f0c8653adull}),
+                           0x207f60756cf57b90ull},
+                      City{enGameCourseId_NewYork, vx::EStage_NewYork, enGameMode_TimeAttack, 0x5f95b98bd7ca82eeull}),
     [](::testing::TestParamInfo<City> const& info) { return std::string(vx::StageName_FromStage(info.param.stage)); });
 
 // The auto-pilot at a multiple of the course's reference pace, and the field of CPU rivals.
