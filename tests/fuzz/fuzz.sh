@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds one libFuzzer target (file loaders, .anm reader, LAN frame reader, sound chunk parser, JVS
 # answers, VAG and IS14 codecs, sound configuration and banks, trail files, race packets, player
-# packages from a linked cabinet) with clang and runs it on the checked-in corpus; the targets are
+# packages from a linked cabinet, course line files) with clang and runs it on the checked-in corpus; the targets are
 # tests/fuzz/*_fuzz.cpp:
 #   tests/fuzz/fuzz.sh TARGET [SECONDS]
 # Needs clang and libclang-rt-14-dev (apt-get install clang libclang-rt-14-dev). New inputs go to
@@ -41,6 +41,7 @@ case "$target" in
                        src/Zevi/vxSTireDimension.cpp src/Zevi/vxShape.cpp src/Zevi/vxCSlit.cpp src/Zevi/vxCLine2D.cpp
                        src/Zevi/vxCTable.cpp src/Zevi/vxRandom.cpp src/Zevi/Area/*.cpp src/Geo/*.cpp src/Wraps/vxCSE.cpp
                        src/common/clMatrix44f.cpp) ;;
+    line) sources=(src/game/LineFile.cpp) ;;
     target) sources=(src/network/clTargetReceiver.cpp src/network/clTargetPackage.cpp
                      src/game/ghost/GhostDirectory.cpp src/common/clGzip.cpp)
             libs=(-lboost_iostreams -lz) ;;
