@@ -159,9 +159,19 @@ std::string ModelOf(std::string const& name, std::vector<stMaterialDesc> materia
     model.textures = std::move(textures);
     stNodeDesc node;
     node.name = name;
-    float radius = 1.0f;
-    for (stMeshDesc const& mesh : meshes) radius = std::max(radius, mesh.bound[3]);
-    node.boundRadius = radius;
+    // The node's sphere holds every mesh's sphere: the meshes lie in world coordinates.
+    float lo[3] = {1e30f, 1e30f, 1e30f}, hi[3] = {-1e30f, -1e30f, -1e30f};
+    for (stMeshDesc const& mesh : meshes) {
+        for (int k = 0; k < 3; ++k) {
+            lo[k] = std::min(lo[k], mesh.bound[k] - mesh.bound[3]);
+            hi[k] = std::max(hi[k], mesh.bound[k] + mesh.bound[3]);
+        }
+    }
+    if (!meshes.empty()) {
+        float const half[3] = {(hi[0] - lo[0]) / 2, (hi[1] - lo[1]) / 2, (hi[2] - lo[2]) / 2};
+        node.boundCentre = {lo[0] + half[0], lo[1] + half[1], lo[2] + half[2]};
+        node.boundRadius = std::sqrt(half[0] * half[0] + half[1] * half[1] + half[2] * half[2]);
+    }
     node.meshes = std::move(meshes);
     model.topNodes.push_back(std::move(node));
     return WriteModel(model);
