@@ -371,6 +371,43 @@ std::array<float, 16> AreaCameraPose(clCourseRoad const& road, int point) {
             back[0],  back[1],  back[2],  0.0f, eye[0], eye[1], eye[2], 1.0f};
 }
 
+std::vector<std::array<float, 16>> AreaCameraPoses(clCourseRoad const& road, stMapCity const& city) {
+    std::vector<std::array<float, 16>> poses;
+    for (stAreaRange const& range : SplitLinePoints(road.linePointCount(), city.areaCount - 1)) {
+        poses.push_back(AreaCameraPose(road, range.first));
+    }
+    poses.push_back(AreaCameraPose(road, 0));  // the finish area: the goal is the start line
+    return poses;
+}
+
+std::string WriteAreaCameraSource(std::vector<std::vector<std::array<float, 16>>> const& courses) {
+    static char const* const NAMES[4] = {"CHICAGO_AREA", "LONDON_AREA", "SANFRANCISCO_AREA", "NEWYORK_AREA"};
+    std::string out =
+        "// Written by course_tables from tools/courses and the maps' area split; do not edit.\n"
+        "#include \"seq/util/RaceSceneAreaData.h\"\n\nnamespace nsRaceSceneArea {\n";
+    for (std::size_t c = 0; c < courses.size() && c < 4; ++c) {
+        out += "\nfloat const " + std::string(NAMES[c]) + "[" + std::to_string(courses[c].size()) + "][16] = {\n";
+        for (std::array<float, 16> const& pose : courses[c]) {
+            out += "    {";
+            for (int k = 0; k < 16; ++k) {
+                char value[32];
+                std::snprintf(value, sizeof value, "%.9g", static_cast<double>(pose[static_cast<std::size_t>(k)]));
+                std::string literal = value;
+                if (literal.find_first_of(".e") == std::string::npos) literal += ".0";
+                out += std::string(k == 0 ? "" : k % 4 == 0 ? ",  " : ", ") + literal + "f";
+            }
+            out += "},\n";
+        }
+        out += "};\n";
+    }
+    out += "\nstAreaTable const AREA_DATA[COURSE_COUNT] = {\n";
+    for (char const* name : NAMES) {
+        out += "    {" + std::string(name) + ", static_cast<int>(sizeof " + name + " / sizeof " + name + "[0])},\n";
+    }
+    out += "};\n\n}  // namespace nsRaceSceneArea\n";
+    return out;
+}
+
 struct clCourseMap::stPiece {
     int model;
     enPieceKind kind;

@@ -56,6 +56,12 @@ std::vector<std::string> MapModelNames(stMapCity const& city);
 // course at line point.
 std::array<float, 16> AreaCameraPose(clCourseRoad const& road, int point);
 
+// The first-frame cameras of the four courses (in course-id order, one pose per map area of each,
+// the finish area's at the start) as the C++ source of src/seq/util/RaceSceneAreaData.cpp.
+std::string WriteAreaCameraSource(std::vector<std::vector<std::array<float, 16>>> const& courses);
+// The poses of one course: one per area of its map, at each numbered area's first line point.
+std::vector<std::array<float, 16>> AreaCameraPoses(clCourseRoad const& road, stMapCity const& city);
+
 struct stMapEntry {
     std::string model;
     int fog;
