@@ -13,6 +13,7 @@
 #include "support/TempDir.h"
 #include "toolkit/CourseMap.h"
 #include "toolkit/CourseRoad.h"
+#include "toolkit/CourseScenery.h"
 
 #include <gtest/gtest.h>
 
@@ -379,6 +380,35 @@ TEST_F(CourseMapData, EveryPieceOfSceneryStandsByThePointsOfItsTable) {
             clMotion const track(path(motion).c_str());
             ASSERT_TRUE(track.getRoot()) << motion;
             EXPECT_GE(track.getRoot().lastFrame(), static_cast<float>(frames)) << motion;
+        }
+    }
+}
+
+TEST_F(CourseMapData, NoBlockStandsInTheClearingOfAPieceOfSceneryOnTheGround) {
+    for (stMapCity const& city : MAP_CITIES) {
+        nsToolkit::clCourseRoad road;
+        std::string error;
+        ASSERT_TRUE(road.Load(city.courseId, &error)) << error;
+        std::vector<nsToolkit::stRoadPoint> spots;
+        for (nsToolkit::stSceneryPlace const& place : nsToolkit::SceneryPlaces()) {
+            if (place.courseId == city.courseId && place.height == 0.0f) {
+                spots.push_back(nsToolkit::SceneryTarget(road, place));
+            }
+        }
+        for (std::string const& name : nsToolkit::MapModelNames(city)) {
+            if (name.find("_bkg_") == std::string::npos) continue;
+            clModel const file(path(city.directory + name + ".bin").c_str());
+            ASSERT_TRUE(file.getRoot()) << name;
+            MDLNode const node = file.getRoot().topNode(0);
+            for (uint32_t m = 0; m < node.meshCount(); ++m) {
+                auto const positions = node.mesh(m).positions();
+                for (uint32_t i = 0; i + 2 < positions.size(); i += 3) {
+                    for (nsToolkit::stRoadPoint const& spot : spots) {
+                        ASSERT_GT(std::hypot(positions[i] - spot.x, positions[i + 2] - spot.z), nsToolkit::SCENERY_CLEARING)
+                            << name;
+                    }
+                }
+            }
         }
     }
 }

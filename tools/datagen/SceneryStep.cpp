@@ -5,8 +5,7 @@
 #include "datagen/AnimatedModels.h"
 #include "datagen/DataGenerator.h"
 
-#include "effects/MapOtherData.h"
-#include "toolkit/CourseRoad.h"
+#include "toolkit/CourseScenery.h"
 #include "toolkit/ModelWriter.h"
 
 #include <array>
@@ -17,62 +16,6 @@
 namespace {
 
 using nsToolkit::stRoadPoint;
-
-struct stPlace {
-    int courseId;
-    char const* model;
-    MapOther::stPointRange range;
-    float side;    // units beyond the road edge; negative: on the left
-    float height;  // units above the road (added to the model's own height)
-};
-
-constexpr float BESIDE = 40.0f;
-constexpr float TRACKSIDE = 160.0f;
-constexpr float AIRSHIP_HEIGHT = 260.0f;
-constexpr float AIRPLANE_HEIGHT = 200.0f;
-
-std::vector<stPlace> Places() {
-    using namespace MapOther;
-    std::vector<stPlace> places = {
-        {1, Chicago::BARRICADE_MODEL, {0, Chicago::BARRICADE_HIDE_POINT - 1}, BESIDE, 0.0f},
-        {1, Chicago::TRAIN_DATA.model, {Chicago::TRAIN_DATA.first, Chicago::TRAIN_DATA.end - 1}, -TRACKSIDE, 0.0f},
-        {2, London::AIRSHIP_MODEL, {London::AIRSHIP_FRAME_LAP1_DATA[0].point, London::AIRSHIP_FRAME_LAP1_DATA[1].point - 1},
-         0.0f, AIRSHIP_HEIGHT},
-        {2, London::FRAME_MODEL, {London::FERRIS_WHEEL_AREA[1].first, London::FERRIS_WHEEL_AREA[1].end - 1}, TRACKSIDE,
-         0.0f},
-        {2, London::BARRICADE_MODEL[0], London::BARRICADE_RANGE[0], BESIDE, 0.0f},
-        {2, London::BARRICADE_MODEL[1], London::BARRICADE_RANGE[1], -BESIDE, 0.0f},
-        {4, NewYork::SEARCH_LIGHT_DATA[0].model, {NewYork::SEARCH_LIGHT_DATA[0].first, NewYork::SEARCH_LIGHT_DATA[0].last},
-         BESIDE, 0.0f},
-        {4, NewYork::SEARCH_LIGHT_DATA[1].model, {NewYork::SEARCH_LIGHT_DATA[1].first, NewYork::SEARCH_LIGHT_DATA[1].last},
-         -BESIDE, 0.0f},
-    };
-    for (int i = 0; i < 3; ++i) {
-        Sanfrancisco::stTrainData const& train = Sanfrancisco::TRAIN_DATA[i];
-        places.push_back({3, train.model, {train.first, train.end - 1}, i % 2 ? TRACKSIDE : -TRACKSIDE, 0.0f});
-    }
-    for (int i = 0; i < 8; ++i) {
-        Sanfrancisco::stAirPlaneData const& plane = Sanfrancisco::AIRPLANE_DATA[i];
-        places.push_back({3, plane.model, {plane.point, plane.point}, i % 2 ? BESIDE : -BESIDE, AIRPLANE_HEIGHT});
-    }
-    return places;
-}
-
-// The middle point of a range on a line of count points (wrapping over the start).
-int Middle(MapOther::stPointRange range, int count) {
-    int const span = range.first <= range.last ? range.last - range.first : count - range.first + range.last;
-    return (range.first + span / 2) % count;
-}
-
-stRoadPoint Target(nsToolkit::clCourseRoad const& road, stPlace const& place) {
-    double const az = road.lineOdometer(Middle(place.range, road.linePointCount()));
-    double const width = 2.0 * road.course().source.width * nsToolkit::DISPLAY_PER_MM;
-    double const beyond = place.side / width;
-    double const across = place.side == 0.0f ? 0.5 : (place.side < 0.0f ? beyond : 1.0 + beyond);
-    stRoadPoint point = road.Across(az, across);
-    point.y += place.height;
-    return point;
-}
 
 // Moves every top node by shift, and with them the motions' tracks of those nodes.
 void Shift(nsToolkit::stModelDesc& model, std::vector<nsToolkit::stMotionDesc>& motions,
@@ -110,8 +53,8 @@ std::string Barrier(std::string const& path, stRoadPoint at) {
     return nsToolkit::WriteModel(model);
 }
 
-bool WritePlaced(nsDataGen::stContext const& context, stPlace const& place, nsToolkit::clCourseRoad const& road) {
-    stRoadPoint const target = Target(road, place);
+bool WritePlaced(nsDataGen::stContext const& context, nsToolkit::stSceneryPlace const& place, nsToolkit::clCourseRoad const& road) {
+    stRoadPoint const target = nsToolkit::SceneryTarget(road, place);
     for (nsDataGen::stAnimatedModel const& entry : nsDataGen::AnimatedModels()) {
         if (entry.model != place.model) continue;
         nsToolkit::stModelDesc model = nsDataGen::AnimatedModelDesc(entry);
@@ -129,7 +72,7 @@ bool WritePlaced(nsDataGen::stContext const& context, stPlace const& place, nsTo
 }
 
 bool WriteScenery(nsDataGen::stContext const& context) {
-    std::vector<stPlace> const places = Places();
+    std::vector<nsToolkit::stSceneryPlace> const places = nsToolkit::SceneryPlaces();
     for (int id = 1; id <= 4; ++id) {
         nsToolkit::clCourseRoad road;
         std::string error;
@@ -137,7 +80,7 @@ bool WriteScenery(nsDataGen::stContext const& context) {
             std::fprintf(stderr, "[DATAGEN] %s\n", error.c_str());
             return false;
         }
-        for (stPlace const& place : places) {
+        for (nsToolkit::stSceneryPlace const& place : places) {
             if (place.courseId == id && !WritePlaced(context, place, road)) return false;
         }
     }

@@ -1,6 +1,7 @@
 #include "toolkit/CourseMap.h"
 
 #include "common/SeqCacheList.h"
+#include "toolkit/CourseScenery.h"
 #include "toolkit/LabelFont.h"
 
 #include <algorithm>
@@ -451,6 +452,10 @@ bool clCourseMap::Build(clCourseRoad const& road, stMapCity const& city, std::st
         *error = std::string("no road pieces in the stage list of ") + city.directory;
         return false;
     }
+    m_clearings.clear();
+    for (stSceneryPlace const& place : SceneryPlaces()) {
+        if (place.courseId == city.courseId && place.height == 0.0f) m_clearings.push_back(SceneryTarget(road, place));
+    }
     BuildTextures();
     m_models.assign(m_names.size(), std::string());
     m_samples.assign(m_names.size(), {});
@@ -592,6 +597,9 @@ std::string clCourseMap::BackgroundPiece(stPiece const& piece, std::vector<stRoa
                     float y = 0.0f;
                     clear = !GroundHeightAt(m_road->ground(), x, z, &y);
                 }
+            }
+            for (stRoadPoint const& spot : m_clearings) {
+                clear = clear && HorizontalDistance(spot, c) > SCENERY_CLEARING + std::max(along, depth);
             }
             if (!clear) continue;
             meshes.Box(MAT_SURFACE, c, f.x, f.z, along, depth, c.y - BUILDING_FOOT, c.y + height, FACADE_REPEAT);

@@ -105,7 +105,8 @@ private:
     std::vector<stMapArea> m_areas;
     std::string m_sky;
     std::vector<std::pair<std::string, std::string>> m_textures;
-    std::vector<std::vector<stRoadPoint>> m_samples;  // per model: where it stands (none: always seen)
+    std::vector<std::vector<stRoadPoint>> m_samples;
+    std::vector<stRoadPoint> m_clearings;  // ground scenery spots kept free of blocks  // per model: where it stands (none: always seen)
 };
 
 }  // namespace nsToolkit
