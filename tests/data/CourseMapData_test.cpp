@@ -10,6 +10,7 @@
 #include "common/clCSVObject.h"
 #include "effects/MapOtherData.h"
 #include "effects/OtherCarWakeData.h"
+#include "support/CourseTreeFiles.h"
 #include "support/TempDir.h"
 #include "toolkit/CourseMap.h"
 #include "toolkit/CourseRoad.h"
@@ -34,48 +35,20 @@ namespace {
 using nsToolkit::MAP_CITIES;
 using nsToolkit::stMapCity;
 
-char const* const GROUND_FILES[4] = {"data/hit/grd_chi_HIT.bin", "data/hit/grd_lon_HIT.bin", "data/hit/grd_san_HIT.bin",
-                                     "data/hit/grd_ny_HIT.bin"};
-char const* const LINE_FILES[4] = {"data/line/line_chicago.bin", "data/line/line_london.bin",
-                                   "data/line/line_sanfrancisco.bin", "data/line/line_new_rork.bin"};
 int const AREA_COUNTS[4] = {24, 57, 24, 61};
 
-bool RunStep(std::string const& root, char const* name) {
-    for (nsDataGen::stStep const& step : nsDataGen::Steps()) {
-        if (step.name == name) return step.run(nsDataGen::stContext{root, GAME_ASSET_DIR});
-    }
-    return false;
-}
+using nsCourseTree::GROUND_FILES;
+using nsCourseTree::LINE_FILES;
+using nsCourseTree::ReadCourseLine;
+using nsCourseTree::ReadWhole;
+using nsCourseTree::RunStep;
+using nsCourseTree::stPoint;
 
 bool RunMapSteps(std::string const& root) {
     return RunStep(root, "tracks") && RunStep(root, "models_animated") && RunStep(root, "tracks_map") &&
            RunStep(root, "tracks_scenery");
 }
 
-std::string ReadWhole(std::string const& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-struct stPoint {
-    float x, y, z;
-};
-
-std::vector<stPoint> ReadCourseLine(std::string const& bytes) {
-    std::vector<stPoint> points;
-    if (bytes.size() < 5) return points;
-    uint32_t count = 0;
-    std::memcpy(&count, bytes.data(), 4);
-    if (bytes.size() != 5 + 12ull * count) return points;
-    for (uint32_t i = 0; i < count; ++i) {
-        stPoint p{};
-        std::memcpy(&p, bytes.data() + 5 + 12ull * i, 12);
-        points.push_back(p);
-    }
-    return points;
-}
 
 // A map sheet read by the map's rules: markers are whole cells searched from the top and from
 // the left; an area's entries run to the first "<</area>>" at or below its row.

@@ -4,6 +4,7 @@
 #include "draw/clDrawObject.h"
 #include "draw/clMMVIEW.h"
 #include "graphics/clMatrixStack.h"
+#include "support/CourseTreeFiles.h"
 #include "support/GLTestWindow.h"
 #include "toolkit/CourseMap.h"
 #include "toolkit/CourseRoad.h"
@@ -25,12 +26,7 @@ using nsDrawTest::clDrawEnvironment;
 constexpr int W = GLTestWindow::WIDTH;
 constexpr int H = GLTestWindow::HEIGHT;
 
-bool RunStep(std::string const& root, char const* name) {
-    for (nsDataGen::stStep const& step : nsDataGen::Steps()) {
-        if (step.name == name) return step.run(nsDataGen::stContext{root, GAME_ASSET_DIR});
-    }
-    return false;
-}
+using nsCourseTree::RunStep;
 
 // The view matrix of a camera pose (camera to world, rows right, up, back, eye).
 clMatrix44f ViewOf(std::array<float, 16> const& pose) {

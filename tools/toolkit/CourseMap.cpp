@@ -218,86 +218,63 @@ Rgb Shade(Rgb c, int delta) {
     return {c[0] + delta, c[1] + delta, c[2] + delta};
 }
 
-// Asphalt across u (0 left edge, 1 right edge) with kerb bands, edge lines and a dashed centre.
-stImage RoadPicture(double kerbFraction, bool night, uint32_t seed) {
+// A square picture whose every pixel colour comes from pixel(x, y).
+template <typename Pixel>
+stImage Paint(Pixel const& pixel) {
     stImage image = Blank(TEXTURE_SIDE, TEXTURE_SIDE);
-    Rgb const asphalt = night ? Rgb{48, 48, 56} : Rgb{92, 92, 96};
-    Rgb const paint = night ? Rgb{200, 200, 170} : Rgb{235, 235, 225};
-    int const kerb = std::max(2, static_cast<int>(std::lround(kerbFraction * TEXTURE_SIDE)));
     for (int y = 0; y < TEXTURE_SIDE; ++y) {
-        for (int x = 0; x < TEXTURE_SIDE; ++x) {
-            Rgb c = Shade(asphalt, static_cast<int>(Hash(seed, x, y) % 17) - 8);
-            bool const kerbBand = x < kerb || x >= TEXTURE_SIDE - kerb;
-            if (kerbBand) {
-                c = ((y / 8) % 2 == 0) ? Rgb{200, 40, 32} : paint;
-            } else if (x == kerb || x == TEXTURE_SIDE - kerb - 1) {
-                c = paint;
-            } else if ((x == TEXTURE_SIDE / 2 || x == TEXTURE_SIDE / 2 - 1) && y < TEXTURE_SIDE / 2) {
-                c = paint;
-            }
-            Put(image, x, y, c);
-        }
+        for (int x = 0; x < TEXTURE_SIDE; ++x) Put(image, x, y, pixel(x, y));
     }
     return image;
 }
 
+// Asphalt across u (0 left edge, 1 right edge) with kerb bands, edge lines and a dashed centre.
+stImage RoadPicture(double kerbFraction, bool night, uint32_t seed) {
+    Rgb const asphalt = night ? Rgb{48, 48, 56} : Rgb{92, 92, 96};
+    Rgb const paint = night ? Rgb{200, 200, 170} : Rgb{235, 235, 225};
+    int const kerb = std::max(2, static_cast<int>(std::lround(kerbFraction * TEXTURE_SIDE)));
+    return Paint([&](int x, int y) {
+        if (x < kerb || x >= TEXTURE_SIDE - kerb) return ((y / 8) % 2 == 0) ? Rgb{200, 40, 32} : paint;
+        bool const edge = x == kerb || x == TEXTURE_SIDE - kerb - 1;
+        bool const centre = (x == TEXTURE_SIDE / 2 || x == TEXTURE_SIDE / 2 - 1) && y < TEXTURE_SIDE / 2;
+        return edge || centre ? paint : Shade(asphalt, static_cast<int>(Hash(seed, x, y) % 17) - 8);
+    });
+}
+
 stImage WallPicture(bool night, uint32_t seed) {
-    stImage image = Blank(TEXTURE_SIDE, TEXTURE_SIDE);
     Rgb const concrete = night ? Rgb{70, 70, 78} : Rgb{170, 168, 160};
-    for (int y = 0; y < TEXTURE_SIDE; ++y) {
-        for (int x = 0; x < TEXTURE_SIDE; ++x) {
-            Rgb c = Shade(concrete, static_cast<int>(Hash(seed, x, y) % 13) - 6);
-            if (x % 32 == 0 || y > TEXTURE_SIDE - 6) c = Shade(concrete, -40);
-            Put(image, x, y, c);
-        }
-    }
-    return image;
+    return Paint([&](int x, int y) {
+        bool const seam = x % 32 == 0 || y > TEXTURE_SIDE - 6;
+        return Shade(concrete, seam ? -40 : static_cast<int>(Hash(seed, x, y) % 13) - 6);
+    });
 }
 
 // A facade of 4 x 4 windows; at night most windows are lit. Pixel (0, 0) is plain wall (roofs).
 stImage FacadePicture(bool night, uint32_t seed) {
-    stImage image = Blank(TEXTURE_SIDE, TEXTURE_SIDE);
     Rgb const wall = night ? Rgb{34, 36, 52} : Rgb{150, 120, 100};
-    for (int y = 0; y < TEXTURE_SIDE; ++y) {
-        for (int x = 0; x < TEXTURE_SIDE; ++x) {
-            int const wx = x % 16, wy = y % 16;
-            bool const window = wx >= 4 && wx < 12 && wy >= 4 && wy < 13;
-            Rgb c = Shade(wall, static_cast<int>(Hash(seed, x, y) % 9) - 4);
-            if (window) {
-                bool const lit = Hash(seed + 1, x / 16, y / 16) % 4 != 0;
-                c = night ? (lit ? Rgb{250, 220, 120} : Rgb{20, 22, 30}) : Rgb{110, 150, 190};
-            }
-            Put(image, x, y, c);
-        }
-    }
-    return image;
+    return Paint([&](int x, int y) {
+        int const wx = x % 16, wy = y % 16;
+        if (wx < 4 || wx >= 12 || wy < 4 || wy >= 13) return Shade(wall, static_cast<int>(Hash(seed, x, y) % 9) - 4);
+        bool const lit = Hash(seed + 1, x / 16, y / 16) % 4 != 0;
+        return night ? (lit ? Rgb{250, 220, 120} : Rgb{20, 22, 30}) : Rgb{110, 150, 190};
+    });
 }
 
 stImage WaterPicture(uint32_t seed) {
-    stImage image = Blank(TEXTURE_SIDE, TEXTURE_SIDE);
-    for (int y = 0; y < TEXTURE_SIDE; ++y) {
-        for (int x = 0; x < TEXTURE_SIDE; ++x) {
-            Put(image, x, y, Shade(Rgb{40, 90, 130}, static_cast<int>(Hash(seed, x, y / 3) % 21) - 10));
-        }
-    }
-    return image;
+    return Paint([&](int x, int y) { return Shade(Rgb{40, 90, 130}, static_cast<int>(Hash(seed, x, y / 3) % 21) - 10); });
 }
 
 // From the horizon (bottom rows) to the zenith (top rows); a starry dark blue at night.
 stImage SkyPicture(bool night, uint32_t seed) {
-    stImage image = Blank(TEXTURE_SIDE, TEXTURE_SIDE);
     Rgb const zenith = night ? Rgb{4, 6, 24} : Rgb{60, 110, 200};
     Rgb const horizon = night ? Rgb{30, 30, 60} : Rgb{200, 220, 240};
-    for (int y = 0; y < TEXTURE_SIDE; ++y) {
+    return Paint([&](int x, int y) {
+        if (night && Hash(seed, x, y) % 97 == 0) return Rgb{230, 230, 255};
         double const t = static_cast<double>(y) / (TEXTURE_SIDE - 1);
-        for (int x = 0; x < TEXTURE_SIDE; ++x) {
-            Rgb c;
-            for (int k = 0; k < 3; ++k) c[k] = static_cast<int>(zenith[k] + (horizon[k] - zenith[k]) * t);
-            if (night && Hash(seed, x, y) % 97 == 0) c = {230, 230, 255};
-            Put(image, x, y, c);
-        }
-    }
-    return image;
+        Rgb c;
+        for (int k = 0; k < 3; ++k) c[k] = static_cast<int>(zenith[k] + (horizon[k] - zenith[k]) * t);
+        return c;
+    });
 }
 
 // LAP_PICTURES lap numbers across one strip: picture k starts at the offset k steps of
