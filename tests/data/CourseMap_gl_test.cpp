@@ -28,18 +28,6 @@ constexpr int H = GLTestWindow::HEIGHT;
 
 using nsCourseTree::RunStep;
 
-// The view matrix of a camera pose (camera to world, rows right, up, back, eye).
-clMatrix44f ViewOf(std::array<float, 16> const& pose) {
-    clMatrix44f view = clMatrix44f::Identity();
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j) view[i * 4 + j] = pose[j * 4 + i];
-    }
-    for (int j = 0; j < 3; ++j) {
-        view[12 + j] = -(pose[12] * pose[j * 4] + pose[13] * pose[j * 4 + 1] + pose[14] * pose[j * 4 + 2]);
-    }
-    return view;
-}
-
 class CourseMapPicture : public GLTest, public ::testing::WithParamInterface<int> {
 protected:
     void SetUp() override {
@@ -80,7 +68,7 @@ TEST_P(CourseMapPicture, TheFirstAreasShowTheRoadAheadUnderTheSky) {
     clMMVIEW view(0, 0, W, H, 53.08f, 1.0f, 100000.0f);
     view.setCullFar(1e9f);
     view.setupView();
-    clMatrixStack::getInstance()->LoadMatrix(MATRIX_VIEW, ViewOf(nsToolkit::AreaCameraPose(road, 0)));
+    clMatrixStack::getInstance()->LoadMatrix(MATRIX_VIEW, nsToolkit::AreaCameraPose(road, 0).data());
     clDrawEnvironment::UseLighting(true, {0.3f, 0.8f, 0.5f});
     ClearWindow(1.0f, 0.0f, 1.0f, 1.0f);
     sky.draw(true, true);

@@ -345,17 +345,24 @@ std::array<float, 16> AreaCameraPose(clCourseRoad const& road, int point) {
     for (float& c : right) c /= rl;
     float const up[3] = {back[1] * right[2] - back[2] * right[1], back[2] * right[0] - back[0] * right[2],
                          back[0] * right[1] - back[1] * right[0]};
-    return {right[0], right[1], right[2], 0.0f, up[0], up[1], up[2], 0.0f,
-            back[0],  back[1],  back[2],  0.0f, eye[0], eye[1], eye[2], 1.0f};
+    // The camera's axes are the view's columns; its translation takes the eye to the origin.
+    float const* const axes[3] = {right, up, back};
+    std::array<float, 16> view{};
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) view[static_cast<std::size_t>(i * 4 + j)] = axes[j][i];
+        view[static_cast<std::size_t>(12 + i)] = -(eye[0] * axes[i][0] + eye[1] * axes[i][1] + eye[2] * axes[i][2]);
+    }
+    view[15] = 1.0f;
+    return view;
 }
 
 std::vector<std::array<float, 16>> AreaCameraPoses(clCourseRoad const& road, stMapCity const& city) {
-    std::vector<std::array<float, 16>> poses;
+    std::vector<std::array<float, 16>> cameras;
     for (stAreaRange const& range : SplitLinePoints(road.linePointCount(), city.areaCount - 1)) {
-        poses.push_back(AreaCameraPose(road, range.first));
+        cameras.push_back(AreaCameraPose(road, range.first));
     }
-    poses.push_back(AreaCameraPose(road, 0));  // the finish area: the goal is the start line
-    return poses;
+    cameras.push_back(AreaCameraPose(road, 0));  // the finish area: the goal is the start line
+    return cameras;
 }
 
 std::string WriteAreaCameraSource(std::vector<std::vector<std::array<float, 16>>> const& courses) {
@@ -365,11 +372,11 @@ std::string WriteAreaCameraSource(std::vector<std::vector<std::array<float, 16>>
         "#include \"seq/util/RaceSceneAreaData.h\"\n\nnamespace nsRaceSceneArea {\n";
     for (std::size_t c = 0; c < courses.size() && c < 4; ++c) {
         out += "\nfloat const " + std::string(NAMES[c]) + "[" + std::to_string(courses[c].size()) + "][16] = {\n";
-        for (std::array<float, 16> const& pose : courses[c]) {
+        for (std::array<float, 16> const& camera : courses[c]) {
             out += "    {";
             for (int k = 0; k < 16; ++k) {
                 char value[32];
-                std::snprintf(value, sizeof value, "%.9g", static_cast<double>(pose[static_cast<std::size_t>(k)]));
+                std::snprintf(value, sizeof value, "%.9g", static_cast<double>(camera[static_cast<std::size_t>(k)]));
                 std::string literal = value;
                 if (literal.find_first_of(".e") == std::string::npos) literal += ".0";
                 out += std::string(k == 0 ? "" : k % 4 == 0 ? ",  " : ", ") + literal + "f";

@@ -52,14 +52,15 @@ std::vector<stAreaRange> SplitLinePoints(int pointCount, int areaCount);
 // the sky dome, in list order.
 std::vector<std::string> MapModelNames(stMapCity const& city);
 
-// A camera pose (camera to world: rows 0-2 right, up, back; row 3 the eye) looking along the
-// course at line point.
+// The camera of line point: 20 m behind it and 4 m up, looking along the course at it, as a view
+// matrix (world to camera, in the row-vector convention of clMatrix44f: rows 0-2 the rotation,
+// row 3 the translation, display units).
 std::array<float, 16> AreaCameraPose(clCourseRoad const& road, int point);
 
-// The first-frame cameras of the four courses (in course-id order, one pose per map area of each,
-// the finish area's at the start) as the C++ source of src/seq/util/RaceSceneAreaData.cpp.
+// The first-frame cameras of the four courses (in course-id order, one per map area of each, the
+// finish area's at the start) as the C++ source of src/seq/util/RaceSceneAreaData.cpp.
 std::string WriteAreaCameraSource(std::vector<std::vector<std::array<float, 16>>> const& courses);
-// The poses of one course: one per area of its map, at each numbered area's first line point.
+// The cameras of one course: one per area of its map, at each numbered area's first line point.
 std::vector<std::array<float, 16>> AreaCameraPoses(clCourseRoad const& road, stMapCity const& city);
 
 struct stMapEntry {

@@ -1,12 +1,13 @@
 #pragma once
 
-// The first-frame drawing's cameras: per course (course id minus 1) one camera pose per map area,
-// rows 0-2 a rotation (row 1 near vertical) and row 3 a translation in display units. Written
-// from the course geometry sources and the map's area split by course_tables.
+// The first-frame drawing's cameras: per course (course id minus 1) one camera per map area, each
+// a view matrix (world to camera, row-vector convention of clMatrix44f): rows 0-2 a rotation (row
+// 1 near vertical) and row 3 a translation in display units. Written from the course geometry
+// sources and the map's area split by course_tables.
 namespace nsRaceSceneArea {
 
 struct stAreaTable {
-    float const (*poses)[16];
+    float const (*cameras)[16];
     int count;
 };
 
