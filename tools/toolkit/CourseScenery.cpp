@@ -1,5 +1,8 @@
 #include "toolkit/CourseScenery.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace nsToolkit {
 
 namespace {
@@ -42,6 +45,13 @@ std::vector<stSceneryPlace> SceneryPlaces() {
         places.push_back({3, plane.model, {plane.point, plane.point}, i % 2 ? BESIDE : -BESIDE, AIRPLANE_HEIGHT});
     }
     return places;
+}
+
+stRoadPoint SceneryHeading(clCourseRoad const& road, stSceneryPlace const& place) {
+    double const az = road.lineOdometer(Middle(place.range, road.linePointCount()));
+    stRoadPoint const a = road.Across(az - 1000.0, 0.5), b = road.Across(az + 1000.0, 0.5);
+    float const length = std::max(1e-6f, std::hypot(b.x - a.x, b.z - a.z));
+    return {(b.x - a.x) / length, 0.0f, (b.z - a.z) / length};
 }
 
 stRoadPoint SceneryTarget(clCourseRoad const& road, stSceneryPlace const& place) {

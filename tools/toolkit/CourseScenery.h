@@ -25,4 +25,7 @@ std::vector<stSceneryPlace> SceneryPlaces();
 // The spot on the course: the road point beside the middle of the range, lifted by the height.
 stRoadPoint SceneryTarget(clCourseRoad const& road, stSceneryPlace const& place);
 
+// The unit horizontal direction of travel along the course at the spot (y 0).
+stRoadPoint SceneryHeading(clCourseRoad const& road, stSceneryPlace const& place);
+
 }  // namespace nsToolkit
