@@ -121,10 +121,10 @@ clGameInput HeadlessPilotInput(vx::CMcPilot& pilot, vx::CMachine const& car, flo
     pilot.fTargetSpeed = RacePace(car) * pace;
     pilot.Drive(car);
     clGameInput input;
-    input.steering = -pilot.fSteer;
-    input.accelerator = pilot.fAccel > 0.0f ? 0.2f + 0.8f * pilot.fAccel : 0.0f;
-    input.brake = pilot.fBrake > 0.0f ? 0.26f + 0.74f * pilot.fBrake : 0.0f;
-    input.gear = -1;
+    input.m_steer = -pilot.fSteer;
+    input.m_accel = pilot.fAccel > 0.0f ? 0.2f + 0.8f * pilot.fAccel : 0.0f;
+    input.m_brake = pilot.fBrake > 0.0f ? 0.26f + 0.74f * pilot.fBrake : 0.0f;
+    input.m_gear_index = -1;
     return input;
 }
 
@@ -242,6 +242,7 @@ stHeadlessResult RunHeadlessRace(stHeadlessRace const& race) {
     for (result.steps = 0; result.steps < limit; ++result.steps) {
         SSeqExecStatus const status = vx::CSeq::Exec(HeadlessPilotInput(pilot, *vx::CSeq::pMachine, race.pace));
         HashFrame(&hash);
+        if (race.afterStep) race.afterStep();
         if (linked) {
             if (race.betweenSteps) race.betweenSteps(status.bLinkWaiting != 0);
             if (vx::CState::bLinkTimeOut || vx::CLinx::CheckTimeOut()) {

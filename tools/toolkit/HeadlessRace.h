@@ -43,6 +43,9 @@ struct stHeadlessRace {
     // Called after every step of a linked race (the link's frame); waiting: the step only waited
     // for the other cabinets' answers.
     std::function<void(bool waiting)> betweenSteps;
+    // Called after every step, once its records are hashed: the engine's queries answer for the
+    // step just run.
+    std::function<void()> afterStep;
 };
 
 struct stHeadlessSlot {
