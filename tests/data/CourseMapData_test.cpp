@@ -188,6 +188,60 @@ TEST_F(CourseMapData, EveryModelTextureAndSkyTheSheetsNameLoads) {
     }
 }
 
+// The base piece of a map model name: its name without a lower variant's suffix.
+std::string BaseOf(std::string const& name) {
+    std::size_t const low = name.find("_low");
+    return low == std::string::npos ? name : name.substr(0, low);
+}
+
+TEST_F(CourseMapData, EachAreaListsThePiecesWithinTheFarCullOfItsPoints) {
+    float const margin = 300.0f;  // pieces are measured from their middles, not their corners
+    for (int course = 0; course < 4; ++course) {
+        stMapCity const& city = MAP_CITIES[course];
+        SCOPED_TRACE(city.sheet);
+        std::vector<stPoint> const line = ReadCourseLine(ReadWhole(path(LINE_FILES[course])));
+        stSheet const sheet = ReadSheet(path(city.sheet));
+        ASSERT_TRUE(sheet.valid);
+        // Every 16th vertex of each full road and background piece.
+        std::vector<std::pair<std::string, std::vector<stPoint>>> pieces;
+        for (std::string const& name : sheet.models) {
+            if (BaseOf(name) != name || (name.find("_road_") == std::string::npos && name.find("_bkg_") == std::string::npos)) {
+                continue;
+            }
+            clModel const file(path(city.directory + name + ".bin").c_str());
+            ASSERT_TRUE(file.getRoot()) << name;
+            std::vector<stPoint> samples;
+            MDLNode const node = file.getRoot().topNode(0);
+            for (uint32_t m = 0; m < node.meshCount(); ++m) {
+                auto const positions = node.mesh(m).positions();
+                for (uint32_t i = 0; i + 2 < positions.size(); i += 48) {
+                    samples.push_back({positions[i], positions[i + 1], positions[i + 2]});
+                }
+            }
+            pieces.push_back({name, samples});
+        }
+        for (std::size_t a = 0; a + 1 < sheet.areas.size(); ++a) {
+            stSheetArea const& area = sheet.areas[a];
+            std::set<std::string> listed;
+            for (int model : area.models) listed.insert(BaseOf(sheet.models[static_cast<std::size_t>(model)]));
+            for (auto const& [name, samples] : pieces) {
+                float nearest = 1e30f;
+                for (int p = area.first; p <= area.last; ++p) {
+                    for (stPoint const& s : samples) {
+                        nearest = std::min(nearest, std::hypot(s.x - line[static_cast<std::size_t>(p)].x,
+                                                               s.z - line[static_cast<std::size_t>(p)].z));
+                    }
+                }
+                if (nearest < nsToolkit::MAP_FAR_CULL - margin) {
+                    EXPECT_EQ(listed.count(name), 1u) << area.name << " misses " << name << " at " << nearest;
+                } else if (nearest > nsToolkit::MAP_FAR_CULL + margin) {
+                    EXPECT_EQ(listed.count(name), 0u) << area.name << " lists " << name << " at " << nearest;
+                }
+            }
+        }
+    }
+}
+
 // The heights of the road pieces' surface triangles over (x, z).
 std::vector<float> SurfaceHeights(std::vector<std::vector<float>> const& triangles, float x, float z) {
     std::vector<float> heights;
