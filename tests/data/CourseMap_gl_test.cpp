@@ -1,6 +1,7 @@
 // A city map drawn from the first camera of its course: the sky above, the road ahead below, the
 // blocks beside it. Set GL_TEST_PICTURES=DIR to keep the pictures.
 #include "datagen/DataGenerator.h"
+#include "draw/clDrawMaterialEx.h"
 #include "draw/clDrawObject.h"
 #include "draw/clMMVIEW.h"
 #include "graphics/clMatrixStack.h"
@@ -87,6 +88,46 @@ TEST_P(CourseMapPicture, TheFirstAreasShowTheRoadAheadUnderTheSky) {
     // The road ahead is grey asphalt; the sky above is bluer than it is red.
     EXPECT_LT(std::abs(static_cast<int>(road_.r) - static_cast<int>(road_.b)), 40);
     EXPECT_GT(static_cast<int>(top.b), static_cast<int>(top.r));
+}
+
+// London's and New York's start gates: each step of the board's offset shows another lap.
+TEST_P(CourseMapPicture, EachStepOfTheLapBoardShowsTheNextLap) {
+    nsToolkit::stMapCity const& city = nsToolkit::MAP_CITIES[GetParam()];
+    if (city.boardTexture == nullptr) GTEST_SKIP() << "no lap board in this city";
+    ASSERT_TRUE(RunStep(m_environment->directory(), "tracks_map"));
+    nsToolkit::clCourseRoad road;
+    std::string error;
+    ASSERT_TRUE(road.Load(city.courseId, &error)) << error;
+    std::string const gatePath = std::string(city.directory) + city.prefix + "_road_1.bin";
+    clDrawObject gate(gatePath.c_str(), false, true, false, COURSE_ID_NONE);
+    ASSERT_TRUE(gate.isLoaded());
+    clDrawMaterialEx* board = nullptr;
+    for (int m = 0; m < gate.getMaterialCount(); ++m) {
+        if (gate.getMaterial(m)->flags & clDrawMaterial::FLAG_SCROLL) {
+            board = dynamic_cast<clDrawMaterialEx*>(gate.getMaterial(m));
+        }
+    }
+    ASSERT_NE(board, nullptr) << "the gate carries a scrolling material";
+
+    clMMVIEW view(0, 0, W, H, 53.08f, 1.0f, 100000.0f);
+    view.setupView();
+    clMatrixStack::getInstance()->LoadMatrix(MATRIX_VIEW, nsToolkit::AreaCameraPose(road, 0).data());
+    clDrawEnvironment::UseLighting(false);
+    std::vector<RgbaImage> laps;
+    for (int lap = 0; lap < nsToolkit::LAP_PICTURES; ++lap) {
+        board->textureMatrix[12] = nsToolkit::LAP_BOARD_STEP * static_cast<float>(lap);
+        ClearWindow(0.0f, 0.0f, 0.0f, 1.0f);
+        gate.draw(true, true);
+        laps.push_back(ReadPixels(0, 0, W, H));
+        if (char const* dir = std::getenv("GL_TEST_PICTURES")) {
+            laps.back().SavePPM(std::string(dir) + "/lap_board_" + city.prefix + "_" + std::to_string(lap + 1) + ".ppm");
+        }
+    }
+    for (int lap = 1; lap < nsToolkit::LAP_PICTURES; ++lap) {
+        EXPECT_GT(CountDifferentPixels(laps[static_cast<std::size_t>(lap - 1)], laps[static_cast<std::size_t>(lap)], 40), 8)
+            << "lap " << lap + 1 << " shows a picture of its own";
+    }
+    EXPECT_GT(CountDifferentPixels(laps[0], laps[2], 40), 8);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cities, CourseMapPicture, ::testing::Values(0, 1, 2, 3));
