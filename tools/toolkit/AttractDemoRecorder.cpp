@@ -6,6 +6,7 @@
 #include "common/clFotaviImageResourceManager.h"
 #include "seq/attract/AttractRecordBytes.h"
 #include "seq/attract/clAttractDemoRecording.h"
+#include "toolkit/ByteWriter.h"
 #include "toolkit/HeadlessRace.h"
 #include "toolkit/LabelFont.h"
 
@@ -161,12 +162,6 @@ struct stCapture {
     }
 };
 
-std::string Word(int32_t value) {
-    std::string out;
-    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<char>(static_cast<uint32_t>(value) >> shift));
-    return out;
-}
-
 }  // namespace
 
 stAttractRecording RecordAttractDemo(int course) {
@@ -191,7 +186,10 @@ stAttractRecording RecordAttractDemo(int course) {
         result.error = !run.started ? run.error : (capture.error.empty() ? "the race ended early" : capture.error);
         return result;
     }
-    result.files["frame_param.bin"] = Word(capture.first) + Word(capture.last);
+    clByteWriter frames;
+    frames.i32(capture.first);
+    frames.i32(capture.last);
+    result.files["frame_param.bin"] = frames.bytes();
     result.files["player.bin"] = capture.player;
     for (int k = 0; k < Recording::RIVAL_FILES; ++k) {
         result.files["atract_rival" + std::to_string(k) + ".bin"] = capture.rivals[static_cast<std::size_t>(k)];

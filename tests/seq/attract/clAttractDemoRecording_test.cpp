@@ -4,7 +4,12 @@
 #include "seq/attract/AttractDemoFixture.h"
 #include "seq/attract/AttractRecordBytes.h"
 
+#include "support/TempDir.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include <cstring>
 #include <map>
@@ -488,4 +493,29 @@ TEST(AttractDemoRecording, ReadsFilesFromTheWorkingDirectoryBounded) {
     EXPECT_FALSE(ReadFileBounded("/nonexistent/attract/file.bin", 10, &bytes));
     EXPECT_TRUE(ReadFileBounded("/proc/self/cmdline", 3, &bytes));
     EXPECT_LE(bytes.size(), 3u);
+}
+
+// The replay's own reader takes the files from ./data under the working directory.
+TEST(AttractDemoRecording, LoadsARecordingFromTheWorkingDirectory) {
+    stFakeFiles fake;
+    AddRecording(&fake, SANFRANCISCO);
+    TempDir dir;
+    for (auto const& file : fake.files) {
+        std::filesystem::path const path = std::filesystem::path(dir.path()) / file.first;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<char const*>(file.second.data()), static_cast<std::streamsize>(file.second.size()));
+        ASSERT_TRUE(out.good()) << path;
+    }
+    ScopedWorkingDirectory const here(dir.path());
+    Recording recording;
+    int photos = 0;
+    Recording::stLoadParam param;
+    param.course = SANFRANCISCO;
+    param.loopCount = 2;
+    param.carNumber = 4;
+    ASSERT_TRUE(recording.Load(param, [&photos](int, uint8_t const*, int) { ++photos; }));
+    EXPECT_EQ(recording.m_player.disp.size(), 1696u);
+    EXPECT_FLOAT_EQ(recording.m_camera[0].fFov, 1.9f);
+    EXPECT_EQ(photos, 7);
 }
