@@ -63,6 +63,10 @@ void Read(uint8_t const* in, clMatrix44f* record);
 // (Every record's size equals its file size, asserted above.)
 template <typename Record>
 void ReadPartly(uint8_t const* in, std::size_t available, Record* record) {
+    if (available >= sizeof(Record)) {
+        Read(in, record);
+        return;
+    }
     uint8_t image[sizeof(Record)];
     Write(*record, image);
     for (std::size_t i = 0; i < sizeof(Record) && i < available; ++i) image[i] = in[i];

@@ -120,7 +120,9 @@ inline std::string At(int course, char const* name) {
 
 // A complete recording of the course with every camera file and every photo (photo k filled with
 // the byte k).
-inline void AddRecording(stFakeFiles* fake, int course) {
+inline std::map<std::string, Bytes> MakeRecording(int course) {
+    stFakeFiles made;
+    stFakeFiles* const fake = &made;
     int const n = FrameCount(course);
     fake->files[At(course, "frame_param.bin")] = Word(Recording::FirstFrame(course), Recording::LAST_FRAME);
     fake->files[At(course, "player.bin")] = RunFile(0, n);
@@ -147,6 +149,15 @@ inline void AddRecording(stFakeFiles* fake, int course) {
     for (int k = 0; k < Recording::PHOTO_FILES; ++k) {
         fake->files[Recording::PhotoPath(k)] = Bytes(FOTAVI_BUFFER_SIZE, static_cast<uint8_t>(k));
     }
+    return made.files;
+}
+
+// Adds the complete recording of the course (built once per program) to the files.
+inline void AddRecording(stFakeFiles* fake, int course) {
+    static std::map<int, std::map<std::string, Bytes>> built;
+    auto found = built.find(course);
+    if (found == built.end()) found = built.emplace(course, MakeRecording(course)).first;
+    for (auto const& file : found->second) fake->files[file.first] = file.second;
 }
 
 }  // namespace nsAttractDemoFixture

@@ -200,6 +200,10 @@ TEST(AttractDemoRecording, HudFileFrameCounts) {
         for (stCase const& c : cases) {
             SCOPED_TRACE(std::string(c.what) + " of course " + std::to_string(course));
             stLoaded loaded(course);
+            // (The rivals play no part here: left out, the load is quicker and still validates.)
+            for (int k = 0; k < Recording::RIVAL_FILES; ++k) {
+                loaded.fake.files.erase(At(course, ("atract_rival" + std::to_string(k) + ".bin").c_str()));
+            }
             Bytes hud = HudFile(n + c.complete);
             Bytes const more = HudFile(n + c.complete + 1);
             hud.insert(hud.end(), more.end() - 200, more.end() - 200 + c.partial);
