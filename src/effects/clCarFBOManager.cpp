@@ -1,7 +1,7 @@
 #include "effects/clCarFBOManager.h"
 
 #include "graphics/clFrameBufferObject.h"
-#include "graphics/clRenderState.h"
+#include "effects/clUnit0Binding.h"
 
 #include <array>
 #include <cstdio>
@@ -27,29 +27,6 @@ struct stCarFBOSlot {
     bool m_used = false;
     std::unique_ptr<clFrameBufferObject> m_fbo;
     GLuint m_compressed_texture = 0;  // the DXT1 copy of a wheel slot; 0 for body slots
-};
-
-// Texture unit 0 holds texture (made the active unit) while the object lives; the render state is
-// pushed before and popped after, so the binding goes back through its cache.
-class clUnit0Binding {
-public:
-    explicit clUnit0Binding(GLuint texture, GLenum environment = GL_MODULATE) : m_rs(*clRenderState::getInstance()) {
-        stTextureState state = m_rs.GetTextureState();
-        state.unit[0].enable = 1;
-        state.unit[0].bind_type = GL_TEXTURE_2D;
-        state.unit[0].bind_id = texture;
-        state.unit[0].tex_env = environment;
-        m_rs.Push();
-        m_rs.SetTextureState(state);
-        m_rs.Setup();
-        m_rs.SetActiveTexture(GL_TEXTURE0);
-    }
-    ~clUnit0Binding() { m_rs.Pop(); }
-    clUnit0Binding(clUnit0Binding const&) = delete;
-    clUnit0Binding& operator=(clUnit0Binding const&) = delete;
-
-private:
-    clRenderState& m_rs;
 };
 
 GLuint CreateCompressedTexture() {

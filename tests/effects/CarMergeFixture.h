@@ -6,7 +6,7 @@
 #include "common/clConfig.h"
 #include "draw/clMMTEXCTRL.h"
 #include "graphics/clFrameBufferObject.h"
-#include "graphics/clRenderState.h"
+#include "effects/clUnit0Binding.h"
 #include "toolkit/DdsWriter.h"
 
 #include "support/GLTestWindow.h"
@@ -65,15 +65,7 @@ inline RgbaImage ReadFrameBuffer(clFrameBufferObject& fbo) {
 
 // Level `level` of a 2-D texture, decoded by the driver.
 inline RgbaImage ReadTexture(GLuint texture, int level) {
-    clRenderState& rs = *clRenderState::getInstance();
-    stTextureState state = rs.GetTextureState();
-    state.unit[0].enable = 1;
-    state.unit[0].bind_type = GL_TEXTURE_2D;
-    state.unit[0].bind_id = texture;
-    rs.Push();
-    rs.SetTextureState(state);
-    rs.Setup();
-    rs.SetActiveTexture(GL_TEXTURE0);
+    clUnit0Binding const bound(texture);
     RgbaImage image;
     GLint width = 0;
     GLint height = 0;
@@ -84,23 +76,13 @@ inline RgbaImage ReadTexture(GLuint texture, int level) {
     image.pixels.resize(static_cast<std::size_t>(width) * height * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
-    rs.Pop();
     return image;
 }
 
 inline GLint TextureParameter(GLuint texture, GLenum name) {
-    clRenderState& rs = *clRenderState::getInstance();
-    stTextureState state = rs.GetTextureState();
-    state.unit[0].enable = 1;
-    state.unit[0].bind_type = GL_TEXTURE_2D;
-    state.unit[0].bind_id = texture;
-    rs.Push();
-    rs.SetTextureState(state);
-    rs.Setup();
-    rs.SetActiveTexture(GL_TEXTURE0);
+    clUnit0Binding const bound(texture);
     GLint value = 0;
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, name, &value);
-    rs.Pop();
     return value;
 }
 

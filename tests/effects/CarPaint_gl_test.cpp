@@ -24,21 +24,10 @@
 
 namespace {
 
+using nsDrawTest::Placement;
+
 constexpr int W = GLTestWindow::WIDTH;
 constexpr int H = GLTestWindow::HEIGHT;
-
-clMatrix44f Placement(float yaw, float x, float y, float z) {
-    float const a = yaw * 3.14159265f / 180.0f;
-    clMatrix44f m = clMatrix44f::Identity();
-    m[0] = std::cos(a);
-    m[2] = -std::sin(a);
-    m[8] = std::sin(a);
-    m[10] = std::cos(a);
-    m[12] = x;
-    m[13] = y;
-    m[14] = z;
-    return m;
-}
 
 int Count(RgbaImage const& image, bool (*predicate)(stRGBA)) {
     int count = 0;
