@@ -94,6 +94,35 @@ TEST_F(CoinsAtTheBoard, ReinitialisationNeitherRepeatsNorLosesCoins) {
     EXPECT_EQ(Booked(), 7);
 }
 
+TEST_F(CoinsAtTheBoard, AfterAReinitialisationTheCoinsCountedSinceAreCreditedUpToALimit) {
+    struct stCase {
+        int before, since, credited;
+    };
+    stCase const cases[] = {
+        {120, 3, 3},
+        {5, 1, 1},
+        {200, clCoin::MAX_COINS_AFTER_RESTART + 30, clCoin::MAX_COINS_AFTER_RESTART},
+    };
+    int expected = 0;
+    for (stCase const& c : cases) {
+        SCOPED_TRACE(c.before);
+        Insert(c.before);
+        Run(3);
+        expected += c.before;
+        ASSERT_EQ(coin()->getCoin(0), expected);
+        m_board.Reinitialise();
+        ASSERT_EQ(m_board.board().coins(1), 0);
+        Insert(c.since);
+        Run(3);
+        expected += c.credited;
+        EXPECT_EQ(coin()->getCoin(0), expected);
+        Insert(1);
+        Run(3);
+        expected += 1;
+        EXPECT_EQ(coin()->getCoin(0), expected) << "later coins count one each";
+    }
+}
+
 TEST_F(CoinsAtTheBoard, AReconnectedBoardNeitherRepeatsNorLosesCoins) {
     Run(3);
     Insert(3);
