@@ -705,7 +705,7 @@ bool clKickback::decordResultCode(const unsigned char* answer) {
         m_error_code[3] = '\0';
         // Only the listed codes stop the board; any other is kept for getPCBError but rejected, so
         // that the force feedback runs on.
-        if (KnownCode(answer) != nullptr) {
+        if (KnownCode(m_error_code) != nullptr) {
             RaiseError();
             return true;
         }
