@@ -201,7 +201,7 @@ TEST_F(AnimeTest, ABlendCodeOutsideTheToolsRangeDrawsWithNormalBlending) {
         e.blend = code;
         elements.push_back(e);
     }
-    Write(CAUTION, nsToolkit::WriteAnm({{elements}}));
+    Write(CAUTION, nsToolkit::WriteAnm(std::vector<stAnmFrame>{stAnmFrame{elements}}));
     clSpriteAnime anime(sprites.get());
     anime.setAnime(CAUTION, 4, 0, 0, 1);
     ASSERT_TRUE(static_cast<bool>(anime)) << "the file is played";

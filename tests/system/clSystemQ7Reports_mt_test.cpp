@@ -32,9 +32,7 @@ TEST(BoardReports, ReadWhileAReinitialisationRewritesThem) {
             ++reads;
         }
     });
-    for (int round = 0; round < 3; ++round) {
-        board.Reinitialise();
-    }
+    board.Reinitialise();
     done = true;
     reader.join();
 

@@ -495,7 +495,7 @@ TEST(MiddlewareStartUp, ResultCodesInsteadOfExits) {
     EXPECT_EQ(zvSound2Main(16), ZVD_SOUND2_OK);
 }
 
-// The test mode's sound page calls these after a start-up that failed: each is refused.
+// The test mode's sound page calls these also when the sound system never started: each is refused.
 TEST(MiddlewareStartUp, SettingsCallsBeforeStartUpAreRefused) {
     struct stCase {
         char const* what;
@@ -525,13 +525,11 @@ TEST(MiddlewareStartUp, SettingsCallsBeforeStartUpAreRefused) {
          }},
     };
     for (int round = 0; round < 2; ++round) {
-        SCOPED_TRACE(round == 0 ? "never started" : "after a failed start-up");
-        std::unique_ptr<Middleware> failed;
+        SCOPED_TRACE(round == 0 ? "never started" : "after a shutdown");
         if (round == 1) {
-            std::string bad = nsMiddlewareTest::TestConfig();
-            bad[5] = 9;  // major version
-            failed = std::make_unique<Middleware>(bad);
-            ASSERT_NE(failed->InitResult(), ZVD_SOUND2_OK);
+            Middleware started;
+            ASSERT_EQ(started.InitResult(), ZVD_SOUND2_OK);
+            ASSERT_EQ(zvSound2GetOutputMode(), 1);
         }
         for (stCase const& c : cases) {
             EXPECT_EQ(c.call(), ZVD_SOUND2_ERROR_NOT_INITIALIZED) << c.what;
