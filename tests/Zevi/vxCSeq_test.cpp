@@ -318,12 +318,14 @@ TEST_F(SeqWithTrails, AGhostIsDrivenWithTheRaceTimeAndSlotZeroIsShownAsThePlayer
     vx::CGhost const& shown = *ghost;
     CSeq::pGhostAry[0] = std::move(ghost);
 
+    // The trail stands through its recorded count-down before it moves off.
+    float const moving = CSeq::START_OFFSET + 4.0f;
     int steps = 0;
-    while (CSeq::pTimeKeeper->GetTimer() < 3.0f && steps < 2000) {
+    while (CSeq::pTimeKeeper->GetTimer() < moving && steps < 3000) {
         CSeq::Exec(Pedal(1.0f));
         ++steps;
     }
-    ASSERT_GE(CSeq::pTimeKeeper->GetTimer(), 3.0f) << "the race runs";
+    ASSERT_GE(CSeq::pTimeKeeper->GetTimer(), moving) << "the race runs";
     // Driven in the step with the race time of that step.
     float const timer = CSeq::pTimeKeeper->GetTimer();
     vx::SSampleInfo091028 const expected = shown.Trail().GetSample(timer);

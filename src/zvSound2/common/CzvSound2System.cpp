@@ -291,9 +291,13 @@ int32_t CzvSound2System::KeyOnPrepareParam(int32_t handle, int32_t tone, int32_t
         *count = k;
     }
     // Tones that lost their draw or found no channel are a normal outcome of a key-on: it succeeds
-    // with no voice, and the reason is kept for a caller that asks.
+    // with no voice, and the reason is kept for a caller that asks. Any other failure of a key-on
+    // of which nothing sounds or waits is the caller's to see.
     m_nKeyOnFailure = k == 0 && queued == 0 ? failure : ZVD_SOUND2_OK;
-    return ZVD_SOUND2_OK;
+    bool const crowdedOut = failure == ZVD_SOUND2_ERROR_VOICE_PROBABILITY ||
+                            failure == ZVD_SOUND2_ERROR_VOICE_NOT_FOUND_SPACE ||
+                            failure == ZVD_SOUND2_ERROR_VOICE_PRIOR_OLDVOICE;
+    return m_nKeyOnFailure == ZVD_SOUND2_OK || crowdedOut ? ZVD_SOUND2_OK : m_nKeyOnFailure;
 }
 
 int32_t CzvSound2System::_setDelayLinkParam(uint32_t id, int32_t handle, void* header, int32_t tone, int32_t group,

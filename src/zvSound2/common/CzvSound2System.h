@@ -65,8 +65,8 @@ public:
                               float fxDecibel, float lowPass, float highPass, ZVS_SOUND2_3D_LISTENER const* listener,
                               ZVS_SOUND2_3D_EMITTER const* emitter, uint32_t* reqId, int32_t* count);
     ZVS_SOUND2_KEYON_PARAM const* KeyOnGetParam(uint32_t index) const;
-    // Why the last key-on prepared no voice though it succeeded (its tones all lost their draw of
-    // probability or found no channel); OK when it prepared one or queued one.
+    // Why the last key-on prepared no voice; OK when it prepared or queued one. A key-on whose
+    // tones only lost their draw of probability or found no channel succeeds: its reason is here.
     int32_t KeyOnGetLastFailure() const { return m_nKeyOnFailure; }
     int32_t CheckDelayLinkQue();
     int32_t GetUpdateParam(int32_t ch, ZVS_SOUND2_UPDATE_PARAM* out);
