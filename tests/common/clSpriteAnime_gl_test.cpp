@@ -207,8 +207,9 @@ TEST_F(AnimeTest, ABlendCodeOutsideTheToolsRangeDrawsWithNormalBlending) {
     ASSERT_TRUE(static_cast<bool>(anime)) << "the file is played";
     auto const packets = Drawn(anime);
     ASSERT_EQ(packets.size(), elements.size());
+    // Code 0 is the tool's normal blending: every other code draws the same way.
     for (clSpriteManager::stPacket const& packet : packets) {
-        EXPECT_EQ(packet.blend, nsSprite::BLEND_AUTO);
+        EXPECT_EQ(packet.blend, nsSprite::BLEND_NORMAL);
     }
 }
 
