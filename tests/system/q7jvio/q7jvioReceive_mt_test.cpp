@@ -19,8 +19,16 @@ using Bytes = std::vector<std::uint8_t>;
 // limit (far beyond any receive call that ends) runs out.
 class clBabblingLine {
 public:
-    explicit clBabblingLine(Bytes pattern) : m_pattern(std::move(pattern)) {
+    explicit clBabblingLine(Bytes const& pattern) {
+        while (m_chunk.size() < CHUNK) {
+            m_chunk.insert(m_chunk.end(), pattern.begin(), pattern.end());
+        }
         if (pipe2(m_fds, O_NONBLOCK) == 0) {
+            // A deep line, full before the call: the reader never finds it empty while the writer
+            // keeps it topped up.
+            fcntl(m_fds[1], F_SETPIPE_SZ, 1 << 20);
+            while (write(m_fds[1], m_chunk.data(), m_chunk.size()) > 0) {
+            }
             q7jvio_info.fd = m_fds[0];
             m_writer = std::thread([this] { Babble(); });
         }
@@ -52,10 +60,6 @@ public:
 
 private:
     void Babble() {
-        Bytes chunk;
-        while (chunk.size() < 480) {
-            chunk.insert(chunk.end(), m_pattern.begin(), m_pattern.end());
-        }
         auto const limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (!m_stop) {
             if (std::chrono::steady_clock::now() > limit) {
@@ -64,13 +68,14 @@ private:
             }
             pollfd room{m_fds[1], POLLOUT, 0};
             if (poll(&room, 1, 10) == 1) {
-                ssize_t const written = write(m_fds[1], chunk.data(), chunk.size());
+                ssize_t const written = write(m_fds[1], m_chunk.data(), m_chunk.size());
                 (void)written;
             }
         }
     }
 
-    Bytes m_pattern;
+    static constexpr std::size_t CHUNK = 60000;
+    Bytes m_chunk;
     int m_fds[2] = {-1, -1};
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_gave_up{false};
