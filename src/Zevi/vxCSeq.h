@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <memory>
 
-struct clGameInput;
+class clGameInput;
 struct clVector3f;
 
 namespace vx {
