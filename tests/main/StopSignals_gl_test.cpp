@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -26,23 +28,30 @@ using Clock = std::chrono::steady_clock;
 constexpr char STANDBY_LINE[] = "[SEQ] standby: close the window or press q to quit";
 constexpr char CLOCK_LINE[] = "[CMD] not a cabinet, skipped: su -c 'hwclock --hctosys'";
 constexpr char PAGE_CACHE_LINE[] = "[CMD] not a cabinet, skipped: su -c 'sysctl -w vm.drop_caches=3 > /dev/null'";
+constexpr char SHUTDOWN_LINE[] = "[MAIN] shutdown finished";
+constexpr char DISPLAY_LOST_LINE[] = "[MAIN] the display went away: the game ends";
 
 // The game's program running in a run directory of its own over the sample tree, its standard
 // output and error read line by line through one pipe.
 class clRunningGame {
 public:
-    explicit clRunningGame(std::string const& directory) {
+    // `display`: the X display to play on instead of the test's own (empty: the test's).
+    explicit clRunningGame(std::string const& directory, std::string const& display = "") {
         // The child's environment is made before the fork: never a cabinet (no shell command of
         // the game is run), and no leak report of a sanitizer build, whose SDL and X libraries
         // keep allocations of their own.
         std::vector<std::string> variables;
         for (char** entry = environ; *entry != nullptr; ++entry) {
             std::string const variable = *entry;
-            if (variable.rfind("GAME_CABINET=", 0) != 0 && variable.rfind("ASAN_OPTIONS=", 0) != 0) {
+            bool const replaced = !display.empty() && variable.rfind("DISPLAY=", 0) == 0;
+            if (variable.rfind("GAME_CABINET=", 0) != 0 && variable.rfind("ASAN_OPTIONS=", 0) != 0 && !replaced) {
                 variables.push_back(variable);
             }
         }
         variables.emplace_back("ASAN_OPTIONS=detect_leaks=0");
+        if (!display.empty()) {
+            variables.push_back("DISPLAY=" + display);
+        }
         std::vector<char*> envp;
         for (std::string& variable : variables) {
             envp.push_back(variable.data());
@@ -179,7 +188,8 @@ TEST(StopSignals, TheGameQuitsThroughItsNormalShutdownWithStatusZero) {
         ASSERT_TRUE(WIFEXITED(status)) << "status " << status << "\n" << testing::PrintToString(lines);
         EXPECT_EQ(WEXITSTATUS(status), 0) << testing::PrintToString(lines);
         ASSERT_FALSE(lines.empty());
-        EXPECT_EQ(lines.front(), "main");
+        EXPECT_EQ(lines.back(), SHUTDOWN_LINE) << testing::PrintToString(lines);
+        EXPECT_EQ(Position(lines, "main"), -1) << "no bare program name in the log";
         std::ptrdiff_t const clock = Position(lines, CLOCK_LINE);
         std::ptrdiff_t const standby = Position(lines, STANDBY_LINE);
         std::ptrdiff_t const pageCache = Position(lines, PAGE_CACHE_LINE);
@@ -188,6 +198,90 @@ TEST(StopSignals, TheGameQuitsThroughItsNormalShutdownWithStatusZero) {
         for (std::string const& line : lines) {
             EXPECT_EQ(line.find("XIO"), std::string::npos) << "the display went before the game: " << line;
         }
+    }
+}
+
+// A virtual display of the test's own, which the test can take away.
+class clOwnDisplay {
+public:
+    clOwnDisplay() {
+        int ends[2];
+        if (pipe(ends) != 0) {
+            return;
+        }
+        std::string const fd = std::to_string(ends[1]);
+        m_pid = fork();
+        if (m_pid == 0) {
+            close(ends[0]);
+            int const quiet = open("/dev/null", O_WRONLY);
+            dup2(quiet, STDOUT_FILENO);
+            dup2(quiet, STDERR_FILENO);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1360x768x24", "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(ends[1]);
+        // Xvfb writes its display number once it accepts clients.
+        std::string number;
+        for (;;) {
+            pollfd wait{ends[0], POLLIN, 0};
+            if (poll(&wait, 1, 60000) <= 0) {
+                break;
+            }
+            char c = 0;
+            if (read(ends[0], &c, 1) != 1 || c == '\n') {
+                break;
+            }
+            number += c;
+        }
+        close(ends[0]);
+        if (!number.empty()) {
+            m_name = ":" + number;
+        }
+    }
+    ~clOwnDisplay() { end(); }
+    clOwnDisplay(clOwnDisplay const&) = delete;
+    clOwnDisplay& operator=(clOwnDisplay const&) = delete;
+
+    std::string const& name() const { return m_name; }
+    // The server is killed outright, as a crashed or closed X server goes.
+    void end() {
+        if (m_pid > 0) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+            m_pid = -1;
+        }
+    }
+
+private:
+    pid_t m_pid = -1;
+    std::string m_name;
+};
+
+// The X server goes away under the running game: it ends with status 1 and one line saying so,
+// never with a signal (the sound mixer and the worker threads must not run on into a freed heap).
+TEST(DisplayLoss, TheGameEndsWithStatusOneAndOneLineWhenItsDisplayGoesAway) {
+    std::string const sample = SampleTreeRoot();
+    ASSERT_FALSE(sample.empty()) << "the sample tree could not be written";
+    for (int const afterMs : {0, 1500}) {
+        SCOPED_TRACE(afterMs);
+        clOwnDisplay display;
+        ASSERT_FALSE(display.name().empty()) << "no virtual display";
+        TempDir run;
+        fs::create_directory_symlink(fs::path(sample) / "data", fs::path(run.path()) / "data");
+        clRunningGame game(run.path(), display.name());
+        ASSERT_TRUE(game.started());
+        ASSERT_TRUE(game.waitForLine(STANDBY_LINE, std::chrono::seconds(120)))
+            << testing::PrintToString(game.lines());
+        std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
+        display.end();
+        int const status = game.waitForEnd(std::chrono::seconds(60));
+        std::vector<std::string> const& lines = game.lines();
+        ASSERT_TRUE(WIFEXITED(status)) << "status " << status << "\n" << testing::PrintToString(lines);
+        EXPECT_EQ(WEXITSTATUS(status), 1) << testing::PrintToString(lines);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), DISPLAY_LOST_LINE) << testing::PrintToString(lines);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), DISPLAY_LOST_LINE), 1);
     }
 }
 

@@ -226,10 +226,10 @@ stHeadlessResult RunHeadlessRace(stHeadlessRace const& race) {
     result.started = true;
     for (int i = 0; i < CONFIG_TARGET_SLOTS; ++i) {
         if (init.bLoadFailed[i] != 0 || init.bCourseMismatch[i] != 0) {
-            char text[96];
-            std::snprintf(text, sizeof text, "target slot %d: trail %s", i,
-                          init.bLoadFailed[i] != 0 ? "not loaded" : "of another course");
-            result.error = text;
+            std::string const file =
+                i < static_cast<int>(race.opponents.size()) ? race.opponents[static_cast<std::size_t>(i)].trail : "";
+            result.error = "target slot " + std::to_string(i) + ": trail " + file +
+                           (init.bLoadFailed[i] != 0 ? " not loaded" : " of another course") + ", a CPU rival races instead";
         }
     }
     vx::CMcPilot pilot;
