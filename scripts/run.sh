@@ -86,6 +86,8 @@ start_virtual_display() {
         exit 1
     fi
     export DISPLAY=":$number"
+    # The game then names only the ways to quit that work there.
+    export GAME_VIRTUAL_DISPLAY=1
 }
 
 if [ -z "${DISPLAY:-}" ]; then

@@ -119,6 +119,8 @@ bool StartVideo(clConfig const& config, clCommandLine const& options) {
         SayWhenThereIsNoDisplay();
         return false;
     }
+    // SDL opened the display and installed its own handler for its loss; ours takes over.
+    clDisplayLoss::Install();
     for (stSdlAttribute const& row : SdlAttributes(config.USE_DEPTH_16BIT, options.isNoSync())) {
         if (SDL_GL_SetAttribute(row.attribute, row.value) != 0) {
             std::fprintf(stderr, "Unable to SDL_GL_SetAttribute(%s, %d): %s\n", row.name,
@@ -132,7 +134,6 @@ bool StartVideo(clConfig const& config, clCommandLine const& options) {
         SayWhenThereIsNoDisplay();
         return false;
     }
-    clDisplayLoss::Install();
     if (glGetError() != GL_NO_ERROR) {
         return false;
     }

@@ -189,6 +189,11 @@ void clNet::setInterfaceAddress() {
     p.mac = now.mac;
 }
 
+bool clNet::hasFailed() const {
+    clPimpl const& p = *m_pimpl;
+    return (p.server != nullptr && p.server->isFailed()) || (p.client != nullptr && p.client->isFailed());
+}
+
 void clNet::start() {
     clPimpl& p = *m_pimpl;
     {

@@ -25,7 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr char STANDBY_LINE[] = "[SEQ] standby: close the window or press q to quit";
+constexpr char STANDBY_LINE[] = "[SEQ] standby: close the window, press Escape or q, or Ctrl-C to quit";
 constexpr char CLOCK_LINE[] = "[CMD] not a cabinet, skipped: su -c 'hwclock --hctosys'";
 constexpr char PAGE_CACHE_LINE[] = "[CMD] not a cabinet, skipped: su -c 'sysctl -w vm.drop_caches=3 > /dev/null'";
 constexpr char SHUTDOWN_LINE[] = "[MAIN] shutdown finished";
@@ -44,7 +44,8 @@ public:
         for (char** entry = environ; *entry != nullptr; ++entry) {
             std::string const variable = *entry;
             bool const replaced = !display.empty() && variable.rfind("DISPLAY=", 0) == 0;
-            if (variable.rfind("GAME_CABINET=", 0) != 0 && variable.rfind("ASAN_OPTIONS=", 0) != 0 && !replaced) {
+            if (variable.rfind("GAME_CABINET=", 0) != 0 && variable.rfind("ASAN_OPTIONS=", 0) != 0 &&
+                variable.rfind("GAME_VIRTUAL_DISPLAY=", 0) != 0 && !replaced) {
                 variables.push_back(variable);
             }
         }

@@ -212,7 +212,12 @@ int main(int argc, char** argv) {
         race.mode = enGameMode_Battle;
         link = std::make_unique<nsToolkit::clHeadlessLink>(root, group, race.linkPcb, race.linkTotal);
         if (!link->WaitLinked(std::chrono::seconds(30))) {
-            std::fprintf(stderr, "headless_race: the other cabinets did not link\n");
+            if (link->Failed()) {
+                std::fprintf(stderr, "headless_race: the link could not start; a second cabinet on one host needs "
+                                     "a network namespace of its own (scripts/cabinets.sh makes them)\n");
+            } else {
+                std::fprintf(stderr, "headless_race: the other cabinets did not link\n");
+            }
             return 1;
         }
         // The wait for the other cabinets' answers counts frames too: it runs at the real frame

@@ -17,6 +17,8 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <cstdlib>
+#include <unistd.h>
 
 namespace nsToolkit {
 
@@ -218,9 +220,25 @@ stHeadlessResult RunHeadlessRace(stHeadlessRace const& race) {
     stHeadlessResult result;
     vx::RandomGlobal::Reset(race.seed);
     vx::fRateMuRate = 1.0f;
-    SSeqInitStatus const init = vx::CSeq::Init(HeadlessConfig(race));
+    // The engine takes the result's lap time (and so the skill) from the run's recording: the run
+    // is always recorded, into a file of its own that goes again when none was asked for.
+    SConfigPlay config = HeadlessConfig(race);
+    std::string& recording = config.Sampling.sFileAry[SConfigSampling::OWN_RECORDING];
+    bool const scratch = recording.empty();
+    if (scratch) {
+        char path[] = "/tmp/headless_race_run_XXXXXX";
+        int const fd = mkstemp(path);
+        if (fd >= 0) {
+            close(fd);
+            recording = path;
+        }
+    }
+    SSeqInitStatus const init = vx::CSeq::Init(config);
     if (!vx::CSeq::bIsInitialized) {
         result.error = init.bDoubleInit != 0 ? "a race is already running" : "the configuration was refused";
+        if (scratch && !recording.empty()) {
+            unlink(recording.c_str());
+        }
         return result;
     }
     result.started = true;
@@ -263,6 +281,11 @@ stHeadlessResult RunHeadlessRace(stHeadlessRace const& race) {
         }
     }
     result.finalState = vx::CState::eState;
+    // A linked cabinet fixes its rank 0.4 s after its goal, when a cabinet running behind it may
+    // not have crossed yet; the result printed is the settled one, once every goal time is known.
+    if (result.finished && linked && !result.linkLost) {
+        vx::CSeq::GetPlayResult(&record);
+    }
     if (result.finished) {
         result.rank = record.nRank;
         result.goalTime = record.fGoalTime;
@@ -273,6 +296,9 @@ stHeadlessResult RunHeadlessRace(stHeadlessRace const& race) {
     CollectSlots(&result);
     result.hash = hash.Value();
     vx::CSeq::End();
+    if (scratch && !recording.empty()) {
+        unlink(recording.c_str());
+    }
     return result;
 }
 
