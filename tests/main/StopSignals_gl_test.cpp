@@ -27,7 +27,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr char STANDBY_LINE[] = "[SEQ] standby: close the window, press Escape or q, or Ctrl-C to quit";
 constexpr char CLOCK_LINE[] = "[CMD] not a cabinet, skipped: su -c 'hwclock --hctosys'";
-constexpr char PAGE_CACHE_LINE[] = "[CMD] not a cabinet, skipped: su -c 'sysctl -w vm.drop_caches=3 > /dev/null'";
+// The command ends with a line break, which the log shows as "\n".
+constexpr char PAGE_CACHE_LINE[] =
+    "[CMD] not a cabinet, skipped: su -c 'sysctl -w vm.drop_caches=3 > /dev/null'\\n";
 constexpr char SHUTDOWN_LINE[] = "[MAIN] shutdown finished";
 constexpr char DISPLAY_LOST_LINE[] = "[MAIN] the display went away: the game ends";
 
@@ -191,6 +193,11 @@ TEST(StopSignals, TheGameQuitsThroughItsNormalShutdownWithStatusZero) {
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(lines.back(), SHUTDOWN_LINE) << testing::PrintToString(lines);
         EXPECT_EQ(Position(lines, "main"), -1) << "no bare program name in the log";
+        for (std::string const& line : lines) {
+            if (line.find("su -c") != std::string::npos) {
+                EXPECT_EQ(line.rfind("[CMD] ", 0), 0u) << "a command is logged only in its [CMD] line: " << line;
+            }
+        }
         std::ptrdiff_t const clock = Position(lines, CLOCK_LINE);
         std::ptrdiff_t const standby = Position(lines, STANDBY_LINE);
         std::ptrdiff_t const pageCache = Position(lines, PAGE_CACHE_LINE);
