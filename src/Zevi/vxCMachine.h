@@ -88,7 +88,7 @@ struct SCarSoundWork {
 // The player car's course position as the CPU rivals read it (24 bytes).
 struct SPotentialInfo {
     int32_t nVehicleId;
-    int32_t nReserved;   // always 0
+    int32_t nCarId;      // enGameCarId: picks the avoidance data of this car
     float fOdo;          // mm
     float fdOdo;         // mm/s
     float fPX;           // mm

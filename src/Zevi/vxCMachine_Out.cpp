@@ -286,7 +286,7 @@ void CMachine::GetInfoCarMirror(SInfoCarCamera* out) const {
 }
 
 SPotentialInfo CMachine::GetPotentialInfo() const {
-    return SPotentialInfo{nVehicleId, 0, slit.fOdo, slit.GetdOdo(), slit.fPX, slit.GetdPX()};
+    return SPotentialInfo{nVehicleId, nCarId, slit.fOdo, slit.GetdOdo(), slit.fPX, slit.GetdPX()};
 }
 
 bool CMachine::GetRevLamp() const {

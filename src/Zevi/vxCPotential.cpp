@@ -44,7 +44,7 @@ void CPotential::AddChartLaneOn(SPathInfo const& path, float w) {
 }
 
 void CPotential::AddChart_Avoid(SPotentialInfo const& other, bool flag) {
-    SPotentialData const& data = ReferPotentialData(other.nReserved, flag);
+    SPotentialData const& data = ReferPotentialData(other.nCarId, flag);
     float const closing = m_info.fdOdo - other.fdOdo;
     float const gap = other.fOdo - m_info.fOdo;
     float const time = closing != 0.0f ? gap / closing : std::numeric_limits<float>::max();

@@ -111,7 +111,7 @@ SSampleInfo091028 CTarget::GetSampleInfo() const {
 SPotentialInfo CTarget::GetPotentialInfo() const {
     SPotentialInfo p{};
     p.nVehicleId = nGridNo;
-    p.nReserved = nHitKind;
+    p.nCarId = nHitKind;
     p.fOdo = SlitCar.fOdo;
     p.fdOdo = SamplerDual.GetdOdo(fTrailSec);
     p.fPX = SlitCar.fPX;

@@ -4,12 +4,15 @@
 #include "common/clCSVObject.h"
 #include "common/clFileSystem.h"
 
+#include <atomic>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
-#include <fstream>
 #include <limits>
+#include <mutex>
 #include <unistd.h>
 
 namespace {
@@ -37,18 +40,87 @@ void SyncDirectoryOf(std::string const& path) {
     }
 }
 
-// Writes `content` to `path` + ".tmp", puts it on disk and renames it over `path`: the copy at
-// `path` is the old file or the new one at every instant, never a partial one. A failure removes
-// the temporary file and leaves `path` as it was.
+std::mutex& WriteLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+// Set by tests on their own thread, read by whichever thread writes.
+std::atomic<clFileSaveSystem::BeforeReplaceHook> s_beforeReplace{nullptr};
+
+// Creates a temporary file beside `path` that no other write holds: `path` + "." + a suffix that
+// is unique within this process and against every file already there (O_EXCL), + ".tmp". Returns
+// the open descriptor (or -1) and the name in `temporary`.
+int CreateTemporary(std::string const& path, std::string& temporary) {
+    static std::atomic<unsigned long> s_counter{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = path + "." + std::to_string(::getpid()) + "-" + std::to_string(++s_counter) +
+                    clFileSaveSystem::TmpExt;
+        int const fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) {
+            return fd;
+        }
+    }
+    return -1;
+}
+
+// True for the temporary files a write of `base` leaves when its process dies:
+// `base` + ".<pid>-<n>.tmp" of another process. The fixed name `base` + ".tmp" belongs to the
+// copy and repair operations of the trees, which overwrite it themselves.
+bool IsStaleTemporary(std::string const& entry, std::string const& base, std::string const& ownPid) {
+    std::string const ext(clFileSaveSystem::TmpExt);
+    if (entry.size() <= base.size() + 1 + ext.size() || entry.compare(0, base.size() + 1, base + ".") != 0 ||
+        entry.compare(entry.size() - ext.size(), ext.size(), ext) != 0) {
+        return false;
+    }
+    std::string const middle = entry.substr(base.size() + 1, entry.size() - base.size() - 1 - ext.size());
+    std::string::size_type const dash = middle.find('-');
+    if (dash == std::string::npos || dash == 0 || dash + 1 == middle.size() ||
+        middle.find_first_not_of("0123456789-") != std::string::npos || middle.find('-', dash + 1) != std::string::npos) {
+        return false;
+    }
+    return middle.substr(0, dash) != ownPid;
+}
+
+// Removes what killed writes of `path` left beside it. Runs under the write lock, so no write of
+// this process holds any of them.
+void RemoveStaleTemporaries(std::string const& path) {
+    std::string::size_type const slash = path.rfind('/');
+    std::string const directory = slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+    std::string const base = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string const ownPid = std::to_string(::getpid());
+    DIR* const listing = ::opendir(directory.c_str());
+    if (listing == nullptr) {
+        return;
+    }
+    std::vector<std::string> stale;
+    while (dirent const* const entry = ::readdir(listing)) {
+        if (IsStaleTemporary(entry->d_name, base, ownPid)) {
+            stale.push_back(directory + "/" + entry->d_name);
+        }
+    }
+    ::closedir(listing);
+    for (std::string const& name : stale) {
+        ::unlink(name.c_str());
+    }
+}
+
+// Writes `content` into a temporary file of its own beside `path`, puts it on disk and renames it
+// over `path`: the copy at `path` is the old file or the new one at every instant, never a partial
+// one, whatever other writes of the same name do meanwhile. A failure removes the temporary file
+// and leaves `path` as it was.
 bool ReplaceAtomically(std::string const& path, std::string const& content) {
-    std::string const temporary = path + clFileSaveSystem::TmpExt;
-    int const fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    std::string temporary;
+    int const fd = CreateTemporary(path, temporary);
     if (fd < 0) {
         return false;
     }
     bool ok = FileSystem::WriteAll(fd, content.data(), content.size());
     ok = (::fsync(fd) == 0) && ok;
     ok = (::close(fd) == 0) && ok;
+    if (clFileSaveSystem::BeforeReplaceHook const hook = s_beforeReplace.load(); ok && hook != nullptr) {
+        hook(temporary, path);
+    }
     if (ok && ::rename(temporary.c_str(), path.c_str()) == 0) {
         SyncDirectoryOf(path);
         return true;
@@ -218,10 +290,15 @@ bool clFileSaveSystem::openInput(std::string const& name, std::ios_base::openmod
     return m_open;
 }
 
+// Writability is tested with a file of the probe's own, removed at once, so that the probe never
+// touches a temporary file that a write of the same name (on the save worker) holds.
 bool clFileSaveSystem::probeTemporary() {
     for (int tree = 0; tree < 2; ++tree) {
-        std::ofstream probe(TreePath(tree) + m_name + TmpExt, (m_mode & ~std::ios_base::in) | std::ios_base::out);
-        if (probe.is_open()) {
+        std::string probe;
+        int const fd = CreateTemporary(TreePath(tree) + m_name, probe);
+        if (fd >= 0) {
+            ::close(fd);
+            ::unlink(probe.c_str());
             m_backupNo = tree;
             return true;
         }
@@ -235,6 +312,10 @@ bool clFileSaveSystem::openOutput(std::string const& name, std::ios_base::openmo
     m_backupNo = -1;
     m_open = check ? probeTemporary() : true;
     return m_open;
+}
+
+clFileSaveSystem::BeforeReplaceHook clFileSaveSystem::SetBeforeReplaceHook(BeforeReplaceHook hook) {
+    return s_beforeReplace.exchange(hook);
 }
 
 bool clFileSaveSystem::finalOutput(std::stringstream& buffer, bool /*finalFlag*/) {
@@ -254,6 +335,12 @@ bool clFileSaveSystem::writeBothCopies(std::stringstream& buffer) {
         return false;
     }
     std::string const file = Frame(buffer.str());
+    // One write of both copies at a time: a synchronous write beside a worker write of the same
+    // name then ends with both copies of the later one, never one copy of each.
+    std::lock_guard<std::mutex> const lock(WriteLock());
+    for (int tree = 0; tree < 2; ++tree) {
+        RemoveStaleTemporaries(TreePath(tree) + m_name);
+    }
     bool const mirror = ReplaceAtomically(TreePath(1) + m_name, file);
     bool const primary = ReplaceAtomically(TreePath(0) + m_name, file);
     return mirror && primary;

@@ -86,6 +86,12 @@ public:
     static bool isSave();
     static void clearSaveFlag();
 
+    // Called with the temporary file and the copy it is about to replace, once the new content is
+    // on disk and before the rename, on the writing thread. Lets a test hold a write at that point;
+    // null (the default) calls nothing. Returns the previous hook.
+    using BeforeReplaceHook = void (*)(std::string const& temporary, std::string const& copy);
+    static BeforeReplaceHook SetBeforeReplaceHook(BeforeReplaceHook hook);
+
 protected:
     virtual bool openOutput(std::string const& name, std::ios_base::openmode mode, bool check);
     virtual bool openInput(std::string const& name, std::ios_base::openmode mode);
@@ -94,7 +100,7 @@ protected:
 
     // The write sequence, without any hook: stores the buffer's body into both trees.
     bool writeBothCopies(std::stringstream& buffer);
-    // Creates the empty temporary file of the first writable tree and sets the backup number.
+    // Sets the backup number to the first tree where a file can be created; leaves no file behind.
     bool probeTemporary();
     bool loadFirstValidCopy();
     // Flushes and runs finalOutput for an object still open for writing, then empties it.

@@ -36,7 +36,7 @@ public:
     int32_t textureCount() const { return tableCount(8, 12, 4); }
     // File name of texture index, relative to the model's directory; null when out of range.
     char const* textureName(int32_t index) const {
-        return inTable(index, textureCount()) ? m_file.string(m_file.u32(u32(12) + 4 * index)) : nullptr;
+        return inTable(index, textureCount()) ? nameAt(m_file.u32(u32(12) + 4 * index)) : nullptr;
     }
 
     int32_t namedNodeCount() const { return tableCount(16, 20, NAMED_ENTRY_SIZE); }
@@ -69,6 +69,8 @@ public:
 
 private:
     static bool inTable(int32_t index, int32_t count) { return index >= 0 && index < count; }
+    // A name offset of 0 means no name (offset 0 is the file head, never a name).
+    char const* nameAt(uint32_t offset) const { return offset != 0 ? m_file.string(offset) : nullptr; }
     int32_t tableCount(uint32_t countField, uint32_t tableField, uint32_t entrySize) const {
         int32_t const count = i32(countField);
         uint32_t const table = u32(tableField);
@@ -81,7 +83,7 @@ private:
         stMDLNamedNode entry;
         if (inTable(index, count)) {
             uint32_t const at = u32(tableField) + index * NAMED_ENTRY_SIZE;
-            entry.name = m_file.string(m_file.u32(at));
+            entry.name = nameAt(m_file.u32(at));
             entry.node = MDLNode(m_file, m_file.u32(at + 4));
         }
         return entry;

@@ -1,9 +1,17 @@
 #include "draw/clFilePool.h"
 
+#include "common/clReportOnce.h"
 #include "draw/clFileCacheLookup.h"
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+
+namespace {
+
+clReportOnce s_reported;
+
+}  // namespace
 
 int clFilePool::find(char const* path) const {
     if (path == nullptr) {
@@ -34,6 +42,7 @@ int clFilePool::acquire(char const* path) {
         buffer.reset(new uint8_t[size > 0 ? size : 1]);
         std::memcpy(buffer.get(), cached.data(), size);
     } else if (!readFile(path, buffer, size)) {
+        report(path);
         return -1;
     }
     return enter(path, buffer, size);
@@ -65,6 +74,7 @@ bool clFilePool::load(char const* path) {
     std::unique_ptr<uint8_t[]> buffer;
     uint32_t size = 0;
     if (!readFile(path, buffer, size)) {
+        report(path);
         return false;
     }
     return enter(path, buffer, size) >= 0;
@@ -96,6 +106,7 @@ bool clFilePool::dumpFile(char const* fileName) const {
 
 int clFilePool::enter(char const* path, std::unique_ptr<uint8_t[]>& buffer, uint32_t size) {
     m_lastCheck = m_checker(clByteView(buffer.get(), size));
+    report(path);
     if (!m_lastCheck.accepted) {
         return -1;
     }
@@ -140,5 +151,27 @@ void clFilePool::dropUser(int index) {
     stFilePoolEntry& entry = m_entries[static_cast<size_t>(index)];
     if (--entry.users <= 0) {
         m_entries.erase(m_entries.begin() + index);
+    }
+}
+
+// Says what the last check found about path: a refusal, a head that gives the file no root, or
+// textures that have no name and are drawn without. Once per file and finding.
+void clFilePool::report(char const* path) const {
+    stModelFileCheck const& check = m_lastCheck;
+    std::string finding;
+    if (check.error != enModelFileError::NONE) {
+        char at[32];
+        std::snprintf(at, sizeof at, " (at offset %u)", static_cast<unsigned>(check.at));
+        bool const located = check.error != enModelFileError::UNREADABLE && check.error != enModelFileError::TOO_LARGE &&
+                             check.error != enModelFileError::TOO_SHORT && check.error != enModelFileError::BAD_HEAD;
+        finding = std::string(check.accepted ? "entered without a root: " : "refused: ") +
+                  clModelFileCheck::ErrorText(check.error) + (located ? at : "");
+    } else if (check.unnamedTextures > 0) {
+        finding = "texture " + std::to_string(check.firstUnnamedTexture) + " has no name" +
+                  (check.unnamedTextures > 1 ? " (and " + std::to_string(check.unnamedTextures - 1) + " more)" : "") +
+                  ": drawn without it";
+    }
+    if (!finding.empty() && s_reported.first(std::string(m_kind) + '\n' + path + '\n' + finding)) {
+        std::fprintf(stderr, "[%s] %s: %s\n", m_kind, path, finding.c_str());
     }
 }

@@ -18,12 +18,14 @@ struct stFilePoolEntry {
 };
 
 // The shared store behind clModel and clMotion: each file once, by exact path, with a count of
-// users. A file enters only after its check accepted it; a refused file leaves the pool as it was.
+// users. A file enters only after its check accepted it; a refused file leaves the pool as it was
+// and one line in the log, naming the file and the reason, however often it is asked for.
 class clFilePool {
 public:
     using Checker = stModelFileCheck (*)(clByteView);
 
-    explicit clFilePool(Checker checker) : m_checker(checker) {}
+    // kind names the files in the log ("model", "motion").
+    clFilePool(Checker checker, char const* kind) : m_checker(checker), m_kind(kind) {}
 
     int find(char const* path) const;
     // The entry holding path with one more user: an entry already there, else the file taken from
@@ -48,8 +50,10 @@ private:
     int enter(char const* path, std::unique_ptr<uint8_t[]>& buffer, uint32_t size);
     bool readFile(char const* path, std::unique_ptr<uint8_t[]>& buffer, uint32_t& size);
     void dropUser(int index);
+    void report(char const* path) const;
 
     Checker m_checker;
+    char const* m_kind;
     std::vector<stFilePoolEntry> m_entries;
     stModelFileCheck m_lastCheck;
 };

@@ -159,3 +159,17 @@ enDDSError clKITEXDDS::parse(uint8_t const* bytes, uint32_t length) {
     }
     return enDDSError::NONE;
 }
+
+char const* clKITEXDDS::ErrorText(enDDSError error) {
+    switch (error) {
+        case enDDSError::NONE: return "ok";
+        case enDDSError::TRUNCATED_HEADER: return "shorter than the DDS header";
+        case enDDSError::BAD_SIZE: return "width or height out of range";
+        case enDDSError::BAD_MIP_COUNT: return "more mip levels than the image has";
+        case enDDSError::TRUNCATED_DATA: return "pixel data shorter than the header promises";
+        case enDDSError::TOO_LARGE: return "file larger than the read pool";
+        case enDDSError::UNREADABLE: return "file cannot be read";
+        case enDDSError::UPLOAD_FAILED: return "the driver refused the image";
+    }
+    return "unknown";
+}

@@ -57,6 +57,8 @@ public:
 
     // The static buffer that file loads read into; loads are not re-entrant.
     static uint8_t* Pool();
+    // A short text for what a load found wrong ("ok" for NONE).
+    static char const* ErrorText(enDDSError error);
 
     static stDDSColorData const ColorDataList[KIND_COUNT];
 };

@@ -1,5 +1,6 @@
 #include "draw/clMMTEXCTRL.h"
 
+#include "common/clReportOnce.h"
 #include "draw/clFileCacheLookup.h"
 #include "graphics/clRenderState.h"
 #include "system/clApplication.h"
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 clMMTEXCTRL* mm_control_texture = nullptr;
 enDDSError clMMTEXCTRL::sm_lastError = enDDSError::NONE;
@@ -16,6 +18,15 @@ enDDSError clMMTEXCTRL::sm_lastError = enDDSError::NONE;
 namespace {
 
 std::unique_ptr<clMMTEXCTRL[]> s_table;
+clReportOnce s_reported;
+
+// One line per texture file and reason: scenes ask for the same texture again and again.
+void ReportFailedTexture(char const* path, char const* reason) {
+    std::string const file = path != nullptr ? path : "(no path)";
+    if (s_reported.first(file + '\n' + reason)) {
+        std::fprintf(stderr, "[clMMTEXCTRL] %s: not loaded: %s\n", file.c_str(), reason);
+    }
+}
 
 GLenum const CubeFaceTargets[clKITEXDDS::FACE_COUNT] = {
     GL_TEXTURE_CUBE_MAP_POSITIVE_X, GL_TEXTURE_CUBE_MAP_NEGATIVE_X, GL_TEXTURE_CUBE_MAP_POSITIVE_Y,
@@ -175,6 +186,7 @@ int clMMTEXCTRL::loadTextureData(clKITEXDDS const& image, char const* filePath, 
     clMMTEXCTRL* const target = slotAt(slot);
     if (target == nullptr || target->refCount > 0 || image.data == nullptr || image.kind < 0 ||
         image.kind >= clKITEXDDS::KIND_COUNT) {
+        sm_lastError = enDDSError::UPLOAD_FAILED;
         return 0;
     }
     if (image.colorData().compressed && !GLEW_EXT_texture_compression_s3tc) {
@@ -294,6 +306,7 @@ int mmAcquireTexture(char const* path, char const* name, uint32_t wrap) {
         }
     }
     if (slot < 0) {
+        ReportFailedTexture(path, "the texture table is full");
         return -1;
     }
     clByteView const cached = clFileCacheLookup::Find(path);
@@ -301,7 +314,11 @@ int mmAcquireTexture(char const* path, char const* name, uint32_t wrap) {
         cached.data() != nullptr
             ? mm_control_texture->loadTextureFromMemory(cached.data(), cached.size(), path, name, slot, wrap)
             : mm_control_texture->loadTexture(path, name, slot, wrap);
-    return loaded ? slot : -1;
+    if (!loaded) {
+        ReportFailedTexture(path, clKITEXDDS::ErrorText(clMMTEXCTRL::LastError()));
+        return -1;
+    }
+    return slot;
 }
 
 void mmReleaseTexture(int slot) {

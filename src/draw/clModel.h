@@ -6,6 +6,7 @@
 
 struct stModelFileTraits {
     using Root = MDLRoot;
+    static constexpr char const* Label = "model";
     static constexpr clFilePool::Checker Check = clModelFileCheck::CheckModel;
 };
 

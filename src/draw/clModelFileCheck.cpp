@@ -188,7 +188,9 @@ bool CheckNamedTable(clCheck& check, int32_t count, uint32_t table, uint32_t fie
     clByteView const& file = check.file();
     for (int32_t i = 0; i < count; ++i) {
         uint32_t const at = table + static_cast<uint32_t>(i) * MDLRoot::NAMED_ENTRY_SIZE;
-        if (!check.name(file.u32(at)) || !check.record(file.u32(at + 4), MDLNode::SIZE, true)) {
+        // A node entered without a name is one that no name finds.
+        uint32_t const name = file.u32(at);
+        if ((name != 0 && !check.name(name)) || !check.record(file.u32(at + 4), MDLNode::SIZE, true)) {
             return false;
         }
     }
@@ -218,7 +220,14 @@ bool CheckModelRoot(clCheck& check, uint32_t rootOffset) {
         return false;
     }
     for (int32_t i = 0; i < textures; ++i) {
-        if (!check.name(file.u32(textureTable + 4 * static_cast<uint32_t>(i)))) {
+        uint32_t const name = file.u32(textureTable + 4 * static_cast<uint32_t>(i));
+        if (name == 0) {
+            // A texture without a name is one the materials do without, not a broken file.
+            stModelFileCheck& out = check.out();
+            out.firstUnnamedTexture = out.unnamedTextures++ == 0 ? i : out.firstUnnamedTexture;
+            continue;
+        }
+        if (!check.name(name)) {
             return false;
         }
     }

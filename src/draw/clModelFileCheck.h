@@ -27,6 +27,9 @@ struct stModelFileCheck {
     uint32_t root = 0;
     enModelFileError error = enModelFileError::NONE;
     uint32_t at = 0;  // offset of the offending field or record
+    // Texture entries with a name offset of 0: accepted, their materials go without that texture.
+    int32_t unnamedTextures = 0;
+    int32_t firstUnnamedTexture = -1;
 };
 
 // Checks a whole model or motion file before the pool takes it: every offset, count, list and

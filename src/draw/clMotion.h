@@ -6,6 +6,7 @@
 
 struct stMotionFileTraits {
     using Root = MTNRoot;
+    static constexpr char const* Label = "motion";
     static constexpr clFilePool::Checker Check = clModelFileCheck::CheckMotion;
 };
 

@@ -50,7 +50,7 @@ public:
     static clFilePool const& pool() { return sm_pool; }
 
 private:
-    static inline clFilePool sm_pool{Traits::Check};
+    static inline clFilePool sm_pool{Traits::Check, Traits::Label};
 
     uint8_t const* m_buffer = nullptr;
     uint32_t m_size = 0;

@@ -119,9 +119,10 @@ TEST_F(CarOutputs, RecordsOfAStepAfterPlacement) {
                                     camera.mView[4 * r + 2] * camera.mView[4 * r + 2]);
         EXPECT_NEAR(len, 1.0f, 1e-4f);
     }
+    m.nCarId = 7;
     vx::SPotentialInfo const pot = m.GetPotentialInfo();
     EXPECT_EQ(pot.nVehicleId, 0);
-    EXPECT_EQ(pot.nReserved, 0);
+    EXPECT_EQ(pot.nCarId, 7) << "the avoidance data of the player's own car";
     EXPECT_EQ(pot.fOdo, m.slit.fOdo);
     EXPECT_EQ(pot.fPX, m.slit.fPX);
     SInfoCarDisp disp;

@@ -659,7 +659,7 @@ TEST_F(TargetReplay, SampleAndPotentialOfTheCarsPresentState) {
 
     vx::SPotentialInfo const p = car->GetPotentialInfo();
     EXPECT_EQ(p.nVehicleId, 1);
-    EXPECT_EQ(p.nReserved, set.nReserved);
+    EXPECT_EQ(p.nCarId, set.nReserved) << "a target car passes its collision box word";
     EXPECT_FLOAT_EQ(p.fOdo, car->SlitCar.fOdo);
     EXPECT_FLOAT_EQ(p.fdOdo, car->SamplerDual.GetdOdo(car->fTrailSec));
     EXPECT_FLOAT_EQ(p.fdPX, car->SamplerDual.GetdPX(car->fTrailSec));

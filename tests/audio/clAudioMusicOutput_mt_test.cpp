@@ -9,6 +9,7 @@
 #include "toolkit/SoundConfigWriter.h"
 #include "xarnCore/CxarnCoreDevice.h"
 #include "xarnCore/XarnTestUtil.h"
+#include "xarnCore/xarnCore.h"
 #include "zvSound2/common/StreamTestFiles.h"
 #include "zvSound2/common/zvSound2Error.h"
 
@@ -50,12 +51,16 @@ protected:
     void Write(std::string const& name, std::string const& bytes) {
         nsStreamTest::WriteBytes(m_Dir.file("data/sound/sample/" + name), bytes);
     }
+    // Runs frame-loop updates until the mixer has mixed `ms` milliseconds of sound. The timeline
+    // that matters is the mix's: on a loaded machine the mixer thread falls behind the wall clock.
     static void Frames(int ms) {
-        auto const until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < until) {
+        uint32_t const target = xarnCoreGetFrameCount() + static_cast<uint32_t>((ms * 48 + kPeriod - 1) / kPeriod);
+        auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (xarnCoreGetFrameCount() < target && std::chrono::steady_clock::now() < deadline) {
             nsAudio::clAudio::getInstance()->update();
             std::this_thread::sleep_for(std::chrono::milliseconds(16));
         }
+        ASSERT_GE(xarnCoreGetFrameCount(), target) << "the mixer thread does not run";
     }
     // Plays `run` on a started front, shuts the front down and reads what was mixed.
     template <typename Run>

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 using namespace savetest;
@@ -55,6 +57,76 @@ std::vector<int> FillAllSlots() {
         ids.push_back(clFileSaveSystemThread::getInstance()->EntryRead("filler", std::ios_base::in));
     }
     return ids;
+}
+
+// Holds the first write of one copy made off the test's thread (the worker's) between its finished
+// temporary file and its rename, until the test releases it; later writes pass.
+class HoldWorkerBeforeReplacing {
+public:
+    explicit HoldWorkerBeforeReplacing(std::string copy) {
+        State& s = state();
+        std::lock_guard<std::mutex> const lock(s.mutex);
+        s.copy = std::move(copy);
+        s.testThread = std::this_thread::get_id();
+        s.held = false;
+        s.released = false;
+        m_previous = clFileSaveSystem::SetBeforeReplaceHook(&Hook);
+    }
+    ~HoldWorkerBeforeReplacing() {
+        release();
+        clFileSaveSystem::SetBeforeReplaceHook(m_previous);
+    }
+    bool waitUntilHeld() {
+        State& s = state();
+        std::unique_lock<std::mutex> lock(s.mutex);
+        return s.changed.wait_for(lock, std::chrono::seconds(10), [&] { return s.held; });
+    }
+    void release() {
+        State& s = state();
+        std::lock_guard<std::mutex> const lock(s.mutex);
+        s.released = true;
+        s.changed.notify_all();
+    }
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::string copy;
+        std::thread::id testThread;
+        bool held = false;
+        bool released = false;
+    };
+    static State& state() {
+        static State s;
+        return s;
+    }
+    static void Hook(std::string const& /*temporary*/, std::string const& copy) {
+        State& s = state();
+        std::unique_lock<std::mutex> lock(s.mutex);
+        if (copy != s.copy || std::this_thread::get_id() == s.testThread || s.held) {
+            return;
+        }
+        s.held = true;
+        s.changed.notify_all();
+        s.changed.wait(lock, [&] { return s.released; });
+    }
+    clFileSaveSystem::BeforeReplaceHook m_previous = nullptr;
+};
+
+// Queues a write of body to name on the worker and waits until the hook holds it before its rename.
+bool QueueHeldWrite(clFileSaveSystemASync& front, HoldWorkerBeforeReplacing& hold, char const* name, char const* body) {
+    if (!front.open(name, "wb")) {
+        return false;
+    }
+    front.print("%s", body);
+    front.close();
+    return hold.waitUntilHeld();
+}
+
+std::string CopyBody(int tree, std::string const& name) {
+    std::string body;
+    return clFileSaveSystem::ReadCopy(tree, name, body) ? body : std::string("(no valid copy)");
 }
 
 }  // namespace
@@ -274,4 +346,47 @@ TEST_F(SaveFrontWithWorker, ManyFrontsPolledFromTheCallerSide) {
         ASSERT_TRUE(SyncUntilDone(*readers[static_cast<std::size_t>(i)]));
         EXPECT_EQ("m" + std::to_string(i), Body(*readers[static_cast<std::size_t>(i)]));
     }
+}
+
+TEST_F(SaveFrontWithWorker, OpeningANameForWritingWhileTheWorkerIsAboutToRenameItLeavesTheWorkersCopyWhole) {
+    ASSERT_TRUE(Save("race.bin", "old"));
+    HoldWorkerBeforeReplacing hold("save0/race.bin");
+    clFileSaveSystemASync first;
+    ASSERT_TRUE(QueueHeldWrite(first, hold, "race.bin", "first version"));
+
+    clFileSaveSystem second("race.bin", "wb");
+    ASSERT_TRUE(second.isOpen());
+    EXPECT_EQ(0, second.getBackupNo());
+    hold.release();
+    ASSERT_TRUE(SyncUntilDone(first));
+    EXPECT_FALSE(first.isError());
+    EXPECT_EQ("first version", CopyBody(0, "race.bin"));
+    EXPECT_EQ("first version", CopyBody(1, "race.bin"));
+
+    second.print("second version");
+    second.close();
+    EXPECT_FALSE(second.isError());
+    EXPECT_EQ("second version", CopyBody(0, "race.bin"));
+    EXPECT_EQ("second version", CopyBody(1, "race.bin"));
+    EXPECT_FALSE(AnyTemporaryFile("race.bin"));
+}
+
+TEST_F(SaveFrontWithWorker, ASynchronousWriteBesideAWorkerWriteOfTheSameNameEndsWithTheLaterVersionInBothCopies) {
+    HoldWorkerBeforeReplacing hold("save0/race.bin");
+    clFileSaveSystemASync first;
+    ASSERT_TRUE(QueueHeldWrite(first, hold, "race.bin", "first version"));
+
+    clFileSaveSystem second("race.bin", "wb");
+    ASSERT_TRUE(second.isOpen());
+    second.print("second version");
+    // The synchronous write starts while the worker's write of the same name is unfinished.
+    std::thread writer([&] { second.close(); });
+    hold.release();
+    writer.join();
+    ASSERT_TRUE(SyncUntilDone(first));
+    EXPECT_FALSE(first.isError());
+    EXPECT_FALSE(second.isError());
+    EXPECT_EQ("second version", CopyBody(0, "race.bin"));
+    EXPECT_EQ("second version", CopyBody(1, "race.bin"));
+    EXPECT_FALSE(AnyTemporaryFile("race.bin"));
 }

@@ -51,10 +51,6 @@ long SerialOf(std::string const& body) {
     return body == RecordBody(serial) ? static_cast<long>(serial) : -1;
 }
 
-bool AnyTemporaryFile(std::string const& name) {
-    return Exists(std::string("save0/") + name + ".tmp") || Exists(std::string("save1/") + name + ".tmp");
-}
-
 void WriteText(int fd, std::string const& text) {
     std::size_t done = 0;
     while (done < text.size()) {

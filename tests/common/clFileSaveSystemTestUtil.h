@@ -6,10 +6,13 @@
 #include "common/clFileSaveSystem.h"
 #include "support/TempDir.h"
 
+#include <dirent.h>
+
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
 namespace savetest {
 
@@ -26,6 +29,33 @@ inline std::string ReadRaw(std::string const& path) {
 inline bool Exists(std::string const& path) {
     struct stat info;
     return ::stat(path.c_str(), &info) == 0;
+}
+
+// The temporary files of name present in tree ("save0/" or "save1/"): the fixed name + ".tmp" and
+// every name + "." ... ".tmp" a write may use.
+inline std::vector<std::string> TemporaryFiles(std::string const& tree, std::string const& name) {
+    std::string const path = tree + name;
+    std::string::size_type const slash = path.rfind('/');
+    std::string const directory = path.substr(0, slash);
+    std::string const base = path.substr(slash + 1);
+    std::vector<std::string> found;
+    DIR* const listing = ::opendir(directory.c_str());
+    if (listing == nullptr) {
+        return found;
+    }
+    while (dirent const* const entry = ::readdir(listing)) {
+        std::string const entryName = entry->d_name;
+        if (entryName.size() >= base.size() + 4 && entryName.compare(0, base.size() + 1, base + ".") == 0 &&
+            entryName.compare(entryName.size() - 4, 4, ".tmp") == 0) {
+            found.push_back(directory + "/" + entryName);
+        }
+    }
+    ::closedir(listing);
+    return found;
+}
+
+inline bool AnyTemporaryFile(std::string const& name) {
+    return !TemporaryFiles("save0/", name).empty() || !TemporaryFiles("save1/", name).empty();
 }
 
 // Stores body as a save file the ordinary way; true when the write reported success.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -30,8 +31,7 @@ TEST(FileSaveSystemFraming, BodyIsFramedByItsChecksumInBothCopies) {
     std::string const expected = Bytes({0x38, 0x97}) + "abc" + Bytes({0x38, 0x97});
     EXPECT_EQ(expected, ReadRaw("save0/rec.bin"));
     EXPECT_EQ(expected, ReadRaw("save1/rec.bin"));
-    EXPECT_FALSE(Exists("save0/rec.bin.tmp"));
-    EXPECT_FALSE(Exists("save1/rec.bin.tmp"));
+    EXPECT_FALSE(AnyTemporaryFile("rec.bin"));
 }
 
 TEST(FileSaveSystemFraming, EmptyBodyIsFourZeroBytesAndReadsBackEmpty) {
@@ -107,7 +107,8 @@ TEST(FileSaveSystemOpen, ModeDecidesTheDirection) {
 
     clFileSaveSystem writeByMode("n.bin", std::ios_base::in | std::ios_base::out);
     EXPECT_TRUE(writeByMode.isOpen());
-    EXPECT_TRUE(Exists("save0/n.bin.tmp")) << "a write probes its temporary file";
+    EXPECT_EQ(0, writeByMode.getBackupNo()) << "the probe found the primary tree writable";
+    EXPECT_FALSE(AnyTemporaryFile("n.bin")) << "the probe leaves no file behind";
     writeByMode.print("x");
     writeByMode.close();
     std::string body;
@@ -170,7 +171,7 @@ TEST(FileSaveSystemWrite, WriteNoCheckTouchesNoFileUntilClose) {
     SaveTrees trees;
     clFileSaveSystem file;
     ASSERT_TRUE(file.openWriteNoCheck("late.bin", "wb"));
-    EXPECT_FALSE(Exists("save0/late.bin.tmp"));
+    EXPECT_FALSE(AnyTemporaryFile("late.bin"));
     EXPECT_EQ(-1, file.getBackupNo());
     file.print("late");
     file.close();
@@ -213,7 +214,7 @@ TEST(FileSaveSystemWrite, PrimaryTreeMissingUsesTheMirrorAndReportsFailure) {
     file.close();
     EXPECT_TRUE(file.isError());
     EXPECT_EQ(clFileSaveSystem::Frame("only the mirror"), ReadRaw("save1/p.bin"));
-    EXPECT_FALSE(Exists("save1/p.bin.tmp"));
+    EXPECT_FALSE(AnyTemporaryFile("p.bin"));
 }
 
 TEST(FileSaveSystemWrite, NeitherTreeWritableFailsTheOpen) {
@@ -228,15 +229,23 @@ TEST(FileSaveSystemWrite, NeitherTreeWritableFailsTheOpen) {
     EXPECT_TRUE(file.isError()) << "the same failure surfaces at close";
 }
 
-TEST(FileSaveSystemWrite, LeftoverTemporaryFileIsOverwrittenByTheNextWrite) {
+TEST(FileSaveSystemWrite, TemporaryFilesLeftByKilledWritersAreRemovedByTheNextWrite) {
     SaveTrees trees;
-    WriteRaw("save0/t.bin.tmp", std::string(100, 'z'));
-    WriteRaw("save1/t.bin.tmp", std::string(100, 'z'));
+    // Pid 1 is never this process: its leftovers are stale.
+    WriteRaw("save0/t.bin.1-17.tmp", std::string(100, 'z'));
+    WriteRaw("save1/t.bin.1-18.tmp", std::string(100, 'z'));
+    // Not temporary files of a write of t.bin: left alone (the fixed name is the tree operations').
+    WriteRaw("save0/t.bin.tmp", "keep");
+    WriteRaw("save0/t.bin.notes.tmp", "keep");
+    WriteRaw("save0/t.binary.1-2.tmp", "keep");
     ASSERT_TRUE(Save("t.bin", "new"));
     EXPECT_EQ(clFileSaveSystem::Frame("new"), ReadRaw("save0/t.bin"));
     EXPECT_EQ(clFileSaveSystem::Frame("new"), ReadRaw("save1/t.bin"));
-    EXPECT_FALSE(Exists("save0/t.bin.tmp"));
-    EXPECT_FALSE(Exists("save1/t.bin.tmp"));
+    std::vector<std::string> left = TemporaryFiles("save0/", "t.bin");
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ((std::vector<std::string>{"save0/t.bin.notes.tmp", "save0/t.bin.tmp"}), left);
+    EXPECT_TRUE(TemporaryFiles("save1/", "t.bin").empty());
+    EXPECT_TRUE(Exists("save0/t.binary.1-2.tmp"));
 }
 
 TEST(FileSaveSystemWrite, NamesInSubdirectoriesOfTheTrees) {

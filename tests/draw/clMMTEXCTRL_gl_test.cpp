@@ -359,6 +359,28 @@ TEST_F(TextureTable, BadFilesAreRefusedAndLeaveTheTableUnchanged) {
     EXPECT_EQ(1, mm_control_texture[kept].refCount);
 }
 
+TEST_F(TextureTable, ATextureThatFailsToLoadLeavesOneLineNamingTheFileAndTheReason) {
+    std::string const good = nsToolkit::WriteDDS(enDDSFormat::DXT1, nsToolkit::GradientImage(8, 8), false);
+    std::string const cut = write("cut.dds", good.substr(0, good.size() - 1));
+    std::string const missing = m_dir.file("deleted.dds");
+    ::testing::internal::CaptureStderr();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(-1, acquire(cut));
+        EXPECT_EQ(-1, acquire(missing));
+    }
+    std::string const log = ::testing::internal::GetCapturedStderr();
+    std::istringstream lines(log);
+    std::vector<std::string> said;
+    for (std::string line; std::getline(lines, line);) {
+        said.push_back(line);
+    }
+    std::vector<std::string> const expected = {
+        "[clMMTEXCTRL] " + cut + ": not loaded: pixel data shorter than the header promises",
+        "[clMMTEXCTRL] " + missing + ": not loaded: file cannot be read",
+    };
+    EXPECT_EQ(expected, said);
+}
+
 TEST_F(TextureTable, ImagesTheDriverRefusesLeaveTheSlotFreeAndNoErrorBehind) {
     nsToolkit::stDDSImages images;
     images.cubeMap = true;

@@ -372,8 +372,6 @@ TEST(ModelFile, BrokenOffsetsCountsAndSharedRecordsAreRefused) {
         {"texture name without terminator",
          [&](std::string& b, MDLRoot const& r) { Put32(b, Get32(b, r.offset() + 12), size - 1); b.back() = 'x'; },
          enModelFileError::BAD_NAME},
-        {"zero texture name", [](std::string& b, MDLRoot const& r) { Put32(b, Get32(b, r.offset() + 12), 0); },
-         enModelFileError::BAD_NAME},
         {"material animation past the end",
          [&](std::string& b, MDLRoot const& r) { Put32(b, r.material(0).offset() + 156, size - 8); },
          enModelFileError::BAD_RECORD},
@@ -479,6 +477,96 @@ TEST(ModelPool, WrongKindIsEnteredWithANullRoot) {
     EXPECT_FALSE(model.getRoot());
     EXPECT_GE(clModel::pool().find(path.c_str()), 0);
     EXPECT_EQ(enModelFileError::BAD_HEAD, clModel::pool().lastCheck().error);
+}
+
+namespace {
+
+// A model with two textures and one named node, for the cases where names are absent.
+std::string TwoTexturesOneNamedNode() {
+    nsToolkit::stModelDesc desc;
+    desc.materials.resize(1);
+    desc.textures = {"a.dds", "b.dds"};
+    stNodeDesc node;
+    node.name = "n";
+    node.meshes.push_back(nsToolkit::MakeCubeMesh(1.0f, 0));
+    desc.topNodes = {node};
+    return nsToolkit::WriteModel(desc);
+}
+
+}  // namespace
+
+TEST(ModelFile, ATextureWithoutANameOffsetIsEnteredAsNoTexture) {
+    std::string bytes = TwoTexturesOneNamedNode();
+    uint32_t const textureTable = Get32(bytes, RootOf(bytes).offset() + 12);
+    Put32(bytes, textureTable, 0);
+    stModelFileCheck const check = clModelFileCheck::CheckModel(View(bytes));
+    ASSERT_TRUE(check.accepted) << clModelFileCheck::ErrorText(check.error);
+    EXPECT_EQ(enModelFileError::NONE, check.error);
+    EXPECT_EQ(1, check.unnamedTextures);
+    EXPECT_EQ(0, check.firstUnnamedTexture);
+    MDLRoot const root = RootOf(bytes);
+    EXPECT_EQ(2, root.textureCount());
+    EXPECT_EQ(nullptr, root.textureName(0)) << "offset 0 is the file head, never a name";
+    EXPECT_STREQ("b.dds", root.textureName(1));
+}
+
+TEST(ModelFile, ANamedNodeWithoutANameOffsetMatchesNoName) {
+    std::string bytes = TwoTexturesOneNamedNode();
+    uint32_t const namedTable = Get32(bytes, RootOf(bytes).offset() + 20);
+    Put32(bytes, namedTable, 0);
+    stModelFileCheck const check = clModelFileCheck::CheckModel(View(bytes));
+    ASSERT_TRUE(check.accepted) << clModelFileCheck::ErrorText(check.error);
+    MDLRoot const root = RootOf(bytes);
+    ASSERT_EQ(1, root.namedNodeCount());
+    EXPECT_EQ(nullptr, root.namedNode(0).name);
+    EXPECT_EQ(root.topNode(0), root.namedNode(0).node);
+}
+
+namespace {
+
+// The lines of text that contain needle.
+int LinesWith(std::string const& text, std::string const& needle) {
+    std::istringstream lines(text);
+    int n = 0;
+    for (std::string line; std::getline(lines, line);) {
+        n += line.find(needle) != std::string::npos ? 1 : 0;
+    }
+    return n;
+}
+
+}  // namespace
+
+TEST(ModelPool, EachRefusedOrUnnamedFileLeavesOneLineNamingItAndTheReason) {
+    TempDir dir;
+    std::string const missing = dir.file("gone.bin");
+    std::string const truncated = dir.file("cut.bin");
+    std::string const unnamed = dir.file("unnamed.bin");
+    std::string const bytes = nsToolkit::WriteModel(RichModel());
+    WriteBytes(truncated, bytes.substr(0, bytes.size() - 1));
+    std::string noName = TwoTexturesOneNamedNode();
+    Put32(noName, Get32(noName, RootOf(noName).offset() + 12) + 4, 0);
+    WriteBytes(unnamed, noName);
+
+    ::testing::internal::CaptureStderr();
+    for (int i = 0; i < 3; ++i) {
+        clModel const absent(missing.c_str());
+        clModel const refused(truncated.c_str());
+        EXPECT_FALSE(refused.isLoaded());
+        clModel::load(truncated.c_str());
+    }
+    {
+        clModel const first(unnamed.c_str());
+        EXPECT_TRUE(first.isLoaded()) << "a texture without a name does not refuse the model";
+    }
+    clModel const again(unnamed.c_str());
+    std::string const log = ::testing::internal::GetCapturedStderr();
+
+    EXPECT_EQ(1, LinesWith(log, missing)) << log;
+    EXPECT_EQ(1, LinesWith(log, missing + ": refused: file cannot be read")) << log;
+    EXPECT_EQ(1, LinesWith(log, truncated)) << log;
+    EXPECT_EQ(1, LinesWith(log, "[model] " + truncated + ": refused: ")) << log;
+    EXPECT_EQ(1, LinesWith(log, unnamed)) << log;
+    EXPECT_EQ(1, LinesWith(log, unnamed + ": texture 1 has no name")) << log;
 }
 
 TEST(ModelPool, UnreadableOrRefusedFilesLeaveThePoolUnchanged) {

@@ -99,8 +99,9 @@ TEST_F(Preload, TheWholeSampleTreeLoads) {
         EXPECT_TRUE(clCSVObjectManager::getInstance()->IsLoad(CSV_FILES[i])) << CSV_FILES[i];
         EXPECT_TRUE(clCSVObjectManager::getInstance()->LoadObject(CSV_FILES[i])->isOpen()) << CSV_FILES[i];
     }
-    // Tyre models of the eight cars name one texture file name: one slot, one user per model.
-    EXPECT_EQ(Users("TIRE_H_ROOT.dds"), 8);
+    // A car's tyre texture is in the texture list and named by its three tyre models: one slot,
+    // one user per acquisition.
+    EXPECT_EQ(Users("zr1_tire_low_col.dds"), 4);
     EXPECT_EQ(Users("bo_syoukasen01.dds"), 1);
     EXPECT_EQ(s_firstDrawBase, mmFindTexture("bo_syoukasen01.dds"));
     EXPECT_EQ(Users("normal.dds"), 0) << "flag-0 rows load no textures";

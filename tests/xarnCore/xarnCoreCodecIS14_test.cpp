@@ -157,6 +157,45 @@ TEST(xarnCoreCodecIS14, LoopWrapsToTheLoopStartFrameAndReportsIt) {
     EXPECT_EQ(expected, played);
 }
 
+TEST(xarnCoreCodecIS14, LoopPositionsAreSampleCountsRoundedUpToWholeFrames) {
+    struct Case {
+        uint32_t blockAlign;
+        uint32_t samples;
+        uint64_t bytes;
+    } const cases[] = {
+        {60, 0, 0},       {60, 1, 60},       {60, 640, 60},           {60, 641, 120},
+        {60, 1000, 120},  {120, 1000, 240},  {240, 1280, 480},        {240, 1281, 720},
+        {120, 0xFFFFFFFFu, 120ull * 6710887ull},
+    };
+    for (Case const& c : cases) {
+        EXPECT_EQ(c.bytes, xarnCoreIS14FrameBytes(c.blockAlign, c.samples)) << c.blockAlign << " x " << c.samples;
+    }
+}
+
+TEST(xarnCoreCodecIS14, ALoopStartInsideAFrameRestartsDecodingAtTheNextWholeFrame) {
+    std::vector<uint8_t> const bits = Fixture("chirp_24000.bit");
+    std::vector<uint8_t> const four(bits.begin(), bits.begin() + 240);
+    nsToolkit::stIS14Format format = Format(1, 2560, 60);
+    format.blLoop = true;
+    format.nLoopStart = 1000;  // inside frame 1: the loop's data start at frame 2 (byte 120)
+    format.nLoopEnd = 2559;
+    std::vector<uint8_t> const container = nsToolkit::WriteIS14(format, four);
+    std::vector<uint8_t> const header(container.begin(), container.begin() + 64);
+    std::vector<uint8_t> const body(container.begin() + 64, container.end());
+    CodecRun is14(g_xarnCoreCodecInfoIS14);
+    ASSERT_EQ(XARNC_OK, is14.Init(header, &body, false));
+    uint32_t flag = 0;
+    std::vector<int32_t> const first = is14.Decode(2559, flag);
+    std::vector<int32_t> const second = is14.Decode(2559 - 1000, flag);
+    EXPECT_EQ(XARN_DECODE_LOOPED, flag);
+    std::vector<int32_t> const direct = DirectDecode(bits, 24000, {0, 1, 2, 3, 2, 3, 2, 3});
+    std::vector<int32_t> expected(direct.begin() + 640, direct.begin() + 640 + 2559);
+    expected.insert(expected.end(), direct.begin() + 5 * 640, direct.begin() + 5 * 640 + 1559);
+    std::vector<int32_t> played = first;
+    played.insert(played.end(), second.begin(), second.end());
+    EXPECT_EQ(expected, played);
+}
+
 TEST(xarnCoreCodecIS14, RefusesContainersItCannotPlay) {
     std::vector<uint8_t> const bits = Fixture("chirp_24000.bit");
     std::vector<uint8_t> const ten(bits.begin(), bits.begin() + 600);

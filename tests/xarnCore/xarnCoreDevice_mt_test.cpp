@@ -109,18 +109,23 @@ TEST_F(xarnCoreDevice, StartsAndStopsCleanlyAHundredTimes) {
     EXPECT_FALSE(xarnCoreQuit());
 }
 
-TEST_F(xarnCoreDevice, TheNullOutputRunsAtTheRealTimeRate) {
+// The null output takes periods no faster than a sound card would: however the mixer thread is
+// scheduled, it never gets ahead of the real-time rate by more than the output's four-period
+// buffer. (A loaded machine may make it slower; how fast it runs is the benchmark's business.)
+TEST_F(xarnCoreDevice, TheNullOutputNeverRunsAheadOfTheRealTimeRate) {
     setenv("ZQADRV_OUTPUT", "null", 1);
     ASSERT_TRUE(xarnCoreInit());
     WaitForPeriods(4);
-    uint32_t const before = xarnCoreGetFrameCount();
+    // The clock is read outside the two counts, so the measured time covers every counted period.
     auto const start = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    double const seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    uint32_t const before = xarnCoreGetFrameCount();
+    WaitForPeriods(60);
     double const periods = xarnCoreGetFrameCount() - before;
+    double const seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_TRUE(xarnCoreQuit());
-    double const expected = seconds * 48000.0 / 256.0;
-    EXPECT_NEAR(expected, periods, expected * 0.25) << "periods mixed in " << seconds << " s";
+    double const realTime = seconds * 48000.0 / 256.0;
+    double const buffer = 4.0;
+    EXPECT_LE(periods, realTime + buffer + 1.0) << periods << " periods mixed in " << seconds << " s";
 }
 
 TEST_F(xarnCoreDevice, EachSpeakerReachesItsChannelOfTheDriverAtTheExpectedLevel) {

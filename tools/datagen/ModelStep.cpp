@@ -1,11 +1,12 @@
 // Placeholder models for every model file that the preload and the scene lists name, but for the
-// animated ones (written with their motions by their own step). A model is a small cube under a
-// node named after its file; tyre and wheel models carry the four tyre nodes with their spinning
-// nodes, the steam placement models their emitter nodes. Preloaded models whose textures are
+// animated ones (written with their motions by their own step) and the cars, wheels and traffic
+// cars (written by the vehicle steps). A model is a small cube under a node named after its file;
+// the steam placement models carry their emitter nodes. Preloaded models whose textures are
 // loaded name one texture of their own, written beside them.
 #include "datagen/AnimatedModels.h"
 #include "datagen/DataGenerator.h"
 #include "datagen/SampleFiles.h"
+#include "datagen/VehicleCatalogue.h"
 
 #include "game/PreloadList.h"
 #include "toolkit/ModelWriter.h"
@@ -21,7 +22,6 @@ using nsDataGen::PlaceholderTexture;
 using nsDataGen::StemOf;
 
 constexpr int MODEL_TEXTURE_SIDE = 32;
-char const* const TIRES[] = {"FL", "FR", "RL", "RR"};
 
 bool Contains(std::string const& text, char const* part) {
     return text.find(part) != std::string::npos;
@@ -37,15 +37,6 @@ stNodeDesc CubeNode(std::string const& name, float x, float z) {
 
 std::vector<stNodeDesc> NodesFor(std::string const& path) {
     std::string const stem = StemOf(path);
-    if (Contains(path, "TIRE_") || Contains(path, "/model/wheel/")) {
-        std::vector<stNodeDesc> tires;
-        for (int i = 0; i < 4; ++i) {
-            stNodeDesc tire = CubeNode(std::string("TIRE_") + TIRES[i], i % 2 ? 0.8f : -0.8f, i < 2 ? 1.3f : -1.3f);
-            tire.children.push_back(CubeNode(std::string("TIRE_ROT_") + TIRES[i], 0.0f, 0.0f));
-            tires.push_back(tire);
-        }
-        return tires;
-    }
     if (stem == "area4_ef_null" || stem == "area5_ef_null") {
         std::vector<stNodeDesc> emitters;
         for (int n = 1; n <= 3; ++n) {
@@ -82,7 +73,7 @@ bool WriteModels(nsDataGen::stContext const& context) {
         }
     }
     for (auto const& [path, withTexture] : models) {
-        if (nsDataGen::IsAnimatedModel(path)) {
+        if (nsDataGen::IsAnimatedModel(path) || nsDataGen::IsVehicleModel(path)) {
             continue;
         }
         if (!nsDataGen::WriteFile(context, path, PlaceholderModel(path, withTexture))) {

@@ -9,7 +9,9 @@
 #include <boost/asio/write.hpp>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace asio = boost::asio;
 using asio::ip::tcp;
@@ -148,7 +150,13 @@ void clLanSessionPimpl::doConnectSub(uint32_t run, tcp::endpoint peer) {
         return;
     }
     if (!m_tcp.is_open()) {
-        m_tcp.open(peer.protocol());
+        error_code error;
+        m_tcp.open(peer.protocol(), error);
+        if (error) {
+            // Out of sockets: this connect fails like any other, the controller runs on.
+            requestStop();
+            return;
+        }
     }
     m_tcp.async_connect(peer, [this, run](error_code const& error) { connectHandlerSub(run, error); });
     ArmTimer(m_timer, m_timerTicket, m_controler.getTimeouts().connect, &clLanSessionPimpl::connectTimeoutHandler);
@@ -234,12 +242,35 @@ void clLanSessionPimpl::doStartUdpSub(uint32_t run, udp::endpoint local, asio::i
         return;
     }
     m_sender = udp::endpoint(asio::ip::address_v4::any(), 0);
-    m_udpSocket.open(local.protocol());
-    m_udpSocket.set_option(asio::socket_base::reuse_address(true));
-    m_udpSocket.bind(local);
-    if (join.is_v4() && join.is_multicast()) {
-        m_udpSocket.set_option(asio::ip::multicast::join_group(join.to_v4(), asio::ip::address_v4::any()));
+    // An interface without a route to the group, or a cable out at power-on, fails this session
+    // only: the TCP sessions of the controller run on, and the owner starts it again later.
+    error_code error;
+    char const* step = "open";
+    m_udpSocket.open(local.protocol(), error);
+    if (!error) {
+        step = "address reuse";
+        m_udpSocket.set_option(asio::socket_base::reuse_address(true), error);
     }
+    if (!error) {
+        step = "bind";
+        m_udpSocket.bind(local, error);
+    }
+    if (!error && join.is_v4() && join.is_multicast()) {
+        step = "join";
+        m_udpSocket.set_option(asio::ip::multicast::join_group(join.to_v4(), asio::ip::address_v4::any()), error);
+    }
+    if (error) {
+        // Said once for as long as the same step keeps failing the same way, not at every retry.
+        std::string const failure = std::string(step) + ": " + error.message();
+        if (failure != m_udpFailure) {
+            m_udpFailure = failure;
+            std::fprintf(stderr, "[lan] client session %d: UDP %s for group %s port %u failed: %s\n", m_index, step,
+                         join.to_string().c_str(), static_cast<unsigned>(local.port()), error.message().c_str());
+        }
+        requestStop();
+        return;
+    }
+    m_udpFailure.clear();
     // Running once bound and joined, so that a caller who sees it running knows that datagrams to
     // the group arrive. A stop requested meanwhile closes the socket again.
     if (!ChangeStatus(clLanSession::STATUS_STARTING, clLanSession::STATUS_RUN)) {

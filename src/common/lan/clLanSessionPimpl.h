@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <ostream>
 
 class clLanBasicSessionControler;
@@ -118,6 +119,7 @@ private:
     ticket_t m_timerTicket = 0;             // a wait acts only while its ticket is the latest
     ticket_t m_sendTimerTicket = 0;
     clLanFrameReader m_reader;
+    std::string m_udpFailure;               // the last UDP start failure said, empty once one succeeds
 
     std::array<clLanBuffer, 64> m_slots;
 };

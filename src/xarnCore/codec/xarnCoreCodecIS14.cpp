@@ -15,18 +15,16 @@ constexpr int32_t SILENT_FRAME_RATE = 24000;
 
 XARN_CODEC_IS14_STATE& State(void* state) { return *static_cast<XARN_CODEC_IS14_STATE*>(state); }
 
-uint32_t FramesFor(uint32_t samples) {
-    return static_cast<uint32_t>((static_cast<uint64_t>(samples) + XARN_IS14_FRAME_SAMPLES - 1) / XARN_IS14_FRAME_SAMPLES);
-}
-
 // Ring positions of the end and the loop start: whole coded frames.
 uint64_t EndBytes64(uint32_t blockSize, uint32_t endSamples) {
-    return static_cast<uint64_t>(blockSize) * FramesFor(endSamples);
+    return xarnCoreIS14FrameBytes(blockSize, endSamples);
 }
 uint32_t EndBytes(XARN_CODEC_IS14_STATE const& s) {
     return static_cast<uint32_t>(EndBytes64(s.nBlockSize, s.nCurrentEnd.load(std::memory_order_relaxed)));
 }
-uint32_t LoopBytes(XARN_CODEC_IS14_STATE const& s) { return s.nBlockSize * FramesFor(s.nLoopStart); }
+uint32_t LoopBytes(XARN_CODEC_IS14_STATE const& s) {
+    return static_cast<uint32_t>(xarnCoreIS14FrameBytes(s.nBlockSize, s.nLoopStart));
+}
 
 uint32_t Remainder(uint64_t samples) {
     uint32_t const r = static_cast<uint32_t>(samples % XARN_IS14_FRAME_SAMPLES);
@@ -91,6 +89,11 @@ uint8_t const g_xarnIS14SilentFrame[XARN_IS14_SILENT_FRAME_BYTES] = {
     0x0B, 0xF0, 0x69, 0x7B, 0xAE, 0x18, 0x17, 0x00, 0x52, 0x07, 0x74, 0xF4, 0x65, 0xA2, 0x58,
     0xD8, 0x3F, 0xD9, 0xAA, 0x65, 0x35, 0x2A, 0x14, 0xE3, 0x58, 0xD7, 0xC0, 0xD2, 0x02, 0x5B,
     0x0E, 0x2A, 0x98, 0xA3, 0x04, 0x5E, 0x51, 0xE5, 0xC5, 0xB2, 0x14, 0xBF, 0x58, 0xFF, 0xFF};
+
+uint64_t xarnCoreIS14FrameBytes(uint32_t blockAlign, uint32_t samples) {
+    uint64_t const frames = (static_cast<uint64_t>(samples) + XARN_IS14_FRAME_SAMPLES - 1) / XARN_IS14_FRAME_SAMPLES;
+    return static_cast<uint64_t>(blockAlign) * frames;
+}
 
 uint32_t xarnCoreIS14BitRate(uint32_t blockAlign, uint32_t channels) {
     if (channels == 0 || channels > XARN_FRAME_CHANNELS || blockAlign % channels != 0) {

@@ -40,6 +40,11 @@ struct XarnIS14Format {
 // container or a chunk the codec needs is cut short.
 bool xarnCoreIS14ParseHeader(uint8_t const* header, uint32_t headerSize, XarnIS14Format* format);
 
+// Bytes of the whole coded frames of blockAlign bytes that hold the first `samples` samples: the
+// sample count rounded up to whole 640-sample frames. Where a loop starts and ends in the data
+// (S and E below); a stream's reader wraps its file at the same bytes.
+uint64_t xarnCoreIS14FrameBytes(uint32_t blockAlign, uint32_t samples);
+
 // The bit rate of a channel's share of a coded frame, or 0 for an unsupported size.
 uint32_t xarnCoreIS14BitRate(uint32_t blockAlign, uint32_t channels);
 

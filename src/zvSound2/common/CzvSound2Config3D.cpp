@@ -25,7 +25,8 @@ int32_t CzvSound2Config3DImage::Open(void const* image, size_t imageSize) {
     h.fSonicSpeed = zvSound2ReadF32(p + 20);
     h.fDopplerLimit = zvSound2ReadF32(p + 24);
     h.fDynamicsBoostRate = zvSound2ReadF32(p + 28);
-    if (h.nTypeNum < 0 || h.nStructSize < sizeof(ZVS_SOUND2_3D_CONFIG_PARAM)) {
+    // The stride matters only where sets follow: a file without sets is whole whatever it says.
+    if (h.nTypeNum < 0 || (h.nTypeNum > 0 && h.nStructSize < sizeof(ZVS_SOUND2_3D_CONFIG_PARAM))) {
         return ZVD_SOUND2_NG;
     }
     if (h.nTypeNum > 0) {

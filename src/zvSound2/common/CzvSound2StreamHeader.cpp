@@ -49,9 +49,9 @@ bool PlainPcm(uint32_t channels, uint32_t align, uint32_t rate) {
 }
 
 // Siren14 frames of 640 samples: bytes of the frames up to a sample position, as the codec counts.
+// The codec's frame rounding, not a floor of the start: the reader must wrap at the frame where the decoder does.
 uint64_t Is14Bytes(uint32_t blockAlign, uint32_t samples) {
-    return static_cast<uint64_t>(blockAlign) * ((static_cast<uint64_t>(samples) + XARN_IS14_FRAME_SAMPLES - 1) /
-                                                XARN_IS14_FRAME_SAMPLES);
+    return xarnCoreIS14FrameBytes(blockAlign, samples);
 }
 
 }  // namespace

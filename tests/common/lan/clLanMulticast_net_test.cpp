@@ -6,6 +6,7 @@
 
 #include "common/lan/clLanBasicSessionControler.h"
 #include "common/lan/clLanClient.h"
+#include "common/lan/clLanServer.h"
 
 #include <boost/asio/ip/udp.hpp>
 
@@ -37,9 +38,35 @@ sockaddr_in Ipv4(uint32_t address) {
     return in;
 }
 
-// Brings lo up with multicast, gives it the cabinet's address and routes 224.0.0.0/4 to it, in
-// the calling thread's namespace.
-std::string SetUpLoopback() {
+// Routes 224.0.0.0/4 to lo in the calling thread's namespace: without it, joining a group fails.
+std::string AddMulticastRoute(int fd) {
+    rtentry route{};
+    sockaddr_in const destination = Ipv4(0xE0000000u);
+    sockaddr_in const mask = Ipv4(0xF0000000u);
+    std::memcpy(&route.rt_dst, &destination, sizeof destination);
+    std::memcpy(&route.rt_genmask, &mask, sizeof mask);
+    route.rt_flags = RTF_UP;
+    char device[] = "lo";
+    route.rt_dev = device;
+    if (::ioctl(fd, SIOCADDRT, &route) != 0) {
+        return std::string("adding the multicast route: ") + std::strerror(errno);
+    }
+    return std::string();
+}
+
+std::string AddMulticastRoute() {
+    int const fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    if (fd < 0) {
+        return std::string("socket: ") + std::strerror(errno);
+    }
+    std::string const error = AddMulticastRoute(fd);
+    ::close(fd);
+    return error;
+}
+
+// Brings lo up with multicast, gives it the cabinet's address and, when asked, routes
+// 224.0.0.0/4 to it, in the calling thread's namespace.
+std::string SetUpLoopback(bool multicastRoute) {
     int const fd = ::socket(AF_INET, SOCK_DGRAM, 0);
     if (fd < 0) {
         return std::string("socket: ") + std::strerror(errno);
@@ -64,18 +91,8 @@ std::string SetUpLoopback() {
             error = std::string("adding the cabinet's address: ") + std::strerror(errno);
         }
     }
-    if (error.empty()) {
-        rtentry route{};
-        sockaddr_in const destination = Ipv4(0xE0000000u);
-        sockaddr_in const mask = Ipv4(0xF0000000u);
-        std::memcpy(&route.rt_dst, &destination, sizeof destination);
-        std::memcpy(&route.rt_genmask, &mask, sizeof mask);
-        route.rt_flags = RTF_UP;
-        char device[] = "lo";
-        route.rt_dev = device;
-        if (::ioctl(fd, SIOCADDRT, &route) != 0) {
-            error = std::string("adding the multicast route: ") + std::strerror(errno);
-        }
+    if (error.empty() && multicastRoute) {
+        error = AddMulticastRoute(fd);
     }
     ::close(fd);
     return error;
@@ -84,14 +101,14 @@ std::string SetUpLoopback() {
 // Runs body on a thread of its own that first moves into a new network namespace. The threads it
 // starts (the controllers' I/O threads) live there too. Returns why the namespace could not be
 // made, or an empty text.
-std::string InOwnNetworkNamespace(std::function<void()> const& body) {
+std::string InOwnNetworkNamespace(std::function<void()> const& body, bool multicastRoute = true) {
     std::string failure;
     std::thread runner([&] {
         if (::unshare(CLONE_NEWNET) != 0) {
             failure = std::string("unshare(CLONE_NEWNET): ") + std::strerror(errno);
             return;
         }
-        failure = SetUpLoopback();
+        failure = SetUpLoopback(multicastRoute);
         if (failure.empty()) {
             body();
         }
@@ -194,6 +211,75 @@ TEST(clLanSession, AUdpSessionWithoutAGroupReceivesOnlyWhatIsSentToItsPort) {
         ASSERT_EQ(1, plain.handler.count(stEvent::RECEIVE));
         EXPECT_EQ(50u, plain.handler.received().at(0).size());
     });
+    if (!failure.empty()) {
+        GTEST_SKIP() << "NOT TESTED: this machine cannot make a network namespace (" << failure
+                     << "); run the tests as root";
+    }
+}
+
+TEST(clLanSession, AGroupThatCannotBeJoinedStopsOnlyTheUdpSessionWhichComesUpOnceTheRouteExists) {
+    constexpr uint16_t PORT = LAN_PORT;
+    std::string const failure = InOwnNetworkNamespace(
+        [&] {
+            RecordingHandler serverHandler;
+            clLanServer server(4);
+            ASSERT_TRUE(server.setHandler(&serverHandler));
+            ASSERT_TRUE(server.setListenAddress(LOOPBACK, PORT + 2));
+            ASSERT_TRUE(server.start());
+
+            Cabinet cabinet;
+            clLanSession* const udp = cabinet.client[4];
+            auto const udpStops = [&] {
+                int n = 0;
+                for (stEvent const& event : cabinet.handler.events()) {
+                    n += event.kind == stEvent::DISCONNECT && event.udp ? 1 : 0;
+                }
+                return n;
+            };
+            ASSERT_TRUE(cabinet.client.setHandler(&cabinet.handler));
+            ASSERT_TRUE(cabinet.client.start());
+            ASSERT_TRUE(udp->setConnectAddress(GROUP, PORT) && udp->setListenAddress(0u, PORT) &&
+                        udp->setJoinAddress(GROUP));
+            ASSERT_TRUE(udp->startUdp());
+            // No route to the group: the join fails and stops this session alone.
+            ASSERT_TRUE(WaitUntil([&] { return udpStops() == 1 && udp->isStop(); }));
+            EXPECT_TRUE(cabinet.client.isRun()) << "the controller runs on";
+
+            // The TCP links of the same controller connect and carry frames.
+            clLanSession* const link = cabinet.client[0];
+            ASSERT_TRUE(link->setConnectAddress(LOOPBACK, PORT + 2));
+            ASSERT_TRUE(WaitUntil([&] {
+                if (link->isStop()) {
+                    link->start();
+                }
+                return link->isRun();
+            }));
+            ASSERT_TRUE(serverHandler.waitFor(stEvent::CONNECT, 1));
+            ASSERT_TRUE(link->write(MakeFrame(64, 3)));
+            ASSERT_TRUE(serverHandler.waitFor(stEvent::RECEIVE, 1));
+            EXPECT_EQ(64u, serverHandler.received().at(0).size());
+
+            // A retry without the route fails again; with the route the session comes up and
+            // receives its own group datagram.
+            ASSERT_TRUE(udp->startUdp());
+            ASSERT_TRUE(WaitUntil([&] { return udpStops() == 2 && udp->isStop(); }));
+            ASSERT_EQ("", AddMulticastRoute());
+            ASSERT_TRUE(udp->startUdp());
+            ASSERT_TRUE(WaitUntil([&] { return udp->isRun(); }));
+            ASSERT_TRUE(udp->write(MakeFrame(90, 5)));
+            ASSERT_TRUE(WaitUntil([&] {
+                for (stEvent const& event : cabinet.handler.events()) {
+                    if (event.kind == stEvent::RECEIVE && event.udp) {
+                        return true;
+                    }
+                }
+                return false;
+            }));
+            EXPECT_TRUE(link->isRun()) << "the TCP link was never touched";
+            EXPECT_TRUE(cabinet.client.isRun());
+            server.stop();
+        },
+        false);
     if (!failure.empty()) {
         GTEST_SKIP() << "NOT TESTED: this machine cannot make a network namespace (" << failure
                      << "); run the tests as root";

@@ -185,6 +185,21 @@ TEST(Config3DImage, ReadsHeaderAndSetsFromTheirStride) {
     EXPECT_FALSE(reader.GetParam(2, &set));
 }
 
+TEST(Config3DImage, AFileWithoutSetsIsAcceptedWhateverItsStride) {
+    nsToolkit::stSound3DConfig c;
+    c.gameRange = 250.0f;
+    for (uint32_t const stride : {0u, 4u, 303u, 304u, 0xFFFFFFFFu}) {
+        c.structSize = stride;
+        std::string const image = nsToolkit::WriteSound3DConfig(c);
+        CzvSound2Config3DImage reader;
+        ASSERT_EQ(reader.Open(image.data(), image.size()), ZVD_SOUND2_OK) << "stride " << stride;
+        EXPECT_EQ(reader.GetHeader().nTypeNum, 0);
+        EXPECT_EQ(reader.GetHeader().fGameRange, 250.0f);
+        ZVS_SOUND2_3D_CONFIG_PARAM set;
+        EXPECT_FALSE(reader.GetParam(0, &set));
+    }
+}
+
 TEST(Config3DImage, DamagedImagesGiveTheirCodes) {
     nsToolkit::stSound3DConfig c;
     c.sets = {NumberedSet(0.0f), NumberedSet(1.0f)};
