@@ -56,6 +56,10 @@ std::size_t Recorded() {
 }
 
 TEST(SignalService, KeysAreNeverReusedAndCallbacksRunInKeyOrder) {
+    {
+        std::lock_guard<std::mutex> const hold(g_order.mutex);
+        g_order.seen.clear();
+    }
     ASSERT_TRUE(clSignalService::create());
     clSignalService* const board = clSignalService::getInstance();
     EXPECT_TRUE(clSignalService::create());
@@ -154,6 +158,11 @@ void Stamp(void*) {
 // How fast the ticks come on a busy machine is the benchmark's; here: every tick runs at or after
 // its slot, and the slots are whole periods apart, so a late tick never shifts the timeline.
 TEST(SignalService, TicksRunOnTheirTimelineNeverBeforeTheirSlot) {
+    {
+        std::lock_guard<std::mutex> const hold(g_stamps.mutex);
+        g_stamps.ran.clear();
+        g_stamps.due.clear();
+    }
     clSignalService::create();
     clSignalService* const board = clSignalService::getInstance();
     int key = -1;
