@@ -21,7 +21,7 @@ void CIO::Reset() {
 }
 
 void CIO::Drive(clGameInput const& input) {
-    int32_t gear = input.gear + 1;
+    int32_t gear = input.m_gear_index + 1;
     if (gear > 0) {
         nLastGear = gear;
     } else {
@@ -53,11 +53,11 @@ void CIO::Drive(clGameInput const& input) {
     }
     nPrevGear = gear;
     bGearLockDisp = bGearLock;
-    fSteer = -input.steering;
-    fAccel = input.accelerator;
-    fBrake = input.brake;
-    bNitroSw = input.nitro != 0;
-    bViewChange = input.viewChange != 0;
+    fSteer = -input.m_steer;
+    fAccel = input.m_accel;
+    fBrake = input.m_brake;
+    bNitroSw = input.m_nitro_button;
+    bViewChange = input.m_view_change;
 }
 
 }  // namespace vx

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-struct clGameInput;
+class clGameInput;
 
 namespace vx {
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <memory>
 
-struct clGameInput;
+class clGameInput;
 struct clVector3f;
 
 namespace vx {

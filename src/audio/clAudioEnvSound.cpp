@@ -161,12 +161,12 @@ void clAudioEnvSound::Update() {
     clLineManager const* const line = clLineManager::getInstance();
     if (!RaceScene(game->m_scene) || line == nullptr) return;
 
-    clLineManager::stPointData const* const point = line->GetPointData(game->m_entry_index);
-    clVector3f const ref(point->pos[0], point->pos[1], point->pos[2]);
+    clLineManager::stPoint const* const point = line->GetPointData(game->m_entry_index);
+    clVector3f const ref(point->m_pos[0], point->m_pos[1], point->m_pos[2]);
     m_listener.vPosition = zvVECTOR3{ref.x, ref.y, ref.z};
     m_listener.vVector = zvVECTOR3{0.0f, 0.0f, 0.0f};
     SInfoCarDisp disp;
-    game->m_race_car_param.GetSInfoCarDisp(game->m_entry_index, &disp);
+    game->m_race_car_param.GetSInfoCarDisp(static_cast<enGameEntry>(game->m_entry_index), &disp);
     float const m2 = disp.mBody[2];
     float const m6 = disp.mBody[6];
     float const m10 = disp.mBody[10];
@@ -174,14 +174,14 @@ void clAudioEnvSound::Update() {
     m_listener.vHead = noHead ? zvVECTOR3{1.0f, 0.0f, 0.0f} : zvVECTOR3{-m2, m6, m10};
     m_listener.vUp = zvVECTOR3{0.0f, 1.0f, 0.0f};
 
-    if (point->registered) {
-        m_tunnel = (line->GetAttribute(point->point) & clLineManager::ATTRIBUTE_TUNNEL) != 0;
+    if (point->m_registered) {
+        m_tunnel = (line->GetAttribute(point->m_point) & clLineManager::ATTRIBUTE_TUNNEL) != 0;
         if (m_tunnel != m_tunnelSent) {
             SNDEnvReverbSwitch(m_tunnel);
             m_tunnelSent = m_tunnel;
         }
-        if (point->lap != m_lap) {
-            m_lap = point->lap;
+        if (point->m_lap != m_lap) {
+            m_lap = point->m_lap;
             m_lapChanged = true;
         }
     }

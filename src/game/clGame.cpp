@@ -43,6 +43,7 @@ void clGame::ClearAll(int mode, int course) {
     m_course = course;
     m_battle = 0;
     m_participant.fill(false);
+    m_race_car_param.Init();
     ++m_clears;
 }
 

@@ -25,6 +25,8 @@ public:
     ~clGame();
 
     static void Draw() {}
+    // Once per race frame: the race engine's records of every entry into the exchange block.
+    void UpdateInfo() { m_race_car_param.Update(); }
     // Once per frame on the main thread: also writes and registers the packages in the merge slots.
     void Update();
     // "None", "Chicago", "London", "San Francisco", "New York" for 0-4; the current course's name
@@ -59,7 +61,7 @@ public:
     std::array<bool, 2> m_attract_flag{};
     std::array<bool, PCB_COUNT> m_participant{};
     bool m_attract_replay = false;  // the attract replay runs
-    bool m_finish = false;          // the player's race is finished
+    bool m_finish = false;          // the player's race reached its goal (the goal flag)
     bool m_time_up = false;         // the race time ran out
     float m_speed = 0.0f;           // the own car's speed as last taken from the race engine
     clRaceCarParam m_race_car_param;

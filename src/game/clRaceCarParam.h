@@ -1,28 +1,49 @@
 #pragma once
 
+#include "game/car_interface/carConfigFriend.h"
 #include "game/car_interface/carSeqStatus.h"
 
-// The race exchange block: what the race engine last handed to the display side, per race entry.
-//
-// Stand-in until the race scene exists: the display records are whatever was set into them.
+// The exchange block between the race engine and everything that shows or reacts to the cars:
+// the camera record and, per race entry 0..10, the display, hit and effect records, each with a
+// validity flag. Update() pulls them from the engine once per race frame; the attract replay and
+// the boot run, which run no engine, fill them through the setters. A record keeps its last value
+// while the engine calls it invalid; readers check the flag. Main thread only.
 class clRaceCarParam {
 public:
-    static constexpr int ENTRY_COUNT = 11;
+    static constexpr int ENTRY_COUNT = enGameEntry_Count;
 
-    // Copies entry 0..10's display record into out and returns its validity; an empty out, or
-    // another entry, copies nothing and returns false.
-    bool GetSInfoCarDisp(int entry, SInfoCarDisp* out) const {
-        if (out == nullptr || entry < 0 || entry >= ENTRY_COUNT) return false;
-        *out = m_disp[entry];
-        return m_valid[entry];
-    }
-    void setSInfoCarDisp(int entry, SInfoCarDisp const& disp, bool valid) {
-        if (entry < 0 || entry >= ENTRY_COUNT) return;
-        m_disp[entry] = disp;
-        m_valid[entry] = valid;
-    }
+    clRaceCarParam();
+
+    // Identity matrices, the default camera, visible cars with their lamps off, cleared effects;
+    // every record invalid.
+    void Init();
+    // Copies the records of the engine's last step.
+    void Update();
+
+    // Each getter copies the record out and returns its validity; nothing is copied and false is
+    // returned for a null output or an entry outside 0..10.
+    bool GetSInfoCarCamera(SInfoCarCamera* out) const;
+    bool GetSInfoCarDisp(enGameEntry entry, SInfoCarDisp* out) const;
+    bool GetSInfoCarHit(enGameEntry entry, SInfoCarHit* out) const;
+    bool GetSInfoCarEffect(enGameEntry entry, SInfoCarEffect* out) const;
+    // Each setter stores the record and marks it valid; an entry outside 0..10 changes nothing.
+    void SetSInfoCarCamera(SInfoCarCamera const& camera);
+    void SetSInfoCarDisp(enGameEntry entry, SInfoCarDisp const& disp);
+    void SetSInfoCarHit(enGameEntry entry, SInfoCarHit const& hit);
+    void SetSInfoCarEffect(enGameEntry entry, SInfoCarEffect const& effect);
 
 private:
+    static bool IsEntry(int entry) { return entry >= 0 && entry < ENTRY_COUNT; }
+    // Stores the display and effect records a query answers for the entry when it calls them valid.
+    template <typename Query>
+    void TakeDisp(int entry, Query query);
+
+    SInfoCarCamera m_camera;
     SInfoCarDisp m_disp[ENTRY_COUNT];
-    bool m_valid[ENTRY_COUNT] = {};
+    SInfoCarHit m_hit[ENTRY_COUNT];
+    SInfoCarEffect m_effect[ENTRY_COUNT];
+    bool m_camera_valid = false;
+    bool m_disp_valid[ENTRY_COUNT] = {};
+    bool m_hit_valid[ENTRY_COUNT] = {};
+    bool m_effect_valid[ENTRY_COUNT] = {};
 };

@@ -13,7 +13,7 @@ namespace {
 
 clGameInput Input(int32_t gear) {
     clGameInput input;
-    input.gear = gear;
+    input.m_gear_index = gear;
     return input;
 }
 
@@ -21,11 +21,11 @@ TEST(CIO, MapsSteeringPedalsAndButtons) {
     vx::CIO io;
     io.Reset();
     clGameInput input;
-    input.steering = 0.5f;
-    input.accelerator = 0.6f;
-    input.brake = 0.63f;
-    input.nitro = 1;
-    input.viewChange = 0;
+    input.m_steer = 0.5f;
+    input.m_accel = 0.6f;
+    input.m_brake = 0.63f;
+    input.m_nitro_button = true;
+    input.m_view_change = false;
     io.Drive(input);
     EXPECT_EQ(io.fSteer, -0.5f);
     EXPECT_TRUE(io.bNitroSw);

@@ -40,7 +40,7 @@ SConfigPlay Battle() {
 
 clGameInput Pedal(float accelerator) {
     clGameInput input;
-    input.accelerator = accelerator;
+    input.m_accel = accelerator;
     return input;
 }
 

@@ -47,7 +47,7 @@ SConfigPlay Config(enGameMode mode, int targets = 0) {
 
 clGameInput Pedal(float accelerator) {
     clGameInput input;
-    input.accelerator = accelerator;
+    input.m_accel = accelerator;
     return input;
 }
 
@@ -206,7 +206,7 @@ TEST_F(Seq, DuringTheCountDownThePlayerStaysOnTheGridAndTheViewStays) {
     float const odo = car.slit.fOdo;
     EPlayView const view = CSeq::ePlayView;
     clGameInput input = Pedal(1.0f);
-    input.viewChange = 1;
+    input.m_view_change = true;
     Steps(300, input);  // 5 s of full throttle with the view button held
     EXPECT_EQ(CState::eState, vx::EPlayState_CountDown);
     EXPECT_NEAR(car.slit.fOdo, odo, 50.0f);

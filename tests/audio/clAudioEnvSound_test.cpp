@@ -65,7 +65,7 @@ protected:
         game()->m_scene = 21;
         game()->m_entry_index = 3;
         game()->m_speed = 100.0f;
-        new clLineManager();
+        NewLine();
         At(clVector3f(0, 0, 0));
     }
     void TearDown() override {
@@ -74,6 +74,21 @@ protected:
         clGame::destroyInstance();
     }
 
+    // Chicago's course line: ten points along x, point 7 in a tunnel.
+    void NewLine() {
+        if (!fs::exists(m_dir.file("data/line/line_chicago.bin"))) {
+            std::vector<clLineManager::stVector3> points(10);
+            for (int i = 0; i < 10; ++i) points[i].x = 10.0f * static_cast<float>(i);
+            ScopedWorkingDirectory const here(m_dir.path());
+            fs::create_directories("data/line");
+            fs::create_directories("data/csv/map/line");
+            ASSERT_TRUE(clLineManager::SaveLines(enGameCourseId_Chicago, points.data(), 10, true));
+            std::ofstream("data/csv/map/line/line_chicago.csv") << "<<tonnel>>\nStart,End\n7,7\n<<end-tonnel>>\n";
+        }
+        ScopedWorkingDirectory const here(m_dir.path());
+        new clLineManager(enGameCourseId_Chicago);
+        ASSERT_EQ(clLineManager::getInstance()->GetAttribute(7), clLineManager::ATTRIBUTE_TUNNEL);
+    }
     void WriteCourse(char const* name, std::string const& bytes) {
         std::string const path = m_dir.file(std::string("data/editor/sound_bin_file/ajust_game/") + name + ".bin");
         fs::create_directories(fs::path(path).parent_path());
@@ -87,13 +102,13 @@ protected:
     }
     // The player's car, registered on course-line point `point` of lap `lap`.
     void At(clVector3f pos, int point = 0, int lap = 1) {
-        clLineManager::stPointData d;
-        d.registered = true;
-        d.point = point;
-        d.lap = lap;
-        d.pos[0] = pos.x;
-        d.pos[1] = pos.y;
-        d.pos[2] = pos.z;
+        clLineManager::stPoint d;
+        d.m_registered = true;
+        d.m_point = point;
+        d.m_lap = lap;
+        d.m_pos[0] = pos.x;
+        d.m_pos[1] = pos.y;
+        d.m_pos[2] = pos.z;
         clLineManager::getInstance()->setPointData(3, d);
     }
     // Frames of the sound system and the environment sounds.
@@ -266,7 +281,6 @@ TEST_F(EnvironmentSounds, EnteringAndLeavingATunnelSwitchesTheReverbOnceEach) {
     nsAudio::SNDPlayAir();
     auto const loopId = [] { return nsAudio::clAudioDataManage::ms_workLoop[nsAudio::CAR_SOUND_AIR].id; };
     uint32_t const outside = loopId();
-    clLineManager::getInstance()->setAttribute(7, clLineManager::ATTRIBUTE_TUNNEL);
     At(clVector3f(0, 0, 0), 7);
     Frames(1);
     EXPECT_TRUE(nsAudio::clAudio::audioControl->isReverb());
@@ -321,7 +335,7 @@ TEST_F(EnvironmentSounds, OutsideARaceSceneOrWithoutACourseLineNothingPlays) {
     clLineManager::destroyInstance();
     Frames(2);
     EXPECT_FALSE(Playing()[0]);
-    new clLineManager();
+    NewLine();
     At(clVector3f(0, 0, 0));
     Frames(1);
     EXPECT_TRUE(Playing()[0]);

@@ -62,7 +62,9 @@ struct stCourseSource {
     double lineStep = 50.0;     // m between course-line points
     double speedFirst = 0.0;    // mm, key of the second target-speed row
     int speedRows = 0;          // target-speed rows including the terminator
-    double speedLimit = 0.0;    // mm/s, top target speed
+    double speedLimit = 0.0;    // mm/s, cruising target speed of the plain column
+    double rivalPace = 1.0;     // the CPU rivals' columns' cruising speed, relative to their default
+    double speedStart = 0.0;    // mm/s, target speed of the rows up to speedFirst; 0: no own speed
     std::vector<stCourseSegment> segments;
     std::vector<double> joints;          // m
     std::vector<stCourseSurface> surfaces;

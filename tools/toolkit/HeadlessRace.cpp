@@ -1,6 +1,7 @@
 #include "toolkit/HeadlessRace.h"
 
 #include "Zevi/vxCElapse.h"
+#include "Zevi/vxCHit.h"
 #include "Zevi/vxCIdExc.h"
 #include "Zevi/vxCLinx.h"
 #include "Zevi/vxCMachine.h"
@@ -123,10 +124,10 @@ clGameInput HeadlessPilotInput(vx::CMcPilot& pilot, vx::CMachine const& car, flo
     pilot.fTargetSpeed = RacePace(car) * pace;
     pilot.Drive(car);
     clGameInput input;
-    input.steering = -pilot.fSteer;
-    input.accelerator = pilot.fAccel > 0.0f ? 0.2f + 0.8f * pilot.fAccel : 0.0f;
-    input.brake = pilot.fBrake > 0.0f ? 0.26f + 0.74f * pilot.fBrake : 0.0f;
-    input.gear = -1;
+    input.m_steer = -pilot.fSteer;
+    input.m_accel = pilot.fAccel > 0.0f ? 0.2f + 0.8f * pilot.fAccel : 0.0f;
+    input.m_brake = pilot.fBrake > 0.0f ? 0.26f + 0.74f * pilot.fBrake : 0.0f;
+    input.m_gear_index = -1;
     return input;
 }
 
@@ -260,6 +261,7 @@ stHeadlessResult RunHeadlessRace(stHeadlessRace const& race) {
     for (result.steps = 0; result.steps < limit; ++result.steps) {
         SSeqExecStatus const status = vx::CSeq::Exec(HeadlessPilotInput(pilot, *vx::CSeq::pMachine, race.pace));
         HashFrame(&hash);
+        if (race.afterStep) race.afterStep();
         if (linked) {
             if (race.betweenSteps) race.betweenSteps(status.bLinkWaiting != 0);
             if (vx::CState::bLinkTimeOut || vx::CLinx::CheckTimeOut()) {
@@ -286,6 +288,7 @@ stHeadlessResult RunHeadlessRace(stHeadlessRace const& race) {
     if (result.finished && linked && !result.linkLost) {
         vx::CSeq::GetPlayResult(&record);
     }
+    result.wallHits = vx::CSeq::pWallLogger != nullptr ? vx::CSeq::pWallLogger->nWallCount : 0;
     if (result.finished) {
         result.rank = record.nRank;
         result.goalTime = record.fGoalTime;
@@ -325,6 +328,8 @@ std::string FormatHeadlessResult(stHeadlessRace const& race, stHeadlessResult co
     } else {
         std::snprintf(line, sizeof line, "result: not finished\n");
     }
+    out += line;
+    std::snprintf(line, sizeof line, "wall hits: %d\n", result.wallHits);
     out += line;
     if (result.linkLost) out += "link: lost\n";
     for (stHeadlessSlot const& slot : result.slots) {

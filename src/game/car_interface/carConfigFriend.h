@@ -24,6 +24,13 @@ enum enGameCourseId : int32_t {
     enGameCourseId_NewYork = 4,
 };
 
+// A race entry, 0..10: entries 0..3 are the linked cabinets' cars, 4..10 the target slots 0..6.
+enum enGameEntry : int32_t {
+    enGameEntry_First = 0,
+    enGameEntry_Last = 10,
+    enGameEntry_Count = 11,
+};
+
 constexpr int CONFIG_PCBS = 4;          // cabinets of a link group, pcb ids 0..3
 constexpr int CONFIG_TARGET_SLOTS = 7;  // target slots 0..6
 

@@ -1,0 +1,56 @@
+// The 2-D adjustment sheet "menu_param.csv": one section "menu_param" whose rows are named
+// adjustments of the screens, each value under the column its reader looks up by title. Rows are
+// added to the table below; the columns are the titles of every row, in order of first use, and a
+// row leaves the columns it does not use empty. Named after the "tables" step, whose placeholder
+// sheet it replaces.
+#include "datagen/DataGenerator.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+struct stMenuParamRow {
+    char const* name;
+    std::vector<std::pair<char const*, char const*>> values;  // column title, value
+};
+
+std::vector<stMenuParamRow> const MENU_PARAM_ROWS = {
+    // The pre-start camera: over a 3 s count-down the chase camera comes in by about
+    // distance^2 x its mean rate (about 0.46 with this curve): some 2.9 display units.
+    {"RaceReadyCamera", {{"distance", "2.5"}, {"remain_time", "3.0"}, {"scale_magni", "0.6"}, {"sllow_change", "0.5"}}},
+};
+
+std::string MenuParamSheet(std::vector<stMenuParamRow> const& rows) {
+    std::vector<std::string> columns;
+    for (stMenuParamRow const& row : rows) {
+        for (auto const& value : row.values) {
+            bool known = false;
+            for (std::string const& c : columns) known = known || c == value.first;
+            if (!known) columns.emplace_back(value.first);
+        }
+    }
+    std::string out = "<<menu_param>>\r\nName";
+    for (std::string const& c : columns) out += "," + c;
+    out += "\r\n";
+    for (stMenuParamRow const& row : rows) {
+        out += row.name;
+        for (std::string const& c : columns) {
+            out += ",";
+            for (auto const& value : row.values) {
+                if (c == value.first) out += value.second;
+            }
+        }
+        out += "\r\n";
+    }
+    return out + "<<end_menu_param>>\r\n";
+}
+
+bool WriteMenuParam(nsDataGen::stContext const& context) {
+    return nsDataGen::WriteFile(context, "data/csv/adjust_2d/menu_param.csv", MenuParamSheet(MENU_PARAM_ROWS));
+}
+
+}  // namespace
+
+DATAGEN_STEP("tables_menu_param", WriteMenuParam);
