@@ -165,6 +165,17 @@ private:
     std::vector<std::string> m_lines;
 };
 
+// The game ends by itself within a minute with the exit status and the last line given, never
+// through a signal.
+void ExpectEnd(clRunningGame& game, int code, char const* lastLine) {
+    int const status = game.waitForEnd(std::chrono::seconds(60));
+    std::vector<std::string> const& lines = game.lines();
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status << "\n" << testing::PrintToString(lines);
+    EXPECT_EQ(WEXITSTATUS(status), code) << testing::PrintToString(lines);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), lastLine) << testing::PrintToString(lines);
+}
+
 std::ptrdiff_t Position(std::vector<std::string> const& lines, std::string const& line) {
     auto const found = std::find(lines.begin(), lines.end(), line);
     return found == lines.end() ? -1 : found - lines.begin();
@@ -186,12 +197,8 @@ TEST(StopSignals, TheGameQuitsThroughItsNormalShutdownWithStatusZero) {
         ASSERT_TRUE(game.waitForLine(STANDBY_LINE, std::chrono::seconds(120)))
             << "no standby line while the game runs:\n" << testing::PrintToString(game.lines());
         game.signal(number);
-        int const status = game.waitForEnd(std::chrono::seconds(60));
+        ASSERT_NO_FATAL_FAILURE(ExpectEnd(game, 0, SHUTDOWN_LINE));
         std::vector<std::string> const& lines = game.lines();
-        ASSERT_TRUE(WIFEXITED(status)) << "status " << status << "\n" << testing::PrintToString(lines);
-        EXPECT_EQ(WEXITSTATUS(status), 0) << testing::PrintToString(lines);
-        ASSERT_FALSE(lines.empty());
-        EXPECT_EQ(lines.back(), SHUTDOWN_LINE) << testing::PrintToString(lines);
         EXPECT_EQ(Position(lines, "main"), -1) << "no bare program name in the log";
         for (std::string const& line : lines) {
             if (line.find("su -c") != std::string::npos) {
@@ -283,12 +290,8 @@ TEST(DisplayLoss, TheGameEndsWithStatusOneAndOneLineWhenItsDisplayGoesAway) {
             << testing::PrintToString(game.lines());
         std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
         display.end();
-        int const status = game.waitForEnd(std::chrono::seconds(60));
+        ASSERT_NO_FATAL_FAILURE(ExpectEnd(game, 1, DISPLAY_LOST_LINE));
         std::vector<std::string> const& lines = game.lines();
-        ASSERT_TRUE(WIFEXITED(status)) << "status " << status << "\n" << testing::PrintToString(lines);
-        EXPECT_EQ(WEXITSTATUS(status), 1) << testing::PrintToString(lines);
-        ASSERT_FALSE(lines.empty());
-        EXPECT_EQ(lines.back(), DISPLAY_LOST_LINE) << testing::PrintToString(lines);
         EXPECT_EQ(std::count(lines.begin(), lines.end(), DISPLAY_LOST_LINE), 1);
     }
 }
