@@ -45,7 +45,7 @@ TEST(CourseGround, HeightUnderTheEnginesRoadPointsIsTheEnginesRoadHeight) {
         int wrong = 0;
         int kerbEdges = 0;
         int shadowFound = 0;
-        for (nsToolkit::stRoadPoint const& p : nsToolkit::CourseRoadPoints(city, perCity)) {
+        for (nsToolkit::stTrackedRoadPoint const& p : nsToolkit::CourseRoadPoints(city, perCity)) {
             stVector3 const point{p.x, p.y, p.z};
             float height = 0.0f;
             bool const found = clGroundColl::chkPointHeightDifference(

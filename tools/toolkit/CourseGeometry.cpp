@@ -1105,11 +1105,10 @@ void Quad(std::vector<stFace>& faces, stV const& a0, stV const& b0, stV const& a
     faces.push_back(Ordered({{a0, b1, b0}, 0u, attribute}));
 }
 
-std::vector<stFace> CourseFaces(stCourse const& course, bool withWalls) {
+std::vector<stFace> CourseFaces(stCourse const& course, bool withWalls, int first, int end) {
     std::vector<stFace> faces;
     stCourseSource const& s = course.source;
-    int const n = s.sections;
-    for (int i = 0; i < n; ++i) {
+    for (int i = std::max(0, first); i < std::min(end, s.sections); ++i) {
         stSectionRow const& a = course.rows[i];
         stSectionRow const& b = course.rows[i + 1];
         double const middle = (static_cast<double>(a.az) + b.az) * 0.5;
@@ -1168,8 +1167,23 @@ std::vector<stFace> CourseFaces(stCourse const& course, bool withWalls) {
 
 }  // namespace
 
+std::vector<stCourseTriangle> CourseTriangles(stCourse const& course, int first, int end, bool withWalls) {
+    std::vector<stCourseTriangle> triangles;
+    for (stFace const& face : CourseFaces(course, withWalls, first, end)) {
+        stCourseTriangle t;
+        for (int i = 0; i < 3; ++i) {
+            t.xyz[3 * i] = static_cast<float>(face.v[i].x);
+            t.xyz[3 * i + 1] = static_cast<float>(face.v[i].y);
+            t.xyz[3 * i + 2] = static_cast<float>(face.v[i].z);
+        }
+        t.wall = face.attribute < 0;  // wall faces carry the negated wall kind
+        triangles.push_back(t);
+    }
+    return triangles;
+}
+
 std::string MakeCourseGroundFile(stCourse const& course, bool withWalls) {
-    std::vector<stFace> const faces = CourseFaces(course, withWalls);
+    std::vector<stFace> const faces = CourseFaces(course, withWalls, 0, course.source.sections);
     double minX = 1e30, minZ = 1e30, maxX = -1e30, maxZ = -1e30;
     for (stFace const& f : faces) {
         for (stV const& v : f.v) {

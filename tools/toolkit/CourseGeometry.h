@@ -129,6 +129,14 @@ constexpr double DISPLAY_PER_MM = 0.01;
 // The ground file of a course: road and kerbs, plus the walls on the hit layer.
 std::string MakeCourseGroundFile(stCourse const& course, bool withWalls);
 
+// The ground's triangles of sections first to end - 1 as the ground file holds them (display
+// units, vertex by vertex); wall faces are marked.
+struct stCourseTriangle {
+    float xyz[9];
+    bool wall;
+};
+std::vector<stCourseTriangle> CourseTriangles(stCourse const& course, int first, int end, bool withWalls);
+
 // The course line file and its attribute table (tunnel and bright-building ranges).
 std::string MakeCourseLineFile(stCourse const& course);
 std::string MakeCourseLineTable(stCourse const& course);

@@ -8,14 +8,14 @@
 
 namespace nsToolkit {
 
-std::vector<stRoadPoint> CourseRoadPoints(int city, int count) {
+std::vector<stTrackedRoadPoint> CourseRoadPoints(int city, int count) {
     vx::Init_AllArea();
     vx::CAreaProcessorLoop loop;
     loop.Init(vx::StageAry[city].pAreaList);
     vx::SAreaData const* const area = vx::StageAry[city].pAreaList[0];
     vx::CSlit slit;
     slit.Init(loop);
-    std::vector<stRoadPoint> points;
+    std::vector<stTrackedRoadPoint> points;
     points.reserve(static_cast<std::size_t>(count));
     uint32_t state = 0x2545F491u + static_cast<uint32_t>(city);
     for (int k = 0; k < count; ++k) {
@@ -26,7 +26,7 @@ std::vector<stRoadPoint> CourseRoadPoints(int city, int count) {
         state = state * 1664525u + 1013904223u;
         float const across = 0.03f + 0.94f * static_cast<float>(state >> 8) / 16777216.0f;
         float const lateral = left + (right - left) * across;
-        stRoadPoint p;
+        stTrackedRoadPoint p;
         for (int side = 0; side < 3; ++side) {
             // The point itself, then 100 mm to its left and to its right.
             float const offset = side == 0 ? 0.0f : (side == 1 ? -100.0f : 100.0f);

@@ -7,7 +7,7 @@ namespace nsToolkit {
 // A point on a city's road as the race engine's course tracker places it: world position and the
 // height the engine's tyres touch there (road and raised kerbs), in display units (engine
 // millimetres x 0.01).
-struct stRoadPoint {
+struct stTrackedRoadPoint {
     float x = 0.0f;
     float y = 0.0f;
     float z = 0.0f;
@@ -21,6 +21,6 @@ struct stRoadPoint {
 // `count` points of city 1..4 spread evenly along its loop, each at a lateral position across the
 // road (between 3 % and 97 % of the width from the left edge, drawn from a fixed sequence), placed
 // by the engine's course tracker.
-std::vector<stRoadPoint> CourseRoadPoints(int city, int count);
+std::vector<stTrackedRoadPoint> CourseRoadPoints(int city, int count);
 
 }  // namespace nsToolkit
