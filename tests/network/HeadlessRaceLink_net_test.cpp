@@ -164,7 +164,8 @@ TEST_P(LinkedHeadlessRaceOf, EveryCabinetFinishesWithTheSameGoalTimesInTheOrderO
     if (!Make(total)) {
         GTEST_SKIP() << "NOT TESTED: no network namespaces here (" << lan->failure() << ")";
     }
-    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    // Only bounds a hang: a loaded machine or a sanitizer build steps the races slowly.
+    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(180);
     for (auto& race : races) ASSERT_TRUE(race->started());
     for (auto& race : races) ASSERT_EQ(race->wait(deadline), 0) << Outputs();
     std::string const order = races[0]->line("order");
