@@ -210,6 +210,9 @@ int main(int argc, char** argv) {
         if (root.empty()) return Refuse("--link needs --root DIR, the cabinet's run directory");
         if (!race.opponents.empty()) return Refuse("--link races the linked cabinets only, without --trail or --cpu");
         race.mode = enGameMode_Battle;
+        // A linked cabinet may be killed mid-race: its run is kept in its own run directory rather
+        // than in a scratch file that would outlive it.
+        if (race.record.empty()) race.record = root + "/own_run.bin";
         link = std::make_unique<nsToolkit::clHeadlessLink>(root, group, race.linkPcb, race.linkTotal);
         if (!link->WaitLinked(std::chrono::seconds(30))) {
             if (link->Failed()) {
