@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
@@ -250,8 +251,18 @@ public:
             number += c;
         }
         close(ends[0]);
-        if (!number.empty()) {
-            m_name = ":" + number;
+        if (number.empty()) {
+            return;
+        }
+        // The number comes as the server starts; a client is let in a moment later.
+        std::string const name = ":" + number;
+        for (int attempt = 0; attempt < 600; ++attempt) {
+            if (Display* const display = XOpenDisplay(name.c_str())) {
+                XCloseDisplay(display);
+                m_name = name;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
     }
     ~clOwnDisplay() { end(); }
