@@ -76,7 +76,7 @@ bool clNet::sendTarget(stGhostPinPlayerData const& record, int destMask, bool gz
     std::vector<std::vector<uint8_t>> bodies(stNetGhostMerge::FILES);
     header.setPath(0, nsGhostData::GetPinPlayerFileName(id));
     if (!ReadSaveFile(header.getPath(0), bodies[0])) {
-        std::printf("[NET]cannot read %s: the player is not sent\n", header.getPath(0).c_str());
+        std::printf("[NET] cannot read %s: the player is not sent\n", header.getPath(0).c_str());
         return false;
     }
     header.setPath(1, nsGhostData::GetPhotoFileName(id, 0));
@@ -89,7 +89,7 @@ bool clNet::sendTarget(stGhostPinPlayerData const& record, int destMask, bool gz
     }
     std::vector<uint8_t> package;
     if (!clTargetPackage::Pack(header, bodies, gzip, package)) {
-        std::printf("[NET]player %s does not fit one package\n", id.getFileName().c_str());
+        std::printf("[NET] player %s does not fit one package\n", id.getFileName().c_str());
         return false;
     }
     return QueueTarget(id, std::move(package), destMask, stack);
@@ -110,7 +110,7 @@ bool clNet::sendTarget(int courseIndex, stGhostNonPinPlayerData const& record, i
     std::vector<std::vector<uint8_t>> bodies(stNetGhostMerge::FILES);
     header.setPath(0, nsGhostData::GetNonPinPlayerFileName(id, course));
     if (!ReadSaveFile(header.getPath(0), bodies[0])) {
-        std::printf("[NET]cannot read %s: the player is not sent\n", header.getPath(0).c_str());
+        std::printf("[NET] cannot read %s: the player is not sent\n", header.getPath(0).c_str());
         return false;
     }
     header.setPath(1, nsGhostData::GetPhotoFileName(id, course));
@@ -119,7 +119,7 @@ bool clNet::sendTarget(int courseIndex, stGhostNonPinPlayerData const& record, i
     ReadSaveFile(header.getPath(2), bodies[2]);
     std::vector<uint8_t> package;
     if (!clTargetPackage::Pack(header, bodies, gzip, package)) {
-        std::printf("[NET]player %s does not fit one package\n", id.getFileName().c_str());
+        std::printf("[NET] player %s does not fit one package\n", id.getFileName().c_str());
         return false;
     }
     return QueueTarget(id, std::move(package), destMask, false);
@@ -203,7 +203,7 @@ bool clNet::sendTargetNplSend(int courseIndex, stGhostNonPinPlayerData const& re
 bool clNet::SendOpened(clGhostId const& id, stNetGhostMerge* header, std::vector<clFileSaveSystemASync*> const& files,
                        int destMask, bool gzip) {
     if (header == nullptr || files[0] == nullptr || !files[0]->isOpen()) {
-        std::printf("[NET]record of %s not loaded: the player is not sent\n", id.getFileName().c_str());
+        std::printf("[NET] record of %s not loaded: the player is not sent\n", id.getFileName().c_str());
         return false;
     }
     std::vector<std::vector<uint8_t>> bodies(stNetGhostMerge::FILES);
@@ -214,7 +214,7 @@ bool clNet::SendOpened(clGhostId const& id, stNetGhostMerge* header, std::vector
     }
     std::vector<uint8_t> package;
     if (!clTargetPackage::Pack(*header, bodies, gzip, package)) {
-        std::printf("[NET]player %s does not fit one package\n", id.getFileName().c_str());
+        std::printf("[NET] player %s does not fit one package\n", id.getFileName().c_str());
         return false;
     }
     return QueueTarget(id, std::move(package), destMask, false);
@@ -334,7 +334,7 @@ void clNet::DeliverArrivedTargets() {
             std::string why;
             if (!clTargetPackage::Unpack(entry.second.data(), entry.second.size(), package, why)) {
                 ++t.recvFailCount;
-                std::printf("[NET]player package from pcb %d refused: %s\n", n, why.c_str());
+                std::printf("[NET] player package from pcb %d refused: %s\n", n, why.c_str());
                 continue;
             }
             DeliverTarget(n, entry.first, package);
@@ -349,7 +349,7 @@ void clNet::DeliverTarget(int pcb, bool stack, std::vector<uint8_t>& package) {
         clMutexLock const lock(getMutex());
         if (t.stack[from].size() >= clPimplTarget::STACK_LIMIT) {
             ++t.recvFailCount;
-            std::printf("[NET]%zu stacked players from pcb %d wait already: this one is refused\n",
+            std::printf("[NET] %zu stacked players from pcb %d wait already: this one is refused\n",
                         t.stack[from].size(), pcb);
             return;
         }
@@ -361,7 +361,7 @@ void clNet::DeliverTarget(int pcb, bool stack, std::vector<uint8_t>& package) {
     if (game == nullptr ||
         !game->SetMerge(pin, reinterpret_cast<char const*>(package.data()), static_cast<int>(package.size()))) {
         ++t.recvFailCount;
-        std::printf("[NET]no free merge slot: the player package from pcb %d is dropped\n", pcb);
+        std::printf("[NET] no free merge slot: the player package from pcb %d is dropped\n", pcb);
         return;
     }
     ++(pin ? t.recvPplCount : t.recvNplCount);
@@ -392,20 +392,20 @@ void clNet::updateTargetStackData() {
     std::vector<clTargetPackage::stFile> files;
     std::string why;
     if (!clTargetPackage::Check(package.data(), package.size(), files, why)) {
-        std::printf("[NET]stacked player package from pcb %d refused: %s\n", source, why.c_str());
+        std::printf("[NET] stacked player package from pcb %d refused: %s\n", source, why.c_str());
         return;
     }
     if (package[5] != stNetGhostMerge::KIND_PIN) {
-        std::printf("[NET]stacked package from pcb %d is not a PIN player: dropped\n", source);
+        std::printf("[NET] stacked package from pcb %d is not a PIN player: dropped\n", source);
         return;
     }
     if (!WriteSaveFile(files[0], package)) {
-        std::printf("[NET]cannot write %s: the stacked player is dropped\n", files[0].path.c_str());
+        std::printf("[NET] cannot write %s: the stacked player is dropped\n", files[0].path.c_str());
         return;
     }
     for (size_t i = 1; i < files.size(); ++i) {
         if (!WriteSaveFile(files[i], package)) {
-            std::printf("[NET]cannot write %s\n", files[i].path.c_str());
+            std::printf("[NET] cannot write %s\n", files[i].path.c_str());
         }
     }
     if (clGhostManager* const store = clGhostManager::getInstance()) {

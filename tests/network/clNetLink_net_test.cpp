@@ -452,12 +452,12 @@ TEST_F(MergingCabinets, HostilePackagesAreRefusedWithALogLineWriteNothingAndAGoo
     std::fflush(stdout);
     std::string const log = ::testing::internal::GetCapturedStdout();
     ASSERT_TRUE(refused) << log;
-    EXPECT_NE(log.find("[NET]player package chunk from pcb 1 refused: offset 0 length -5"), std::string::npos) << log;
+    EXPECT_NE(log.find("[NET] player package chunk from pcb 1 refused: offset 0 length -5"), std::string::npos) << log;
     EXPECT_NE(log.find("length 2147483632"), std::string::npos) << log;
     EXPECT_NE(log.find("size 2097152"), std::string::npos) << log;
     EXPECT_NE(log.find("offset 600 size 1636 do not continue the package at 1300"), std::string::npos) << log;
-    EXPECT_NE(log.find("[NET]player package from pcb 1 refused: file name"), std::string::npos) << log;
-    EXPECT_NE(log.find("[NET]player package from pcb 1 refused: not a gzip stream, damaged, or unpacking to 2 MiB"),
+    EXPECT_NE(log.find("[NET] player package from pcb 1 refused: file name"), std::string::npos) << log;
+    EXPECT_NE(log.find("[NET] player package from pcb 1 refused: not a gzip stream, damaged, or unpacking to 2 MiB"),
               std::string::npos) << log;
     EXPECT_TRUE(FilesWritten().empty());
     EXPECT_FALSE(game->m_merge_receiving);
@@ -544,7 +544,7 @@ TEST_F(MergingCabinets, AFiveEntryListGoesAsTwoBlocksAndAnEndAndABlockOfFiveIsRe
     std::fflush(stdout);
     std::string const log = ::testing::internal::GetCapturedStdout();
     ASSERT_TRUE(ended);
-    EXPECT_NE(log.find("[NET]target list block from pcb 1 with 5 entries refused"), std::string::npos) << log;
+    EXPECT_NE(log.find("[NET] target list block from pcb 1 with 5 entries refused"), std::string::npos) << log;
 }
 
 TEST_F(MergingCabinets, MergeMessagesGoToLinkedPeersOtherThanTheOwnAndArriveWithTheirValues) {

@@ -279,6 +279,12 @@ int main(int argc, char** argv) {
             }
             Command(command, *net, *game, *store);
         }
+        if (net->hasFailed()) {
+            std::fprintf(stderr, "net_cabinet: the link could not start; a second cabinet on one host needs a "
+                                 "network namespace of its own (scripts/cabinets.sh makes them)\n");
+            g_quit = 2;
+            break;
+        }
         net->update();
         game->Update();
         std::string const line = View(*net, *game, *store);
@@ -295,5 +301,5 @@ int main(int argc, char** argv) {
     clGhostManager::sm_instance = nullptr;
     game.reset();
     clGame::sm_instance = nullptr;
-    return 0;
+    return g_quit == 2 ? 1 : 0;
 }
