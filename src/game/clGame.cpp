@@ -95,7 +95,9 @@ void ApplyMerge(bool isPinPlayer, std::vector<uint8_t> const& package) {
         store->addPinPlayerData(files[0].path.c_str());
         store->removeOldPinPlayerData();
     } else {
-        store->addNonPinPlayerData(files[0].path.c_str());
+        // A non-PIN player's package carries its course index in the kind byte.
+        store->addNonPinPlayerData(package[5], files[0].path.c_str());
+        store->removeOldNonPinPlayerData();
     }
 }
 

@@ -50,8 +50,7 @@ public:
     static char const* GetTransmissionName(enGameTransmission transmission);  // "AT" above 2
     static enGameTransmission GetTransmission(char const* name);
 
-    int32_t m_entry_index = 0;     // the own cabinet's race entry, 0-10
-    int32_t m_own_position = 0;    // the own cabinet's position on the link, 0-3
+    int32_t m_own_pcb = 0;         // the own cabinet's link position 0-3, also its race entry
     int32_t m_mode = 1;            // play mode; 2 in a battle
     int32_t m_course = 1;
     int32_t m_scene = 0;           // the current scene

@@ -382,7 +382,7 @@ int clApplication::SecondNetErrorCheck() {
     if (game == nullptr || net == nullptr) {
         return 1000;
     }
-    int const own = game->m_own_position;
+    int const own = game->m_own_pcb;
     if (game->m_scene == SCENE_BATTLE_FIRST) {
         for (int pcb = 0; pcb < clGame::PCB_COUNT; ++pcb) {
             int const state = net->getJoinState(pcb);

@@ -63,7 +63,7 @@ protected:
         fs::create_directory_symlink(fs::path(SoundSampleRoot()) / "data/sound", fs::path(m_dir.path()) / "data/sound");
         new clGame();
         game()->m_scene = 21;
-        game()->m_entry_index = 3;
+        game()->m_own_pcb = 3;
         game()->m_speed = 100.0f;
         NewLine();
         At(clVector3f(0, 0, 0));

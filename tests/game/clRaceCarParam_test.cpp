@@ -107,7 +107,7 @@ TEST(RaceCarParam, EachUpdateCopiesTheEnginesAnswersOfThatFrame) {
     race.afterStep = [&] {
         int const own = ownCycle[frames % 5];
         int const mine = own >= 0 && own <= 10 ? own : 0;
-        game->m_entry_index = own;
+        game->m_own_pcb = own;
         game->UpdateInfo();
         SInfoCarCamera camera;
         SInfoCarCamera held;

@@ -299,17 +299,17 @@ TEST_F(CabinetProcesses, ACabinetCutOffTheBridgeIsDroppedAndRelinksWhenBack) {
 // The files of a stored player, as save-tree paths: record, photo, and trails of courses 1-4.
 std::vector<std::string> PinPlayerFiles(int pcb, int serial) {
     clGhostId const id{clGhostId::TYPE_PPL, serial, pcb};
-    std::vector<std::string> files{nsGhostData::GetPinPlayerFileName(id), nsGhostData::GetPhotoFileName(id, 0)};
+    std::vector<std::string> files{nsGhostData::GetGhostFileName(id, enGameCourseId_None), nsGhostData::GetPhotoFileName(id, enGameCourseId_None)};
     for (int course = 1; course <= 4; ++course) {
-        files.push_back(nsGhostData::GetTrailFileName(id, course));
+        files.push_back(nsGhostData::GetTrailFileName(id, static_cast<enGameCourseId>(course)));
     }
     return files;
 }
 
 std::vector<std::string> NonPinPlayerFiles(int pcb, int serial, int course) {
     clGhostId const id{clGhostId::TYPE_NPL, serial, pcb};
-    return {nsGhostData::GetNonPinPlayerFileName(id, course), nsGhostData::GetPhotoFileName(id, course),
-            nsGhostData::GetTrailFileName(id, course)};
+    return {nsGhostData::GetGhostFileName(id, static_cast<enGameCourseId>(course)), nsGhostData::GetPhotoFileName(id, static_cast<enGameCourseId>(course)),
+            nsGhostData::GetTrailFileName(id, static_cast<enGameCourseId>(course))};
 }
 
 // The bytes of a file, and whether it exists.

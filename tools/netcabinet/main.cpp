@@ -88,34 +88,41 @@ bool Save(std::string const& path, std::vector<uint8_t> const& body) {
 // Writes a player's files as the store keeps them and registers the record.
 void Store(clGhostManager& store, int pcb, int serial, int photo, int trail) {
     clGhostId const id{clGhostId::TYPE_PPL, serial, pcb};
-    uint8_t pin[12];
-    for (int i = 0; i < 12; ++i) {
-        pin[i] = static_cast<uint8_t>((serial + i) % 10);
+    stGhostPinPlayerData record;
+    record.m_header.m_id = id;
+    for (size_t i = 0; i < record.m_pin.size(); ++i) {
+        record.m_pin[i] = static_cast<char>((serial + static_cast<int>(i)) % 10);
     }
-    stGhostPinPlayerData const record(id, clDateTime().getImage(), pin, 0, Content(serial, 0, 300));
-    Save(nsGhostData::GetPinPlayerFileName(id), record.bytes());
+    record.m_history.m_count = static_cast<uint16_t>(serial);
+    for (size_t car = 0; car < record.m_custom.size(); ++car) {
+        record.m_custom[car].m_count = static_cast<uint32_t>(serial * 10 + static_cast<int>(car));
+    }
+    record.Save("");
     if (photo > 0) {
-        Save(nsGhostData::GetPhotoFileName(id, 0), Content(serial, 1, photo));
+        Save(nsGhostData::GetPhotoFileName(id, enGameCourseId_None), Content(serial, 1, photo));
     }
     for (int course = 1; course <= 4 && trail > 0; ++course) {
-        Save(nsGhostData::GetTrailFileName(id, course), Content(serial, 1 + course, trail + course));
+        Save(nsGhostData::GetTrailFileName(id, static_cast<enGameCourseId>(course)), Content(serial, 1 + course, trail + course));
     }
-    store.addPinPlayerData(nsGhostData::GetPinPlayerFileName(id).c_str());
+    store.addPinPlayerData(nsGhostData::GetGhostFileName(id, enGameCourseId_None).c_str());
 }
 
 void StoreNonPin(clGhostManager& store, int pcb, int serial, int course, int size) {
     clGhostId const id{clGhostId::TYPE_NPL, serial, pcb};
-    stGhostNonPinPlayerData const record(id, clDateTime().getImage(), nullptr, course, Content(serial, 10, 200));
-    Save(nsGhostData::GetNonPinPlayerFileName(id, course), record.bytes());
-    Save(nsGhostData::GetPhotoFileName(id, course), Content(serial, 11, size));
-    Save(nsGhostData::GetTrailFileName(id, course), Content(serial, 12, size));
-    store.addNonPinPlayerData(nsGhostData::GetNonPinPlayerFileName(id, course).c_str());
+    stGhostNonPinPlayerData record;
+    record.m_header.m_id = id;
+    record.m_pcb = static_cast<int8_t>(pcb);
+    record.m_history.m_count = static_cast<uint16_t>(serial);
+    record.Save(clGame::GetCourseName(course));
+    Save(nsGhostData::GetPhotoFileName(id, static_cast<enGameCourseId>(course)), Content(serial, 11, size));
+    Save(nsGhostData::GetTrailFileName(id, static_cast<enGameCourseId>(course)), Content(serial, 12, size));
+    store.addNonPinPlayerData(course - 1, nsGhostData::GetGhostFileName(id, static_cast<enGameCourseId>(course)).c_str());
 }
 
 template <class T>
 T const* Find(std::vector<T const*> const& list, int serial, int pcb) {
     for (T const* record : list) {
-        if (record->getId().serial == serial && record->getId().cabinet == pcb) {
+        if (record->GetId() == clGhostId(record->GetId().m_type, serial, pcb)) {
             return record;
         }
     }
@@ -166,7 +173,7 @@ void Command(std::string const& line, clNet& net, clGame& game, clGhostManager& 
             std::fprintf(stderr, "net_cabinet: %s: no destination linked, nothing queued\n", line.c_str());
         }
     } else if (name == "sendnpl" && count >= 4) {
-        if (stGhostNonPinPlayerData const* record = Find(store.getNonPinPlayerDataNoSortList(b), a, own)) {
+        if (stGhostNonPinPlayerData const* record = Find(store.getNonPinPlayerDataNoSortList(static_cast<enGameCourseId>(b)), a, own)) {
             net.sendTarget(b - 1, *record, c, false);
         }
     } else if (name == "sendstep" && count >= 3) {
@@ -190,7 +197,7 @@ void Command(std::string const& line, clNet& net, clGame& game, clGhostManager& 
 std::string View(clNet& net, clGame& game, clGhostManager& store) {
     int npl = 0;
     for (int course = 1; course <= 4; ++course) {
-        npl += static_cast<int>(store.getNonPinPlayerDataNoSortList(course).size());
+        npl += static_cast<int>(store.getNonPinPlayerDataNoSortList(static_cast<enGameCourseId>(course)).size());
     }
     int lists = 0;
     int pre = 0;
