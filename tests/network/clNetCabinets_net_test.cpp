@@ -416,6 +416,22 @@ TEST_F(PlayerTransfer, PlayersStoredOnOneCabinetArriveByteIdenticalOnTheOtherThr
             }
         }
     }
+    // Every receiver's store finds the players by id and the PIN player by its PIN too.
+    for (int to = 0; to < TOTAL; ++to) {
+        auto const searched = [](int bits) { return [bits](stView const& v) { return v.number("search") == bits; }; };
+        if (to != 1) {
+            cabinets[static_cast<size_t>(to)]->send("search 42 1");
+            EXPECT_TRUE(WaitAll(1 << to, searched(3))) << to << Views();
+            cabinets[static_cast<size_t>(to)]->send("search 42 2");
+            EXPECT_TRUE(WaitAll(1 << to, searched(0))) << "another cabinet's id " << to << Views();
+        }
+        if (to != 3) {
+            cabinets[static_cast<size_t>(to)]->send("searchnpl 5 3 3");
+            EXPECT_TRUE(WaitAll(1 << to, searched(4))) << to << Views();
+            cabinets[static_cast<size_t>(to)]->send("searchnpl 5 3 2");
+            EXPECT_TRUE(WaitAll(1 << to, searched(0))) << "another course " << to << Views();
+        }
+    }
     // Merge packages are counted as they go to the play state; the stacked one is not.
     EXPECT_EQ(cabinets[0]->view().text("recv"), "1,1,0");
     EXPECT_EQ(cabinets[1]->view().text("recv"), "1,1,0");

@@ -17,12 +17,14 @@
 //   list                            build the own target list (drops queued sends)
 //   request P | pre P | aft P       ask pcb P for its list; send pre-/after-merge data to P
 //   background 0|1                  forbid or allow the stacked-player step (allowed at start)
+//   search SERIAL PCB               look the PIN player (SERIAL, PCB) up by id and by its PIN
+//   searchnpl SERIAL PCB COURSE     look the non-PIN player (SERIAL, PCB) of course 1-4 up by id
 //   quit
 // Standard output gets one line whenever the cabinet's view changes:
 //   connect=<mask> master=<pcb> found=<count> state=<s0>,<s1>,<s2>,<s3> players=<PIN players>
 //   npl=<non-PIN players> sending=<queue entries> recv=<PIN>,<non-PIN>,<failed>
 //   receiving=<0|1> lists=<mask of pcbs with both lists complete> listed=<r0>,<r1>,<r2>,<r3>
-//   pre=<mask> aft=<mask>
+//   pre=<mask> aft=<mask> search=<bits: 1 by id, 2 by PIN, 4 non-PIN by id; of the last search>
 #include "common/clCommandRunner.h"
 #include "common/clDateTime.h"
 #include "common/clFileSaveSystem.h"
@@ -85,14 +87,25 @@ bool Save(std::string const& path, std::vector<uint8_t> const& body) {
     return file.close() && !file.isError();
 }
 
+// The outcome of the last search command, shown in the view: bit 0 the PIN player found by id,
+// bit 1 by its PIN, bit 2 the non-PIN player found by id on its course.
+int g_search = 0;
+
+// The PIN that Store gives the player of this serial.
+tGhostPin PinOf(int serial) {
+    tGhostPin pin;
+    for (size_t i = 0; i < pin.size(); ++i) {
+        pin[i] = static_cast<char>((serial + static_cast<int>(i)) % 10);
+    }
+    return pin;
+}
+
 // Writes a player's files as the store keeps them and registers the record.
 void Store(clGhostManager& store, int pcb, int serial, int photo, int trail) {
     clGhostId const id{clGhostId::TYPE_PPL, serial, pcb};
     stGhostPinPlayerData record;
     record.m_header.m_id = id;
-    for (size_t i = 0; i < record.m_pin.size(); ++i) {
-        record.m_pin[i] = static_cast<char>((serial + static_cast<int>(i)) % 10);
-    }
+    record.m_pin = PinOf(serial);
     record.m_history.m_count = static_cast<uint16_t>(serial);
     for (size_t car = 0; car < record.m_custom.size(); ++car) {
         record.m_custom[car].m_count = static_cast<uint32_t>(serial * 10 + static_cast<int>(car));
@@ -180,6 +193,16 @@ void Command(std::string const& line, clNet& net, clGame& game, clGhostManager& 
         if (stGhostPinPlayerData const* record = Find(store.getPinPlayerDataNoSortList(), a, own)) {
             SendStepwise(net, *record, b);
         }
+    } else if (name == "search" && count >= 3) {
+        clGhostId const id(clGhostId::TYPE_PPL, a, b);
+        stGhostPinPlayerData byId;
+        stGhostPinPlayerData byPin;
+        g_search = (store.searchById(id, byId) && byId.GetId() == id ? 1 : 0) |
+                   (store.searchByPin(PinOf(a), byPin) && byPin.GetId() == id ? 2 : 0);
+    } else if (name == "searchnpl" && count >= 4) {
+        clGhostId const id(clGhostId::TYPE_NPL, a, b);
+        stGhostNonPinPlayerData found;
+        g_search = store.searchById(id, static_cast<enGameCourseId>(c), found) && found.GetId() == id ? 4 : 0;
     } else if (name == "list") {
         net.setTargetList();
     } else if (name == "request" && count >= 2) {
@@ -211,13 +234,13 @@ std::string View(clNet& net, clGame& game, clGhostManager& store) {
     char line[512];
     std::snprintf(line, sizeof line,
                   "connect=%d master=%d found=%d state=%d,%d,%d,%d players=%d npl=%d sending=%d recv=%d,%d,%d "
-                  "receiving=%d lists=%d listed=%d,%d,%d,%d pre=%d aft=%d",
+                  "receiving=%d lists=%d listed=%d,%d,%d,%d pre=%d aft=%d search=%d",
                   net.getConnectFlag(), net.getMaster(), net.getFoundCount(), net.getJoinState(0),
                   net.getJoinState(1), net.getJoinState(2), net.getJoinState(3),
                   static_cast<int>(store.getPinPlayerDataNoSortList().size()), npl, net.getSendTargetCount(),
                   received[0], received[1], received[2], game.m_merge_receiving ? 1 : 0, lists,
                   net.GetTargetListRecvCount(0), net.GetTargetListRecvCount(1), net.GetTargetListRecvCount(2),
-                  net.GetTargetListRecvCount(3), pre, aft);
+                  net.GetTargetListRecvCount(3), pre, aft, g_search);
     return line;
 }
 
