@@ -166,7 +166,7 @@ void clAudioEnvSound::Update() {
     m_listener.vPosition = zvVECTOR3{ref.x, ref.y, ref.z};
     m_listener.vVector = zvVECTOR3{0.0f, 0.0f, 0.0f};
     SInfoCarDisp disp;
-    game->m_race_car_param.GetSInfoCarDisp(static_cast<enGameEntry>(game->m_own_pcb), &disp);
+    game->m_car_param.GetSInfoCarDisp(static_cast<enGameEntry>(game->m_own_pcb), &disp);
     float const m2 = disp.mBody[2];
     float const m6 = disp.mBody[6];
     float const m10 = disp.mBody[10];

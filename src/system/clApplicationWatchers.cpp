@@ -388,8 +388,7 @@ int clApplication::SecondNetErrorCheck() {
             int const state = net->getJoinState(pcb);
             bool const waiting = InRange(state, SCENE_BATTLE_FIRST, SCENE_BATTLE_ENTRY_LAST) &&
                                  !net->isBattleEntry(pcb) && !net->getConnectError(pcb);
-            game->m_participant[pcb] =
-                pcb != own && net->isFound(pcb) && (net->isBattleEntry(pcb) || waiting);
+            game->SetBattleMember(pcb, pcb != own && net->isFound(pcb) && (net->isBattleEntry(pcb) || waiting));
         }
     }
 
@@ -397,7 +396,7 @@ int clApplication::SecondNetErrorCheck() {
     int playing = 0;
     int inRace = 0;
     for (int pcb = 0; pcb < clGame::PCB_COUNT; ++pcb) {
-        if (pcb == own || !game->m_participant[pcb]) {
+        if (pcb == own || !game->IsBattleMember(pcb)) {
             continue;
         }
         ++participants;
@@ -418,7 +417,7 @@ int clApplication::SecondNetErrorCheck() {
     bool lostFound = false;
     bool broken = false;
     for (int pcb = 0; pcb < clGame::PCB_COUNT; ++pcb) {
-        if (pcb == own || !game->m_participant[pcb]) {
+        if (pcb == own || !game->IsBattleMember(pcb)) {
             continue;
         }
         if (net->isBattle(pcb) || net->isPlay(pcb)) {
