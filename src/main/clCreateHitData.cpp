@@ -22,16 +22,16 @@ std::array<stGroundCollFile const**, clCreateHitData::FILE_COUNT> const GLOBALS 
 }  // namespace
 
 std::array<char const*, clCreateHitData::HIT_COUNT> const clCreateHitData::HIT_NAME = {
-    "data/hit/grd_chi_HIT.bin",
-    "data/hit/grd_lon_HIT.bin",
-    "data/hit/grd_san_HIT.bin",
-    "data/hit/grd_ny_HIT.bin",
+    clGroundColl::FILE_NAME[0][0],
+    clGroundColl::FILE_NAME[1][0],
+    clGroundColl::FILE_NAME[2][0],
+    clGroundColl::FILE_NAME[3][0],
 };
 
 std::array<char const*, clCreateHitData::SHADOW_COUNT> const clCreateHitData::SHADOW_HIT_NAME = {
-    "data/hit/grd_chi_drop_shadow.bin",
-    "data/hit/grd_lon_drop_shadow.bin",
-    "data/hit/grd_san_drop_shadow.bin",
+    clGroundColl::FILE_NAME[0][1],
+    clGroundColl::FILE_NAME[1][1],
+    clGroundColl::FILE_NAME[2][1],
 };
 
 clCreateHitData::clCreateHitData() {

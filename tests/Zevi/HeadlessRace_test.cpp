@@ -6,16 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cinttypes>
 #include <string>
+#include <vector>
 
 namespace {
 
 struct City {
     enGameCourseId course;
     vx::EStage stage;
-    // Single with opponents where the auto-pilot makes the rest time; Time Attack alone on the
-    // cities whose rest time it cannot make.
+    // Single with opponents on two cities, Time Attack alone on the other two, so that both modes
+    // keep a golden race.
     enGameMode mode;
     // The hash of every frame's output records of the race below, as this build computes it. It
     // changes only with a change of the engine's behaviour, and then with a commit that says why.
@@ -82,12 +84,91 @@ TEST_P(HeadlessRace, FinishesWithTheResultRecordAndItsGoldenHash) {
 
 INSTANTIATE_TEST_SUITE_P(
     EveryCity, HeadlessRace,
-    ::testing::Values(City{enGameCourseId_Chicago, vx::EStage_Chicago, enGameMode_Single, 0xb551409699f9a315ull},
-                      City{enGameCourseId_London, vx::EStage_London, enGameMode_TimeAttack, 0x5d48415ee2619029ull},
+    ::testing::Values(City{enGameCourseId_Chicago, vx::EStage_Chicago, enGameMode_Single, 0xa67207a20c14233cull},
+                      City{enGameCourseId_London, vx::EStage_London, enGameMode_TimeAttack, 0xa9b15f5e77db0ba7ull},
                       City{enGameCourseId_SanFrancisco, vx::EStage_SanFrancisco, enGameMode_Single,
-                           0x7c7585aad7444bb2ull},
-                      City{enGameCourseId_NewYork, vx::EStage_NewYork, enGameMode_TimeAttack, 0xe71fd66f0c8653adull}),
+                           0x207f60756cf57b90ull},
+                      City{enGameCourseId_NewYork, vx::EStage_NewYork, enGameMode_TimeAttack, 0x5f95b98bd7ca82eeull}),
     [](::testing::TestParamInfo<City> const& info) { return std::string(vx::StageName_FromStage(info.param.stage)); });
+
+// The auto-pilot at a multiple of the course's reference pace, and the field of CPU rivals.
+struct Field {
+    enGameCourseId course;
+    vx::EStage stage;
+    // The player's place among seven CPU rivals lies inside the field. Not on Chicago: its long
+    // straights let the rubber-banded pack of identical rivals pass the auto-pilot every time.
+    bool playerInTheField;
+};
+
+class CityRace : public ::testing::TestWithParam<Field> {
+protected:
+    nsToolkit::stHeadlessResult Race(enGameMode mode, float pace, int rivals) const {
+        nsToolkit::stHeadlessRace race;
+        race.mode = mode;
+        race.course = GetParam().course;
+        race.pace = pace;
+        race.opponents.assign(static_cast<std::size_t>(rivals), {nsToolkit::stHeadlessOpponent::CPU, ""});
+        nsToolkit::stHeadlessResult result = nsToolkit::RunHeadlessRace(race);
+        printed = nsToolkit::FormatHeadlessResult(race, result);
+        return result;
+    }
+    mutable std::string printed;
+};
+
+// At the reference pace, alone, the auto-pilot reaches the goal within the rest time, between
+// skill levels L2 and L5, and never touches a wall.
+TEST_P(CityRace, TheReferencePaceBeatsTheRestTimeWithoutTouchingAWall) {
+    vx::EStage const stage = GetParam().stage;
+    nsToolkit::stHeadlessResult const result = Race(enGameMode_Single, 1.0f, 0);
+    ASSERT_TRUE(result.finished) << printed;
+    EXPECT_LT(result.goalTime, vx::fRestTimeAry[stage]) << printed;
+    EXPECT_GE(result.goalTime, vx::fGoalSecLevelAry[stage][1]) << printed;  // L2
+    EXPECT_LT(result.goalTime, vx::fGoalSecLevelAry[stage][4]) << printed;  // L5
+    EXPECT_EQ(result.wallHits, 0) << printed;
+}
+
+// A tenth slower than the reference pace is at least one skill level slower than a tenth faster.
+TEST_P(CityRace, TheSkillLevelsTellAFasterDriverFromASlowerOne) {
+    nsToolkit::stHeadlessResult const slow = Race(enGameMode_TimeAttack, 0.9f, 0);
+    ASSERT_TRUE(slow.finished) << printed;
+    nsToolkit::stHeadlessResult const fast = Race(enGameMode_TimeAttack, 1.1f, 0);
+    ASSERT_TRUE(fast.finished) << printed;
+    EXPECT_GE(vx::GetPlayerSkill(GetParam().course, slow.goalTime),
+              vx::GetPlayerSkill(GetParam().course, fast.goalTime) + 1)
+        << slow.goalTime << " s against " << fast.goalTime << " s";
+}
+
+// Seven CPU rivals on their default settings race to the goal with the player: most of them
+// finish, and the places follow the goal times.
+TEST_P(CityRace, SevenCpuRivalsRaceToTheGoal) {
+    nsToolkit::stHeadlessResult const result = Race(enGameMode_Single, 1.0f, 7);
+    ASSERT_TRUE(result.finished) << printed;
+    int finished = 0;
+    std::vector<nsToolkit::stHeadlessSlot> placed;
+    for (nsToolkit::stHeadlessSlot const& slot : result.slots) {
+        if (slot.goalTime < 0.0f) continue;
+        placed.push_back(slot);
+        finished += std::string(slot.who) == "cpu";
+    }
+    EXPECT_GE(finished, 4) << printed;
+    std::sort(placed.begin(), placed.end(),
+              [](nsToolkit::stHeadlessSlot const& a, nsToolkit::stHeadlessSlot const& b) { return a.rank < b.rank; });
+    for (std::size_t i = 1; i < placed.size(); ++i) {
+        EXPECT_LE(placed[i - 1].goalTime, placed[i].goalTime) << printed;
+    }
+    if (GetParam().playerInTheField) {
+        EXPECT_GE(result.rank + 1, 2) << printed;
+        EXPECT_LE(result.rank + 1, 6) << printed;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryCity, CityRace,
+    ::testing::Values(Field{enGameCourseId_Chicago, vx::EStage_Chicago, false},
+                      Field{enGameCourseId_London, vx::EStage_London, true},
+                      Field{enGameCourseId_SanFrancisco, vx::EStage_SanFrancisco, true},
+                      Field{enGameCourseId_NewYork, vx::EStage_NewYork, true}),
+    [](::testing::TestParamInfo<Field> const& info) { return std::string(vx::StageName_FromStage(info.param.stage)); });
 
 TEST(HeadlessRaceSetup, ARefusedConfigurationIsReportedNotRaced) {
     nsToolkit::stHeadlessRace race;

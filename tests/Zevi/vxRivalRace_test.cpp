@@ -28,8 +28,9 @@ void PrintTo(City const& c, std::ostream* os) {
 
 class RivalCityLap : public ::testing::TestWithParam<City> {};
 
-// Four rivals start at rest from a two-lane grid behind the player, who drives at race pace on
-// its auto-pilot, and race one lap of each city at the pace of its speed cells: every rival's
+// Four rivals start at rest from a two-lane grid behind the player, who drives a little off the
+// race pace on its auto-pilot (a rival's columns are slower than the reference pace that the
+// player's car reads), and race one lap of each city at the pace of its speed cells: every rival's
 // reference point stays between the road edges on every step, none touches a wall, each gets past
 // the player and finishes the lap in a time that fits the course.
 TEST_P(RivalCityLap, RivalsFromAGridRaceALapOnTheRoad) {
@@ -57,7 +58,7 @@ TEST_P(RivalCityLap, RivalsFromAGridRaceALapOnTheRoad) {
     int lapSteps[4] = {};
     int done = 0;
     for (; steps < limit && done < 4; ++steps) {
-        field.player.pilot.fTargetSpeed = field.player.RacePace();
+        field.player.pilot.fTargetSpeed = field.player.RacePace() * 0.85f;
         field.Step();
         done = 0;
         for (int i = 0; i < 4; ++i) {

@@ -87,7 +87,7 @@ long Micros(std::chrono::steady_clock::time_point since) {
 }
 
 // Forks a writer that saves record after record, kills it at a random moment and checks what a
-// reader finds, `kills` times. Runs in the working directory; returns the failures as text and
+// reader finds, at least `kills` times. Runs in the working directory; returns the failures as text and
 // counts the kills that interrupted a write.
 std::string KillWritersRepeatedly(int kills, unsigned seed, int& killedMidWrite) {
     std::string const name = "record.bin";
@@ -104,7 +104,10 @@ std::string KillWritersRepeatedly(int kills, unsigned seed, int& killedMidWrite)
 
     long completed = 0;
     killedMidWrite = 0;
-    for (int kill = 0; kill < kills; ++kill) {
+    // Where a kill lands depends on the machine's load (and a sanitizer's pace), so the kills go
+    // on past `kills` until a tenth of that number landed inside a write, within a bound.
+    int const enoughMidWrite = kills / 10;
+    for (int kill = 0; kill < 10 * kills && (kill < kills || killedMidWrite <= enoughMidWrite); ++kill) {
         std::string const at = "kill " + std::to_string(kill) + ": ";
         // Every fourth writer starts with a damaged primary copy, so that only the mirror is valid
         // while the writer replaces it; that writer is killed during its first saves.
@@ -223,8 +226,8 @@ TEST(FileSaveSystemDurability, KilledWriterAlwaysLeavesTheLastOrThePreviousBody)
     lines >> where >> killedMidWrite;
     lines.ignore(1);
     std::string const failures((std::istreambuf_iterator<char>(lines)), std::istreambuf_iterator<char>());
-    std::cout << "[          ] on " << where << ": " << killedMidWrite << " of " << kKills
-              << " kills interrupted a write (seed " << seed << ")\n";
+    std::cout << "[          ] on " << where << ": " << killedMidWrite << " kills (of at least " << kKills
+              << ") interrupted a write (seed " << seed << ")\n";
     EXPECT_EQ("", failures) << "seed " << seed;
     EXPECT_GT(killedMidWrite, kKills / 10) << "the kills should land inside writes";
 }

@@ -6,6 +6,7 @@
 #include "effects/CourseLightGroups.h"
 #include "effects/OtherCarWakeData.h"
 #include "common/clCSVObject.h"
+#include "support/CourseTreeFiles.h"
 #include "support/TempDir.h"
 #include "toolkit/CourseLights.h"
 #include "toolkit/CourseRoad.h"
@@ -26,44 +27,14 @@
 
 namespace {
 
-char const* const GROUND_FILES[4] = {"data/hit/grd_chi_HIT.bin", "data/hit/grd_lon_HIT.bin", "data/hit/grd_san_HIT.bin",
-                                     "data/hit/grd_ny_HIT.bin"};
-char const* const LINE_FILES[4] = {"data/line/line_chicago.bin", "data/line/line_london.bin",
-                                   "data/line/line_sanfrancisco.bin", "data/line/line_new_rork.bin"};
 constexpr float FAR_CULL = 38000.0f;  // display units
 
-bool RunStep(std::string const& root, char const* name) {
-    for (nsDataGen::stStep const& step : nsDataGen::Steps()) {
-        if (step.name == name) return step.run(nsDataGen::stContext{root, GAME_ASSET_DIR});
-    }
-    return false;
-}
-
-std::string ReadWhole(std::string const& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-struct stPoint {
-    float x, y, z;
-};
-
-// A course line file: point count, closed flag, then x, y, z of each point.
-std::vector<stPoint> ReadCourseLine(std::string const& bytes) {
-    std::vector<stPoint> points;
-    if (bytes.size() < 5) return points;
-    uint32_t count = 0;
-    std::memcpy(&count, bytes.data(), 4);
-    if (bytes.size() != 5 + 12ull * count) return points;
-    for (uint32_t i = 0; i < count; ++i) {
-        stPoint p{};
-        std::memcpy(&p, bytes.data() + 5 + 12ull * i, 12);
-        points.push_back(p);
-    }
-    return points;
-}
+using nsCourseTree::GROUND_FILES;
+using nsCourseTree::LINE_FILES;
+using nsCourseTree::ReadCourseLine;
+using nsCourseTree::ReadWhole;
+using nsCourseTree::RunStep;
+using nsCourseTree::stPoint;
 
 // The tree's files that these tests read, written once by the ground and display steps.
 class CourseDisplayData : public ::testing::Test {

@@ -155,7 +155,10 @@ TEST_F(LinkedHeadlessRace, ACabinetKilledMidRaceEndsTheOthersRacesWithTheLinkLos
     std::this_thread::sleep_for(std::chrono::seconds(5));
     for (auto& race : races) ASSERT_EQ(race->wait(std::chrono::steady_clock::now()), -1) << Outputs();
     races[2]->kill();
-    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    // The link's give-up is counted in race steps, which a loaded machine (or a sanitizer build)
+    // makes slow: the deadline only bounds a hang; how soon a silent cabinet is dropped is tested
+    // on its own.
+    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
     for (int pcb : {0, 1, 3}) {
         EXPECT_EQ(races[static_cast<size_t>(pcb)]->wait(deadline), 3) << Outputs();
         EXPECT_EQ(races[static_cast<size_t>(pcb)]->line("link"), " lost") << Outputs();

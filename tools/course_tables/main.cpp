@@ -1,11 +1,15 @@
-// course_tables [OUTPUT_DIR]: builds the four city courses from their sources under tools/courses
+// course_tables [OUTPUT_DIR [CAMERA_DIR]]: builds the four city courses from their sources under tools/courses
 // and writes the race engine's compiled-in tables (src/Zevi/Area/vxArea_<City>.cpp by default),
-// printing each course's row counts.
+// printing each course's row counts; and the first-frame cameras of the map areas
+// (src/seq/util/RaceSceneAreaData.cpp, or CAMERA_DIR given second).
 #include "toolkit/CourseGeometry.h"
+#include "toolkit/CourseMap.h"
 
 #include <cstdio>
+#include <array>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -24,10 +28,23 @@ void PrintCounts(nsToolkit::stCourse const& c) {
     }
 }
 
+bool WriteText(std::string const& path, std::string const& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) {
+        std::fprintf(stderr, "course_tables: cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string const outDir = argc > 1 ? argv[1] : nsToolkit::CourseSourceDir() + "/../../src/Zevi/Area";
+    std::string const cameraDir = argc > 2 ? argv[2] : nsToolkit::CourseSourceDir() + "/../../src/seq/util";
+    std::vector<std::vector<std::array<float, 16>>> cameras;
     for (int id = 1; id <= 4; ++id) {
         nsToolkit::stCourse course;
         std::string error;
@@ -36,14 +53,12 @@ int main(int argc, char** argv) {
             return 1;
         }
         PrintCounts(course);
-        std::string const path = outDir + "/vxArea_" + course.source.name + ".cpp";
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out << nsToolkit::WriteCourseTableSource(course);
-        out.close();
-        if (!out) {
-            std::fprintf(stderr, "course_tables: cannot write %s\n", path.c_str());
+        if (!WriteText(outDir + "/vxArea_" + course.source.name + ".cpp", nsToolkit::WriteCourseTableSource(course))) {
             return 1;
         }
+        nsToolkit::clCourseRoad road;
+        road.Build(course);
+        cameras.push_back(nsToolkit::AreaCameraPoses(road, nsToolkit::MAP_CITIES[id - 1]));
     }
-    return 0;
+    return WriteText(cameraDir + "/RaceSceneAreaData.cpp", nsToolkit::WriteAreaCameraSource(cameras)) ? 0 : 1;
 }

@@ -1,5 +1,7 @@
 #include "toolkit/CourseGeometry.h"
 
+#include "toolkit/CoursePace.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -27,11 +29,13 @@ constexpr double PI = 3.14159265358979323846;
 constexpr double MIN_SECTION = 2000.0;    // mm
 constexpr double MAX_SECTION = 50000.0;   // mm
 constexpr float FIRST_BANK_HEIGHT = 80.0f;
-constexpr double CORNER_ACCEL = 9.0;      // m/s^2 a CPU rival takes through a corner
-constexpr double SPEED_LOOK_BEHIND = 50000.0;   // mm
-constexpr double SPEED_LOOK_AHEAD = 250000.0;   // mm
-// Corner speed of each car class column relative to the plain column.
-constexpr double SPEED_COLUMN_FACTOR[6] = {1.00, 1.06, 1.00, 1.04, 1.10, 1.02};
+constexpr double RIVAL_LOOK_AHEAD = 250000.0;  // mm
+constexpr double SPEED_BRAKE = 6.0;       // m/s^2 a CPU rival brakes with ahead of a corner
+// Cruising speed of each car class column (norm, 10handle, 10pow, 600ps, 22handle, 22pow)
+// relative to the course's reference pace. The 600ps column carries the reference: it is what a
+// player car's pace maker mostly reads. The others are CPU rivals' columns: a rival takes its
+// target speed without looking ahead, so they sit lower, the more powerful settings faster.
+constexpr double SPEED_COLUMN_FACTOR[6] = {0.86, 0.88, 0.89, 1.00, 0.92, 0.94};
 constexpr double WALL_WIDTH = 300.0;      // mm, the wall face's foot outside the road edge
 constexpr double WALL_HEIGHT = 1000.0;    // mm
 constexpr double GROUND_CELL = 500.0;     // display units per grid cell
@@ -209,6 +213,12 @@ bool ParseCourseSource(std::string const& text, stCourseSource* source, std::str
             source->speedRows = static_cast<int>(v[0]);
             source->speedFirst = v[1];
             source->speedLimit = v[2];
+        } else if (key == "start_speed") {
+            if (!numbers(1, &v) || v[0] <= 0.0) return bad("start_speed MM_S");
+            source->speedStart = v[0];
+        } else if (key == "rival_pace") {
+            if (!numbers(1, &v) || v[0] <= 0.0) return bad("rival_pace F");
+            source->rivalPace = v[0];
         } else if (key == "joint") {
             if (t.size() < 2) return bad("joint M...");
             for (std::size_t i = 1; i < t.size(); ++i) {
@@ -390,10 +400,10 @@ bool SolveFreeStraights(stCourseSource const& source, double heading0,
     return true;
 }
 
-// Spacing wanted between rows: long on straights, short in tight arcs.
+// Spacing wanted between rows: long on straights, shorter in every arc, short in tight ones.
 double WantedSpacing(stCourseSegment const& segment) {
     if (!segment.arc) return 25000.0;
-    return std::min(25000.0, std::max(8000.0, segment.radius * 1000.0 * 0.15));
+    return std::min(20000.0, std::max(8000.0, segment.radius * 1000.0 * 0.15));
 }
 
 // Odometers of rows 1..n-1: section 0 has its given length, the rest follow the wanted spacing,
@@ -609,7 +619,10 @@ bool BuildSideTables(stCourse* course, std::string* error) {
         table.push_back({F(L), F(L), 0});
     }
 
-    // Target speeds: the slowest corner a little behind to well ahead of the row.
+    // Target speeds: per column the reference profile at that column's cruising speed, each row
+    // no faster than the profile anywhere between its neighbours, so that the blend between two
+    // rows never asks more of a curve than the profile does. The rows before the first key keep
+    // the start's rolling-off speed.
     std::vector<double> keys;
     keys.push_back(0.0);
     keys.push_back(s.speedFirst);
@@ -617,23 +630,43 @@ bool BuildSideTables(stCourse* course, std::string* error) {
     for (int k = 1; k < spread; ++k) {
         keys.push_back(std::round(s.speedFirst + (L - s.speedFirst) * k / spread));
     }
-    for (double key : keys) {
+    // Per column: the braked reference profile at the row itself, and no more than the curves
+    // between its neighbours allow on their own. The rows up to the first key hold the start's
+    // own speed where the source gives one (the grip check of the course tests still holds them
+    // to the curves).
+    std::vector<double> profiles[6];
+    for (int c = 0; c < 6; ++c) {
+        double const rivals = c == REFERENCE_COLUMN ? 1.0 : s.rivalPace;
+        profiles[c] = ReferenceProfile(*course, s.speedLimit * SPEED_COLUMN_FACTOR[c] * rivals / 1000.0, SPEED_BRAKE);
+    }
+    std::vector<double> const corners = ReferenceProfile(*course, 1.0e9, 1.0e9);
+    int const samples = static_cast<int>(corners.size());
+    auto const sample = [samples](double az) {
+        int const i = static_cast<int>(std::floor(az / 1000.0 / PACE_STEP));
+        return static_cast<std::size_t>(((i % samples) + samples) % samples);
+    };
+    for (std::size_t r = 0; r < keys.size(); ++r) {
         stSpeedRow row{};
-        row.az = F(key);
+        row.az = F(keys[r]);
         row.x = 0.0f;
-        double slowest = 1e30;
-        for (stPlacedSegment const& p : course->placed) {
-            if (!p.segment.arc) continue;
-            for (double shift : {-L, 0.0, L}) {
-                double const a = p.startAZ + shift;
-                if (a + p.length >= key - SPEED_LOOK_BEHIND && a <= key + SPEED_LOOK_AHEAD) {
-                    slowest =
-                        std::min(slowest, std::sqrt(CORNER_ACCEL * p.segment.radius) * 1000.0);
-                }
-            }
+        double const from = r == 0 ? keys.back() - L : keys[r - 1];
+        double const to = r + 1 < keys.size() ? keys[r + 1] : L;
+        double curve = 1e30;
+        for (double a = from; a <= to + PACE_STEP * 1000.0; a += PACE_STEP * 1000.0) {
+            curve = std::min(curve, corners[sample(a)]);
         }
         for (int c = 0; c < 6; ++c) {
-            row.speed[c] = F(std::min(s.speedLimit, slowest * SPEED_COLUMN_FACTOR[c]));
+            // A rival takes its row as it comes; the rows of its columns slow down as early as
+            // a driver who keeps to the reference of the stretch ahead.
+            double ahead = profiles[c][sample(keys[r])];
+            if (c != REFERENCE_COLUMN) {
+                for (double a = keys[r]; a <= keys[r] + RIVAL_LOOK_AHEAD; a += PACE_STEP * 1000.0) {
+                    ahead = std::min(ahead, profiles[c][sample(a)]);
+                }
+            }
+            double v = std::min(curve, ahead) * 1000.0;
+            if (s.speedStart > 0.0 && keys[r] <= s.speedFirst) v = s.speedStart;
+            row.speed[c] = F(v);
         }
         course->speeds.push_back(row);
     }
@@ -1072,11 +1105,10 @@ void Quad(std::vector<stFace>& faces, stV const& a0, stV const& b0, stV const& a
     faces.push_back(Ordered({{a0, b1, b0}, 0u, attribute}));
 }
 
-std::vector<stFace> CourseFaces(stCourse const& course, bool withWalls) {
+std::vector<stFace> CourseFaces(stCourse const& course, bool withWalls, int first, int end) {
     std::vector<stFace> faces;
     stCourseSource const& s = course.source;
-    int const n = s.sections;
-    for (int i = 0; i < n; ++i) {
+    for (int i = std::max(0, first); i < std::min(end, s.sections); ++i) {
         stSectionRow const& a = course.rows[i];
         stSectionRow const& b = course.rows[i + 1];
         double const middle = (static_cast<double>(a.az) + b.az) * 0.5;
@@ -1135,8 +1167,23 @@ std::vector<stFace> CourseFaces(stCourse const& course, bool withWalls) {
 
 }  // namespace
 
+std::vector<stCourseTriangle> CourseTriangles(stCourse const& course, int first, int end, bool withWalls) {
+    std::vector<stCourseTriangle> triangles;
+    for (stFace const& face : CourseFaces(course, withWalls, first, end)) {
+        stCourseTriangle t;
+        for (int i = 0; i < 3; ++i) {
+            t.xyz[3 * i] = static_cast<float>(face.v[i].x);
+            t.xyz[3 * i + 1] = static_cast<float>(face.v[i].y);
+            t.xyz[3 * i + 2] = static_cast<float>(face.v[i].z);
+        }
+        t.wall = face.attribute < 0;  // wall faces carry the negated wall kind
+        triangles.push_back(t);
+    }
+    return triangles;
+}
+
 std::string MakeCourseGroundFile(stCourse const& course, bool withWalls) {
-    std::vector<stFace> const faces = CourseFaces(course, withWalls);
+    std::vector<stFace> const faces = CourseFaces(course, withWalls, 0, course.source.sections);
     double minX = 1e30, minZ = 1e30, maxX = -1e30, maxZ = -1e30;
     for (stFace const& f : faces) {
         for (stV const& v : f.v) {

@@ -62,7 +62,9 @@ struct stCourseSource {
     double lineStep = 50.0;     // m between course-line points
     double speedFirst = 0.0;    // mm, key of the second target-speed row
     int speedRows = 0;          // target-speed rows including the terminator
-    double speedLimit = 0.0;    // mm/s, top target speed
+    double speedLimit = 0.0;    // mm/s, cruising target speed of the plain column
+    double rivalPace = 1.0;     // the CPU rivals' columns' cruising speed, relative to their default
+    double speedStart = 0.0;    // mm/s, target speed of the rows up to speedFirst; 0: no own speed
     std::vector<stCourseSegment> segments;
     std::vector<double> joints;          // m
     std::vector<stCourseSurface> surfaces;
@@ -126,6 +128,14 @@ constexpr double DISPLAY_PER_MM = 0.01;
 
 // The ground file of a course: road and kerbs, plus the walls on the hit layer.
 std::string MakeCourseGroundFile(stCourse const& course, bool withWalls);
+
+// The ground's triangles of sections first to end - 1 as the ground file holds them (display
+// units, vertex by vertex); wall faces are marked.
+struct stCourseTriangle {
+    float xyz[9];
+    bool wall;
+};
+std::vector<stCourseTriangle> CourseTriangles(stCourse const& course, int first, int end, bool withWalls);
 
 // The course line file and its attribute table (tunnel and bright-building ranges).
 std::string MakeCourseLineFile(stCourse const& course);

@@ -3,9 +3,11 @@
 #include "toolkit/CodecFuzzSeeds.h"
 #include "toolkit/DdsWriter.h"
 #include "toolkit/ExampleFiles.h"
+#include "toolkit/GroundFileWriter.h"
 #include "toolkit/ModelWriter.h"
 #include "toolkit/SoundFuzzSeeds.h"
 
+#include <cmath>
 #include <cstdint>
 
 namespace nsToolkit {
@@ -122,6 +124,65 @@ std::vector<std::pair<std::string, std::string>> DdsSeeds() {
     };
 }
 
+// A face sloping up by one unit towards its second vertex.
+stGroundFaceSpec GroundFace(float x0, float z0, float x1, float z1, float x2, float z2, float y,
+                            int32_t attribute, uint32_t wallEdges) {
+    float const v[3][3] = {{x0, y, z0}, {x1, y + 1.0f, z1}, {x2, y, z2}};
+    return MakeGroundFace(v, attribute, wallEdges);
+}
+
+// A 3 x 2 grid of 8-unit cells with sloped, stacked and wall faces spanning cells, and block walls.
+stGroundFileSpec GroundSpec() {
+    stGroundFileSpec spec;
+    spec.nx = 3;
+    spec.nz = 2;
+    spec.cellX = spec.cellZ = 8.0f;
+    spec.offsetX = 12.0f;
+    spec.offsetZ = 8.0f;
+    spec.faces = {GroundFace(-12, -8, 12, -8, -12, 8, 0.0f, 0, 0),
+                  GroundFace(12, -8, 12, 8, -12, 8, 0.0f, 1, 0),
+                  GroundFace(-6, -4, 6, -4, -6, 4, 3.0f, -1, 7),
+                  GroundFace(-3, -3, 9, -3, -3, 6, -2.0f, -2, 1)};
+    spec.walls = {{-4.0f, -8.0f, -4.0f, 8.0f}, {-12.0f, 2.0f, 12.0f, 2.5f}};
+    return spec;
+}
+
+std::vector<std::pair<std::string, std::string>> GroundSeeds() {
+    std::string const good = MakeGroundFile(GroundSpec());
+    uint32_t const cellTable = Get32(good, 40);
+    uint32_t const faces = Get32(good, cellTable);
+    stGroundFileSpec upright = GroundSpec();
+    upright.faces[1].ownPlane = true;
+    upright.faces[1].plane[0] = 1.0f;  // a plane with b = 0
+    stGroundFileSpec notNumber = GroundSpec();
+    notNumber.faces[2].ownPlane = true;
+    notNumber.faces[2].plane[1] = std::nanf("");
+    stGroundFileSpec bare = GroundSpec();
+    bare.faces.clear();
+    bare.walls.clear();
+    stGroundFileSpec flatCell = GroundSpec();
+    flatCell.cellX = 0.0f;
+    return {
+        {"ok_flat", MakeFlatGroundFile(50.0f, 3.0f)},
+        {"ok_grid", good},
+        {"ok_upright_face", MakeGroundFile(upright)},
+        {"ok_bare_cells", MakeGroundFile(bare)},
+        {"bad_short_header", good.substr(0, 43)},
+        {"bad_truncated", good.substr(0, good.size() - 1)},
+        {"bad_cell_table_past_end", Put32(good, 40, static_cast<uint32_t>(good.size()))},
+        {"bad_face_offset_past_end", Put32(good, cellTable, static_cast<uint32_t>(good.size()) - 8)},
+        {"bad_face_count_overruns", Put32(good, cellTable + 4, 0x7FFFFFFFu)},
+        {"bad_wall_count_overruns", Put32(good, cellTable + 12, 1000)},
+        {"bad_negative_count", Put32(good, cellTable + 4, 0xFFFFFFFFu)},
+        {"bad_no_terminating_cell", Put32(good, cellTable + 6 * 16, faces)},
+        {"bad_early_terminator", Put32(good, cellTable + 16, 0)},
+        {"bad_huge_grid", Put32(Put32(good, 0, 0x7FFFFFFFu), 4, 0x7FFFFFFFu)},
+        {"bad_no_cells", Put32(good, 0, 0)},
+        {"bad_plane_not_a_number", MakeGroundFile(notNumber)},
+        {"bad_cell_size_zero", MakeGroundFile(flatCell)},
+    };
+}
+
 }  // namespace
 
 std::vector<std::pair<std::string, std::string>> FuzzSeeds(std::string const& kind) {
@@ -139,6 +200,9 @@ std::vector<std::pair<std::string, std::string>> FuzzSeeds(std::string const& ki
     }
     if (kind == "sound") {
         return SoundFuzzSeeds();
+    }
+    if (kind == "ground") {
+        return GroundSeeds();
     }
     return {};
 }

@@ -1,6 +1,7 @@
 #include "toolkit/HeadlessRace.h"
 
 #include "Zevi/vxCElapse.h"
+#include "Zevi/vxCHit.h"
 #include "Zevi/vxCIdExc.h"
 #include "Zevi/vxCLinx.h"
 #include "Zevi/vxCMachine.h"
@@ -264,6 +265,7 @@ stHeadlessResult RunHeadlessRace(stHeadlessRace const& race) {
         }
     }
     result.finalState = vx::CState::eState;
+    result.wallHits = vx::CSeq::pWallLogger != nullptr ? vx::CSeq::pWallLogger->nWallCount : 0;
     if (result.finished) {
         result.rank = record.nRank;
         result.goalTime = record.fGoalTime;
@@ -300,6 +302,8 @@ std::string FormatHeadlessResult(stHeadlessRace const& race, stHeadlessResult co
     } else {
         std::snprintf(line, sizeof line, "result: not finished\n");
     }
+    out += line;
+    std::snprintf(line, sizeof line, "wall hits: %d\n", result.wallHits);
     out += line;
     if (result.linkLost) out += "link: lost\n";
     for (stHeadlessSlot const& slot : result.slots) {

@@ -35,7 +35,7 @@ struct stHeadlessRace {
     uint32_t seed = 100;                        // the engine's shared random state at the start
     float frameRate = 60.0f;
     // The auto-pilot's target speed: the course's reference pace times this.
-    float pace = 2.0f;
+    float pace = 1.0f;
     std::string record;  // the trail file the player's run is saved to; none when empty
     // A linked race (Battle) of linkTotal cabinets, this one on pcb linkPcb; none when 0.
     int linkPcb = 0;
@@ -68,6 +68,7 @@ struct stHeadlessResult {
     float distance = 0.0f;      // m
     float lapTime = 0.0f;       // s
     int skill = 0;
+    int wallHits = 0;           // the player's contacts with the course walls
     std::vector<stHeadlessSlot> slots;  // grid slots holding a car, in grid order
     uint64_t hash = 0;          // FNV-1a over every frame's output records
 };

@@ -369,11 +369,12 @@ TEST(CourseSource, ARoadThatRunsIntoItselfIsRefused) {
         << error;
     nsToolkit::stCourse course;
     ASSERT_TRUE(nsToolkit::BuildCourse(source, &course, &error)) << error;
-    // Turn the Strand's jog (right, short straight, left) into a switchback of two U-turns: the
-    // three legs then run 21 m apart: two 20 m roads with their walls overlap.
+    // Turn the first jog (a right curve, a short straight, a left curve) into a switchback of
+    // two U-turns: the three legs then run 21 m apart: two 20 m roads with their walls overlap.
     std::size_t jog = 0;
     while (jog + 2 < source.segments.size() &&
-           !(source.segments[jog].angle == 90.0 && source.segments[jog + 2].angle == -90.0)) {
+           !(source.segments[jog].angle > 0.0 && !source.segments[jog + 1].arc &&
+             source.segments[jog + 2].angle < 0.0)) {
         ++jog;
     }
     ASSERT_LT(jog + 2, source.segments.size());
@@ -391,7 +392,12 @@ TEST(CourseSource, AnArcTighterThanTheRoadIsWideIsRefused) {
     ASSERT_TRUE(nsToolkit::LoadCourseSource(nsToolkit::CourseSourceDir() + "/london.course",
                                             &source, &error))
         << error;
-    source.width = 30000.0;  // wider than the 20 m radius of Parliament Square's corners
+    // Half the road wider than its tightest curve's radius.
+    double tightest = 1e30;
+    for (nsToolkit::stCourseSegment const& segment : source.segments) {
+        if (segment.arc) tightest = std::min(tightest, segment.radius);
+    }
+    source.width = tightest * 1000.0 + 1000.0;
     nsToolkit::stCourse course;
     EXPECT_FALSE(nsToolkit::BuildCourse(source, &course, &error));
     EXPECT_NE(error.find("tighter than the road"), std::string::npos) << error;

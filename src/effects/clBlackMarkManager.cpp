@@ -1,0 +1,3 @@
+#include "effects/clBlackMarkManager.h"
+
+void clBlackMarkManager::Draw() const {}

@@ -1,0 +1,125 @@
+#include "effects/clEffectManager.h"
+
+#include "common/MathUtil.h"
+#include "draw/clDrawScreen.h"
+#include "effects/clBlackMarkManager.h"
+#include "effects/clCarLightDrawManager.h"
+#include "effects/clSmokeManager.h"
+#include "effects/clVaporManager.h"
+#include "graphics/clFrameBufferObject.h"
+#include "graphics/clFrameBufferObjectManager.h"
+#include "graphics/clMatrixStack.h"
+#include "graphics/clRenderState.h"
+#include "system/clAppSystem.h"
+
+#include <cmath>
+
+clEffectManager::clEffectManager(enGameCourseId course)
+    : m_course(course),
+      m_smoke(std::make_unique<clSmokeManager>()),
+      m_blackMarks(std::make_unique<clBlackMarkManager>()),
+      m_vapor(std::make_unique<clVaporManager>()),
+      m_carLights(std::make_unique<clCarLightDrawManager>()) {
+    sm_instance = this;
+    if (clFrameBufferObjectManager::getInstance() != nullptr) {
+        m_scene = std::make_unique<clFrameBufferObject>(FBO_SCENE);
+    }
+}
+
+clEffectManager::~clEffectManager() = default;
+
+void clEffectManager::Update(int ownPoint, clVector3f const& cameraAxis) {
+    m_ownPoint = ownPoint;
+    float const length = std::sqrt(cameraAxis.x * cameraAxis.x + cameraAxis.y * cameraAxis.y +
+                                   cameraAxis.z * cameraAxis.z);
+    if (length > 0.0f) {
+        m_cameraAxis = {cameraAxis.x / length, cameraAxis.y / length, cameraAxis.z / length};
+    }
+    clAppSystem const* const app = clAppSystem::getInstance();
+    m_smoke->Update(app != nullptr ? app->getFramePer() : 1.0f);
+}
+
+void clEffectManager::BeginScene() {
+    if (clMatrixStack const* const ms = clMatrixStack::getInstance()) {
+        m_viewMatrix = ms->GetMatrix(MATRIX_VIEW);
+    }
+    if (m_scene == nullptr || !m_scene->isComplete()) {
+        return;
+    }
+    m_scene->bind();
+    // The write masks belong to the render-state cache: put back as they were after the clear.
+    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT |
+                 GL_SCISSOR_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glStencilMask(~0u);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClearDepth(1.0);
+    glClearStencil(0);
+    glClear(m_scene->getBufferBit());
+    glPopAttrib();
+}
+
+void clEffectManager::EndScene() {
+    if (m_scene != nullptr && m_scene->isBound()) {
+        m_scene->unbind();
+    }
+}
+
+void clEffectManager::DrawParticle() {}
+
+void clEffectManager::DrawFrameBuffer() {
+    clRenderState* const rs = clRenderState::getInstance();
+    clMatrixStack* const ms = clMatrixStack::getInstance();
+    if (m_scene == nullptr || rs == nullptr || ms == nullptr) {
+        return;
+    }
+    stWriteState write = rs->GetWriteState();
+    write.b.is_alpha_test = 0;
+    write.b.is_depth_test = 0;
+    write.b.is_depth_mask = 0;
+    stColorState color = rs->GetColorState();
+    color.b.is_color_blend = 0;
+    rs->Push();
+    rs->SetWriteState(write);
+    rs->SetColorState(color);
+    clDrawScreen screen;
+    screen.texture = m_scene->getColorTexture();
+    ms->PushAll();
+    clMatrix44f ortho;
+    CreateOrtho2DMatrix(&ortho, 0.0f, 1.0f, 0.0f, 1.0f);
+    ms->LoadIdentity(MATRIX_PROJECTION);
+    ms->LoadMatrix(MATRIX_VIEW, ortho);
+    ms->LoadIdentity(MATRIX_MODEL);
+    screen.draw();
+    ms->PopAll();
+    rs->Pop();
+}
+
+void clEffectManager::SetBlurParameter(float amount, float second) {
+    m_nitroBlur = amount;
+    m_blurSecond = second;
+}
+
+void clEffectManager::GetFogParameter(bool* on, float* nearDistance, float* farDistance,
+                                      clVector3f* colour) const {
+    if (on != nullptr) {
+        *on = false;
+    }
+    if (nearDistance != nullptr) {
+        *nearDistance = 0.0f;
+    }
+    if (farDistance != nullptr) {
+        *farDistance = 0.0f;
+    }
+    if (colour != nullptr) {
+        *colour = clVector3f();
+    }
+}
+
+void clEffectManager::GetNitroBlur(float* amount) const {
+    if (amount != nullptr) {
+        *amount = m_nitroBlur;
+    }
+}

@@ -1,0 +1,3 @@
+#include "effects/clVaporManager.h"
+
+void clVaporManager::Draw() const {}
