@@ -2,6 +2,7 @@
 
 #include "common/Rand.h"
 #include "common/clDateTime.h"
+#include "common/clFotaviImageResourceManager.h"
 #include "common/clFileSaveSystem.h"
 #include "game/ghost/clGhostManager.h"
 #include "network/clNet.h"
@@ -46,6 +47,12 @@ char const* NameOr(char const* const (&names)[N], int value, int fallback) {
     return fallback >= 0 && fallback < static_cast<int>(N) ? names[fallback] : names[0];
 }
 
+// The own player's photo stands for the own cabinet's race entry.
+int OwnEntryIndex() {
+    clGame const* const game = clGame::getInstance();
+    return game != nullptr && game->m_own_pcb >= 0 && game->m_own_pcb < clGame::ENTRY_COUNT ? game->m_own_pcb : 0;
+}
+
 int Seconds() {
     return static_cast<int>(std::time(nullptr));
 }
@@ -54,6 +61,7 @@ int Seconds() {
 
 clGame::clGame() {
     sm_instance = this;
+    clFotaviImageResourceManager::SetOwnEntryIndexHook(&OwnEntryIndex);
     if (clNet* const net = clNet::getInstance()) {
         net->setWaitingChallengers(static_cast<char>(Rand::Get(0, 4)));
     }
@@ -61,7 +69,11 @@ clGame::clGame() {
     m_clears = 0;  // counts the resets of a running play, not the one that builds it
 }
 
-clGame::~clGame() = default;
+clGame::~clGame() {
+    if (getInstance() == this) {
+        clFotaviImageResourceManager::SetOwnEntryIndexHook(nullptr);
+    }
+}
 
 void clGame::ResetEntry(int index) {
     stGamePlayer& entry = m_entry[static_cast<size_t>(index)];

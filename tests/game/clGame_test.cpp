@@ -1,6 +1,7 @@
 // The play state: its reset, its entries, its name tables and its small settings.
 #include "game/clGame.h"
 
+#include "common/clFotaviImageResourceManager.h"
 #include "network/NetCabinet.h"
 #include "testmode/clTestMode.h"
 
@@ -220,6 +221,17 @@ TEST_F(PlayState, BattleNumberSoundAndCounterSettings) {
     int const seed = game->GetSRand();
     EXPECT_GT(seed, 1600000000);
     EXPECT_EQ(game->m_rand_seed, seed);
+}
+
+TEST_F(PlayState, TheOwnPlayersPhotoIsTheOwnEntrysSlot) {
+    using Photos = clFotaviImageResourceManager;
+    for (int pcbId : {1, 3, 4}) {
+        Make(pcbId);
+        EXPECT_EQ(Photos::SlotOf(Photos::FIRST_ID), Photos::SlotOf(Photos::FIRST_ID + 1 + pcbId - 1)) << pcbId;
+    }
+    game.reset();
+    clGame::sm_instance = nullptr;
+    EXPECT_EQ(Photos::SlotOf(Photos::FIRST_ID), Photos::SlotOf(Photos::FIRST_ID + 1)) << "no play state: entry 0";
 }
 
 TEST_F(PlayState, TheOwnCabinetSerialNamesTheDummiesOfTheEntries) {
