@@ -221,6 +221,15 @@ void clGame::Update() {
     }
 }
 
+void clGame::DrawPrint(float x, float y, char const* text, FONT_ID font, DATRUMS_ID anchor) {
+    clSpriteFont line(nullptr);
+    line.setFontType(font);
+    line.setPosition(x, y);
+    line.setDatrums(anchor);
+    line.setString(text != nullptr ? text : "", false);
+    line.draw();
+}
+
 int clGame::GetType(char const* name) {
     return IndexOf(stGameTypeName, name);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/SpriteFontData.h"
+#include "common/clSpriteFont.h"
 #include "common/teSingleton.h"
 #include "game/car_interface/carConfigFriend.h"
 #include "game/car_interface/carConfigPlay.h"
@@ -45,6 +47,10 @@ public:
     void ClearEntryCar(bool all);
 
     static void Draw() {}
+    // Draws text once at a screen position on the graphics front's sprite layer, in font, placed
+    // by the anchor: for the short texts of the sequences' draw steps, while the layer's frame is
+    // open.
+    static void DrawPrint(float x, float y, char const* text, FONT_ID font, DATRUMS_ID anchor);
     // Once per race frame: the race engine's records of every entry into the exchange block.
     void UpdateInfo() { m_car_param.Update(); }
     // Once per frame on the main thread: also writes and registers the packages in the merge slots.
