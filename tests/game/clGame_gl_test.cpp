@@ -1,11 +1,7 @@
 // The play state's one-call text enters its glyphs into the sequence layer's sprite manager.
 #include "game/clGame.h"
 
-#include "common/clSpriteManager.h"
-#include "system/clGraphics.h"
-
-#include "support/GLTestWindow.h"
-#include "support/SpriteTestImages.h"
+#include "support/SpriteLayerTest.h"
 
 #include <gtest/gtest.h>
 
@@ -13,23 +9,7 @@
 
 namespace {
 
-class PlayStateText : public GLTest {
-protected:
-    void SetUp() override {
-        GLTest::SetUp();
-        images = std::make_unique<SpriteTestImages>();
-        new clGraphics();
-        layer()->begin();
-    }
-    void TearDown() override {
-        clGraphics::destroyInstance();
-        images.reset();
-        GLTest::TearDown();
-    }
-    static clSpriteManager* layer() { return clGraphics::getInstance()->getSpriteManager(); }
-
-    std::unique_ptr<SpriteTestImages> images;
-};
+class PlayStateText : public SpriteLayerTest {};
 
 TEST_F(PlayStateText, DrawPrintEntersOneWhiteGlyphPerCharacterAtTheAnchor) {
     clGame::DrawPrint(10.0f, 20.0f, "AB", FONT_16, DATRUMS_LEFT_TOP);
