@@ -9,6 +9,8 @@
 #include "data/sprite/sprite_data.h"
 #include "draw/clMMTEXCTRL.h"
 #include "draw/clModel.h"
+#include "common/clCSVObjectManager.h"
+#include "effects/CarSeqCache.h"
 
 #include "FileCacheTestUtil.h"
 #include "support/GLTestWindow.h"
@@ -195,6 +197,29 @@ TEST_F(SceneLists, ACarRegistersItsTexturesAndJoinsItsBaseNames) {
     menuCar.menu = true;
     nsSeqCache::EntryCarCache(menuCar, 5);
     EXPECT_TRUE(cache().isEntry("data/model/wheel/re30/re30_tire_spe.dds"));
+}
+
+// A car of the sample tree with the standard wheel: its display data names no fitted-wheel
+// texture, and those empty names register nothing.
+TEST_F(SceneLists, ACarsDisplayDataRegistersItsTexturesAndSkipsEmptyWheelNames) {
+    clCSVObjectManager csv(64);
+    clCarConstructParam param;
+    param.SetCarId(4);
+    param.SetColorId(3);
+    param.SetStageId(2);
+    nsSeqCache::EntryCarCache(param, false, 5);
+    std::set<std::string> const expected = {
+        "data/model/car/for_fgt/fgt_body01_col_03.dds",  "data/model/car/for_fgt/vinyl/fgt_N_def_01.dds",
+        "data/model/car/for_fgt/fgt_N_shadow_nw.dds",    "data/model/car/for_fgt/fgt_stage_spe_lon.dds",
+        "data/model/car/for_fgt/fgt_body01_col_01.dds",  "data/model/car/for_fgt/fgt_body01_spe.dds",
+        "data/model/car/for_fgt/fgt_tire_low_col.dds",
+    };
+    for (std::string const& f : expected) {
+        EXPECT_TRUE(cache().isEntry(f.c_str())) << f;
+    }
+    EXPECT_EQ(registered(), static_cast<int>(expected.size()));
+    EXPECT_FALSE(cache().isEntry("data/model/car/for_fgt/")) << "an empty wheel name joined to its directory";
+    clCSVObjectManager::sm_instance = nullptr;
 }
 
 }  // namespace

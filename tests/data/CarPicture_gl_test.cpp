@@ -20,6 +20,7 @@
 namespace {
 
 using nsDrawTest::clDrawEnvironment;
+using nsDrawTest::Placement;
 
 constexpr int W = GLTestWindow::WIDTH;
 constexpr int H = GLTestWindow::HEIGHT;
@@ -28,20 +29,6 @@ void KeepPicture(RgbaImage const& image, std::string const& name) {
     if (char const* dir = std::getenv("GL_TEST_PICTURES")) {
         image.SavePPM(std::string(dir) + "/" + name + ".ppm");
     }
-}
-
-// The car turned by yaw degrees about its vertical axis, then moved to (x, y, z).
-clMatrix44f Placement(float yaw, float x, float y, float z) {
-    float const a = yaw * 3.14159265f / 180.0f;
-    clMatrix44f m = clMatrix44f::Identity();
-    m[0] = std::cos(a);
-    m[2] = -std::sin(a);
-    m[8] = std::sin(a);
-    m[10] = std::cos(a);
-    m[12] = x;
-    m[13] = y;
-    m[14] = z;
-    return m;
 }
 
 struct stBox {

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <memory>
@@ -157,6 +158,20 @@ private:
     ScopedWorkingDirectory m_cwd;
     std::unique_ptr<clMMVIEW> m_view;
 };
+
+// A world matrix: turned by yaw degrees about the vertical axis, then moved to (x, y, z).
+inline clMatrix44f Placement(float yaw, float x, float y, float z) {
+    float const a = yaw * 3.14159265f / 180.0f;
+    clMatrix44f m = clMatrix44f::Identity();
+    m[0] = std::cos(a);
+    m[2] = -std::sin(a);
+    m[8] = std::sin(a);
+    m[10] = std::cos(a);
+    m[12] = x;
+    m[13] = y;
+    m[14] = z;
+    return m;
+}
 
 }  // namespace nsDrawTest
 

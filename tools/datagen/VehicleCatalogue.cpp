@@ -133,6 +133,10 @@ std::string TireLowFile(stSampleCar const& car) {
     return std::string(car.stem) + "_tire_low_col.dds";
 }
 
+std::string TireSpecularFile(char const* stem) {
+    return std::string(stem) + "_tire_spe.dds";
+}
+
 std::string CarbonFile(stSampleCar const& car) {
     return std::string(car.stem) + "_body03_col.dds";
 }

@@ -87,6 +87,9 @@ std::string StageSpecularFile(stSampleCar const& car, int course);
 std::string BodyColourFile(stSampleCar const& car, int colour);  // colour 1-8
 std::string BaseSpecularFile(stSampleCar const& car);
 std::string TireLowFile(stSampleCar const& car);
+// The specular picture of a tyre model (stem of a car) or of a fitted wheel's models and sheet
+// column (stem of a wheel design): "<stem>_tire_spe.dds" in the model's directory.
+std::string TireSpecularFile(char const* stem);
 std::string CarbonFile(stSampleCar const& car);
 // Cells of flat colours (trim, glass with its alpha, lamps on and off, tail lamps half lit and
 // off, nitro) in a 4 x 2 grid, the first row at v below 0.5.

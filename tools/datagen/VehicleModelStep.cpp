@@ -526,7 +526,7 @@ stMaterialDesc WheelMaterial(float specular, float shininess) {
 std::string TireModel(stSampleCar const& car, int lod) {
     stModelDesc model;
     model.materials = {WheelMaterial(0.3f, 20.0f)};
-    model.textures = {TireLowFile(car), std::string(car.stem) + "_tire_spe.dds"};
+    model.textures = {TireLowFile(car), TireSpecularFile(car.stem)};
     std::array<Vec3, 4> const at = TirePositions(car);
     for (int i = 0; i < 4; ++i) {
         float const side = i % 2 == 0 ? 1.0f : -1.0f;
@@ -547,7 +547,7 @@ std::string WheelModel(stWheelDesign const& design, int lod) {
     bool const low = lod == 2;
     stModelDesc model;
     model.materials = {WheelMaterial(0.9f, 60.0f)};
-    model.textures = {stem + (low ? "_tire_col1.dds" : "_col1.dds"), stem + "_tire_spe.dds"};
+    model.textures = {stem + (low ? "_tire_col1.dds" : "_col1.dds"), TireSpecularFile(design.stem)};
     std::array<Vec3, 4> const at = TirePositions(SampleCars().front());
     for (int i = 0; i < 4; ++i) {
         float const side = i % 2 == 0 ? 1.0f : -1.0f;

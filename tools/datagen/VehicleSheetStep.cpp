@@ -157,10 +157,10 @@ std::string WheelSheet() {
         {"Low Base Texture", [](W const& w) { return std::string(w.stem) + "_tire_col1.dds"; }},
         {"Low Color Texture",
          [](W const& w) { return std::string(w.stem) + "_tire_col" + std::to_string(w.variant) + ".dds"; }},
-        {"High Base Specular", [](W const& w) { return std::string(w.stem) + "_tire_spe.dds"; }},
-        {"High Specular", [](W const& w) { return std::string(w.stem) + "_tire_spe.dds"; }},
-        {"Low Base Specular", [](W const& w) { return std::string(w.stem) + "_tire_spe.dds"; }},
-        {"Low Specular", [](W const& w) { return std::string(w.stem) + "_tire_spe.dds"; }},
+        {"High Base Specular", [](W const& w) { return nsDataGen::TireSpecularFile(w.stem); }},
+        {"High Specular", [](W const& w) { return nsDataGen::TireSpecularFile(w.stem); }},
+        {"Low Base Specular", [](W const& w) { return nsDataGen::TireSpecularFile(w.stem); }},
+        {"Low Specular", [](W const& w) { return nsDataGen::TireSpecularFile(w.stem); }},
         {"Wheel Spork", [](W const& w) { return std::to_string(w.sporkOverride); }},
     };
     std::vector<Row> rows;

@@ -331,6 +331,15 @@ stImage StageSpecular(int course) {
     return image;
 }
 
+// The specular picture in the tyre picture's layout: dull rubber, a bright wheel face in the upper
+// right quarter.
+stImage TireSpecular() {
+    return Paint(SMALL_SIDE / 2, [](float u, float v) -> Rgba {
+        std::uint8_t const s = u >= 0.5f && v >= 0.5f ? 210 : 40;
+        return {s, s, s, 255};
+    });
+}
+
 bool WriteCarTextures(stContext const& context, stSampleCar const& car) {
     std::string const directory = CarModelDirectory(car);
     for (int colour = 1; colour <= 8; ++colour) {
@@ -376,7 +385,8 @@ bool WriteCarTextures(stContext const& context, stSampleCar const& car) {
     return Write(context, directory + BaseSpecularFile(car), specular, false) &&
            Write(context, directory + TrimFile(car), trim, true) &&
            Write(context, directory + CarbonFile(car), carbon, false) &&
-           Write(context, directory + TireLowFile(car), TirePicture(car.spork, {{205, 208, 214}}), false);
+           Write(context, directory + TireLowFile(car), TirePicture(car.spork, {{205, 208, 214}}), false) &&
+           Write(context, directory + TireSpecularFile(car.stem), TireSpecular(), false);
 }
 
 bool WriteWheelTextures(stContext const& context, stWheelDesign const& design) {
@@ -390,7 +400,7 @@ bool WriteWheelTextures(stContext const& context, stWheelDesign const& design) {
             return false;
         }
     }
-    return true;
+    return Write(context, directory + TireSpecularFile(design.stem), TireSpecular(), false);
 }
 
 stImage DropShadow() {
