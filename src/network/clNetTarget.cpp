@@ -295,7 +295,7 @@ void clNet::setTargetList() {
             entries.push_back(entry);
         }
         for (int course = 1; course <= clGhostManager::COURSES; ++course) {
-            for (stGhostNonPinPlayerData const* record : store->getNonPinPlayerDataNoSortList(course)) {
+            for (stGhostNonPinPlayerData const* record : store->getNonPinPlayerDataNoSortList(static_cast<enGameCourseId>(course))) {
                 stMergeJudgeData entry;
                 record->GetMergeJudgeData(entry);
                 entry.setKind(stMergeJudgeData::KIND_NON_PIN);
