@@ -29,7 +29,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -442,6 +444,86 @@ TEST_F(CarDisp, BuildingAndDestroyingElevenDisplaysAHundredTimesLeavesNothingBeh
     clFrameBufferObject* const body = m_manager->CreateBodyFBO();
     EXPECT_NE(body, nullptr);
     m_manager->ReleaseBodyFBO(body);
+}
+
+}  // namespace
+
+namespace {
+
+// The car object feeds the display every frame from the engine's own-car record: the body matrix,
+// the four wheel drawing matrices as world tyre matrices and the spins negated. Each tyre node
+// then stands exactly where the record's wheel offset (in the body's frame, whose nose points
+// along -z) puts it under the body matrix, and near the engine's wheel hub: the hub belongs to
+// the undisturbed body, while the body matrix also carries the displayed body's burn-out, bump
+// and hit layers, which move the drawn car by up to about a unit and a half at the start.
+TEST_F(CarDisp, TheTyresFollowTheEnginesWheelsThroughARace) {
+    clCarDisp2 disp(Car(4, 1, 1, false), false, 0);
+    nsToolkit::stHeadlessRace race;
+    race.car = enGameCarId_FordGT;
+    race.seconds = 10.5f;
+    race.useMyCarType = true;
+    race.myCarType.eCarId = enGameCarId_FordGT;
+    clVector3f const front = disp.GetLocalTirePos(clCarDispInterface::TIRE_ID_FL);
+    clVector3f const rear = disp.GetLocalTirePos(clCarDispInterface::TIRE_ID_RL);
+    race.myCarType.fFront[0] = front.x;
+    race.myCarType.fFront[1] = disp.GetTireRadius(clCarDispInterface::TIRE_ID_FL);
+    race.myCarType.fFront[2] = front.z;
+    race.myCarType.fRear[0] = rear.x;
+    race.myCarType.fRear[1] = disp.GetTireRadius(clCarDispInterface::TIRE_ID_RL);
+    race.myCarType.fRear[2] = rear.z;
+    race.myCarType.nSpork = disp.GetWheelSpork();
+    int frames = 0;
+    float worstOffset = 0.0f;
+    float worstHub = 0.0f;
+    std::string first;
+    race.afterStep = [&] {
+        SInfoCarDisp record;
+        if (!vx::CSeq::GetInfoMyCarDisp(&record, nullptr)) {
+            return;
+        }
+        ++frames;
+        disp.Update();
+        disp.SetMatrix(record.mBody);
+        for (int t = 0; t < 4; ++t) {
+            auto const tire = static_cast<emTireID>(t);
+            disp.SetTireMatrix(tire, record.mWheelDraw[t]);
+            disp.SetTireSpeedRotate(tire, -record.fWheelSpin[t]);
+        }
+        disp.Draw(clCarDispInterface::DRAW_ID_TIRE);
+        clDrawObject* const model = disp.GetTireModel(static_cast<emLodID>(disp.GetTireLodLv()));
+        ASSERT_NE(model, nullptr);
+        char const* const names[4] = {"TIRE_FL", "TIRE_FR", "TIRE_RL", "TIRE_RR"};
+        for (int t = 0; t < 4; ++t) {
+            clMatrix44f node;
+            model->getNamedNode(names[t])->getModelMatrix(&node);
+            clMatrix44f const world = MultiplyMatrix(*model->getMatrix(), node);
+            clMatrix44f const& draw = record.mWheelDraw[t];
+            clVector4f const expected =
+                TransformColumnMajor(record.mBody, clVector4f(draw[12], draw[13], -draw[14], 1.0f));
+            auto distance = [&](float x, float y, float z) {
+                return std::sqrt((world[12] - x) * (world[12] - x) + (world[13] - y) * (world[13] - y) +
+                                 (world[14] - z) * (world[14] - z));
+            };
+            float const offset = distance(expected.x, expected.y, expected.z);
+            float const hub = distance(record.mWheel[t][12], record.mWheel[t][13], record.mWheel[t][14]);
+            worstOffset = std::max(worstOffset, offset);
+            worstHub = std::max(worstHub, hub);
+            if ((offset > 0.01f || hub > 2.0f) && first.empty()) {
+                char text[200];
+                std::snprintf(text, sizeof text, "frame %d tyre %d: display (%.2f %.2f %.2f) hub (%.2f %.2f %.2f)",
+                              frames, t, static_cast<double>(world[12]), static_cast<double>(world[13]),
+                              static_cast<double>(world[14]), static_cast<double>(record.mWheel[t][12]),
+                              static_cast<double>(record.mWheel[t][13]), static_cast<double>(record.mWheel[t][14]));
+                first = text;
+            }
+        }
+    };
+    nsToolkit::stHeadlessResult const result = nsToolkit::RunHeadlessRace(race);
+    ASSERT_TRUE(result.started) << result.error;
+    EXPECT_GE(frames, 600);
+    EXPECT_LE(worstOffset, 0.01f) << first;
+    EXPECT_LE(worstHub, 2.0f) << first;
+    std::printf("tyre centre to engine hub: at most %.3f units\n", static_cast<double>(worstHub));
 }
 
 }  // namespace
