@@ -30,7 +30,7 @@ void BM_GroundHeightQuery(benchmark::State& state) {
         return;
     }
     std::vector<stVector3> points;
-    for (nsToolkit::stRoadPoint const& p : nsToolkit::CourseRoadPoints(city, 10000)) {
+    for (nsToolkit::stTrackedRoadPoint const& p : nsToolkit::CourseRoadPoints(city, 10000)) {
         points.push_back({p.x, p.y, p.z});
     }
     clGroundColl::setGround(&view, nullptr);

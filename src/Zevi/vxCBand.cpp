@@ -18,7 +18,7 @@ constexpr float BEHIND_GAIN = 7.692308e-7f; // 0.1 per 130 m
 constexpr float LAST_GAIN = 2.087912e-6f;
 constexpr float LAST_MAX = 0.35f;
 // The extras of the last two cars ramp in from 81 m to 161 m behind the leader, so that a pack
-// running close together gets none of them.
+// running close together gets none of them (as millimetres every gap would give the full boost).
 constexpr float TAIL_START = 81000.0f;  // mm
 constexpr float TAIL_SLOPE = 1.25e-5f;  // per mm: full 80 m after the start
 

@@ -78,16 +78,18 @@ int CGhost::SetFirst(float time) {
 }
 
 void CGhost::StepTrackerTo(float time) {
-    if (time > m_fPrevTime + TRACK_STEP) {
-        for (float s = m_fPrevTime + TRACK_STEP; s < time; s += TRACK_STEP) {
-            SSampleInfo091028 const at = m_trail.GetSample(s);
-            m_slit.Consist(at.Odo, at.fPX);
-        }
-    } else if (time < m_fPrevTime - TRACK_STEP) {
-        for (float s = m_fPrevTime - TRACK_STEP; s > time; s -= TRACK_STEP) {
-            SSampleInfo091028 const at = m_trail.GetSample(s);
-            m_slit.Consist(at.Odo, at.fPX);
-        }
+    // Beyond the trail's ends every sample is the same: only the stretch it covers is stepped, by
+    // a counted number of steps, so that a jump of any size (or a time that is not a number) ends.
+    float const end = static_cast<float>(std::max(m_trail.nSampleNum - 1, 0)) * m_trail.fSampleSec;
+    float const from = std::clamp(m_fPrevTime, 0.0f, end);
+    float const to = std::clamp(time, 0.0f, end);
+    float const span = to - from;
+    if (!(std::fabs(span) > TRACK_STEP)) return;
+    float const step = span > 0.0f ? TRACK_STEP : -TRACK_STEP;
+    long const count = static_cast<long>(std::ceil(std::fabs(span) / TRACK_STEP)) - 1;
+    for (long k = 1; k <= count; ++k) {
+        SSampleInfo091028 const at = m_trail.GetSample(from + step * static_cast<float>(k));
+        m_slit.Consist(at.Odo, at.fPX);
     }
 }
 

@@ -22,6 +22,7 @@ public:
     // Also sets the race rules' linked count.
     static bool Init(int selfPcbId, int selfPlayerNo, int lxNum, int const* pcbIdAry, int const* playerNoAry,
                      int const* targetNumAry);
+    static void SetAckTimeout(float seconds) { GetLink().SetAckTimeout(seconds); }
     static void ReqRecv() { GetLink().ReqRecv(); }
     static void DriveAck() { GetLink().DriveAck(); }
     static bool CheckAck() { return GetLink().CheckAck(); }

@@ -76,7 +76,7 @@ void CLxLink::DriveAck() {
         return;
     }
     ++nAckWaitFrames;
-    if (nAckWaitFrames >= TimeOutFrames(ACK_TIMEOUT_SECONDS)) {
+    if (fAckTimeout > 0.0f && nAckWaitFrames >= TimeOutFrames(fAckTimeout)) {
         for (int i = 0; i < nLxNum; ++i) {
             if (!LxPcb[i].Ack_IsOk()) {
                 TimeOut("no answer to the handshake", LxPcb[i].nPcbId);

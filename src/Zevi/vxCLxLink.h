@@ -19,9 +19,8 @@ class CLxLink {
 public:
     static constexpr int MAX_PEER = 3;
     static constexpr int MAX_LX_TARGET = 4;
-    // How long the handshake may wait for the peers, and how long a peer that has not finished its
-    // race may send nothing new, before the link gives up with the network error.
-    static constexpr float ACK_TIMEOUT_SECONDS = 30.0f;
+    // How long a peer that has not finished its race may send nothing new before the link gives up
+    // with the network error.
     static constexpr float SILENCE_TIMEOUT_SECONDS = 20.0f;
 
     explicit CLxLink(CLxTransport& transport) : m_transport(&transport) {}
@@ -33,6 +32,9 @@ public:
     // targets of a peer or 4 in all) is cut to what fits and reported by false.
     bool Init(int selfPcbId, int selfPlayerNo, int lxNum, int const* pcbIdAry, int const* playerNoAry,
               int const* targetNumAry);
+    // How long the handshake may wait for the peers before the link gives up with the network
+    // error, in s; the race's facade passes its own. Until one is given the handshake waits.
+    void SetAckTimeout(float seconds) { fAckTimeout = seconds; }
     void ReqRecv();
     void DriveAck();
     bool CheckAck() const;
@@ -74,6 +76,7 @@ private:
     void TimeOut(char const* why, int pcb);
 
     CLxTransport* m_transport;
+    float fAckTimeout = 0.0f;  // s; 0: no time-out
     int32_t nSelfPcbId = 0;
     int32_t nSelfPlayerNo = 0;
     int32_t nLxNum = 0;

@@ -261,6 +261,8 @@ void CMachine::PreDrive(CIOBase const& io) {
 
     vVel = RotateOnly(mPlane, geo::CVector3(eulerP.vVel.x, eulerV.fVel, eulerP.vVel.z));
     vStep = RotateOnly(mPlane, geo::CVector3(eulerP.vStep.x, eulerV.fStep, eulerP.vStep.z));
+    // No double-accel push along vStep: no table gives its distance, and a guessed one would move
+    // every car that uses the aid.
     vPos = vPos + vStep;
 
     mPlane = mPlane.GetMul(YawMatrix(yaw));

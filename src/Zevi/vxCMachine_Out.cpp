@@ -188,8 +188,8 @@ void CMachine::GetInfoCarCamera(SInfoCarCamera* out, EPlayView view, bool withDi
             pitch = std::atan2(fCamHeight - 1400.0f - 40.0f * swayB, fCamDistance);
             yaw = std::atan2(15.0f * swayA, fCamDistance);
         }
-        // The camera looks along its -z: the basis turned half round its up axis, then back by
-        // one unit less than half a turn.
+        // The camera looks along its -z: the basis turned half round its up axis (a rotation;
+        // negating all three rows would mirror the view), then back by one unit less than half a turn.
         geo::CMatrix turned = basis;
         turned.SetRow(0, r * -1.0f);
         turned.SetRow(2, f * -1.0f);

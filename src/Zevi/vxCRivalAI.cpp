@@ -270,9 +270,10 @@ void CRivalAI::Drive(CRivalCar const* car, CMachine const* player, CRivalCar* co
     pPlayerSlit = &player->slit;
     SPotentialInfo const playerInfo = player->GetPotentialInfo();
 
+    // A car off every area (as the trackers allow) has no speed chart to follow: it is held.
     SAreaData const* const area = car->slit.GetArea();
     float const az = car->slit.GetAZ();
-    SSpeedCell const cell = area->GetSpeedCell(az);
+    SSpeedCell const cell = area != nullptr ? area->GetSpeedCell(az) : SSpeedCell{};
     float const* w = pace.fWeight;
     io.fTargetSpeed = cell.f22Pow * w[0] + cell.f22Handle * w[1] + cell.f600ps * w[2] + cell.f10Pow * w[3] +
                       cell.f10Handle * w[4] + cell.fNorm * w[5];
@@ -325,6 +326,10 @@ void CRivalAI::SteerByChart(CRivalCar const& car, SPotentialInfo const& player, 
             if (fProgress > 0.4f) chart.AddChart_Tracking(sidePoint, 0.8f);
             break;
         default:
+            if (area == nullptr) {
+                chart.AddChartLaneSide(lower, upper);
+                break;
+            }
             if (area->CheckLaneChangeEnable(path.fAZ) == 0) {
                 chart.AddChartLaneSide(lower, upper);
                 chart.AddChartLaneOn(path, 1.0f);

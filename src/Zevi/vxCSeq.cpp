@@ -61,6 +61,8 @@ std::unique_ptr<CSeqCar> CSeq::pLxTargetAry[MAX_LX_TARGET];
 std::unique_ptr<CSeqLink> CSeq::pLink;
 SStartOfs CSeq::StartOfsAry[GRID_SLOTS] = {};
 float CSeq::fSec = 0.0f;
+std::unique_ptr<CGhost> CSeq::pGhostAry[GHOST_SLOTS];
+std::unique_ptr<SGhostSettingSet> CSeq::pGhostSettingAry[GHOST_SLOTS];
 float CSeq::fLinkWait = 0.0f;
 EPlayView CSeq::ePlayView = EPlayView_Fixed;
 bool CSeq::bIsInitialized = false;
@@ -122,6 +124,8 @@ void CSeq::Release() {
     }
     for (auto& car : pLxRivalAry) car.reset();
     for (auto& car : pLxTargetAry) car.reset();
+    for (auto& ghost : pGhostAry) ghost.reset();
+    for (auto& setting : pGhostSettingAry) setting.reset();
     pLink.reset();
     pMapRunner.reset();
     pSampler.reset();
@@ -272,9 +276,9 @@ SSeqInitStatus CSeq::Init(SConfigPlay const& config) {
         return status.CheckAll();
     }
     pConfig = std::make_unique<SConfigPlay>(config);
-    if (CElapse::SetFrameRate(pConfig->fFrameRate)) status.bFrameRate = 1;
-    pConfig->fFrameRate = 1.0f / CElapse::fBasedT;
     pMcSetting = std::make_unique<CSetting>();
+    for (auto& ghost : pGhostAry) ghost.reset();
+    for (auto& setting : pGhostSettingAry) setting.reset();
 
     // A configuration the race cannot hold is refused before anything is built.
     enGameMode const mode = pConfig->eMode;
@@ -289,6 +293,12 @@ SSeqInitStatus CSeq::Init(SConfigPlay const& config) {
         Release();
         return status.CheckAll();
     }
+    // Only a configuration the race takes changes the engine's step time.
+    struct {
+        float fBasedT, fMul, fdT, fInvdT;
+    } const elapse{CElapse::fBasedT, CElapse::fMul, CElapse::fdT, CElapse::fInvdT};
+    if (CElapse::SetFrameRate(pConfig->fFrameRate)) status.bFrameRate = 1;
+    pConfig->fFrameRate = 1.0f / CElapse::fBasedT;
     Init_AllArea();
     BurnOutGrid = CBurnOutGrid();
     BurnOutGrid.Prep(CIdExc::nGridMyCar, CIdExc::nLxRivalNum);
@@ -358,6 +368,11 @@ SSeqInitStatus CSeq::Init(SConfigPlay const& config) {
 
     if (!BuildPlayer(detail, BandFor())) {
         status.bConfig = 1;
+        // A refused configuration leaves the engine's step time as it found it.
+        CElapse::fBasedT = elapse.fBasedT;
+        CElapse::fMul = elapse.fMul;
+        CElapse::fdT = elapse.fdT;
+        CElapse::fInvdT = elapse.fInvdT;
         for (auto& car : pTargetAry) if (car != nullptr) car->End();
         for (auto& car : pRivalCarAry) if (car != nullptr) car->End();
         for (auto& car : pLxRivalAry) if (car != nullptr) car->End();
@@ -375,6 +390,7 @@ SSeqInitStatus CSeq::Init(SConfigPlay const& config) {
     link.pPcbIdAry = CIdExc::nPcbIdLxRivalAry;
     link.pGridAry = CIdExc::nGridLxRivalAry;
     link.pTargetNumAry = CIdExc::nLxTargetNum_PerCurAry;
+    link.fAckTimeout = LINK_ACK_TIMEOUT;
     if (Makers.pMakeLink != nullptr) pLink = Makers.pMakeLink(link);
 
     pHitDriver = std::make_unique<CHitDriver>();
@@ -525,11 +541,12 @@ SSeqExecStatus CSeq::Exec(clGameInput const& input) {
 
     // Until every linked cabinet has answered, only link records are exchanged and the race stays
     // frozen. A cabinet that never answers ends the race with the link given up.
+    // The time-out is the one the link was given: a link that counts it gives up in the same frame.
     if (pLink != nullptr && !pLink->CheckAck()) {
         fLinkWait += CElapse::fdT;
-        if (fLinkWait <= LINK_ACK_TIMEOUT) {
-            pLink->ReqRecv();
-            pLink->DriveAck();
+        pLink->ReqRecv();
+        pLink->DriveAck();
+        if (!pLink->CheckTimeOut() && fLinkWait <= LINK_ACK_TIMEOUT) {
             SendLink(false);
             status.bLinkWaiting = 1;
             return status.CheckAll();
@@ -578,6 +595,7 @@ SSeqExecStatus CSeq::Exec(clGameInput const& input) {
     }
     for (auto const& car : pLxRivalAry) if (car != nullptr) car->PreDrive();
     for (auto const& car : pLxTargetAry) if (car != nullptr) car->PreDrive();
+    for (auto const& ghost : pGhostAry) if (ghost != nullptr) ghost->Drive(pTimeKeeper->GetTimer());
 
     DriveCollision();
     pMachine->PostDrive();
@@ -627,6 +645,7 @@ SSeqEndStatus CSeq::End() {
     for (auto const& car : pLxRivalAry) if (car != nullptr) car->End();
     for (auto const& car : pLxTargetAry) if (car != nullptr) car->End();
     for (auto const& car : pRivalCarAry) if (car != nullptr) car->End();
+    for (auto const& ghost : pGhostAry) if (ghost != nullptr) ghost->End();
     pBandDriver->End();
     pTimeKeeper->End();
     pMachine->End();

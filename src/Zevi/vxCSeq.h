@@ -2,6 +2,7 @@
 
 #include "Wraps/vxCIO.h"
 #include "Zevi/vxCBurnOutGrid.h"
+#include "Zevi/vxCGhost.h"
 #include "Zevi/vxCSeqCar.h"
 #include "Zevi/vxSeq_Config.h"
 #include "game/car_interface/carConfigPlay.h"
@@ -42,6 +43,7 @@ public:
     static constexpr int MAX_LX_RIVAL = 3;
     static constexpr int MAX_LX_TARGET = 4;
     static constexpr int GRID_SLOTS = 8;
+    static constexpr int GHOST_SLOTS = 8;
     static constexpr float DEBUG_GOAL_ODO = 1.0e11f;     // mm: never reached
     static constexpr float START_OFFSET = 8.16f;         // s of count-down before a trail's start
     static constexpr float PILOT_AFTER_SPEED = 41666.664f;  // mm/s (150 km/h) after the race
@@ -105,6 +107,10 @@ public:
     static std::unique_ptr<CSeqCar> pLxRivalAry[MAX_LX_RIVAL];
     static std::unique_ptr<CSeqCar> pLxTargetAry[MAX_LX_TARGET];
     static std::unique_ptr<CSeqLink> pLink;
+    // Replay cars, cleared at every race start: each one there is driven with the race time once
+    // per step, and slot 0 is shown in place of the player's car. Nothing in the game fills them.
+    static std::unique_ptr<CGhost> pGhostAry[GHOST_SLOTS];
+    static std::unique_ptr<SGhostSettingSet> pGhostSettingAry[GHOST_SLOTS];
     static SStartOfs StartOfsAry[GRID_SLOTS];
     static float fSec;                 // s since Init
     static float fLinkWait;            // s spent waiting for the handshake

@@ -73,6 +73,8 @@ public:
     virtual bool CheckAck() = 0;
     virtual void ReqRecv() = 0;
     virtual void DriveAck() = 0;
+    // True once the link gave up on a cabinet (the handshake time-out it was given ran out).
+    virtual bool CheckTimeOut() { return false; }
     virtual void Compensate() = 0;
     // Fills the packet of this step from the player car, the own targets (index 0..count-1, null
     // for an empty index) and the race state, stamps it and hands it to the cabinet link. A full
@@ -115,6 +117,7 @@ struct SSeqLinkArgs {
     int32_t const* pPcbIdAry = nullptr;
     int32_t const* pGridAry = nullptr;
     int32_t const* pTargetNumAry = nullptr;
+    float fAckTimeout = 0.0f;  // s the handshake may wait before the link gives up
 };
 
 // How the race builds each kind of car and its link. A maker that returns null leaves its slot

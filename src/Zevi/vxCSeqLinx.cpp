@@ -13,6 +13,7 @@ std::unique_ptr<CSeqLink> CSeqLinx::Make(SSeqLinkArgs const& args) {
                      args.pTargetNumAry)) {
         MesPrint("CSeqLinx: the link holds only part of the %d linked cabinets\n", args.nLinked);
     }
+    CLinx::SetAckTimeout(args.fAckTimeout);
     return std::make_unique<CSeqLinx>();
 }
 
@@ -26,6 +27,10 @@ void CSeqLinx::ReqRecv() {
 
 void CSeqLinx::DriveAck() {
     CLinx::DriveAck();
+}
+
+bool CSeqLinx::CheckTimeOut() {
+    return CLinx::CheckTimeOut();
 }
 
 void CSeqLinx::Compensate() {

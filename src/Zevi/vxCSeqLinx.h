@@ -16,6 +16,7 @@ public:
     bool CheckAck() override;
     void ReqRecv() override;
     void DriveAck() override;
+    bool CheckTimeOut() override;
     void Compensate() override;
     // The packet holds three target records: own targets beyond the third are not sent, and a
     // target index without a record to send (empty, or a car that has none) is sent cleared.

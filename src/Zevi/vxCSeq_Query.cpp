@@ -83,6 +83,11 @@ bool CSeq::GetInfoMyCarDisp(SInfoCarDisp* disp, SInfoCarEffect* effect) {
         pMapRunner->GetInfoCarDisp(disp);
         return true;
     }
+    if (pGhostAry[0] != nullptr) {
+        pGhostAry[0]->GetInfoCarDisp(disp);
+        if (effect != nullptr) *effect = SInfoCarEffect();
+        return true;
+    }
     if (pMachine == nullptr) return false;
     pMachine->GetInfoCarDisp(disp);
     disp->bVisible = ePlayView != EPlayView_InCar ? 1 : 0;

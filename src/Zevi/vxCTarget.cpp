@@ -80,6 +80,7 @@ bool CTarget::Init(int gridSlot, STargetSettingSet const& set, char const* trail
 
     SBodyData const& body = m_set.body;
     Basic.Init(body, hardSus.spring.fBottom, hardSus.spring.fTop, body.fRadiusF);
+    // The bump spring carries the body's mass: a height in its place would load it with millimetres.
     Bump.Init(body, m_set.sway, m_set.sway, m_set.sus, fGravity, body.fMass, dT, 1.0f, 1.0f);
     Wrap.Init(body, m_set.sway, m_set.sway, dT, 1.0f, 1.0f);
     BurnOut.Init(body);

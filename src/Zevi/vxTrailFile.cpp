@@ -172,6 +172,8 @@ bool DecodeTrailFile(uint8_t const* data, std::size_t size, STrailContent* out, 
         return Refuse(error, "checksum " + Hex(checksum) + " does not match the content's " + Hex(sum));
     }
 
+    // Playback tracks the course through the area list and interpolates between two samples with
+    // the angles in order 4: a trail without them cannot be replayed, so it is not taken.
     if (trail.areaIds.empty()) {
         return Refuse(error, "the area list is empty");
     }

@@ -371,11 +371,6 @@ int32_t SNDStopAll() {
     return audio != nullptr ? audio->stopAll() : kNotStarted;
 }
 
-stSNDRecord& SNDRecord() {
-    static stSNDRecord record;
-    return record;
-}
-
 // Music.
 
 void SNDStreamPlay(emBgmType tone, emSndCtrlType control) {
@@ -417,7 +412,6 @@ int32_t SNDStreamFade(int ms, float volume) {
 }
 
 int32_t SNDStreamStop() {
-    ++SNDRecord().streamStops;
     clAudio* const audio = Front();
     return audio != nullptr ? audio->stopStream() : ZVD_SOUND2_ERROR_NOT_INITIALIZED;
 }

@@ -156,10 +156,4 @@ bool SNDStreamIsReady();
 bool SNDStreamIsReadyWait();
 bool SNDStreamIsIdle();
 
-// What the developer keys' tests look at: the music stops asked for.
-struct stSNDRecord {
-    int streamStops = 0;
-};
-stSNDRecord& SNDRecord();
-
 }  // namespace nsAudio

@@ -162,6 +162,8 @@ void clAudioEnvSound::Update() {
     if (!RaceScene(game->m_scene) || line == nullptr) return;
 
     clLineManager::stPoint const* const point = line->GetPointData(game->m_entry_index);
+    // An entry the line manager does not track has no position to listen from.
+    if (point == nullptr) return;
     clVector3f const ref(point->m_pos[0], point->m_pos[1], point->m_pos[2]);
     m_listener.vPosition = zvVECTOR3{ref.x, ref.y, ref.z};
     m_listener.vVector = zvVECTOR3{0.0f, 0.0f, 0.0f};

@@ -54,12 +54,6 @@ bool stSpriteAnimeHeader::attach(std::uint8_t const* data, std::size_t size, std
                                       ".." + std::to_string(first + count - 1) + " of " + std::to_string(elements));
         }
     }
-    for (std::int64_t e = 0; e < elements; ++e) {
-        std::int32_t const blend = ReadInt(data + table + static_cast<std::size_t>(e) * ELEMENT_SIZE + 60);
-        if (blend < 0 || blend > BLEND_CODE_LAST) {
-            return Refuse(reason, "element " + std::to_string(e) + " has the unknown blend code " + std::to_string(blend));
-        }
-    }
     m_data = data;
     m_size = size;
     m_frames = frames;

@@ -40,7 +40,6 @@ public:
     static constexpr std::int32_t MAX_FRAMES = 65535;
     static constexpr std::int32_t BLEND_ADD = 8;
     static constexpr std::int32_t BLEND_SUB = 9;
-    static constexpr std::int32_t BLEND_CODE_LAST = 14;
 
     // Checks the bytes and, when they hold a well-formed .anm file, views them; otherwise the view is empty
     // and reason (when given) says why.

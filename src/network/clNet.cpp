@@ -233,6 +233,34 @@ bool Alive(clProtocolStatusData const& entry) {
 
 }  // namespace
 
+clProtocolStatusData clNet::getOwnStatus() const {
+    clMutexLock const lock(const_cast<clNet*>(this)->getMutex());
+    return m_pimpl->status.record;
+}
+
+void clNet::StopSilentPcbs() {
+    clPimpl& p = *m_pimpl;
+    struct stat info {};
+    std::string const reports = p.Path("save0/ping-reports.txt");
+    if (::stat(reports.c_str(), &info) == 0 && (info.st_mtim.tv_sec != p.pingReportTime.tv_sec ||
+                                                info.st_mtim.tv_nsec != p.pingReportTime.tv_nsec)) {
+        p.pingReportTime = info.st_mtim;
+        std::ifstream file(reports);
+        long values[4];
+        while (file >> values[0] >> values[1] >> values[2] >> values[3]) {
+            uint32_t const silent = static_cast<uint32_t>(values[0] & 0xFF) << 24 |
+                                    static_cast<uint32_t>(values[1] & 0xFF) << 16 |
+                                    static_cast<uint32_t>(values[2] & 0xFF) << 8 |
+                                    static_cast<uint32_t>(values[3] & 0xFF);
+            for (int n = 0; n < PCB_COUNT; ++n) {
+                if (p.connectAddress[n] == silent && (*p.client)[n]->isRun()) {
+                    (*p.client)[n]->stop();
+                }
+            }
+        }
+    }
+}
+
 void clNet::update() {
     ++m_updates;
     clPimpl& p = *m_pimpl;
@@ -322,25 +350,11 @@ void clNet::update() {
     }
     p.connectMask = mask;
     if (p.frame == 0 && clientRuns) {
-        struct stat info {};
-        std::string const reports = p.Path("save0/ping-reports.txt");
-        if (::stat(reports.c_str(), &info) == 0 && (info.st_mtim.tv_sec != p.pingReportTime.tv_sec ||
-                                                    info.st_mtim.tv_nsec != p.pingReportTime.tv_nsec)) {
-            p.pingReportTime = info.st_mtim;
-            std::ifstream file(reports);
-            long values[4];
-            while (file >> values[0] >> values[1] >> values[2] >> values[3]) {
-                uint32_t const silent = static_cast<uint32_t>(values[0] & 0xFF) << 24 |
-                                        static_cast<uint32_t>(values[1] & 0xFF) << 16 |
-                                        static_cast<uint32_t>(values[2] & 0xFF) << 8 |
-                                        static_cast<uint32_t>(values[3] & 0xFF);
-                for (int n = 0; n < PCB_COUNT; ++n) {
-                    if (p.connectAddress[n] == silent && (*p.client)[n]->isRun()) {
-                        (*p.client)[n]->stop();
-                    }
-                }
-            }
-        }
+        StopSilentPcbs();
+    }
+    if (p.frame == 0) {
+        // Also while the client controller is down (the test mode stops it): no session runs then,
+        // and the published connect byte and the addresses must say so.
         clProtocol<clProtocolAckData> ack;
         int const own = getPcbId();
         for (int n = 0; n < PCB_COUNT; ++n) {
@@ -363,7 +377,8 @@ void clNet::update() {
             // The new address is set in one step: a passing "no address" would make a frame that
             // arrives from this pcb meanwhile look like a stranger's and end its link.
             uint32_t next = ADDRESS_NONE;
-            if (isAllow(n) && p.found[n] != ADDRESS_NONE && (p.pcbStatus[n].getAllow() >> own & 1) != 0) {
+            if (clientRuns && isAllow(n) && p.found[n] != ADDRESS_NONE &&
+                (p.pcbStatus[n].getAllow() >> own & 1) != 0) {
                 next = p.found[n];
                 session->setConnectAddress(next, p.config.port);
                 session->start();

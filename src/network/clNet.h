@@ -281,6 +281,17 @@ public:
     void initPlay();
     // The release of a dropped server-side link at the master (join selection).
     void disconnectJoin(clLanSession& session, int reason);
+    // The join-selection request, join-selection end and join request messages from sender pcb
+    // (link mutex held, LAN I/O thread).
+    void receiveJoin(clLanSession& session, clLanBuffer& frame, int pcb);
+    // Kept for the callers of the test mode and the menus; the join and merge work runs in update()
+    // and the connect callback, so these do nothing.
+    void updateJoin() {}
+    void connectJoin(clLanSession&) {}
+    void connectTarget(clLanSession&) {}
+    void sendTestModeSetting(int) {}
+    // Always false: no rule of the link keeps wins and remains.
+    bool isWinsAndRemains() const { return false; }
 
     // Record exchange, master choice and synchronisation.
     void updateGame();
@@ -427,12 +438,16 @@ public:
 
     // The own game-data record as it is published (taken under the link mutex).
     clProtocolGameData getOwnGameData() const { return Own(); }
+    // The own status record as it is multicast (taken under the link mutex).
+    clProtocolStatusData getOwnStatus() const;
     // update() calls so far (the frame loop's tests count them).
     int updates() const { return m_updates; }
 
     // For tests of the sequences that read the link: pcb's copy holds record and the pcb counts as
     // found and linked until found is false; update() leaves such a pcb alone.
     void setPeerForTest(int pcb, bool found, clProtocolGameData const& record);
+    // As if every pcb had accepted the own game-data record: its send flags are cleared.
+    void clearOwnSendFlagsForTest();
     // Called with each play or attract field this cabinet sets, in the order it sets them ("play", 0);
     // tests watch the order of the coin error's calls through it. Null by default.
     void setOwnChangeObserverForTest(std::function<void(char const* field, int value)> observer);
@@ -444,9 +459,13 @@ public:
     class clPimplTarget;
 
 private:
-    // Changes the own game-data record under the link mutex and marks it for sending to every pcb
-    // when a byte changed.
+    // Stops the client session of every pcb that the pinger reports silent (once per cycle).
+    void StopSilentPcbs();
+    // Changes the own game-data record under the link mutex and marks it for sending to every pcb.
     void EditOwn(std::function<void(clProtocolGameData&)> const& edit);
+    // The same, marking it only when a byte changed: the master choice and the merge counters are
+    // set every frame and must not resend an unchanged record.
+    void EditOwnIfChanged(std::function<void(clProtocolGameData&)> const& edit);
     // Tells the test observer of a play or attract field this cabinet set.
     void Note(char const* field, int value) const;
     // The own record (a copy taken under the link mutex).

@@ -36,11 +36,23 @@ int BitCount(int mask) {
 void clNet::EditOwn(std::function<void(clProtocolGameData&)> const& edit) {
     clMutexLock const lock(getMutex());
     clProtocolGameData& own = m_pimpl->game.record;
+    edit(own);
+    own.setSendFlags(GD::SEND_FLAGS);
+}
+
+void clNet::EditOwnIfChanged(std::function<void(clProtocolGameData&)> const& edit) {
+    clMutexLock const lock(getMutex());
+    clProtocolGameData& own = m_pimpl->game.record;
     clProtocolGameData const before = own;
     edit(own);
     if (own != before) {
         own.setSendFlags(GD::SEND_FLAGS);
     }
+}
+
+void clNet::clearOwnSendFlagsForTest() {
+    clMutexLock const lock(getMutex());
+    m_pimpl->game.record.setSendFlags(0);
 }
 
 clProtocolGameData clNet::Own() const {
@@ -753,8 +765,9 @@ void clNet::updateGame() {
         master = candidate;
     }
     clProtocolGameData const master_copy = Copy(master);
-    // A change of master is published at once, or the others would wait for some other change.
-    EditOwn([&](GD& r) {
+    // A change of master is published at once, or the others would wait for some other change;
+    // the choice runs every frame, so an unchanged master sends nothing.
+    EditOwnIfChanged([&](GD& r) {
         r.set8(GD::MASTER, static_cast<uint8_t>(Clamp(master, 0, NO_PCB)));
         if (master != own) {
             for (size_t i = GD::JOIN_SELECT; i <= GD::JOIN_SELECT_QUEUE; ++i) {

@@ -37,6 +37,8 @@ clGhostId GetId(GD const& record, size_t offset) {
 }
 
 // The block [offset, offset + length) lies inside the extract area; no sum can overflow.
+// Bound by the record's 1320 data bytes with both values checked: a negative one or an end at
+// 1320 itself is what the record holds, not the 1319 that would refuse its last byte.
 bool IsExtractBlock(int offset, int length) {
     return offset >= 0 && length >= 0 && offset <= EX::DATA_SIZE && length <= EX::DATA_SIZE - offset;
 }

@@ -212,25 +212,10 @@ void clNet::receive(clLanSession& session, clLanBuffer& frame) {
             return;
         }
         case NET_TYPE_JOIN_SELECT_REQUEST:
-            if (session.isServer() && frame.getLength() == clProtocol<clProtocolJoinSelectRequestData>::LENGTH) {
-                uint8_t const queue = p.game.record.get8(clProtocolGameData::JOIN_SELECT_QUEUE);
-                p.game.record.set8(clProtocolGameData::JOIN_SELECT_QUEUE, static_cast<uint8_t>(queue | 1u << pcb));
-                SelectNext(p, p.connectMask);
-            }
-            return;
         case NET_TYPE_JOIN_SELECT_END:
-            if (session.isServer() && frame.getLength() == clProtocol<clProtocolJoinSelectEndData>::LENGTH) {
-                ReleaseSelector(pcb);
-            }
+        case NET_TYPE_JOIN_REQUEST:
+            receiveJoin(session, frame, pcb);
             return;
-        case NET_TYPE_JOIN_REQUEST: {
-            clProtocolJoinRequestData record;
-            if (session.isServer() && clProtocol<clProtocolJoinRequestData>::Read(frame, record)) {
-                p.joinRequest = record.getMask() & 0x0F;
-                p.joinRequestArrived = true;
-            }
-            return;
-        }
         case NET_TYPE_TARGET_DATA:
         case NET_TYPE_TARGET_LIST_REQUEST:
         case NET_TYPE_TARGET_LIST:
@@ -317,6 +302,34 @@ void clNet::ReleaseSelector(int pcb) {
         SendGameToAll(p);
     } else {
         SelectNext(p, p.connectMask);
+    }
+}
+
+void clNet::receiveJoin(clLanSession& session, clLanBuffer& frame, int pcb) {
+    clPimpl& p = *m_pimpl;
+    switch (LinkMessageType(frame)) {
+    case NET_TYPE_JOIN_SELECT_REQUEST:
+        if (session.isServer() && frame.getLength() == clProtocol<clProtocolJoinSelectRequestData>::LENGTH) {
+            uint8_t const queue = p.game.record.get8(clProtocolGameData::JOIN_SELECT_QUEUE);
+            p.game.record.set8(clProtocolGameData::JOIN_SELECT_QUEUE, static_cast<uint8_t>(queue | 1u << pcb));
+            SelectNext(p, p.connectMask);
+        }
+        return;
+    case NET_TYPE_JOIN_SELECT_END:
+        if (session.isServer() && frame.getLength() == clProtocol<clProtocolJoinSelectEndData>::LENGTH) {
+            ReleaseSelector(pcb);
+        }
+        return;
+    case NET_TYPE_JOIN_REQUEST: {
+        clProtocolJoinRequestData record;
+        if (session.isServer() && clProtocol<clProtocolJoinRequestData>::Read(frame, record)) {
+            p.joinRequest = record.getMask() & 0x0F;
+            p.joinRequestArrived = true;
+        }
+        return;
+    }
+    default:
+        return;
     }
 }
 

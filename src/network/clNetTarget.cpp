@@ -199,7 +199,7 @@ void SetI32(GD& record, size_t offset, int32_t value) {
 }  // namespace
 
 void clNet::setMergeJoinState(int state) {
-    EditOwn([state](GD& r) { r.set16(GD::MERGE_JOIN_STATE, static_cast<uint16_t>(state)); });
+    EditOwnIfChanged([state](GD& r) { r.set16(GD::MERGE_JOIN_STATE, static_cast<uint16_t>(state)); });
 }
 
 int clNet::getMergeJoinState(int pcb) const {
@@ -221,7 +221,7 @@ bool clNet::isMergeJoinState(int key) const {
 
 void clNet::setMergeTargetSendCount(int count) {
     int32_t const value = Bounded(count, -1, 2147483646);
-    EditOwn([value](GD& r) { SetI32(r, GD::MERGE_TARGET_SEND, value); });
+    EditOwnIfChanged([value](GD& r) { SetI32(r, GD::MERGE_TARGET_SEND, value); });
 }
 
 int clNet::getMergeTargetSendCount(int pcb) const {
@@ -230,7 +230,7 @@ int clNet::getMergeTargetSendCount(int pcb) const {
 
 void clNet::setMergeTargetNeedSendCount(int count) {
     int32_t const value = Bounded(count, -1, 2147483646);
-    EditOwn([value](GD& r) { SetI32(r, GD::MERGE_TARGET_NEED_SEND, value); });
+    EditOwnIfChanged([value](GD& r) { SetI32(r, GD::MERGE_TARGET_NEED_SEND, value); });
 }
 
 int clNet::getMergeTargetNeedSendCount(int pcb) const {
@@ -239,7 +239,7 @@ int clNet::getMergeTargetNeedSendCount(int pcb) const {
 
 void clNet::setTargetSendCount(int count) {
     int32_t const value = std::max(count, 0);
-    EditOwn([value](GD& r) { SetI32(r, GD::TARGET_SEND, value); });
+    EditOwnIfChanged([value](GD& r) { SetI32(r, GD::TARGET_SEND, value); });
 }
 
 int clNet::getTargetSendCount(int pcb) const {
@@ -248,7 +248,7 @@ int clNet::getTargetSendCount(int pcb) const {
 
 void clNet::setTargetRecvCount(int count) {
     int32_t const value = std::max(count, 0);
-    EditOwn([value](GD& r) { SetI32(r, GD::TARGET_RECV, value); });
+    EditOwnIfChanged([value](GD& r) { SetI32(r, GD::TARGET_RECV, value); });
 }
 
 int clNet::getTargetRecvCount(int pcb) const {
@@ -256,7 +256,7 @@ int clNet::getTargetRecvCount(int pcb) const {
 }
 
 void clNet::SetMergeDispTargetCounts(stMergeDispTargetCounts const& counts) {
-    EditOwn([&counts](GD& r) {
+    EditOwnIfChanged([&counts](GD& r) {
         for (size_t i = 0; i < counts.counts.size(); ++i) {
             SetI32(r, GD::MERGE_DISPLAY + 4 * i, counts.counts[i]);
         }
@@ -273,7 +273,7 @@ clNet::stMergeDispTargetCounts clNet::GetMergeDispTargetCounts(int pcb) const {
 }
 
 void clNet::setLinkGroupId(uint32_t id) {
-    EditOwn([id](GD& r) { r.set32(GD::LINK_GROUP_ID, id); });
+    EditOwnIfChanged([id](GD& r) { r.set32(GD::LINK_GROUP_ID, id); });
 }
 
 uint32_t clNet::getLinkGroupId(int pcb) const {

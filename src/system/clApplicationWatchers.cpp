@@ -59,11 +59,12 @@ void clApplication::StartPlay(clFiber* fiber, bool& started) {
     }
     started = true;
     FadeOutToBuffer();
-    clCoin* const coin = clCoin::getInstance();
-    coin->enoughCoin(0, clCoin::COST_PLAY);
-    coin->setcheckCoinFlag(true);
     m_next_seq_id = SEQ_ID_START;
-    m_last_coin = coin->getCoin(0);
+    if (clCoin* const coin = clCoin::getInstance()) {
+        coin->enoughCoin(0, clCoin::COST_PLAY);
+        coin->setcheckCoinFlag(true);
+        m_last_coin = coin->getCoin(0);
+    }
     SaveCoinBookkeeping();
     fiber->Kill();
 }
@@ -75,7 +76,9 @@ void clApplication::StartWithoutCharge(clFiber* fiber, bool& started) {
     started = true;
     FadeOutToBuffer();
     m_next_seq_id = SEQ_ID_START;
-    clCoin::getInstance()->setcheckCoinFlag(true);
+    if (clCoin* const coin = clCoin::getInstance()) {
+        coin->setcheckCoinFlag(true);
+    }
     fiber->Kill();
 }
 
@@ -89,7 +92,9 @@ void clApplication::GoToTitle(clFiber* fiber, bool& started) {
         game->m_attract_flag[1] = false;
     }
     m_next_seq_id = SEQ_ID_TITLE;
-    m_last_coin = clCoin::getInstance()->getCoin(0);
+    if (clCoin const* const coin = clCoin::getInstance()) {
+        m_last_coin = coin->getCoin(0);
+    }
     SaveCoinBookkeeping();
     fiber->Kill();
 }

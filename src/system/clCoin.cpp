@@ -38,15 +38,15 @@ bool ServiceChangePending(int channel) {
     return record.inc != 0 || record.dec != 0;
 }
 
-// What a board counter grew by since the reference. A counter below its reference either carried
-// out a decrease the master asked for (seen pending before), which counted nothing, or restarted
-// from zero when the board was reset by a re-initialisation or reconnection: everything it holds
-// then came in since the reset.
-int Growth(int counter, int reference, bool changeSeen) {
+// What a board counter grew by since the reference. A counter below its reference is taken as
+// the new reference and credits nothing (an exchanged board or one bad reading must never pay out
+// its whole counter), except on a board that was just re-initialised and restarted from zero:
+// what it holds then came in since, as many as could have come in meanwhile.
+int Growth(int counter, int reference, bool freshLink) {
     if (counter >= reference) {
         return counter - reference;
     }
-    return changeSeen ? 0 : counter;
+    return freshLink ? std::min(counter, clCoin::MAX_COINS_AFTER_RESTART) : 0;
 }
 
 }  // namespace
@@ -72,9 +72,11 @@ struct clCoin::stPimpl {
     int m_use_coin = 0;
     bool m_check_coin = false;
     int m_error = 0;
-    // A counter change of the master was seen pending since the reference was taken.
-    bool m_coin_change_seen = false;
-    bool m_service_change_seen = false;
+    // The board link whose counters the references came from (clSystemQ7::getLinkCount).
+    std::uint32_t m_link_count = 0;
+    // The link restarted since the reference was taken: a lower counter may be a restarted one.
+    bool m_coin_fresh_link = false;
+    bool m_service_fresh_link = false;
 
     // Sound, bookkeeping and save of d counted insertions (coins or service presses).
     void Count(int d, int32_t clTestMode::*bookkeeping) {
@@ -97,6 +99,7 @@ struct clCoin::stPimpl {
 clCoin::clCoin() : m_pimpl(nullptr) {
     sm_instance = this;
     m_pimpl = std::make_unique<stPimpl>();
+    m_pimpl->m_link_count = clSystemQ7::getLinkCount();
     m_pimpl->m_coin_ref = getDeviceCoin(0);
     m_pimpl->m_service_ref = getDeviceService(0);
 }
@@ -124,19 +127,22 @@ int clCoin::getDeviceService(int channel) const {
 
 void clCoin::updateDevice(int) {
     stPimpl& p = *m_pimpl;
+    // The link count first: a new count guarantees the counters read after it are the new link's.
+    std::uint32_t const linkCount = clSystemQ7::getLinkCount();
+    if (linkCount != p.m_link_count) {
+        p.m_link_count = linkCount;
+        p.m_coin_fresh_link = true;
+        p.m_service_fresh_link = true;
+    }
     int const c = getDeviceCoin(0);
     int const s = getDeviceService(0);
     bool const serviceStuck = q7JvioGetServiceError();
-    if (clSystemQ7::sm_jamma_flag) {
-        p.m_coin_change_seen = p.m_coin_change_seen || CoinChangePending(0);
-        p.m_service_change_seen = p.m_service_change_seen || ServiceChangePending(0);
-    }
 
     if (!p.m_test_mode && !p.m_boot_mode) {
         // Coins the board counted while its mechanism was jammed (the counter then reads -1) are
         // credited once the jam clears: the reference stays where it was until then.
         if (c != -1 && p.m_coin_ref != -1) {
-            int const d = Growth(c, p.m_coin_ref, p.m_coin_change_seen);
+            int const d = Growth(c, p.m_coin_ref, p.m_coin_fresh_link);
             if (d > 0) {
                 p.Count(d, &clTestMode::m_coin_count);
                 std::int64_t const credit = static_cast<std::int64_t>(p.m_coin_chute) * d;
@@ -150,7 +156,7 @@ void clCoin::updateDevice(int) {
         p.m_first_count = false;
         if (!serviceStuck && !p.m_sound_test_mode) {
             if (s != -1 && p.m_service_ref != -1) {
-                int const d = Growth(s, p.m_service_ref, p.m_service_change_seen);
+                int const d = Growth(s, p.m_service_ref, p.m_service_fresh_link);
                 if (d > 0) {
                     p.Count(d, &clTestMode::m_service_count);
                     std::int64_t const credit = static_cast<std::int64_t>(p.m_coin_chute) * d;
@@ -167,11 +173,11 @@ void clCoin::updateDevice(int) {
     // Counts seen in test or boot mode or while the service switch is stuck are never credited.
     if (c != -1) {
         p.m_coin_ref = c;
-        p.m_coin_change_seen = false;
+        p.m_coin_fresh_link = false;
     }
     if (s != -1) {
         p.m_service_ref = s;
-        p.m_service_change_seen = false;
+        p.m_service_fresh_link = false;
     }
 
     int const status = q7jvio[BOARD_NODE].coin[0].status;

@@ -17,6 +17,9 @@ public:
     enum COIN_COST { COST_PLAY = 0, COST_CONTINUE = 1 };
     static constexpr int MAX_CREDIT = 9999;
     static constexpr int SOUND_INTERVAL = 20;  // updates between two coin sounds
+    // Coins credited from a board counter that restarted at a re-initialisation: more than a
+    // mechanism takes in the seconds a re-initialisation lasts, far less than a used board holds.
+    static constexpr int MAX_COINS_AFTER_RESTART = 16;
 
     // Coin mechanism states of getError.
     enum emError { ERROR_NONE = 0, ERROR_JAM = 1, ERROR_BUSY = 3, ERROR_OTHER = 4 };

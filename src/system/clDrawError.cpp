@@ -10,7 +10,6 @@
 #include "testmode/TestModeFont.h"
 #include "testmode/clTestMode.h"
 
-#include <cctype>
 #include <cmath>
 #include <cstring>
 
@@ -45,7 +44,6 @@ constexpr stErrorText ERROR_TEXTS[] = {
     {12, "E21", "Link error"},
     {13, "E30", "Connection error"},
     {14, "E50", "Camera error"},
-    {clDrawError::ERROR_UNKNOWN_WHEEL, "E22", "Wheel error"},
     {16, "E01", "Coin error"},
     {17, "E02", "Coin error"},
     {18, "E03", "Coin error"},
@@ -64,16 +62,6 @@ stErrorText const* FindText(int type) {
         }
     }
     return nullptr;
-}
-
-// The first three characters of a code as they may be shown (printable, at most three).
-std::string ShownCode(char const* code) {
-    std::string shown;
-    for (std::size_t i = 0; i < 3 && code[i] != '\0'; ++i) {
-        unsigned char const c = static_cast<unsigned char>(code[i]);
-        shown += std::isprint(c) != 0 ? static_cast<char>(c) : '?';
-    }
-    return shown;
 }
 
 bool ConfigUses(bool clConfig::*key) {
@@ -113,21 +101,16 @@ void clDrawError::SetLine(clSpriteFont& line, int image, int font, std::string c
 }
 
 int clDrawError::setError(char const* code, int ignored) {
-    if (code == nullptr || code[0] == '\0') {
-        m_show = false;
-        return -1;
-    }
-    m_show = true;
-    for (int i = 0; i < static_cast<int>(std::size(WHEEL_CODES)); ++i) {
-        if (std::strncmp(code, WHEEL_CODES[i], 3) == 0) {
-            setError(i + 1, ignored);
-            return i + 1;
+    if (code != nullptr) {
+        for (int i = 0; i < static_cast<int>(std::size(WHEEL_CODES)); ++i) {
+            if (std::strncmp(code, WHEEL_CODES[i], 3) == 0) {
+                setError(i + 1, ignored);
+                return i + 1;
+            }
         }
     }
-    // A wheel board that reports a code of its own must not leave the cabinet without a screen.
-    m_unknown_code = ShownCode(code);
-    setError(ERROR_UNKNOWN_WHEEL, ignored);
-    return ERROR_UNKNOWN_WHEEL;
+    m_show = false;
+    return -1;
 }
 
 void clDrawError::setError(int type, int) {
@@ -139,9 +122,6 @@ void clDrawError::setError(int type, int) {
         m_show = true;
         description = text->description;
         code = text->code;
-        if (type == ERROR_UNKNOWN_WHEEL && !m_unknown_code.empty()) {
-            description += " " + m_unknown_code;
-        }
     } else {
         m_show = false;
     }

@@ -18,8 +18,6 @@ public:
     static constexpr int ERROR_COUNT = 19;
     static constexpr int ERROR_IO_BOARD = 13;
     static constexpr int ERROR_CAMERA = 14;
-    // A wheel-board code that the table does not know.
-    static constexpr int ERROR_UNKNOWN_WHEEL = 15;
     static constexpr int ERROR_EMERGENCY = 19;
     static constexpr int ANIME_FRAME = 74;  // the frame's entry of the sprite animation table
     static constexpr int IMAGE_TEXT = 71;   // placeholders of the frame for lines 1 to 3
@@ -33,8 +31,8 @@ public:
     clDrawError& operator=(clDrawError const&) = delete;
 
     // Shows the screen of a wheel-board code (its first three characters) and returns its type.
-    // A code the table does not know shows the generic wheel error (type 15) with that code in its
-    // text; a null or empty code shows nothing and returns -1.
+    // A code the table does not know returns -1 and clears m_show, leaving the lines as they were
+    // (the wheel driver only reports codes of the table).
     int setError(char const* code, int);
     // Shows the screen of a type; any type without a screen hides it and empties both lines.
     void setError(int type, int);
@@ -75,5 +73,4 @@ private:
     float m_offset_x = 0.0f;   // sway offset, pixels
     float m_offset_y = 0.0f;
     float m_angle = 0.0f;      // sway angle, radians
-    std::string m_unknown_code;  // the code of the generic wheel error
 };

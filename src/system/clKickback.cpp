@@ -492,6 +492,7 @@ const char* clKickback::getErrorString() {
     if (m_error == 0) {
         return "";
     }
+    // A stored code the error screen does not know shows as the link error, so a screen is shown.
     const char* const known = m_error_code[0] == 'E' ? KnownCode(m_error_code) : nullptr;
     return known != nullptr ? known : LINK_ERROR_CODE;
 }
@@ -702,10 +703,9 @@ bool clKickback::decordResultCode(const unsigned char* answer) {
         }
         std::memcpy(m_error_code, answer, 3);
         m_error_code[3] = '\0';
-        bool const digits = answer[1] >= '0' && answer[1] <= '9' && answer[2] >= '0' && answer[2] <= '9';
-        // Any other two-digit code is a board error too: the board stopped, whether or not the
-        // code is one we know (an unknown one reads as the link error).
-        if (digits) {
+        // Only the listed codes stop the board; any other is kept for getPCBError but rejected, so
+        // that the force feedback runs on.
+        if (KnownCode(m_error_code) != nullptr) {
             RaiseError();
             return true;
         }

@@ -85,7 +85,8 @@ bool clSerialQ7::close() {
 }
 
 int clSerialQ7::send(unsigned char* buffer, int length) {
-    if (m_fd < 0) {
+    // A negative length would become a huge size_t.
+    if (m_fd < 0 || length < 0) {
         return -1;
     }
     ssize_t const written = write(m_fd, buffer, static_cast<size_t>(length));
@@ -96,7 +97,7 @@ int clSerialQ7::send(unsigned char* buffer, int length) {
 }
 
 int clSerialQ7::receive(unsigned char* buffer, int capacity) {
-    if (m_fd < 0) {
+    if (m_fd < 0 || capacity < 0) {
         return -1;
     }
     ssize_t const got = read(m_fd, buffer, static_cast<size_t>(capacity));

@@ -129,13 +129,16 @@ bool clSystemQ7::initSystemQ7(bool keep) {
     q7jvio[1].adout[0] = 0;
     q7jvio[1].adout[1] = 0;
     q7JvioTxVsync(1);
+    sm_awaiting_answer = true;
     sm_init_flag = true;
     return true;
 }
 
 void clSystemQ7::GatherReports() {
+    // Gathered aside and published at once, so that a reader never sees half of them rewritten.
+    std::array<std::string, REPORT_COUNT> reports;
     char buffer[REPORT_SIZE];
-    auto keep = [&](emReportID id) { sm_pcb_report[id] = buffer; };
+    auto keep = [&](emReportID id) { reports[id] = buffer; };
     buffer[0] = '\0';
     q7JvioReport(buffer, REPORT_SIZE, 0, 0);
     keep(REPORT_MASTER);
@@ -150,7 +153,7 @@ void clSystemQ7::GatherReports() {
     }
     char id[Q7JVIO_ID_SIZE];
     q7JvioGetIoId(1, 'A', id);
-    sm_pcb_report[REPORT_NODE_ID] = id;
+    reports[REPORT_NODE_ID] = id;
     struct {
         int node;
         int item;
@@ -161,6 +164,8 @@ void clSystemQ7::GatherReports() {
         q7JvioGetIoMonitor(monitor.node, monitor.item, buffer, REPORT_SIZE);
         keep(monitor.id);
     }
+    std::lock_guard<std::mutex> const lock(sm_report_mutex);
+    sm_pcb_report.swap(reports);
 }
 
 int clSystemQ7::execFirstStep() {
@@ -172,11 +177,19 @@ void clSystemQ7::Tick() {
     if (!sm_jamma_flag) {
         return;
     }
+    // A reconnection resets the board like a re-initialisation: the answer after it starts a link.
+    bool const wasReconnecting = q7jvio_info.reconnecting != 0;
+    bool answered = false;
     if (!sm_jvs_error) {
-        if (q7JvioAckTxVsync() > 0) {
+        answered = q7JvioAckTxVsync() > 0;
+        if (answered) {
             sm_error_count = 0;
         }
         q7JvioService();
+    }
+    if (wasReconnecting || q7jvio_info.reconnecting != 0) {
+        sm_awaiting_answer = true;
+        answered = false;
     }
     if (clKickback* const wheel = clKickback::getInstance()) {
         wheel->exec();
@@ -187,6 +200,10 @@ void clSystemQ7::Tick() {
     q7jvio[1].gout[1] = static_cast<std::uint8_t>(lamps | (0x80 >> row));
     sm_tenkey_counter = row;
     q7JvioService2();
+    if (answered && sm_awaiting_answer) {
+        sm_awaiting_answer = false;
+        ++sm_link_count;
+    }
     // The board reads its switches before it sets the outputs of the same request, so the word
     // belongs to the row selected one request earlier than the one just answered: it names its
     // row itself.
@@ -244,5 +261,9 @@ int clSystemQ7::getTenKeySW(int row) {
 }
 
 std::string clSystemQ7::getPCBReport(emReportID id) {
-    return id >= 0 && id < REPORT_COUNT ? sm_pcb_report[id] : std::string();
+    if (id < 0 || id >= REPORT_COUNT) {
+        return std::string();
+    }
+    std::lock_guard<std::mutex> const lock(sm_report_mutex);
+    return sm_pcb_report[id];
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 // Board support: the connection to the cabinet's I/O board over the JVS library. It opens and
@@ -47,7 +49,11 @@ public:
     // Raises or clears the board error by hand (tests and the error screens' checks).
     static void setError(bool error) { sm_jvs_error = error; }
     static int getTenKeySW(int row);
+    // A copy of the report text; safe from any thread while a re-initialisation rewrites them.
     static std::string getPCBReport(emReportID id);
+    // Counts the links whose first answer reached the public block: it moves once per start-up or
+    // re-initialisation, when the board's own counters (possibly restarted from zero) show there.
+    static std::uint32_t getLinkCount() { return sm_link_count; }
     static void lock() {}
     static void unlock() {}
 
@@ -65,5 +71,10 @@ private:
     static inline int sm_error_count = 0;
     static inline int sm_tenkey_counter = 0;
     static inline std::atomic<std::uint16_t> sm_tenkey_sw[3] = {};
-    static inline std::string sm_pcb_report[REPORT_COUNT];
+    // Written by start-up (main thread) and re-initialisation (board thread), read by any thread.
+    static inline std::mutex sm_report_mutex;
+    static inline std::array<std::string, REPORT_COUNT> sm_pcb_report;
+    // Board thread: the link was (re)started and its first good answer has not been copied yet.
+    static inline bool sm_awaiting_answer = false;
+    static inline std::atomic<std::uint32_t> sm_link_count{0};
 };

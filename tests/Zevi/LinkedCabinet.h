@@ -3,6 +3,7 @@
 #include "Zevi/LxMemoryNet.h"
 #include "Zevi/vxCLxLink.h"
 #include "Zevi/vxCLxRival.h"
+#include "Zevi/vxCSeq.h"
 #include "Zevi/vxCSettingLxRival.h"
 #include "Zevi/vxRaceCar.h"
 
@@ -25,6 +26,7 @@ public:
         car.pilot.SetFirst(*car.machine);
         std::vector<int> const none(peers.size(), 0);
         link.Init(pcb, pcb, static_cast<int>(peers.size()), peers.data(), peers.data(), none.data());
+        link.SetAckTimeout(vx::CSeq::LINK_ACK_TIMEOUT);  // as the race facade gives it
         vx::STireDimension dimension;
         dimension.vFront = {800.0f, 330.0f, 1400.0f};
         dimension.vRear = {790.0f, 330.0f, -1300.0f};

@@ -131,6 +131,32 @@ TEST_F(GhostReplay, AJumpInTimeLandsWhereSteadySteppingDoes) {
     EXPECT_NEAR(jumping.Position().z, steady.Position().z, 1.0f);
 }
 
+// Past its ends a trail holds still: a catch-up over any span steps only the stretch the trail
+// covers and lands where steady stepping to the end does.
+TEST_F(GhostReplay, AHugeJumpInTimeLandsAtTheTrailsEnd) {
+    vx::CGhost steady;
+    ASSERT_TRUE(steady.Init(1, Setting(0.0f), path.c_str()));
+    steady.SetFirst(0.0f);
+    vx::CSampler const& trail = steady.Trail();
+    float const end = static_cast<float>(trail.nSampleNum - 1) * trail.fSampleSec;
+    for (float t = 0.0f; t < end; t += 1.0f / 60.0f) steady.Drive(t);
+    steady.Drive(end);
+    vx::SSampleInfo091028 const last = trail.pSampleAry[static_cast<std::size_t>(trail.nSampleNum - 1)];
+    ASSERT_NEAR(steady.Tracker().fOdo, last.Odo, 1.0f);
+
+    for (float jump : {1.0e7f, 3.0e6f, 1.0e30f}) {
+        SCOPED_TRACE(jump);
+        vx::CGhost ghost;
+        ASSERT_TRUE(ghost.Init(2, Setting(0.0f), path.c_str()));
+        ghost.SetFirst(0.0f);
+        ghost.Drive(jump);
+        EXPECT_NEAR(ghost.Tracker().fOdo, last.Odo, 1.0f);
+        EXPECT_EQ(ghost.Tracker().GetArea(), steady.Tracker().GetArea());
+        ghost.Drive(-jump);  // and all the way back
+        EXPECT_NEAR(ghost.Tracker().fOdo, trail.GetSample(0.0f).Odo, 1.0f);
+    }
+}
+
 TEST_F(GhostReplay, StandingStillNeitherDriftsNorSpinsNorSmokes) {
     vx::CGhost ghost;
     ASSERT_TRUE(ghost.Init(1, Setting(0.0f), path.c_str()));

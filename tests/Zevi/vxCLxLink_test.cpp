@@ -303,10 +303,11 @@ TEST_F(LinkBench, OlderPacketsAreDroppedOnceTheHandshakeIsDone) {
     }
 }
 
-TEST_F(LinkBench, HandshakeTimesOutAfterThirtySecondsWithTheNetworkError) {
+TEST_F(LinkBench, HandshakeTimesOutAfterTheGivenTimeWithTheNetworkError) {
     Start({1, 2});
+    link.SetAckTimeout(10.0f);
     Arrive(1, From(S));
-    int const limit = 30 * 60;
+    int const limit = 10 * 60;
     for (int frame = 1; frame < limit; ++frame) {
         if (frame == 2) Arrive(1, From(S + 1));
         WaitFrame();
@@ -320,6 +321,13 @@ TEST_F(LinkBench, HandshakeTimesOutAfterThirtySecondsWithTheNetworkError) {
     for (int frame = 0; frame < 100; ++frame) WaitFrame();
     EXPECT_EQ(port().linkLost, 1) << "reported once";
     EXPECT_EQ(link.GetAckWaitFrames(), limit + 100);
+}
+
+TEST_F(LinkBench, WithoutAGivenTimeOutTheHandshakeWaits) {
+    Start({1});
+    for (int frame = 0; frame < 40 * 60; ++frame) WaitFrame();
+    EXPECT_FALSE(link.CheckTimeOut());
+    EXPECT_EQ(port().linkLost, 0);
 }
 
 TEST_F(LinkBench, SilenceInTheRaceTimesOutUnlessThePeerHasFinished) {

@@ -185,6 +185,18 @@ TEST_F(RivalMind, RacingRivalStopsPastTheLimitEvenWhenAnIncidentIsDueTheSameStep
     EXPECT_FALSE(r.ai.HitIsEnable());
 }
 
+TEST_F(RivalMind, ARivalOffEveryAreaIsHeldAndSteersWithinItsRoad) {
+    ParkPlayer(100000.0f);
+    Rival& r = AddRival(600000.0f, -1750.0f, 20000.0f, {});
+    Steps(1);
+    ASSERT_GT(r.ai.io.fTargetSpeed, 0.0f);
+    r.car->slit.AreaInfo.pArea = nullptr;
+    r.ai.Drive(r.car.get(), field->player.machine.get(), field->slots, RivalField::SLOTS);
+    EXPECT_EQ(r.ai.io.fTargetSpeed, 0.0f);
+    EXPECT_GE(r.ai.io.fSteer, -1.0f);
+    EXPECT_LE(r.ai.io.fSteer, 1.0f);
+}
+
 TEST_F(RivalMind, TargetSpeedIsTheMeanOfTheTwoTopColumnsAtTuneLevelOne) {
     static vx::SSpeedCell const speed[] = {
         {0.0f, 0.0f, 10000.0f, 11000.0f, 12000.0f, 13000.0f, 40000.0f, 50000.0f},

@@ -133,6 +133,23 @@ TEST_F(SeqOverTheLink, TheLinkedCarIsNotShownBeforeItsCabinetsFirstPacket) {
     EXPECT_FALSE(CSeq::GetInfoRivalCarDisp(vid, &disp, nullptr));
 }
 
+// The facade's one handshake time-out is the link's: the link reports the network error in the
+// same frame in which the race gives the link up.
+TEST_F(SeqOverTheLink, ASilentCabinetTimesTheHandshakeOutAtTheRacesTimeOut) {
+    ASSERT_EQ(CSeq::Init(Battle()).bError, 0);
+    int const limit = static_cast<int>(CSeq::LINK_ACK_TIMEOUT * 60.0f);
+    for (int f = 1; f < limit; ++f) {
+        ASSERT_EQ(CSeq::Exec(Pedal(1.0f)).bLinkWaiting, 1) << f;
+        net.Tick();
+    }
+    EXPECT_FALSE(link.CheckTimeOut());
+    CSeq::Exec(Pedal(1.0f));
+    EXPECT_TRUE(link.CheckTimeOut()) << "the link gave up after the race's time-out";
+    SSeqExecStatus const after = CSeq::Exec(Pedal(1.0f));
+    EXPECT_EQ(after.bLinkWaiting, 0) << "the race no longer waits";
+    EXPECT_TRUE(vx::CState::bLinkTimeOut);
+}
+
 TEST_F(SeqOverTheLink, RacesWithoutALinkedCabinetHaveNoLink) {
     for (enGameMode const mode : {enGameMode_Single, enGameMode_TimeAttack, enGameMode_Battle}) {
         SConfigPlay config = Battle();

@@ -8,6 +8,7 @@
 #include "Zevi/vxCSampler.h"
 #include "Zevi/vxCSeqCamGoal.h"
 #include "Zevi/vxCState.h"
+#include "Zevi/vxCTimeKeeper.h"
 #include "Zevi/vxRandom.h"
 #include "game/clGameInput.h"
 #include "support/TestCarType.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <memory>
@@ -184,11 +186,16 @@ TEST_F(Seq, ConfigurationsBeyondTheRaceAreRefusedBeforeAnythingIsBuilt) {
              c.eMode = enGameMode_Battle;
          }},
     };
+    float const stepTime = vx::CElapse::fdT;
+    float const baseTime = vx::CElapse::fBasedT;
     for (Case const& c : cases) {
         SConfigPlay config = Config(enGameMode_Single, 2);
         c.change(config);
+        config.fFrameRate = 30.0f;
         SSeqInitStatus const status = CSeq::Init(config);
         EXPECT_EQ(status.bConfig, 1) << c.what;
+        EXPECT_EQ(vx::CElapse::fdT, stepTime) << c.what << ": the step time is left alone";
+        EXPECT_EQ(vx::CElapse::fBasedT, baseTime) << c.what;
         EXPECT_EQ(status.bError, 1) << c.what;
         EXPECT_FALSE(CSeq::bIsInitialized) << c.what;
         EXPECT_EQ(CSeq::pMachine, nullptr) << c.what;
@@ -296,6 +303,53 @@ TEST_F(Seq, DebugRunsNeverReachAGoalAndStayMuted) {
     SInfoCarCamera camera;
     ASSERT_TRUE(CSeq::GetInfoCarCamera(&camera));
     EXPECT_FLOAT_EQ(camera.fFov, 1.2740904f);
+}
+
+TEST_F(SeqWithTrails, AGhostIsDrivenWithTheRaceTimeAndSlotZeroIsShownAsThePlayersCar) {
+    ASSERT_EQ(CSeq::Init(Config(enGameMode_TimeAttack)).bError, 0);
+    vx::STireDimension tires;
+    tires.vFront = geo::CVector3(800.0f, 330.0f, 1350.0f);
+    tires.vRear = geo::CVector3(790.0f, 330.0f, -1250.0f);
+    tires.nSpork = 5;
+    auto ghost = std::make_unique<vx::CGhost>();
+    ASSERT_TRUE(ghost->Init(0, vx::CGhostSetting::GetSettingPt(enGameCarId_FordGT, tires, 0.0f),
+                            dir->file("chicago.bin").c_str()));
+    ghost->SetFirst(0.0f);
+    vx::CGhost const& shown = *ghost;
+    CSeq::pGhostAry[0] = std::move(ghost);
+
+    // The trail stands through its recorded count-down before it moves off.
+    float const moving = CSeq::START_OFFSET + 4.0f;
+    int steps = 0;
+    while (CSeq::pTimeKeeper->GetTimer() < moving && steps < 3000) {
+        CSeq::Exec(Pedal(1.0f));
+        ++steps;
+    }
+    ASSERT_GE(CSeq::pTimeKeeper->GetTimer(), moving) << "the race runs";
+    // Driven in the step with the race time of that step.
+    float const timer = CSeq::pTimeKeeper->GetTimer();
+    vx::SSampleInfo091028 const expected = shown.Trail().GetSample(timer);
+    EXPECT_NEAR(shown.Tracker().fOdo, expected.Odo, 1000.0f);
+    EXPECT_GT(shown.Tracker().fOdo, shown.Trail().GetSample(0.0f).Odo + 10000.0f) << "it moved on";
+
+    SInfoCarDisp disp;
+    SInfoCarDisp own;
+    SInfoCarEffect effect;
+    effect.fSmoke[0] = 1.0f;
+    effect.bFlag = 3;
+    ASSERT_TRUE(CSeq::GetInfoMyCarDisp(&disp, &effect));
+    shown.GetInfoCarDisp(&own);
+    EXPECT_EQ(std::memcmp(&disp, &own, sizeof disp), 0) << "the player's record comes from the ghost";
+    SInfoCarEffect const cleared;
+    EXPECT_EQ(std::memcmp(&effect, &cleared, sizeof effect), 0) << "and the effect record is cleared";
+
+    // The next race starts with empty slots.
+    CSeq::End();
+    EXPECT_EQ(CSeq::pGhostAry[0], nullptr);
+    ASSERT_EQ(CSeq::Init(Config(enGameMode_TimeAttack)).bError, 0);
+    ASSERT_TRUE(CSeq::GetInfoMyCarDisp(&disp, nullptr));
+    CSeq::pMachine->GetInfoCarDisp(&own);
+    EXPECT_EQ(disp.mBody.m, own.mBody.m) << "the player's own car again";
 }
 
 TEST_F(SeqWithTrails, TrailsOfTheRightCourseRaceAndOthersLeaveTheirSlotToACpuRival) {

@@ -230,12 +230,13 @@ TEST(LinkedRaceWithSilentPeer, AFinishedCabinetMayStopSending) {
 }
 
 // A cabinet that never starts its race: the others stay in "Link Waiting", their cars on the
-// grid, until after 30 s the handshake times out with the network error.
+// grid, until the race's handshake time-out runs out with the network error.
 TEST(LinkedRaceHandshake, APeerThatNeverAnswersEndsTheWaitWithTheNetworkError) {
     LinkedRace race(3, RoughLan(3));
     race.running[2] = false;
     geo::CVector3 const grid = race.Truth(0);
-    for (int f = 0; f < 30 * FPS - 5; ++f) race.Frame();
+    int const timeOut = static_cast<int>(vx::CSeq::LINK_ACK_TIMEOUT) * FPS;
+    for (int f = 0; f < timeOut - 5; ++f) race.Frame();
     for (int viewer : {0, 1}) {
         LinkedCabinet const& v = *race.cab[static_cast<std::size_t>(viewer)];
         EXPECT_EQ(v.raceFrames, 0);

@@ -194,6 +194,25 @@ TEST_F(AnimeTest, MissingShortAndMalformedFilesLeaveTheAnimationWithoutDataAndSa
     EXPECT_EQ(anime.getAnimeNumber(), CAUTION);
 }
 
+TEST_F(AnimeTest, ABlendCodeOutsideTheToolsRangeDrawsWithNormalBlending) {
+    std::vector<stAnmElement> elements;
+    for (std::int32_t code : {255, 15, -1, 0}) {
+        stAnmElement e = AnmPlace(FIRST_LABEL, 10.0f * static_cast<float>(elements.size()), 0);
+        e.blend = code;
+        elements.push_back(e);
+    }
+    Write(CAUTION, nsToolkit::WriteAnm(std::vector<stAnmFrame>{stAnmFrame{elements}}));
+    clSpriteAnime anime(sprites.get());
+    anime.setAnime(CAUTION, 4, 0, 0, 1);
+    ASSERT_TRUE(static_cast<bool>(anime)) << "the file is played";
+    auto const packets = Drawn(anime);
+    ASSERT_EQ(packets.size(), elements.size());
+    // Code 0 is the tool's normal blending: every other code draws the same way.
+    for (clSpriteManager::stPacket const& packet : packets) {
+        EXPECT_EQ(packet.blend, nsSprite::BLEND_NORMAL);
+    }
+}
+
 TEST_F(AnimeTest, ElementsEnterImagesAndAtlasRectanglesPlacedByTheAnimation) {
     stAnmElement uv = AnmPlace(-2, 4, 6);
     uv.blend = 8;

@@ -72,8 +72,6 @@ TEST(AnmFile, FilesThatLieAboutTheirLayoutAreRefusedWithTheReason) {
         {"negative first", WriteAnmRaw(1, {{-1, 1}}, {AnmPlace(2, 0, 0)}), "names element records"},
         {"huge count", WriteAnmRaw(1, {{1, 0x7FFFFFFF}}, {AnmPlace(2, 0, 0)}), "names element records"},
         {"truncated record", valid.substr(0, valid.size() - 1), "names element records 0..0 of 0"},
-        {"unknown blend code", WriteAnmRaw(1, {{0, 1}}, {Blended(15)}), "unknown blend code 15"},
-        {"negative blend code", WriteAnmRaw(1, {{0, 1}}, {Blended(-1)}), "unknown blend code -1"},
     };
     for (stCase const& c : cases) {
         std::string reason;
@@ -83,9 +81,12 @@ TEST(AnmFile, FilesThatLieAboutTheirLayoutAreRefusedWithTheReason) {
 }
 
 TEST(AnmFile, EmptyFramesAndSharedRecordsAreAccepted) {
-    // Frames of count 0 (or less) point nowhere; frames may share records; blend codes 0 to 14
-    // are the authoring tool's.
+    // Frames of count 0 (or less) point nowhere; frames may share records; a blend code outside the
+    // authoring tool's 0 to 14 says nothing about the layout (it draws with normal blending).
     EXPECT_TRUE(Attach(WriteAnmRaw(3, {{99, 0}, {0, 1}, {-5, -2}}, {Blended(14)})));
+    for (std::int32_t code : {15, 255, -1}) {
+        EXPECT_TRUE(Attach(WriteAnmRaw(1, {{0, 1}}, {Blended(code)}))) << code;
+    }
     EXPECT_TRUE(Attach(WriteAnmRaw(2, {{0, 2}, {0, 2}}, {Blended(8), Blended(0)})));
     EXPECT_TRUE(Attach(WriteAnmRaw(65535, std::vector<std::pair<std::int32_t, std::int32_t>>(65535, {0, 0}), {})));
 }

@@ -100,6 +100,17 @@ TEST_F(LinkedCabinets, TwoCabinetsFindEachOtherHoldLinksBothWaysAndAgreeOnTheLow
     }));
 }
 
+TEST_F(LinkedCabinets, WithTheClientControllerStoppedThePublishedConnectByteShowsNoSession) {
+    MAKE_OR_SKIP(2);
+    ASSERT_TRUE(Run([&] { return AllLinked(); }));
+    ASSERT_TRUE(Run([&] { return (net(0).getOwnStatus().getConnect() & 0x0F) == 0x03; }, 100));
+    // The test mode stops the TCP sessions while it runs.
+    net(0).getClient().stop();
+    EXPECT_TRUE(Run([&] { return (net(0).getOwnStatus().getConnect() & 0x0F) == 0; }, 100));
+    EXPECT_EQ(net(0).getConnectFlag(), 0);
+    EXPECT_FALSE(net(0).isRunClient());
+}
+
 TEST_F(LinkedCabinets, AFieldSetOnOneCabinetAppearsOnTheOtherAndOnItselfThroughItsOwnLink) {
     MAKE_OR_SKIP(2);
     ASSERT_TRUE(Run([&] { return AllLinked(); }));

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace {
@@ -115,7 +117,7 @@ TEST_F(Link, FinishingTheLinkCheckWritesThePingTargetsAndMarksTheCheckDone) {
     EXPECT_EQ(link.getAllowFlag(), 0);
 }
 
-TEST_F(Link, SettersKeepTheirValuesInRangeAndMarkTheRecordOnlyWhenItChanges) {
+TEST_F(Link, SettersKeepTheirValuesInRangeAndMarkTheRecordOnEveryCall) {
     clNet& link = Make();
     link.setJoinAttractCar(120);
     EXPECT_EQ(link.getJoinAttractCar(0), 99);
@@ -133,6 +135,38 @@ TEST_F(Link, SettersKeepTheirValuesInRangeAndMarkTheRecordOnlyWhenItChanges) {
 
     clProtocolGameData own = link.getOwnGameData();
     EXPECT_EQ(own.getSendFlags(), 0x0F);
+
+    // A setter called with the value the record already holds sends it again: a pcb linked since
+    // the last change gets it too.
+    struct stCase {
+        char const* what;
+        std::function<void(clNet&)> set;
+    };
+    std::vector<stCase> const cases = {
+        {"join state", [](clNet& n) { n.setJoinState(0); }},
+        {"play", [](clNet& n) { n.setPlay(false); }},
+        {"attract car", [](clNet& n) { n.setJoinAttractCar(0); }},
+        {"race sound", [](clNet& n) { n.setRaceSound(0); }},
+    };
+    for (stCase const& c : cases) {
+        c.set(link);
+        link.clearOwnSendFlagsForTest();
+        ASSERT_EQ(link.getOwnGameData().getSendFlags(), 0);
+        c.set(link);
+        EXPECT_EQ(link.getOwnGameData().getSendFlags(), 0x0F) << c.what;
+    }
+}
+
+TEST_F(Link, TheMembersKeptForTheTestModeAndTheMenusChangeNothing) {
+    clNet& link = Make();
+    clProtocolGameData const before = link.getOwnGameData();
+    clProtocolStatusData const status = link.getOwnStatus();
+    link.updateJoin();
+    link.sendTestModeSetting(3);
+    EXPECT_FALSE(link.isWinsAndRemains());
+    clProtocolGameData const after = link.getOwnGameData();
+    EXPECT_EQ(std::memcmp(before.data(), after.data(), clProtocolGameData::SIZE), 0);
+    EXPECT_EQ(std::memcmp(status.data(), link.getOwnStatus().data(), clProtocolStatusData::SIZE), 0);
 }
 
 TEST_F(Link, TheJoinDateOfTheOwnPcbIsNotGivenAndAnotherPcbsIsDayBeforeMonth) {

@@ -1,6 +1,8 @@
 #include "ApplicationFixture.h"
 
 #include "audio/SNDInterface.h"
+#include "audio/clAudio.h"
+#include "audio/clAudioStreamManage.h"
 #include "common/clConfig.h"
 #include "common/clFader.h"
 #include "debug/clPerformanceMonitor.h"
@@ -24,11 +26,14 @@ class DeveloperKeys : public ApplicationFixture {
 protected:
     void SetUp() override {
         ApplicationFixture::SetUp();
-        nsAudio::SNDRecord() = nsAudio::stSNDRecord{};
+        // Music asked for, so that a stop shows in the stream's own state.
+        nsAudio::SNDStreamPlay(BGM_TYPE_01, nsAudio::SND_CTRL_RESTART);
+        ASSERT_EQ(MusicTone(), static_cast<int>(BGM_TYPE_01));
     }
-    void TearDown() override {
-        nsAudio::SNDRecord() = nsAudio::stSNDRecord{};
-        ApplicationFixture::TearDown();
+    // The piece the music layer holds; -1 once the music was stopped.
+    static int MusicTone() {
+        nsAudio::clAudio const* const audio = nsAudio::clAudio::getInstance();
+        return audio != nullptr && audio->audioStream() != nullptr ? audio->audioStream()->currentTone() : -2;
     }
 
     emSeqId Press(int held, int pressed, int frames = 6, clInputDevice::emDeviceID device = clInputDevice::DEVICE_IO_BOARD) {
@@ -48,14 +53,14 @@ TEST_F(DeveloperKeys, TheQuitChordEndsTheSequenceWithQuitWhateverElseIsPressed) 
     EXPECT_EQ(coin()->getCoin(0), credit);
     EXPECT_EQ(app()->m_link_lost, (std::array<bool, 2>{false, false}));
     EXPECT_EQ(app()->m_link_error_frames, 0);
-    EXPECT_EQ(nsAudio::SNDRecord().streamStops, 1);
+    EXPECT_EQ(MusicTone(), -1) << "the music was stopped";
 }
 
 TEST_F(DeveloperKeys, TheRestartKeyFadesOutAndEndsWithRestart) {
     clGraphics::getInstance()->getFader()->setFade(0.0f, 0.0f, 0.0f, true);
     EXPECT_EQ(Press(0x10, 0x20), SEQ_ID_RESTART);
     EXPECT_EQ(clGraphics::getInstance()->getFader()->getFade(), 1.0f);
-    EXPECT_EQ(nsAudio::SNDRecord().streamStops, 1);
+    EXPECT_EQ(MusicTone(), -1) << "the music was stopped";
 }
 
 TEST_F(DeveloperKeys, TheCoinKeyGivesACreditAndKeepsTheBooks) {
@@ -114,7 +119,7 @@ TEST_F(DeveloperKeys, TheJoypadServiceKeyGivesAServiceCredit) {
 TEST_F(DeveloperKeys, TheExitRequestEndsTheSequenceWithQuit) {
     input()->requestExit();
     EXPECT_EQ(RunScript([](int frame) { return frame < 5; }), SEQ_ID_QUIT);
-    EXPECT_EQ(nsAudio::SNDRecord().streamStops, 1);
+    EXPECT_EQ(MusicTone(), -1) << "the music was stopped";
 }
 
 TEST_F(DeveloperKeys, ThePageKeyTurnsTheConsolePage) {

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <termios.h>
+
 namespace {
 
 class CoinsAtTheBoard : public ::testing::Test {
@@ -92,6 +94,41 @@ TEST_F(CoinsAtTheBoard, ReinitialisationNeitherRepeatsNorLosesCoins) {
     EXPECT_EQ(coin()->getCoin(0), 7);
     EXPECT_EQ(coin()->getTotalCoin(0), 7);
     EXPECT_EQ(Booked(), 7);
+}
+
+TEST_F(CoinsAtTheBoard, AfterAReinitialisationTheCoinsCountedSinceAreCreditedUpToALimit) {
+    struct stCase {
+        int before, since;
+        bool firstAnswerLost;  // the coins came in before the board's first good answer
+        int credited;
+    };
+    stCase const cases[] = {
+        {120, 3, false, 3},
+        {5, 1, true, 1},
+        {60, 7, true, 7},
+        {200, clCoin::MAX_COINS_AFTER_RESTART + 30, true, clCoin::MAX_COINS_AFTER_RESTART},
+    };
+    int expected = 0;
+    for (stCase const& c : cases) {
+        SCOPED_TRACE(c.before);
+        Insert(c.before);
+        Run(3);
+        expected += c.before;
+        ASSERT_EQ(coin()->getCoin(0), expected);
+        m_board.Reinitialise();
+        ASSERT_EQ(m_board.board().coins(1), 0);
+        Insert(c.since);
+        if (c.firstAnswerLost) {
+            tcflush(q7jvio_info.fd, TCIFLUSH);  // the answer sampled before the coins is lost
+        }
+        Run(3);
+        expected += c.credited;
+        EXPECT_EQ(coin()->getCoin(0), expected);
+        Insert(1);
+        Run(3);
+        expected += 1;
+        EXPECT_EQ(coin()->getCoin(0), expected) << "later coins count one each";
+    }
 }
 
 TEST_F(CoinsAtTheBoard, AReconnectedBoardNeitherRepeatsNorLosesCoins) {

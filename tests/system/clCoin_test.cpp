@@ -210,23 +210,54 @@ TEST_F(Coin, AReadingIsSkippedWhileTheBoardIsNotInUseBusyOrChangingItsCounter) {
     EXPECT_EQ(coin->getCoin(0), 0);
 }
 
-TEST_F(Coin, ACounterBelowItsReference) {
-    // After a decrease the master asked for, nothing came in; after a board reset, everything on
-    // the counter came in since.
+TEST_F(Coin, ACounterBelowItsReferenceIsTheNewReferenceAndCreditsNothing) {
+    // Without a re-initialisation of the link a lower counter is an exchanged board, a bad reading
+    // or a decrease the master asked for: nothing came in.
+    struct stCase {
+        char const* what;
+        int before, lower;
+        bool decrease;
+    };
+    stCase const cases[] = {
+        {"a board exchanged while the game runs", 120, 3, false},
+        {"one low reading", 5, 0, false},
+        {"a decrease the master asked for", 5, 3, true},
+    };
+    for (stCase const& c : cases) {
+        SCOPED_TRACE(c.what);
+        clCoin::destroyInstance();
+        Board(0);
+        clCoin* const coin = Make();
+        Board(c.before);
+        coin->update();
+        ASSERT_EQ(coin->getCoin(0), c.before);
+        if (c.decrease) {
+            q7jvio[1].coin[0].dec = 2;
+            coin->update();
+            q7jvio[1].coin[0].dec = 0;
+        }
+        Board(c.lower);
+        coin->update();
+        EXPECT_EQ(coin->getCoin(0), c.before);
+        EXPECT_EQ(coin->getTotalCoin(0), c.before);
+        Board(c.lower + 1);
+        coin->update();
+        EXPECT_EQ(coin->getCoin(0), c.before + 1) << "the next coin credits one";
+        EXPECT_EQ(coin->getTotalCoin(0), c.before + 1);
+    }
+}
+
+TEST_F(Coin, AServiceCounterBelowItsReferenceCreditsNothing) {
     clCoin* const coin = Make();
-    Board(5);
+    Service(40);
     coin->update();
-    ASSERT_EQ(coin->getCoin(0), 5);
-    q7jvio[1].coin[0].dec = 2;
+    ASSERT_EQ(coin->getServiceOnly(0), 40);
+    Service(2);
     coin->update();
-    q7jvio[1].coin[0].dec = 0;
-    Board(3);
+    EXPECT_EQ(coin->getServiceOnly(0), 40);
+    Service(3);
     coin->update();
-    EXPECT_EQ(coin->getCoin(0), 5) << "a decrease";
-    Board(1);
-    coin->update();
-    EXPECT_EQ(coin->getCoin(0), 6) << "a reset board that has counted one coin";
-    EXPECT_EQ(coin->getTotalCoin(0), 6);
+    EXPECT_EQ(coin->getServiceOnly(0), 41);
 }
 
 TEST_F(Coin, TestAndBootModesCreditNothingAndLeaveTheCountsBehind) {

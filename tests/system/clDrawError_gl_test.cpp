@@ -159,14 +159,14 @@ TEST_F(ErrorScreenPicture, TheFrameComesFromItsOwnAnimation) {
     EXPECT_TRUE(PixelNear(At(nothing, 429, 384), {0, 0, 0, 255}, 4));
 }
 
-TEST_F(ErrorScreenPicture, IoBoardWheelUnknownAndCoinErrorsShowTheFrameTheCodeAndTheText) {
+TEST_F(ErrorScreenPicture, IoBoardWheelCameraAndCoinErrorsShowTheFrameTheCodeAndTheText) {
     screen().setError(clDrawError::ERROR_IO_BOARD, 0);
     EXPECT_EQ(screen().getFrame().getMode(), ANM_LOOP);
     RgbaImage const board = Shot("io_board");
     ASSERT_EQ(screen().setError("E05", 0), 4);
     RgbaImage const wheel = Shot("wheel");
-    ASSERT_EQ(screen().setError("E99", 0), clDrawError::ERROR_UNKNOWN_WHEEL);
-    RgbaImage const unknown = Shot("wheel_unknown");
+    screen().setError(clDrawError::ERROR_CAMERA, 0);
+    RgbaImage const camera = Shot("camera");
     screen().m_show = false;
     screen().SetErrorCoin(16);
     EXPECT_EQ(screen().getFrame().getMode(), ANM_ONCE) << "the coin variant is a still frame";
@@ -176,7 +176,7 @@ TEST_F(ErrorScreenPicture, IoBoardWheelUnknownAndCoinErrorsShowTheFrameTheCodeAn
         char const* name;
         RgbaImage const& image;
     };
-    for (stShot const& s : {stShot{"I/O board", board}, stShot{"wheel", wheel}, stShot{"unknown", unknown},
+    for (stShot const& s : {stShot{"I/O board", board}, stShot{"wheel", wheel}, stShot{"camera", camera},
                             stShot{"coin", coin}}) {
         SCOPED_TRACE(s.name);
         ExpectFrame(s.image);
@@ -187,8 +187,8 @@ TEST_F(ErrorScreenPicture, IoBoardWheelUnknownAndCoinErrorsShowTheFrameTheCodeAn
     EXPECT_GT(Differing(board, wheel, CODE_LINE), 50);
     EXPECT_GT(Differing(board, wheel, TEXT_LINE), 100);
     EXPECT_GT(Differing(board, coin, TEXT_LINE), 100);
-    // The longer description reaches further out.
-    EXPECT_GT(TextPixels(unknown, TEXT_LINE), TextPixels(wheel, TEXT_LINE));
+    // The longer description ("Camera error" against "RAM error") reaches further out.
+    EXPECT_GT(TextPixels(camera, TEXT_LINE), TextPixels(wheel, TEXT_LINE));
 
     screen().SetErrorCoin(0);
     RgbaImage const hidden = Shot();

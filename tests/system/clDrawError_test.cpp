@@ -77,27 +77,21 @@ TEST_F(ErrorScreen, WheelBoardCodesMapByTheirFirstThreeCharacters) {
     }
 }
 
-TEST_F(ErrorScreen, ACodeTheTableDoesNotKnowShowsTheGenericWheelErrorWithThatCode) {
-    struct stCase {
-        char const* code;
-        char const* text;
-    };
-    stCase const cases[] = {{"E15", "Wheel error E15"}, {"E99 board", "Wheel error E99"}, {"E1", "Wheel error E1"},
-                            {"\x01x", "Wheel error ?x"}};
-    for (stCase const& c : cases) {
-        screen().setError(0, 0);
-        EXPECT_EQ(screen().setError(c.code, 0), clDrawError::ERROR_UNKNOWN_WHEEL) << c.text;
-        EXPECT_TRUE(screen().m_show);
-        EXPECT_EQ(Narrow(screen().getCode()), "E22");
-        EXPECT_EQ(Narrow(screen().getText()), c.text);
-        // The frame loop shows the type again after fifty frames: the code stays in the text.
-        screen().setError(clDrawError::ERROR_UNKNOWN_WHEEL, 0);
-        EXPECT_EQ(Narrow(screen().getText()), c.text);
+TEST_F(ErrorScreen, ACodeTheTableDoesNotKnowIsRefusedAndTheScreenStaysAsItWas) {
+    char const* const codes[] = {"E15", "E99 board", "E1", "\x01x", "", nullptr};
+    for (char const* code : codes) {
+        SCOPED_TRACE(code != nullptr ? code : "null");
+        screen().setError(13, 0);
+        ASSERT_TRUE(screen().m_show);
+        EXPECT_EQ(screen().setError(code, 0), -1);
+        EXPECT_FALSE(screen().m_show);
+        EXPECT_EQ(screen().getType(), 13u);
+        EXPECT_EQ(Narrow(screen().getCode()), "E30");
+        EXPECT_EQ(Narrow(screen().getText()), "Connection error");
     }
-    screen().setError(13, 0);
-    EXPECT_EQ(screen().setError("", 0), -1);
-    EXPECT_EQ(screen().setError(nullptr, 0), -1);
-    EXPECT_FALSE(screen().m_show) << "no code, nothing to show";
+    screen().setError(15, 0);
+    EXPECT_FALSE(screen().m_show) << "type 15 has no screen";
+    EXPECT_EQ(Narrow(screen().getCode()), "");
 }
 
 TEST_F(ErrorScreen, TheCoinVariantHasItsOwnLinesAndABlankThirdLine) {

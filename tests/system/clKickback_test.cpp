@@ -211,13 +211,39 @@ TEST_F(Wheel, EveryBoardErrorCodeReachesTheErrorString) {
     }
 }
 
-TEST_F(Wheel, AnUnknownErrorCodeStopsTheWheelAndShowsTheLinkError) {
+TEST_F(Wheel, AnUnlistedErrorCodeIsRecordedButTheForceFeedbackRunsOn) {
+    for (char const* code : {"E15", "E09", "E99", "E1x"}) {
+        Restart();
+        PowerUp();
+        board().raiseError(code);
+        Tick(3);
+        EXPECT_TRUE(kb()->getPCBError()) << code << ": recorded";
+        EXPECT_STREQ(kb()->getErrorString(), "") << code << ": no error until a listed one";
+        EXPECT_NE(kb()->getStatus(), clKickback::STATUS_ERROR) << code;
+        EXPECT_TRUE(PowerRequested()) << code << ": the power stays on";
+        int const sent = board().commands();
+        Tick(3);
+        EXPECT_GT(board().commands(), sent) << code << ": commands still go out";
+    }
+}
+
+TEST_F(Wheel, AnErrorAfterAnUnlistedCodeShowsTheListedOneOrTheLinkError) {
     PowerUp();
     board().raiseError("E15");
-    Tick(2);
-    EXPECT_TRUE(kb()->getPCBError());
+    Tick(3);
+    board().raiseError("E11");
+    Tick(3);
+    EXPECT_STREQ(kb()->getErrorString(), "E11");
     EXPECT_EQ(kb()->getStatus(), clKickback::STATUS_ERROR);
-    EXPECT_STREQ(kb()->getErrorString(), "E20") << "a code the error screen can show";
+
+    Restart();
+    PowerUp();
+    board().raiseError("E15");
+    Tick(3);
+    board().putRaw({'C', '0', '6'});
+    Tick(2);
+    EXPECT_EQ(kb()->getStatus(), clKickback::STATUS_ERROR);
+    EXPECT_STREQ(kb()->getErrorString(), "E20") << "the stored code is not one the error screen can show";
 }
 
 TEST_F(Wheel, BoardOffWhileReadyAndPoweredIsTheLinkError) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
@@ -102,6 +104,24 @@ TEST_F(SerialPort, SendsAndReceivesWithoutBlocking) {
     ASSERT_EQ(poll(&readable, 1, 1000), 1);
     EXPECT_EQ(port.receive(buffer, 16), 2);
     EXPECT_EQ(buffer[1], 0xAA);
+    EXPECT_TRUE(port.close());
+}
+
+TEST_F(SerialPort, ANegativeLengthIsRefusedAndNothingMoves) {
+    clSerialQ7 port(Param(1, 0));
+    ASSERT_TRUE(port.open());
+    unsigned char buffer[16] = {1, 2, 3};
+    for (int length : {-1, -3, INT_MIN}) {
+        EXPECT_EQ(port.send(buffer, length), -1) << length;
+    }
+    pollfd ready{m_master, POLLIN, 0};
+    EXPECT_EQ(poll(&ready, 1, 0), 0) << "nothing was written";
+    unsigned char const answer[] = {0x55, 0xAA};
+    ASSERT_EQ(write(m_master, answer, 2), 2);
+    pollfd readable{port.descriptor(), POLLIN, 0};
+    ASSERT_EQ(poll(&readable, 1, 1000), 1);
+    EXPECT_EQ(port.receive(buffer, -1), -1);
+    EXPECT_EQ(port.receive(buffer, 16), 2) << "what waited is still there";
     EXPECT_TRUE(port.close());
     EXPECT_FALSE(port.isOpen());
     EXPECT_EQ(clSerialQ7::DevicePath(2), "/dev/ttyS2");

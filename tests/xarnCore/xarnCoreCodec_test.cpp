@@ -149,6 +149,28 @@ TEST(xarnCoreCodecWAV, TakesFormatDataAndLoopFromTheChunks) {
     EXPECT_EQ(3u, s.nLoopEnd);
 }
 
+TEST(xarnCoreCodecWAV, ALoopEndingWhereItStartsIsASoundWithoutALoopPlayedOnceThrough) {
+    for (uint32_t at : {0u, 2u, 4u}) {
+        SCOPED_TRACE(at);
+        WavBuilder wav;
+        wav.chunk("fmt ", WavBuilder::Fmt(1, 1, 48000, 2, 16))
+            .chunk("data", kFrames4Mono)
+            .chunk("smpl", WavBuilder::Smpl(1, at, at));
+        CodecState state;
+        XARN_CODEC_INITIAL_ATTR attr{};
+        ASSERT_EQ(XARNC_OK, InitWav(wav.bytes, attr, state));
+        EXPECT_EQ(0, attr.nLoopCnt);
+        std::vector<float> out(8 * 6, -1.0f);
+        XARN_CODEC_RUNTIME_ATTR request{out.data(), 6};
+        uint32_t flag = 0;
+        EXPECT_EQ(4, xarnCoreCodecPCMDecodeLE(state.area, &request, &flag));
+        EXPECT_EQ(XARN_DECODE_FINISHED, flag);
+        EXPECT_FLOAT_EQ(4096.0f / 32768.0f, out[0]);
+        EXPECT_FLOAT_EQ(16384.0f / 32768.0f, out[24]);
+        EXPECT_FLOAT_EQ(0.0f, out[32]) << "nothing after the last frame";
+    }
+}
+
 TEST(xarnCoreCodecWAV, RefusesMalformedHeadersWithoutReadingPastThem) {
     std::vector<uint8_t> const fmt = WavBuilder::Fmt(1, 1, 48000, 2, 16);
     struct Case {

@@ -129,7 +129,7 @@ int MakeDds(int argc, char** argv) {
 }
 
 int Seeds(std::string const& dir) {
-    for (char const* kind : {"model", "motion", "dds", "vag", "is14", "sound", "ground"}) {
+    for (char const* kind : {"model", "motion", "dds", "vag", "is14", "sound", "ground", "attract"}) {
         boost::filesystem::create_directories(boost::filesystem::path(dir) / kind);
         for (auto const& seed : nsToolkit::FuzzSeeds(kind)) {
             if (!Write(dir + "/" + kind + "/" + seed.first, seed.second)) {

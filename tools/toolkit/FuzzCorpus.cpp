@@ -3,6 +3,7 @@
 #include "toolkit/CodecFuzzSeeds.h"
 #include "toolkit/DdsWriter.h"
 #include "toolkit/ExampleFiles.h"
+#include "toolkit/AttractFuzzSeeds.h"
 #include "toolkit/GroundFileWriter.h"
 #include "toolkit/ModelWriter.h"
 #include "toolkit/SoundFuzzSeeds.h"
@@ -203,6 +204,9 @@ std::vector<std::pair<std::string, std::string>> FuzzSeeds(std::string const& ki
     }
     if (kind == "ground") {
         return GroundSeeds();
+    }
+    if (kind == "attract") {
+        return AttractFuzzSeeds();
     }
     return {};
 }

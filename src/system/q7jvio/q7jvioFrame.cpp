@@ -18,6 +18,11 @@ namespace {
 // answer still arriving when the tick reads it is completed instead of lost (a byte takes 87 µs
 // at 115200 baud).
 constexpr int RX_GAP_MS = 5;
+// One receive call ends with the read error after this long, whatever the line sends: a line that
+// keeps starting frames (0xE0 after 0xE0) must not hold the board thread, and the game behind its
+// lock, for ever. An answer of the largest size takes about 45 ms only when every byte is escaped;
+// real answers take under 12 ms.
+constexpr std::int64_t RX_DEADLINE_US = 20000;
 constexpr int RX_READ_SIZE = 512;
 
 // The serial driver's line counters; a line without them (a pseudo-terminal) reads as zeros.
@@ -37,6 +42,13 @@ void Now(std::int64_t& sec, std::int64_t& usec) {
     clock_gettime(CLOCK_MONOTONIC, &now);
     sec = now.tv_sec;
     usec = now.tv_nsec / 1000;
+}
+
+std::int64_t NowUs() {
+    std::int64_t sec = 0;
+    std::int64_t usec = 0;
+    Now(sec, usec);
+    return sec * 1000000 + usec;
 }
 
 }  // namespace
@@ -73,7 +85,9 @@ int q7JvioTx() {
     }
     info.txed_ix = wire;
     // Whatever is still waiting on the line answers an earlier request that was already given up:
-    // drop it so that it is never read as the answer to this one.
+    // drop it so that it is never read as the answer to this one. Kept although a request sent
+    // between the per-frame request and its read costs that one answer: a stale answer read as
+    // fresh would hand out old inputs and coins.
     if (info.fd >= 0) {
         tcflush(info.fd, TCIFLUSH);
     }
@@ -180,14 +194,22 @@ int q7JvioRx() {
     info.capture_ct = 0;
     info.rx_errno = 0;
     q7JvioRxBegin();
+    std::int64_t const deadline = NowUs() + RX_DEADLINE_US;
     std::uint8_t buffer[RX_READ_SIZE];
     for (;;) {
+        std::int64_t const left = deadline - NowUs();
+        if (left <= 0) {
+            info.rx_errno = ETIMEDOUT;
+            info.rx_step = 0;
+            return Q7JVIO_ERR_RECEIVE;
+        }
         ssize_t const got = info.fd >= 0 ? read(info.fd, buffer, sizeof buffer) : -1;
         if (got < 0) {
             int const error = info.fd >= 0 ? errno : EBADF;
             if ((error == EAGAIN || error == EWOULDBLOCK || error == EINTR) && info.rx_step != 0) {
+                int const waitMs = static_cast<int>(std::min<std::int64_t>(RX_GAP_MS, (left + 999) / 1000));
                 pollfd wait{info.fd, POLLIN, 0};
-                if (poll(&wait, 1, RX_GAP_MS) > 0) {
+                if (poll(&wait, 1, waitMs) > 0) {
                     continue;
                 }
             }

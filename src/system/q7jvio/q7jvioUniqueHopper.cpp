@@ -93,7 +93,9 @@ int q7JvioTxUniqueHopper(int node, int code, Q7JVIO_Q7JVIO_UH_PARA* para) {
     if (record.unique_hopper == 0) {
         return -1;
     }
-    if ((code == 0x11 || code == 0x12) && (para->slot == 0 || para->slot > record.hoppers)) {
+    // A board may claim up to 255 hoppers; the library keeps the state of the first slots only.
+    if ((code == 0x11 || code == 0x12) &&
+        (para->slot == 0 || para->slot > record.hoppers || para->slot > Q7JVIO_UH_SLOTS)) {
         return -1;
     }
     BeginRequest(static_cast<std::uint8_t>(node));

@@ -286,7 +286,8 @@ int32_t xarnCoreCodecWAVInit(void* state, void const* header, uint32_t headerSiz
             }
             uint32_t const start = xarnCoreReadU32(chunk + 52, true);
             uint32_t const end = xarnCoreReadU32(chunk + 56, true);
-            if (end <= start) {
+            // A loop that ends where it starts is a sound without a loop; one ending before is a lie.
+            if (end < start) {
                 h.bad = true;
                 return;
             }

@@ -215,6 +215,7 @@ int32_t CzvSound2System::KeyOnPrepareParam(int32_t handle, int32_t tone, int32_t
     if (count) {
         *count = 0;
     }
+    m_nKeyOnFailure = ZVD_SOUND2_OK;
     if (volume < 0.0f) {
         return ZVD_SOUND2_ERROR_VOICE_INVALID_VOL;
     }
@@ -289,8 +290,14 @@ int32_t CzvSound2System::KeyOnPrepareParam(int32_t handle, int32_t tone, int32_t
     if (count) {
         *count = k;
     }
-    // A key-on of which nothing sounds and nothing waits reports why, rather than success.
-    return k == 0 && queued == 0 ? failure : ZVD_SOUND2_OK;
+    // Tones that lost their draw or found no channel are a normal outcome of a key-on: it succeeds
+    // with no voice, and the reason is kept for a caller that asks. Any other failure of a key-on
+    // of which nothing sounds or waits is the caller's to see.
+    m_nKeyOnFailure = k == 0 && queued == 0 ? failure : ZVD_SOUND2_OK;
+    bool const crowdedOut = failure == ZVD_SOUND2_ERROR_VOICE_PROBABILITY ||
+                            failure == ZVD_SOUND2_ERROR_VOICE_NOT_FOUND_SPACE ||
+                            failure == ZVD_SOUND2_ERROR_VOICE_PRIOR_OLDVOICE;
+    return m_nKeyOnFailure == ZVD_SOUND2_OK || crowdedOut ? ZVD_SOUND2_OK : m_nKeyOnFailure;
 }
 
 int32_t CzvSound2System::_setDelayLinkParam(uint32_t id, int32_t handle, void* header, int32_t tone, int32_t group,
@@ -558,6 +565,7 @@ int32_t CzvSound2System::GetUpdateParam(int32_t ch, ZVS_SOUND2_UPDATE_PARAM* out
     c.fLastPan = c.fCurPan;
     ZVS_SOUND2_SURROUND_MATRIX_PARAM matrix{};
     if (c.bFlag3d) {
+        // Applied to a copy: written back, the voice's LFE gain would compound at every tick.
         matrix = _lfeApplied(c.s3dParam.sMatrix, level.fDecibel + sheet.fLfeVol);
         c.fCurPan = c.s3dParam.fPan;
     } else {

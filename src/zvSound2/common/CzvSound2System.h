@@ -65,6 +65,9 @@ public:
                               float fxDecibel, float lowPass, float highPass, ZVS_SOUND2_3D_LISTENER const* listener,
                               ZVS_SOUND2_3D_EMITTER const* emitter, uint32_t* reqId, int32_t* count);
     ZVS_SOUND2_KEYON_PARAM const* KeyOnGetParam(uint32_t index) const;
+    // Why the last key-on prepared no voice; OK when it prepared or queued one. A key-on whose
+    // tones only lost their draw of probability or found no channel succeeds: its reason is here.
+    int32_t KeyOnGetLastFailure() const { return m_nKeyOnFailure; }
     int32_t CheckDelayLinkQue();
     int32_t GetUpdateParam(int32_t ch, ZVS_SOUND2_UPDATE_PARAM* out);
     int32_t SetUpdate3DBase(uint32_t id, float volume, float pan, int32_t pitch, float fxDecibel,
@@ -129,6 +132,7 @@ private:
     float m_fInputBusDecibel[BUS_NORMAL_NUM];
     int32_t m_nBusInCnt[BUS_NORMAL_NUM];
     ZVS_SOUND2_KEYON_PARAM m_sKeyParam[TONE_LINK_MAX];
+    int32_t m_nKeyOnFailure = ZVD_SOUND2_OK;
     ZVS_SOUND2_CONFIG_COMMON_PARAM m_sCommonSetting;
 
 public:

@@ -23,6 +23,12 @@ bool st_bOffline = false;
 
 constexpr int32_t kChNum = CzvSound2VoiceCh::VOICE_CH_NUM;
 
+// The configuration, output-mode, compressor and pause calls reach into both objects: before a
+// successful start-up (the test mode's sound page calls them after a failed one) they refuse.
+bool Started() {
+    return st_pSystem != nullptr && st_pSnd2 != nullptr;
+}
+
 CzvSound2VoiceCh& Channels() { return *st_pSystem->m_pVoiceCh; }
 CzvSound2DelayLink& Queue() { return *st_pSystem->m_pDelayLink; }
 CzvSound2BankMgr& Banks() { return *st_pSystem->m_pBankMgr; }
@@ -230,14 +236,28 @@ int32_t zvSound2Quit() {
     return ZVD_SOUND2_OK;
 }
 
-int32_t zvSound2SetConfig(void const* config, size_t size) { return st_pSystem->SetConfig(config, size); }
+int32_t zvSound2SetConfig(void const* config, size_t size) {
+    return Started() ? st_pSystem->SetConfig(config, size) : ZVD_SOUND2_ERROR_NOT_INITIALIZED;
+}
 int32_t zvSound2DebugSetConfigText(char const*) { return ZVD_SOUND2_NG; }
-int32_t zvSound2GetConfigBusNum() { return st_pSystem->m_pConfig->GetBusNum(); }
-int32_t zvSound2GetConfigFxBusNum() { return st_pSystem->m_pConfig->GetFxBusNum(); }
-int32_t zvSound2GetConfigFxTypeNum() { return st_pSystem->m_pConfig->GetFxTypeNum(); }
-int32_t zvSound2GetConfigOutputModeNum() { return st_pSystem->m_pConfig->GetOutputModeNum(); }
-int32_t zvSound2GetConfigCompNum() { return st_pSystem->m_pConfig->GetCompNum(); }
-int32_t zvSound2GetConfigMicNum() { return st_pSystem->m_pConfig->GetMicNum(); }
+int32_t zvSound2GetConfigBusNum() {
+    return Started() ? st_pSystem->m_pConfig->GetBusNum() : ZVD_SOUND2_ERROR_NOT_INITIALIZED;
+}
+int32_t zvSound2GetConfigFxBusNum() {
+    return Started() ? st_pSystem->m_pConfig->GetFxBusNum() : ZVD_SOUND2_ERROR_NOT_INITIALIZED;
+}
+int32_t zvSound2GetConfigFxTypeNum() {
+    return Started() ? st_pSystem->m_pConfig->GetFxTypeNum() : ZVD_SOUND2_ERROR_NOT_INITIALIZED;
+}
+int32_t zvSound2GetConfigOutputModeNum() {
+    return Started() ? st_pSystem->m_pConfig->GetOutputModeNum() : ZVD_SOUND2_ERROR_NOT_INITIALIZED;
+}
+int32_t zvSound2GetConfigCompNum() {
+    return Started() ? st_pSystem->m_pConfig->GetCompNum() : ZVD_SOUND2_ERROR_NOT_INITIALIZED;
+}
+int32_t zvSound2GetConfigMicNum() {
+    return Started() ? st_pSystem->m_pConfig->GetMicNum() : ZVD_SOUND2_ERROR_NOT_INITIALIZED;
+}
 
 int32_t zvSound2SetMasterVolume(float volume) {
     if (volume < 0.0f) {
@@ -250,6 +270,9 @@ int32_t zvSound2SetMasterVolume(float volume) {
 float zvSound2GetMasterVolume() { return zvSound2DecibelsToVolume(zvSound2BusGetVol(0)); }
 
 int32_t zvSound2SetOutputMode(int32_t mode) {
+    if (!Started()) {
+        return ZVD_SOUND2_ERROR_NOT_INITIALIZED;
+    }
     if (mode < 0 || mode >= st_pSystem->m_pConfig->GetOutputModeNum()) {
         return ZVD_SOUND2_ERROR_INVALID_OUTPUT_MODE;
     }
@@ -258,9 +281,14 @@ int32_t zvSound2SetOutputMode(int32_t mode) {
     return ZVD_SOUND2_OK;
 }
 
-int32_t zvSound2GetOutputMode() { return st_pSystem->m_nOutputMode; }
+int32_t zvSound2GetOutputMode() {
+    return Started() ? st_pSystem->m_nOutputMode : ZVD_SOUND2_ERROR_NOT_INITIALIZED;
+}
 
 int32_t zvSound2SetPauseOn() {
+    if (!Started()) {
+        return ZVD_SOUND2_ERROR_NOT_INITIALIZED;
+    }
     if (Channels().SetSystemPauseOnAll() != ZVD_SOUND2_OK) {
         return ZVD_SOUND2_NG;
     }
@@ -274,6 +302,9 @@ int32_t zvSound2SetPauseOn() {
 }
 
 int32_t zvSound2SetPauseOff() {
+    if (!Started()) {
+        return ZVD_SOUND2_ERROR_NOT_INITIALIZED;
+    }
     if (Channels().SetSystemPauseOffAll() != ZVD_SOUND2_OK) {
         return ZVD_SOUND2_NG;
     }
@@ -286,32 +317,55 @@ int32_t zvSound2SetPauseOff() {
     return ZVD_SOUND2_OK;
 }
 
-int32_t zvSound2IsPaused() { return Channels().IsSystemPaused() ? 1 : 0; }
+int32_t zvSound2IsPaused() {
+    if (!Started()) {
+        return ZVD_SOUND2_ERROR_NOT_INITIALIZED;
+    }
+    return Channels().IsSystemPaused() ? 1 : 0;
+}
 
 int32_t zvSound2SetPauseFlagIgnore(int32_t flag) {
+    if (!Started()) {
+        return ZVD_SOUND2_ERROR_NOT_INITIALIZED;
+    }
     Channels().SetPauseFlagIgnore(flag != 0);
     st_pSystem->m_bPauseFlagIgnore = flag != 0;
     return ZVD_SOUND2_OK;
 }
 
 int32_t zvSound2CompSetEnable() {
+    if (!Started()) {
+        return ZVD_SOUND2_ERROR_NOT_INITIALIZED;
+    }
     st_pSystem->m_bComp = 1;
     return ZVD_SOUND2_OK;
 }
 int32_t zvSound2CompSetDisable() {
+    if (!Started()) {
+        return ZVD_SOUND2_ERROR_NOT_INITIALIZED;
+    }
     st_pSystem->m_bComp = 0;
     return ZVD_SOUND2_OK;
 }
 int32_t zvSound2MicSetEnable() {
+    if (!Started()) {
+        return ZVD_SOUND2_ERROR_NOT_INITIALIZED;
+    }
     st_pSystem->m_bRecMic = 1;
     return ZVD_SOUND2_OK;
 }
 int32_t zvSound2MicSetDisable() {
+    if (!Started()) {
+        return ZVD_SOUND2_ERROR_NOT_INITIALIZED;
+    }
     st_pSystem->m_bRecMic = 0;
     return ZVD_SOUND2_OK;
 }
 
 int32_t zvSound2CompGetInfo(int32_t number, ZVS_SOUND2_COMP_INFO* info) {
+    if (!Started()) {
+        return ZVD_SOUND2_ERROR_NOT_INITIALIZED;
+    }
     if (info == nullptr || number < 0 || number >= CzvSound2Comp::kCompNum) {
         return ZVD_SOUND2_NG;
     }
@@ -324,7 +378,9 @@ int32_t zvSound2CompGetInfo(int32_t number, ZVS_SOUND2_COMP_INFO* info) {
     return ZVD_SOUND2_OK;
 }
 
-float zvSound2CompGetInputBusDecibel(int32_t bus) { return st_pSystem->GetInputBusDecibel(bus); }
+float zvSound2CompGetInputBusDecibel(int32_t bus) {
+    return Started() ? st_pSystem->GetInputBusDecibel(bus) : -90.0f;
+}
 
 // ---- key-on family ----
 

@@ -348,4 +348,20 @@ TEST(JvsRequest, PlCommandGoesOutForTheRestartedCount) {
     EXPECT_EQ(node.pl_answer, 1);
 }
 
+// Input still waiting on the line when a request goes out is dropped, so that an old answer is
+// never read as the answer to a newer request: a request sent between the per-frame request and
+// its read costs that one answer, and the next tick reads normally again.
+TEST_F(JvsExchange, ARequestBeforeThePerFrameReadCostsExactlyOneAnswer) {
+    ASSERT_EQ(Tick(), 1);
+    pollfd waiting{q7jvio_info.fd, POLLIN, 0};
+    ASSERT_EQ(poll(&waiting, 1, 0), 1) << "the per-frame answer waits on the line";
+    // A request for a node that is not on the bus: nothing answers it.
+    nsQ7Jvio::BeginRequest(2);
+    nsQ7Jvio::Put(0x10);
+    ASSERT_EQ(nsQ7Jvio::Send(), 0);
+    EXPECT_EQ(Tick(), Q7JVIO_ERR_RECEIVE) << "the answer waiting was dropped";
+    EXPECT_EQ(Tick(), 1);
+    EXPECT_EQ(Tick(), 1);
+}
+
 }  // namespace

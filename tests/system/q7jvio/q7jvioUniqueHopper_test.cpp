@@ -109,6 +109,18 @@ TEST_F(JvsUniqueHopper, CommandsCheckTheirSlot) {
     para.slot = 0;
     EXPECT_EQ(q7JvioTxUniqueHopper(1, 0x12, &para), -1);
     EXPECT_EQ(q7JvioTxUniqueHopper(1, 0x13, &para), -1);
+    // A board claiming more hoppers than the library keeps: the slots past its record are refused.
+    std::uint8_t const claimed = q7jvio_data[1].hoppers;
+    q7jvio_data[1].hoppers = 255;
+    for (int code : {0x11, 0x12}) {
+        para.slot = Q7JVIO_UH_SLOTS + 1;
+        EXPECT_EQ(q7JvioTxUniqueHopper(1, code, &para), -1) << code;
+        para.slot = 200;
+        EXPECT_EQ(q7JvioTxUniqueHopper(1, code, &para), -1) << code;
+        para.slot = Q7JVIO_UH_SLOTS;
+        EXPECT_EQ(q7JvioTxUniqueHopper(1, code, &para), 0) << code;
+    }
+    q7jvio_data[1].hoppers = claimed;
     EXPECT_EQ(q7JvioSetFuncIoUnique(1, 'H', 9), Q7JVIO_ERR_FUNCTION);
     EXPECT_EQ(q7JvioSetFuncIoUnique(1, 'X', 1), Q7JVIO_ERR_UNDEFINED);
     EXPECT_EQ(q7JvioSetFuncIoUnique(1, 'D', 1), 1);

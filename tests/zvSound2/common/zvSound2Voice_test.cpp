@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -381,6 +382,45 @@ TEST(MiddlewareVoices, LinkChainsDelaysAndAFullQueue) {
     EXPECT_FALSE(zvSound2VoiceIsPlaying(id));
 }
 
+TEST(MiddlewareVoices, AKeyOnWhoseTonesAllLostTheirDrawOrFoundNoChannelSucceedsWithNoVoice) {
+    Middleware mw;
+    ASSERT_EQ(mw.InitResult(), ZVD_SOUND2_OK);
+    stZvbBank bank;
+    bank.bankId = 9;
+    stZvbTone never = ConstantTone(48000);
+    never.SetInt(nsToolkit::ZVB_PROB, 0);
+    stZvbTone crowded = ConstantTone(48000);
+    crowded.SetInt(nsToolkit::ZVB_VOICE_GRP, 2);  // holds two and refuses more
+    bank.tones = {never, crowded};
+    int32_t const handle = mw.Register(bank);
+    ASSERT_GE(handle, 0);
+    CzvSound2System& system = *_zvSound2GetCzvSound2System();
+
+    uint32_t id = 0;
+    int32_t count = -1;
+    EXPECT_EQ(system.KeyOnPrepareParam(handle, 0, -1, 1.0f, 0.0f, 0, 0.0f, 1.0f, 1.0f, nullptr, nullptr, &id, &count),
+              ZVD_SOUND2_OK);
+    EXPECT_EQ(count, 0);
+    EXPECT_NE(id, 0u);
+    EXPECT_EQ(system.KeyOnGetLastFailure(), ZVD_SOUND2_ERROR_VOICE_PROBABILITY);
+    EXPECT_EQ(zvSound2KeyOnHandle(handle, 0, &id), ZVD_SOUND2_OK);
+    EXPECT_NE(id, 0u);
+    EXPECT_FALSE(zvSound2VoiceIsPlaying(id));
+
+    for (int n = 0; n < 2; ++n) {
+        ASSERT_EQ(zvSound2KeyOnHandle(handle, 1, &id), ZVD_SOUND2_OK);
+        EXPECT_EQ(system.KeyOnGetLastFailure(), ZVD_SOUND2_OK);
+        EXPECT_TRUE(zvSound2VoiceIsPlaying(id)) << n;
+    }
+    count = -1;
+    EXPECT_EQ(system.KeyOnPrepareParam(handle, 1, -1, 1.0f, 0.0f, 0, 0.0f, 1.0f, 1.0f, nullptr, nullptr, &id, &count),
+              ZVD_SOUND2_OK);
+    EXPECT_EQ(count, 0);
+    EXPECT_NE(system.KeyOnGetLastFailure(), ZVD_SOUND2_OK) << "the group is full";
+    EXPECT_EQ(zvSound2KeyOnHandle(handle, 1, &id), ZVD_SOUND2_OK);
+    EXPECT_FALSE(zvSound2VoiceIsPlaying(id));
+}
+
 TEST(MiddlewareVoices, CompressorDriveSumsTheVoicesFeedingEachInputBus) {
     nsToolkit::stSoundConfig c;
     c.headRoom = 0.0f;
@@ -453,6 +493,49 @@ TEST(MiddlewareStartUp, ResultCodesInsteadOfExits) {
     EXPECT_EQ(zvSound2GetHeadRoom(), 0.0f) << "applying a configuration brings its settings back";
     EXPECT_EQ(zvSound2GetConfigBusNum(), 2);
     EXPECT_EQ(zvSound2Main(16), ZVD_SOUND2_OK);
+}
+
+// The test mode's sound page calls these also when the sound system never started: each is refused.
+TEST(MiddlewareStartUp, SettingsCallsBeforeStartUpAreRefused) {
+    struct stCase {
+        char const* what;
+        int32_t (*call)();
+    };
+    stCase const cases[] = {
+        {"SetConfig", [] { return zvSound2SetConfig("x", 1); }},
+        {"GetConfigBusNum", [] { return zvSound2GetConfigBusNum(); }},
+        {"GetConfigFxBusNum", [] { return zvSound2GetConfigFxBusNum(); }},
+        {"GetConfigFxTypeNum", [] { return zvSound2GetConfigFxTypeNum(); }},
+        {"GetConfigOutputModeNum", [] { return zvSound2GetConfigOutputModeNum(); }},
+        {"GetConfigCompNum", [] { return zvSound2GetConfigCompNum(); }},
+        {"GetConfigMicNum", [] { return zvSound2GetConfigMicNum(); }},
+        {"SetOutputMode", [] { return zvSound2SetOutputMode(0); }},
+        {"GetOutputMode", [] { return zvSound2GetOutputMode(); }},
+        {"SetPauseOn", [] { return zvSound2SetPauseOn(); }},
+        {"SetPauseOff", [] { return zvSound2SetPauseOff(); }},
+        {"IsPaused", [] { return zvSound2IsPaused(); }},
+        {"SetPauseFlagIgnore", [] { return zvSound2SetPauseFlagIgnore(1); }},
+        {"CompSetEnable", [] { return zvSound2CompSetEnable(); }},
+        {"CompSetDisable", [] { return zvSound2CompSetDisable(); }},
+        {"MicSetEnable", [] { return zvSound2MicSetEnable(); }},
+        {"MicSetDisable", [] { return zvSound2MicSetDisable(); }},
+        {"CompGetInfo", [] {
+             ZVS_SOUND2_COMP_INFO info{};
+             return zvSound2CompGetInfo(0, &info);
+         }},
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "never started" : "after a shutdown");
+        if (round == 1) {
+            Middleware started;
+            ASSERT_EQ(started.InitResult(), ZVD_SOUND2_OK);
+            ASSERT_EQ(zvSound2GetOutputMode(), 1);
+        }
+        for (stCase const& c : cases) {
+            EXPECT_EQ(c.call(), ZVD_SOUND2_ERROR_NOT_INITIALIZED) << c.what;
+        }
+        EXPECT_EQ(zvSound2CompGetInputBusDecibel(0), -90.0f);
+    }
 }
 
 }  // namespace
