@@ -243,7 +243,6 @@ public:
             }
             m_tire_matrix_dirty = false;
             level->PoseTires(m_tire_matrix, m_tire_matrix_local, m_tire_rotate_matrix);
-            ++m_tire_poses;
         }
         if (level == nullptr) {
             return;
@@ -274,7 +273,6 @@ public:
     float m_rear_tire_scaling = 1.0f;
     clVector2f m_shadow_scale{1.0f, 1.0f};
     std::uint32_t m_last_body_mask = ALL_FEATURES;  // as the last body draw set it
-    int m_tire_poses = 0;                          // tyre node recomputations so far
 };
 
 namespace {

@@ -23,6 +23,7 @@
 #include "graphics/clMatrixStack.h"
 #include "toolkit/HeadlessRace.h"
 
+#include "CarDrawFixture.h"
 #include "CarMergeFixture.h"
 #include "draw/DrawTestSupport.h"
 #include "support/GLTestWindow.h"
@@ -85,30 +86,9 @@ bool IsShown(clDrawObject* body, clCarData const& data, clCarData::enPartsNull p
 
 bool IsHidden(clDrawNode const* node) { return node != nullptr && (node->getFlags() & BOTH) == 0; }
 
-class CarDisp : public GLTest {
+class CarDisp : public nsCarDrawTest::CarDrawTest {
 protected:
-    void SetUp() override {
-        GLTest::SetUp();
-        std::string error;
-        ASSERT_TRUE(GLTestWindow::Open(error)) << error;
-        m_environment = std::make_unique<nsDrawTest::clDrawEnvironment>();
-        for (nsDataGen::stStep const& step : nsDataGen::Steps()) {
-            if (step.name.rfind("vehicle_", 0) == 0) {
-                ASSERT_TRUE(step.run(nsDataGen::stContext{m_environment->directory(), GAME_ASSET_DIR}));
-            }
-        }
-        m_environment->setupView(W, H);
-        nsDrawTest::clDrawEnvironment::UseLighting(true, {0.3f, 0.8f, 0.5f});
-        new clCSVObjectManager(64);
-        m_manager = std::make_unique<clCarFBOManager>();
-    }
-    void TearDown() override {
-        m_manager.reset();
-        clCarFBOManager::sm_instance = nullptr;
-        clCSVObjectManager::destroyInstance();
-        m_environment.reset();
-        GLTest::TearDown();
-    }
+    CarDisp() : CarDrawTest({0.3f, 0.8f, 0.5f}) {}
 
     // Body, tyres, wheels and glass drawn as the car manager draws a car, read back.
     RgbaImage Draw(clCarDisp2& disp, clMatrix44f const& where, char const* picture) {
@@ -153,9 +133,6 @@ protected:
     }
 
     static bool IsSky(stRGBA p) { return p.b > 200 && p.r < 70 && p.g > 130 && p.g < 170; }
-
-    std::unique_ptr<nsDrawTest::clDrawEnvironment> m_environment;
-    std::unique_ptr<clCarFBOManager> m_manager;
 };
 
 TEST_F(CarDisp, TheFittedWingAndFinShowAndTheOtherWingsAndNitroDoNot) {
@@ -356,7 +333,24 @@ TEST_F(CarDisp, AFittedWheelLoadsItsModelsHidesTheStandardWheelAndKeepsThePoses)
     EXPECT_EQ(*tire->getNamedNode("TIRE_FR")->getMatrix(), pose);
     EXPECT_EQ(*wheel->getNamedNode("TIRE_FR")->getMatrix(), pose);
     EXPECT_EQ(wheel->getNamedNode("TIRE_FR")->getFlags() & clDrawNode::FLAG_VISIBLE, 0u);
-    Draw(disp, Place(PI / 2, 0.0f, 0.0f, -3.0f, -30.0f), "car4_wheel5_side");
+    for (int t = 0; t < 4; ++t) {
+        disp.SetTireLocalMatrix(static_cast<emTireID>(t), clMatrix44f::Identity());  // every tyre at rest
+    }
+    Draw(disp, Place(PI / 2, 0.0f, 0.0f, -3.0f, -40.0f), "car4_wheel5_side");
+
+    // The fitted wheels draw on their own although their tyre nodes hide their own meshes.
+    ClearWindow(0.2f, 0.6f, 0.9f);
+    disp.Update();
+    disp.Draw(clCarDispInterface::DRAW_ID_WHEEL);
+    RgbaImage const wheels = ReadPixels(0, 0, W, H);
+    nsCarMergeTest::KeepPicture(wheels, "car4_wheel5_wheels_only");
+    int drawn = 0;
+    for (int y = 0; y < H; ++y) {
+        for (int x = 0; x < W; ++x) {
+            drawn += IsSky(wheels.at(x, y)) ? 0 : 1;
+        }
+    }
+    EXPECT_GT(drawn, 100);
 }
 
 // For every car with the standard wheel, the geometry the race scene hands the race engine is the
