@@ -224,6 +224,7 @@ TEST_F(CarDisp, NewPartsRepaintTheBodyWithoutLoadingAModel) {
     auto const roof = Pixel(above, clVector3f(3.0f, 4.0f, 16.0f));
     stRGBA const red = Draw(disp, above, "car4_colour1").at(roof.first, roof.second);
     clDrawObject* const before = disp.GetBodyModel(clCarDispInterface::LOD_ID_HIGH);
+    before->getMaterial(0)->shininess = 77.0f;  // a mark that only the same loaded model keeps
     int const models = clModel::pool().count();
 
     stCarParts parts = param.GetParts();
@@ -232,10 +233,47 @@ TEST_F(CarDisp, NewPartsRepaintTheBodyWithoutLoadingAModel) {
     EXPECT_TRUE(disp.ResetCarParts(parts));
     stRGBA const other = Draw(disp, above, "car4_colour5").at(roof.first, roof.second);
     EXPECT_EQ(disp.GetBodyModel(clCarDispInterface::LOD_ID_HIGH), before);
+    EXPECT_EQ(disp.GetBodyModel(clCarDispInterface::LOD_ID_HIGH)->getMaterial(0)->shininess, 77.0f);
     EXPECT_EQ(clModel::pool().count(), models);
     EXPECT_EQ(disp.GetParam().GetColorId(), 5);
     EXPECT_GT(std::abs(red.r - other.r) + std::abs(red.g - other.g) + std::abs(red.b - other.b), 40)
         << roof.first << "," << roof.second;
+}
+
+TEST_F(CarDisp, AnAeroChangeRebuildsOnlyAMenuDisplay) {
+    for (bool const menu : {false, true}) {
+        clCarDisp2 disp(Car(4, 1, 1, false), menu, -1);
+        // A mark on the body's matrix survives only while the body model does.
+        (*disp.GetBodyModel(clCarDispInterface::LOD_ID_HIGH)->getMatrix())[12] = 123.0f;
+        stCarParts parts = disp.GetParam().GetParts();
+        parts.m_aero = static_cast<enCarPartsAeroId>(2);
+        EXPECT_TRUE(disp.ResetCarParts(parts));
+        EXPECT_EQ((*disp.GetBodyModel(clCarDispInterface::LOD_ID_HIGH)->getMatrix())[12] == 123.0f, !menu) << menu;
+        EXPECT_EQ(disp.GetParam().GetAeroId(), 2);
+    }
+}
+
+TEST_F(CarDisp, TheMenuSwitchTurnsTheLampsAndTheSceneEnvironment) {
+    clCarConstructParam param = Car(4, 1, 1, false);
+    param.SetScreenEnv(true);
+    clCarDisp2 disp(param, false, 5);
+    clDrawObject* const body = disp.GetBodyModel(clCarDispInterface::LOD_ID_HIGH);
+    EXPECT_FALSE(disp.ResetMenuSet(false));
+    EXPECT_TRUE(disp.ResetMenuSet(true));
+    clCarData const menu(disp.GetParam(), true);
+    EXPECT_TRUE(IsShown(body, menu, clCarData::PARTS_NULL_LIGHT_OFF));
+    EXPECT_FALSE(IsShown(body, menu, clCarData::PARTS_NULL_LIGHT_ON));
+    for (int lod = 0; lod < 3; ++lod) {
+        clDrawObject* const model = disp.GetBodyModel(static_cast<emLodID>(lod));
+        ASSERT_NE(model, nullptr) << "a race build keeps its levels";
+        for (int i = 0; i < model->getMaterialCount(); ++i) {
+            EXPECT_EQ(model->getMaterial(i)->flags & clDrawMaterial::FLAG_SCENE_ENVIRONMENT, 0u) << lod << " " << i;
+        }
+    }
+    EXPECT_FALSE(disp.ResetMenuSet(true));
+    EXPECT_TRUE(disp.ResetMenuSet(false));
+    EXPECT_TRUE(IsShown(body, menu, clCarData::PARTS_NULL_LIGHT_ON));
+    EXPECT_NE(body->getMaterial(0)->flags & clDrawMaterial::FLAG_SCENE_ENVIRONMENT, 0u);
 }
 
 struct stLevelCase {
