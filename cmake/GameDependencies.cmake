@@ -4,13 +4,14 @@ set(OpenGL_GL_PREFERENCE LEGACY)
 find_package(OpenGL REQUIRED)
 find_package(GLEW REQUIRED)
 find_package(SDL REQUIRED)
+find_package(X11 REQUIRED)
 find_package(ZLIB REQUIRED)
 find_package(Boost 1.74 REQUIRED COMPONENTS thread filesystem regex iostreams date_time context system)
 
 add_library(game_deps INTERFACE)
 target_include_directories(game_deps SYSTEM INTERFACE ${SDL_INCLUDE_DIR})
 target_link_libraries(game_deps INTERFACE
-    ${SDL_LIBRARY} GLEW::GLEW OpenGL::GL OpenGL::GLU ZLIB::ZLIB
+    ${SDL_LIBRARY} X11::X11 GLEW::GLEW OpenGL::GL OpenGL::GLU ZLIB::ZLIB
     Boost::thread Boost::filesystem Boost::regex Boost::iostreams Boost::date_time
     Boost::context Boost::system Threads::Threads ${CMAKE_DL_LIBS})
 

@@ -5,6 +5,22 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+for argument in "$@"; do
+    if [ "$argument" = "-h" ] || [ "$argument" = "--help" ]; then
+        cat <<'USAGE'
+usage: bash scripts/run.sh [OPTIONS]
+Sets up the machine, builds the game into build/run, writes the sample data into ./run (again
+only when the data generator has changed) and plays there; then `cd run && ./a.elf [OPTIONS]`
+plays again without a build. Without a display the game plays on a virtual one.
+  -full     full screen
+  -nosync   do not wait for the vertical blank
+  -net      use the network
+  -h        this text
+USAGE
+        exit 0
+    fi
+done
+
 # The game's own build tree: tests and benchmarks stay off here, and the developers' tree
 # (build/release) keeps its own options.
 build=build/run
@@ -21,8 +37,20 @@ bash scripts/setup.sh
 bash scripts/build.sh "$build" -DGAME_BUILD_TESTS=OFF -DGAME_BUILD_BENCHMARKS=OFF -- \
     "${RUN_FILES[@]}" make_sample_data
 
+# The sample tree is written again only when the generator changed since it was last written:
+# the program or the sources it reads at run time (assets, course geometry). Their checksum is
+# kept beside the tree, so that a restart does not rewrite 3,300 files.
 mkdir -p run
-"$build/make_sample_data" run
+stamp=run/.sample_data_stamp
+generator=$({
+    sha256sum "$build/make_sample_data"
+    find assets tools/courses -type f -print0 | sort -z | xargs -0 sha256sum
+} | sha256sum | cut -d' ' -f1)
+if [ ! -d run/data ] || [ "$(cat "$stamp" 2>/dev/null || true)" != "$generator" ]; then
+    rm -f "$stamp"
+    "$build/make_sample_data" run
+    echo "$generator" >"$stamp"
+fi
 for file in "${RUN_FILES[@]}"; do
     cp -f "$build/$file" run/
 done
@@ -58,6 +86,8 @@ start_virtual_display() {
         exit 1
     fi
     export DISPLAY=":$number"
+    # The game then names only the ways to quit that work there.
+    export GAME_VIRTUAL_DISPLAY=1
 }
 
 if [ -z "${DISPLAY:-}" ]; then

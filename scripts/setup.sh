@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build ccache pkg-config
-    libsdl1.2-dev libgl-dev libglu1-mesa-dev libglew-dev libboost-all-dev zlib1g-dev
+    libsdl1.2-dev libx11-dev libgl-dev libglu1-mesa-dev libglew-dev libboost-all-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libasound2-dev libopenal-dev
     xvfb xauth mesa-utils libgl1-mesa-dri iproute2 libxml2-utils

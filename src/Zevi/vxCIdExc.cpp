@@ -22,6 +22,7 @@ int32_t CIdExc::nLxTargetNum = 0;
 int32_t CIdExc::nVIdLxTargetAry[MAX_TARGET];
 int32_t CIdExc::nGridLxTargetAry[MAX_TARGET];
 int32_t CIdExc::nConfigCurLxTargetAry[MAX_TARGET];
+int32_t CIdExc::nPcbIdLxTargetAry[MAX_TARGET];
 int32_t CIdExc::nLxTargetNum_PerPcbAry[CONFIG_PCBS];
 int32_t CIdExc::nLxTargetNum_PerCurAry[MAX_LX_RIVAL];
 char const* CIdExc::sError = nullptr;
@@ -42,6 +43,7 @@ void CIdExc::Clear() {
     std::fill(std::begin(nVIdLxTargetAry), std::end(nVIdLxTargetAry), 0);
     std::fill(std::begin(nGridLxTargetAry), std::end(nGridLxTargetAry), 0);
     std::fill(std::begin(nConfigCurLxTargetAry), std::end(nConfigCurLxTargetAry), 0);
+    std::fill(std::begin(nPcbIdLxTargetAry), std::end(nPcbIdLxTargetAry), 0);
     std::fill(std::begin(nLxTargetNum_PerPcbAry), std::end(nLxTargetNum_PerPcbAry), 0);
     std::fill(std::begin(nLxTargetNum_PerCurAry), std::end(nLxTargetNum_PerCurAry), 0);
 }
@@ -132,6 +134,7 @@ bool CIdExc::Init(SConfigFriend const& friends, SConfigTarget const& targets) {
             nVIdLxTargetAry[j] = vid;
             nGridLxTargetAry[j] = grid;
             nConfigCurLxTargetAry[j] = t;
+            nPcbIdLxTargetAry[j] = o;
             ++nLxTargetNum_PerPcbAry[o];
         }
         ++grid;
@@ -141,6 +144,28 @@ bool CIdExc::Init(SConfigFriend const& friends, SConfigTarget const& targets) {
             k < nLxRivalNum ? nLxTargetNum_PerPcbAry[nPcbIdLxRivalAry[k]] : 0;
     }
     return true;
+}
+
+int CIdExc::GetLxRivalOfGrid(int grid) {
+    auto const rivalOfPcb = [](int pcb) {
+        for (int i = 0; i < nLxRivalNum; ++i) {
+            if (nPcbIdLxRivalAry[i] == pcb) {
+                return i;
+            }
+        }
+        return -1;
+    };
+    for (int i = 0; i < nLxRivalNum; ++i) {
+        if (nGridLxRivalAry[i] == grid) {
+            return i;
+        }
+    }
+    for (int j = 0; j < nLxTargetNum; ++j) {
+        if (nGridLxTargetAry[j] == grid) {
+            return rivalOfPcb(nPcbIdLxTargetAry[j]);
+        }
+    }
+    return -1;
 }
 
 void CIdExc::PrintGrid() {

@@ -46,6 +46,7 @@ public:
     static int32_t nVIdLxTargetAry[MAX_TARGET];
     static int32_t nGridLxTargetAry[MAX_TARGET];
     static int32_t nConfigCurLxTargetAry[MAX_TARGET];
+    static int32_t nPcbIdLxTargetAry[MAX_TARGET];  // the cabinet that drives each linked target
     static int32_t nLxTargetNum_PerPcbAry[CONFIG_PCBS];
     static int32_t nLxTargetNum_PerCurAry[MAX_LX_RIVAL];
 
@@ -56,6 +57,9 @@ public:
     static bool Init(SConfigFriend const& friends, SConfigTarget const& targets);
     static char const* GetError() { return sError; }
     static void PrintGrid();
+    // The linked rival (0 .. nLxRivalNum - 1) whose cabinet drives the car of a grid slot: its
+    // own car or one of its targets; -1 for the slots this cabinet drives and empty ones.
+    static int GetLxRivalOfGrid(int grid);
 
 private:
     static void Clear();

@@ -352,6 +352,10 @@ SSeqInitStatus CSeq::Init(SConfigPlay const& config) {
     bool const battle = mode == enGameMode_Battle;
     CState::Init(!battle, mode == enGameMode_Debug ? EPlayState_NONE : EPlayState_CountDown, pTimeKeeper.get(),
                  battle, CIdExc::nGridMyCar, battle ? CIdExc::nLxRivalNum : 0, CIdExc::nGridLxRivalAry);
+    for (int j = 0; battle && j < CIdExc::nLxTargetNum; ++j) {
+        int const grid = CIdExc::nGridLxTargetAry[j];
+        CState::SetGoalTimeSource(grid, CIdExc::GetLxRivalOfGrid(grid));
+    }
     CSeqCamGoal::Init();
     ePlayView = pConfig->eView;
 

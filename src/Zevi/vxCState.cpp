@@ -6,6 +6,7 @@
 #include "Zevi/vxCTimeKeeper.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace vx {
 
@@ -31,6 +32,7 @@ bool CState::bBattle = false;
 int CState::nMyGrid = 0;
 int CState::nLxRivalNum = 0;
 int CState::nGridLxRivalAry[3] = {};
+int CState::nGoalSourceAry[SGoalTimeList::SLOTS] = {};
 
 namespace {
 
@@ -46,9 +48,13 @@ void CState::Init(bool retireEnable, EPlayState first, CTimeKeeper* keeper, bool
     bBattle = battle;
     nMyGrid = myGrid;
     nLxRivalNum = std::min(std::max(linkedRivals, 0), 3);
+    std::fill(std::begin(nGoalSourceAry), std::end(nGoalSourceAry), -1);
     for (int i = 0; i < 3; ++i) {
         nGridLxRivalAry[i] = (i < nLxRivalNum && linkedRivalGrids != nullptr) ? linkedRivalGrids[i]
                                                                               : 0;
+        if (i < nLxRivalNum) {
+            SetGoalTimeSource(nGridLxRivalAry[i], i);
+        }
     }
     bRetireEnable = retireEnable;
     eState = first;
@@ -107,22 +113,29 @@ void CState::DriveTimers() {
     }
 }
 
+// Every cabinet measures every slot's goal time, each by its own view of the car; a slot keeps one
+// of them, the measurement of the cabinet that drives the car, so that the times, the order and
+// the ranks agree across the cabinets (adding the rows up would count a time once per cabinet).
 void CState::BuildGoalTimeList() {
     int const linked = CRaceLink::GetLinkedNum();
     for (int slot = 0; slot < SGoalTimeList::SLOTS; ++slot) {
-        float const own = pTimeKeeper != nullptr ? pTimeKeeper->GetGoalTime(slot)
-                                                 : SGoalTimeList::NO_TIME;
-        bool all = own <= CTimeKeeper::TIME_VALID;
-        float sum = own;
-        for (int i = 0; i < linked && all; ++i) {
-            float const t = CRaceLink::GetRecv(i)->fGoalTimeAry[slot];
-            all = t <= CTimeKeeper::TIME_VALID;
-            sum += t;
+        int const source = nGoalSourceAry[slot];
+        float time = SGoalTimeList::NO_TIME;
+        if (source >= 0 && source < linked) {
+            time = CRaceLink::GetRecv(source)->fGoalTimeAry[slot];
+        } else if (pTimeKeeper != nullptr) {
+            time = pTimeKeeper->GetGoalTime(slot);
         }
-        GoalTimeList.fTimeAry[slot] = all ? sum : SGoalTimeList::NO_TIME;
+        GoalTimeList.fTimeAry[slot] = time <= CTimeKeeper::TIME_VALID ? time : SGoalTimeList::NO_TIME;
         GoalTimeList.nRankAry[slot] = slot;
     }
     GoalTimeList.SetRank();
+}
+
+void CState::SetGoalTimeSource(int slot, int linked) {
+    if (slot >= 0 && slot < SGoalTimeList::SLOTS) {
+        nGoalSourceAry[slot] = linked;
+    }
 }
 
 EPlayState CState::NextState(float playerSpeed) {

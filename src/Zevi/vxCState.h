@@ -57,6 +57,9 @@ public:
     static bool CheckFinishAllHuman();
     static bool CheckGoalOrTimeUp_All();
     static bool CheckSelfRankFix();
+    // The goal time of a grid slot is the measurement of the cabinet that drives its car: this
+    // one (-1, every slot after Init but the linked rivals' own) or linked cabinet `linked`.
+    static void SetGoalTimeSource(int slot, int linked);
     // The next-sequence id the race ends with: the battle-aborted exit once the wait for the
     // linked cabinets timed out, else the normal end.
     static int32_t GetExitSeqId();
@@ -74,6 +77,7 @@ private:
     static int nMyGrid;
     static int nLxRivalNum;
     static int nGridLxRivalAry[3];
+    static int nGoalSourceAry[SGoalTimeList::SLOTS];  // per grid slot: -1 here, else the linked cabinet
 };
 
 }  // namespace vx

@@ -161,14 +161,14 @@ void clAudioEnvSound::Update() {
     clLineManager const* const line = clLineManager::getInstance();
     if (!RaceScene(game->m_scene) || line == nullptr) return;
 
-    clLineManager::stPoint const* const point = line->GetPointData(game->m_entry_index);
+    clLineManager::stPoint const* const point = line->GetPointData(game->m_own_pcb);
     // An entry the line manager does not track has no position to listen from.
     if (point == nullptr) return;
     clVector3f const ref(point->m_pos[0], point->m_pos[1], point->m_pos[2]);
     m_listener.vPosition = zvVECTOR3{ref.x, ref.y, ref.z};
     m_listener.vVector = zvVECTOR3{0.0f, 0.0f, 0.0f};
     SInfoCarDisp disp;
-    game->m_race_car_param.GetSInfoCarDisp(static_cast<enGameEntry>(game->m_entry_index), &disp);
+    game->m_car_param.GetSInfoCarDisp(static_cast<enGameEntry>(game->m_own_pcb), &disp);
     float const m2 = disp.mBody[2];
     float const m6 = disp.mBody[6];
     float const m10 = disp.mBody[10];

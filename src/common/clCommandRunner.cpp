@@ -34,7 +34,12 @@ bool clCommandRunner::IsCabinet() {
 
 int clShellCommandRunner::Run(std::string const& command) {
     if (!IsCabinet()) {
-        std::printf("[CMD] not a cabinet, skipped: %s\n", command.c_str());
+        // One log line per command: its own line breaks are shown as "\n".
+        std::string shown;
+        for (char const c : command) {
+            shown += c == '\n' ? std::string("\\n") : std::string(1, c);
+        }
+        std::printf("[CMD] not a cabinet, skipped: %s\n", shown.c_str());
         return 0;
     }
     std::fflush(stdout);

@@ -6,6 +6,7 @@
 #include "draw/clDrawMesh.h"
 #include "draw/clDrawShader.h"
 #include "effects/clLightControl.h"
+#include "graphics/clGLStateCalls.h"
 #include "graphics/clMatrixStack.h"
 #include "graphics/clRenderState.h"
 #include "graphics/mesh/clMeshVBO.h"
@@ -283,4 +284,15 @@ clMatrix44f* clDrawManager::getRoadReflectMatrix() {
     m_roadReflect[5] = 1.0f;
     m_roadReflect[15] = 1.0f;
     return &m_roadReflect;
+}
+
+void clDrawManager::setFog(bool on) {
+    m_fog = on ? 1 : 0;
+    if (m_fogControl != 0) {
+        if (on) {
+            glStateCalls().Enable(GL_FOG);
+        } else {
+            glStateCalls().Disable(GL_FOG);
+        }
+    }
 }

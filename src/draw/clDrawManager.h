@@ -78,6 +78,13 @@ public:
         }
     }
 
+    // Whether fog is on for what is drawn next. With fog control set, every change is also sent to
+    // OpenGL (GL_FOG enabled or disabled); without it only the state is kept.
+    bool isFog() const { return m_fog != 0; }
+    void setFog(bool on);
+    bool isFogControl() const { return m_fogControl != 0; }
+    void setFogControl(bool on) { m_fogControl = on ? 1 : 0; }
+
     void setFogLength(float nearDistance, float farDistance) {
         m_fogNear = nearDistance;
         m_fogFar = farDistance;
@@ -115,6 +122,8 @@ private:
     std::uint8_t m_shadow = 1;
     std::uint8_t m_cullFlip = 0;
     std::uint8_t m_courseFlag[2] = {};
+    std::uint8_t m_fog = 0;
+    std::uint8_t m_fogControl = 0;
     float m_fogNear = 1000.0f;
     float m_fogFar = 10000.0f;
     clVector3f m_fogColor;

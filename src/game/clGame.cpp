@@ -1,25 +1,42 @@
 #include "game/clGame.h"
 
+#include "common/Rand.h"
+#include "common/clDateTime.h"
+#include "common/clFotaviImageResourceManager.h"
 #include "common/clFileSaveSystem.h"
 #include "game/ghost/clGhostManager.h"
+#include "network/clNet.h"
 #include "network/clTargetPackage.h"
+#include "testmode/clTestMode.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 namespace {
 
-char const* const sModeNameAry[] = {"None", "Single", "Battle", "Time Attack", "Debug"};
-char const* const sCourseNameAry[] = {"None", "Chicago", "London", "San Francisco", "New York"};
-char const* const sCarIdNameAry[] = {"None",     "Corvette ZR1", "Viper SRT10", "Mustang V8 GT", "Ford GT",
-                                     "Nissan Z34", "Nissan R34", "Mazda RX-7",  "Mitubishi EvoX"};
-char const* const sTransmissionNameAry[] = {"None", "AT", "MT"};
+char const* const stGameTypeName[] = {"ZUR", "LOCA TEST", "MASTER"};
+char const* const stGameModeName[] = {"None", "Single", "Battle", "Time Attack", "Debug"};
+char const* const stGameCourseIdName[] = {"None", "Chicago", "London", "San Francisco", "New York"};
+char const* const stGameTimeIdName[] = {"DayTime", "Night"};
+char const* const stGameCarIdName[] = {"None",       "Corvette ZR1", "Viper SRT10", "Mustang V8 GT", "Ford GT",
+                                       "Nissan Z34", "Nissan R34",   "Mazda RX-7",  "Mitubishi EvoX"};
+char const* const stGameTransmissionName[] = {"None", "AT", "MT"};
+// Join states 16-32 have no name.
+char const* const stGameSceneName[33] = {
+    "None",           "Title",           "Select [MODE}", "Select [CAR]", "Select [COURSE]", "Camera",
+    "Camera Wait",    "Battle Wait",     "Race Start",    "Race Play",    "Race End",        "Pin Information",
+    "Pin Opereation", "Game Over",       "Test Mode",     "Debug Menu"};
+
+constexpr char DEFAULT_TRAIL_NAME[] = "tmp/trail.bin";
+constexpr int OWN_CAR = 3;
 
 template <std::size_t N>
 int IndexOf(char const* const (&names)[N], char const* name) {
     if (name == nullptr) return 0;
     for (std::size_t i = 0; i < N; ++i) {
-        if (std::strcmp(names[i], name) == 0) return static_cast<int>(i);
+        if (names[i] != nullptr && std::strcmp(names[i], name) == 0) return static_cast<int>(i);
     }
     return 0;
 }
@@ -30,21 +47,110 @@ char const* NameOr(char const* const (&names)[N], int value, int fallback) {
     return fallback >= 0 && fallback < static_cast<int>(N) ? names[fallback] : names[0];
 }
 
+// The own player's photo stands for the own cabinet's race entry.
+int OwnEntryIndex() {
+    clGame const* const game = clGame::getInstance();
+    return game != nullptr && game->m_own_pcb >= 0 && game->m_own_pcb < clGame::ENTRY_COUNT ? game->m_own_pcb : 0;
+}
+
+int Seconds() {
+    return static_cast<int>(std::time(nullptr));
+}
+
 }  // namespace
 
 clGame::clGame() {
     sm_instance = this;
+    clFotaviImageResourceManager::SetOwnEntryIndexHook(&OwnEntryIndex);
+    if (clNet* const net = clNet::getInstance()) {
+        net->setWaitingChallengers(static_cast<char>(Rand::Get(0, 4)));
+    }
+    ClearAll(enGameMode_Single, enGameCourseId_Chicago);
+    m_clears = 0;  // counts the resets of a running play, not the one that builds it
 }
 
-clGame::~clGame() = default;
+clGame::~clGame() {
+    if (getInstance() == this) {
+        clFotaviImageResourceManager::SetOwnEntryIndexHook(nullptr);
+    }
+}
+
+void clGame::ResetEntry(int index) {
+    stGamePlayer& entry = m_entry[static_cast<size_t>(index)];
+    entry.m_car_id = 1;
+    entry.m_transmission = enGameTransmission_AT;
+    entry.m_parts = stCarParts{enCarPartsBodyColorId_01, static_cast<enCarPartsVinylId>(1), static_cast<enCarPartsAeroId>(1),
+                               static_cast<enCarPartsFinId>(1), static_cast<enCarPartsWingId>(1),
+                               static_cast<enCarPartsBonnetId>(1), static_cast<enCarPartsWheelId>(1)};
+    entry.m_name = {'O', 'K', 'G', '\0'};
+    entry.m_pin.fill(stGamePlayer::NO_DIGIT);
+    entry.m_player = index == m_own_pcb ? enGamePlayer_Own : enGamePlayer_None;
+    clTestMode const* const settings = clTestMode::getInstance();
+    entry.m_dummy = clGhostId(clGhostId::TYPE_DMY, 0, settings != nullptr ? settings->GetCabinetSerial() : 1);
+    entry.m_racing = false;
+}
+
+void clGame::ClearEntryCar(bool all) {
+    for (int index = 0; index < ENTRY_COUNT; ++index) {
+        if (all || index != m_own_pcb) {
+            ResetEntry(index);
+        }
+    }
+}
 
 void clGame::ClearAll(int mode, int course) {
-    m_mode = mode;
-    m_course = course;
+    clTestMode const* const settings = clTestMode::getInstance();
+    m_own_pcb = (settings != nullptr ? settings->GetPcbId() : 1) - 1;
+    if (mode >= enGameMode_Single && mode <= enGameMode_Debug) {
+        m_mode = mode;
+    }
+    m_last_clear_mode = mode;
+    m_scene = enGameScene_Reset;
+    if (course >= enGameCourseId_Chicago && course <= enGameCourseId_NewYork) {
+        m_course = course;
+    }
+    m_pin_yn = 2;
+    m_run_view = 1;
+    m_photo_consent = true;
+    m_photo_taken = false;
+    m_pin_input = false;
+    m_pin_registered = false;
+    m_use_pin = false;
+    m_no_opponent = false;
+    m_keep_entries = false;
+    m_record_trail = true;
+    m_attract_replay = false;
+    m_dressup_progress = 0;
+    m_trail_name.fill('\0');
+    std::copy(std::begin(DEFAULT_TRAIL_NAME), std::end(DEFAULT_TRAIL_NAME), m_trail_name.begin());
+    m_continued_course.fill(0);
+    m_attract_marker = false;
+    m_battle_bits = 0;
+    m_mode2 = 1;
     m_battle = 0;
-    m_participant.fill(false);
-    m_race_car_param.Init();
+    m_finish = false;
+    m_time_up = false;
+    m_pin_loaded = false;
+    m_pin_data.Init();
+    ClearEntryCar(true);
+    if (m_own_pcb >= 0 && m_own_pcb < ENTRY_COUNT) {
+        stGamePlayer& own = m_entry[static_cast<size_t>(m_own_pcb)];
+        own.m_car_id = OWN_CAR;
+        own.m_transmission = enGameTransmission_AT;
+        own.m_parts.m_color = enCarPartsBodyColorId_01;
+    }
+    m_config = SConfigPlay();
+    m_info_meter = S2DInfoMeter();
+    m_car_param.Init();
+    m_race_running = false;
+    m_rand_seed = Seconds();
+    m_attract = false;
+    m_regist_fast = false;
     ++m_clears;
+    if (clNet* const net = clNet::getInstance()) {
+        net->setJoinState(m_scene);
+        net->setSingle(false);
+    }
 }
 
 bool clGame::SetMerge(bool isPinPlayer, char const* package, int size) {
@@ -95,7 +201,9 @@ void ApplyMerge(bool isPinPlayer, std::vector<uint8_t> const& package) {
         store->addPinPlayerData(files[0].path.c_str());
         store->removeOldPinPlayerData();
     } else {
-        store->addNonPinPlayerData(files[0].path.c_str());
+        // A non-PIN player's package carries its course index in the kind byte.
+        store->addNonPinPlayerData(package[5], files[0].path.c_str());
+        store->removeOldNonPinPlayerData();
     }
 }
 
@@ -113,38 +221,171 @@ void clGame::Update() {
     }
 }
 
+void clGame::DrawPrint(float x, float y, char const* text, FONT_ID font, DATRUMS_ID anchor) {
+    clSpriteFont line(nullptr);
+    line.setFontType(font);
+    line.setPosition(x, y);
+    line.setDatrums(anchor);
+    line.setString(text != nullptr ? text : "", false);
+    line.draw();
+}
+
+int clGame::GetType(char const* name) {
+    return IndexOf(stGameTypeName, name);
+}
+
+char const* clGame::GetTypeName() const {
+    return NameOr(stGameTypeName, m_type, 0);
+}
+
 char const* clGame::GetModeName(enGameMode mode) {
     clGame const* const game = getInstance();
-    return NameOr(sModeNameAry, mode, game != nullptr ? game->m_mode : 0);
+    return NameOr(stGameModeName, mode, game != nullptr ? game->m_mode : 0);
 }
 
 enGameMode clGame::GetMode(char const* name) {
-    return static_cast<enGameMode>(IndexOf(sModeNameAry, name));
+    return static_cast<enGameMode>(IndexOf(stGameModeName, name));
 }
 
 char const* clGame::GetCourseName(int course) {
     clGame const* const game = getInstance();
-    return NameOr(sCourseNameAry, course, game != nullptr ? game->m_course : 0);
+    return NameOr(stGameCourseIdName, course, game != nullptr ? game->m_course : 0);
 }
 
 char const* clGame::GetCourseName(enGameCourseId course) {
     return GetCourseName(static_cast<int>(course));
 }
 
+enGameCourseId clGame::GetCourse(char const* name) {
+    return static_cast<enGameCourseId>(IndexOf(stGameCourseIdName, name));
+}
+
+char const* clGame::GetGameTimeName(enGameTime time) {
+    return stGameTimeIdName[time < enGameTime_Night ? 0 : 1];
+}
+
+enGameTime clGame::GetGameTime(char const* name) {
+    return name != nullptr && std::strcmp(name, stGameTimeIdName[1]) == 0 ? enGameTime_Night : enGameTime_DayTime;
+}
+
 char const* clGame::GetCarIdName(enGameCarId car) {
-    if (car < 1) return sCarIdNameAry[0];
-    return car > 8 ? sCarIdNameAry[1] : sCarIdNameAry[car];
+    if (car < 1) return stGameCarIdName[0];
+    return car > 8 ? stGameCarIdName[1] : stGameCarIdName[car];
 }
 
 enGameCarId clGame::GetCarId(char const* name) {
-    return static_cast<enGameCarId>(IndexOf(sCarIdNameAry, name));
+    return static_cast<enGameCarId>(IndexOf(stGameCarIdName, name));
 }
 
 char const* clGame::GetTransmissionName(enGameTransmission transmission) {
-    if (transmission < 1) return sTransmissionNameAry[0];
-    return transmission > 2 ? sTransmissionNameAry[1] : sTransmissionNameAry[transmission];
+    if (transmission < 1) return stGameTransmissionName[0];
+    return transmission > 2 ? stGameTransmissionName[1] : stGameTransmissionName[transmission];
 }
 
 enGameTransmission clGame::GetTransmission(char const* name) {
-    return static_cast<enGameTransmission>(IndexOf(sTransmissionNameAry, name));
+    return static_cast<enGameTransmission>(IndexOf(stGameTransmissionName, name));
+}
+
+char const* clGame::GetSceneName(int scene) const {
+    char const* const name = NameOr(stGameSceneName, scene, m_scene);
+    return name != nullptr ? name : "";
+}
+
+void clGame::SetStGamePlayer(stGamePlayer* entry, int player) {
+    if (player >= enGamePlayer_Own && player <= enGamePlayer_Last) entry->m_player = player;
+}
+
+void clGame::SetStGamePlayerCarId(stGamePlayer* entry, int car) {
+    if (car >= 1 && car <= 8) entry->m_car_id = car;
+}
+
+char const* clGame::GetStGamePlayerCarIdName(stGamePlayer const* entry) {
+    return GetCarIdName(static_cast<enGameCarId>(entry->m_car_id));
+}
+
+void clGame::SetStGamePlayerTransmission(stGamePlayer* entry, int transmission) {
+    if (transmission >= 1 && transmission <= 2) entry->m_transmission = transmission;
+}
+
+char const* clGame::GetStGamePlayerTransmissionName(stGamePlayer const* entry) {
+    return GetTransmissionName(static_cast<enGameTransmission>(entry->m_transmission));
+}
+
+int clGame::SetStGamePlayerName(stGamePlayer* entry, char const* name) {
+    entry->m_name.fill('\0');
+    int copied = 0;
+    while (name != nullptr && copied < static_cast<int>(entry->m_name.size()) && name[copied] != '\0') {
+        entry->m_name[static_cast<size_t>(copied)] = name[copied];
+        ++copied;
+    }
+    return copied;
+}
+
+void clGame::SetStGamePlayerPinCode(stGamePlayer* entry, char const* pin) {
+    entry->m_pin.fill(stGamePlayer::NO_DIGIT);
+    for (size_t i = 0; pin != nullptr && i < entry->m_pin.size(); ++i) {
+        auto const digit = static_cast<uint8_t>(pin[i]);
+        if (digit == stGamePlayer::NO_DIGIT) break;
+        entry->m_pin[i] = digit;
+    }
+}
+
+enGameTime clGame::GetGameTime() const {
+    return m_course == enGameCourseId_NewYork ? enGameTime_Night : enGameTime_DayTime;
+}
+
+int clGame::GetBattleNumber(int* count) const {
+    int members = 0;
+    int below = 0;
+    for (int pcb = 0; pcb < PCB_COUNT; ++pcb) {
+        if (IsBattleMember(pcb)) {
+            ++members;
+            below += pcb < m_own_pcb ? 1 : 0;
+        }
+    }
+    if (count != nullptr) *count = members;
+    return below;
+}
+
+bool clGame::IsBattleMember(int pcb) const {
+    return pcb >= 0 && pcb < PCB_COUNT && (m_battle_bits >> pcb & 1) != 0;
+}
+
+void clGame::SetBattleMember(int pcb, bool member) {
+    if (pcb < 0 || pcb >= PCB_COUNT) return;
+    auto const bit = static_cast<uint8_t>(1u << pcb);
+    m_battle_bits = static_cast<uint8_t>(member ? m_battle_bits | bit : m_battle_bits & ~bit);
+}
+
+void clGame::SetAttractSound(char value) {
+    m_attract_sound = static_cast<int8_t>(value < 0 ? 7 : (value > 7 ? 0 : value));
+}
+
+int clGame::GetAttractSound() {
+    m_attract_sound = static_cast<int8_t>(std::clamp<int>(m_attract_sound, 0, 7));
+    return m_attract_sound;
+}
+
+void clGame::SetRaceSound(int slot, int value) {
+    m_race_sound[static_cast<size_t>(std::clamp(slot, 0, 3))] = value < 0 ? 1 : (value > 1 ? 0 : value);
+}
+
+int clGame::GetRaceSound(int slot) const {
+    return m_race_sound[static_cast<size_t>(std::clamp(slot, 0, 3))];
+}
+
+void clGame::SetWaitChallengerCount(int value) {
+    m_wait_challenger = value < 0 ? 3 : (value > 3 ? 0 : value);
+}
+
+int clGame::GetSRand() {
+    m_rand_seed = Seconds();
+    return m_rand_seed;
+}
+
+bool clGame::SetGhostFileName(char const* name) {
+    if (name == nullptr) return false;
+    m_trail_name.fill('\0');
+    std::strncpy(m_trail_name.data(), name, m_trail_name.size() - 1);
+    return true;
 }

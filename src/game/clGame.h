@@ -1,8 +1,14 @@
 #pragma once
 
+#include "common/SpriteFontData.h"
+#include "common/clSpriteFont.h"
 #include "common/teSingleton.h"
-#include "game/clRaceCarParam.h"
 #include "game/car_interface/carConfigFriend.h"
+#include "game/car_interface/carConfigPlay.h"
+#include "game/car_interface/carSeqStatus.h"
+#include "game/clRaceCarParam.h"
+#include "game/ghost/stGhostPinPlayerData.h"
+#include "game/stGamePlayer.h"
 
 #include <array>
 #include <atomic>
@@ -10,63 +16,158 @@
 #include <mutex>
 #include <vector>
 
-// The current play: its mode, course, scene and the link state of a battle.
+enum enGameTime : int32_t { enGameTime_DayTime = 0, enGameTime_Night = 1 };
+
+// The join state a cabinet shows its linked cabinets, 0-32.
+enum enGameScene : int32_t { enGameScene_None = 0, enGameScene_Reset = 32 };
+
+// The state of the current play on this cabinet: mode, course, join state, the eleven race
+// entries, the PIN player, and the race engine's latest output. Only the main thread and the
+// sequence fibers touch it, one at a time, except the merge slots (filled on a LAN I/O thread) and
+// the link's merge-receiving flag.
 //
-// Stand-in until the play state exists: it holds the fields the frame loop and its watchers read
-// and write, and ClearAll resets them; it draws nothing. Its merge slots are real: a player
-// package handed over by the cabinet link is written to the save trees and registered with the
-// store by the next Update.
+// Stand-in parts: the race configuration is held with its defaults but not yet built, the
+// new-PIN exchange only counts its calls, and received player packages in the merge slots are
+// written to the save trees and registered with the store by the next Update.
 class clGame : public teSingleton<clGame> {
 public:
     static constexpr int PCB_COUNT = 4;
+    static constexpr int ENTRY_COUNT = enGameEntry_Count;
     static constexpr int MERGE_SLOTS = 60;
+    static constexpr int PATH_SIZE = 256;
+    static constexpr int TYPE_MASTER = 2;
 
     clGame();
     ~clGame();
 
+    // Resets a play; a mode outside 1-4 or a course outside 1-4 keeps the old one. Publishes the
+    // join state and leaves single play.
+    void ClearAll(int mode, int course);
+    // Resets all eleven entries, or all but the own cabinet's.
+    void ClearEntryCar(bool all);
+
     static void Draw() {}
+    // Draws text once at a screen position on the graphics front's sprite layer, in font, placed
+    // by the anchor: for the short texts of the sequences' draw steps, while the layer's frame is
+    // open.
+    static void DrawPrint(float x, float y, char const* text, FONT_ID font, DATRUMS_ID anchor);
     // Once per race frame: the race engine's records of every entry into the exchange block.
-    void UpdateInfo() { m_race_car_param.Update(); }
+    void UpdateInfo() { m_car_param.Update(); }
     // Once per frame on the main thread: also writes and registers the packages in the merge slots.
     void Update();
-    // "None", "Chicago", "London", "San Francisco", "New York" for 0-4; the current course's name
-    // for any other value.
-    static char const* GetCourseName(int course);
     // Takes a complete, checked, uncompressed player package into a free merge slot (any thread);
     // false, taking nothing, when all slots are busy or the package does not check.
     bool SetMerge(bool isPinPlayer, char const* package, int size);
     int busyMergeSlots() const;
     void UpdateNewPinCode() { ++m_pin_updates; }
-    // Clears the play (the frame loop passes mode 1, course 1).
-    void ClearAll(int mode, int course);
 
     // Names of the play's enumerations and back (whole, case-sensitive texts; an unknown name
-    // gives 0). A mode or course outside its names gives the current play's, "None" without one.
+    // gives 0). A mode, course or scene outside its names gives the current play's.
+    static int GetType(char const* name);
+    char const* GetTypeName() const;
     static char const* GetModeName(enGameMode mode);
     static enGameMode GetMode(char const* name);
+    static char const* GetCourseName(int course);
     static char const* GetCourseName(enGameCourseId course);
+    static enGameCourseId GetCourse(char const* name);
+    static char const* GetGameTimeName(enGameTime time);
+    static enGameTime GetGameTime(char const* name);
     static char const* GetCarIdName(enGameCarId car);  // "None" below 1, car 1's name above 8
     static enGameCarId GetCarId(char const* name);
     static char const* GetTransmissionName(enGameTransmission transmission);  // "AT" above 2
     static enGameTransmission GetTransmission(char const* name);
+    // "" for the join states 16-32, which have no name.
+    char const* GetSceneName(int scene) const;
 
-    int32_t m_entry_index = 0;     // the own cabinet's race entry, 0-10
-    int32_t m_own_position = 0;    // the own cabinet's position on the link, 0-3
-    int32_t m_mode = 1;            // play mode; 2 in a battle
-    int32_t m_course = 1;
-    int32_t m_scene = 0;           // the current scene
-    int32_t m_mode2 = 1;           // second mode field; 2 in a battle, 1 after an abort
-    uint8_t m_battle_permit = 1;   // a battle entry is permitted
-    uint8_t m_battle = 0;          // a battle is on
-    std::array<bool, 2> m_attract_flag{};
-    std::array<bool, PCB_COUNT> m_participant{};
-    bool m_attract_replay = false;  // the attract replay runs
-    bool m_finish = false;          // the player's race reached its goal (the goal flag)
-    bool m_time_up = false;         // the race time ran out
-    float m_speed = 0.0f;           // the own car's speed as last taken from the race engine
-    clRaceCarParam m_race_car_param;
+    // The entry accessors: setters of an enumeration ignore a value outside its range.
+    static void SetStGamePlayer(stGamePlayer* entry, int player);  // 1-7
+    static int GetStGamePlayer(stGamePlayer const* entry) { return entry->m_player; }
+    static void SetStGamePlayerCarId(stGamePlayer* entry, int car);  // 1-8
+    static int GetStGamePlayerCarId(stGamePlayer const* entry) { return entry->m_car_id; }
+    static char const* GetStGamePlayerCarIdName(stGamePlayer const* entry);
+    static void SetStGamePlayerColor(stGamePlayer* entry, enCarPartsBodyColorId color) { entry->m_parts.m_color = color; }
+    static enCarPartsBodyColorId GetStGamePlayerColor(stGamePlayer const* entry) { return entry->m_parts.m_color; }
+    static void SetStGamePlayerParts(stGamePlayer* entry, stCarParts const& parts) { entry->m_parts = parts; }
+    static stCarParts const* GetStGamePlayerParts(stGamePlayer const* entry) { return &entry->m_parts; }
+    static void SetStGamePlayerTransmission(stGamePlayer* entry, int transmission);  // 1-2
+    static int GetStGamePlayerTransmission(stGamePlayer const* entry) { return entry->m_transmission; }
+    static char const* GetStGamePlayerTransmissionName(stGamePlayer const* entry);
+    // Clears the four bytes, then copies up to four characters; returns how many.
+    static int SetStGamePlayerName(stGamePlayer* entry, char const* name);
+    static char const* GetStGamePlayerName(stGamePlayer const* entry) { return entry->m_name.data(); }
+    // Empties the PIN, then copies digits until twelve are copied or an empty digit (255) comes.
+    static void SetStGamePlayerPinCode(stGamePlayer* entry, char const* pin);
+    static uint8_t const* GetStGamePlayerPinCode(stGamePlayer const* entry) { return entry->m_pin.data(); }
+    static void SetDummyGhostId(stGamePlayer* entry, clGhostId const& id) { entry->m_dummy = id; }
+    static clGhostId const& GetDummyGhostId(stGamePlayer const* entry) { return entry->m_dummy; }
 
-    float GetSpeed() const { return m_speed; }
+    enGameTime GetGameTime() const;
+    // The number of battle members into *count (when given); returns how many of them have a
+    // lower cabinet index than this one.
+    int GetBattleNumber(int* count) const;
+    bool IsBattleMember(int pcb) const;
+    void SetBattleMember(int pcb, bool member);
+    void SetAttractSound(char value);
+    int GetAttractSound();
+    void SetRaceSound(int slot, int value);
+    int GetRaceSound(int slot) const;
+    void SetWaitChallengerCount(int value);
+    int GetWaitChallengerCount() const { return m_wait_challenger; }
+    // Seconds since 1970, kept as the play's random seed.
+    int GetSRand();
+    // Copies up to 255 characters as the own trail's name; false for a null text.
+    bool SetGhostFileName(char const* name);
+    // The own car's speed from the race engine's latest meter record, km/h.
+    float GetSpeed() const { return m_info_meter.fKmh; }
+
+    int32_t m_own_pcb = -1;       // own cabinet index 0-3, the PCB ID setting minus 1
+    int32_t m_type = TYPE_MASTER; // build type 0-2
+    int32_t m_mode = enGameMode_Single;
+    int32_t m_scene = enGameScene_Reset;  // own join state, published to the link
+    int32_t m_course = enGameCourseId_Chicago;
+    int32_t m_pin_yn = 2;         // answer on the PIN-information screen: 1 first, 2 second choice
+    int32_t m_run_view = 1;       // initial race view of the developer runs
+    bool m_photo_consent = true;
+    bool m_photo_taken = false;
+    bool m_pin_input = false;
+    bool m_pin_registered = false;
+    bool m_use_pin = false;       // this cabinet's player plays with a PIN
+    bool m_no_opponent = false;
+    bool m_keep_entries = false;
+    bool m_record_trail = true;
+    bool m_attract_replay = false;  // the race shown is an attract replay
+    bool m_link_group_agreed = true;
+    int8_t m_clock_master = 4;    // lowest found linked cabinet for the clock, 4 for none
+    int32_t m_dressup_progress = 0;
+    std::array<char, PATH_SIZE> m_trail_name{};
+    std::array<char, PATH_SIZE> m_trail_path{};
+    std::array<std::array<char, PATH_SIZE>, CONFIG_TARGET_SLOTS> m_target_trail_path{};
+    std::array<uint8_t, 4> m_continued_course{};  // per course 1-4: the player continued there
+    int32_t m_last_clear_mode = 0;                // the last reset's mode argument, unchecked
+    std::array<stGamePlayer, ENTRY_COUNT> m_entry;
+    bool m_race_running = false;
+    bool m_attract_marker = false;
+    int32_t m_rand_seed = 0;
+    uint8_t m_battle_bits = 0;    // bit n: cabinet n takes part in the current battle
+    int8_t m_attract_sound = 0;   // 0-7
+    std::array<int32_t, 4> m_race_sound{};
+    int32_t m_wait_challenger = 0;
+    SConfigPlay m_config;
+    S2DInfoMeter m_info_meter;
+    clRaceCarParam m_car_param;
+    bool m_pin_loaded = false;
+    stGhostPinPlayerData m_pin_data;
+    bool m_attract = false;       // between plays
+    bool m_regist_fast = false;
+    bool m_merging = false;
+
+    // Play-flow values of the frame loop's watchers.
+    int32_t m_mode2 = 1;          // second mode field; 2 in a battle, 1 after an abort; reset 1
+    uint8_t m_battle_permit = 1;  // a battle entry is permitted; not reset
+    uint8_t m_battle = 0;         // a battle is on; reset 0
+    std::array<bool, 2> m_attract_flag{};  // attract states; not reset
+    bool m_finish = false;        // the player's race reached its goal; reset
+    bool m_time_up = false;       // the race time ran out; reset
     // Set by the screens where background work may run: stacked packages are applied then.
     std::atomic<bool> m_background_merge{false};
     // Set by the cabinet link while a player package arrives (written on the LAN I/O threads).
@@ -77,6 +178,8 @@ public:
     int clears() const { return m_clears; }
 
 private:
+    void ResetEntry(int index);
+
     int m_updates = 0;
     int m_pin_updates = 0;
     int m_clears = 0;

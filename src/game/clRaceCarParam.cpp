@@ -52,7 +52,7 @@ void clRaceCarParam::Init() {
 
 void clRaceCarParam::Update() {
     clGame const* const game = clGame::getInstance();
-    int own = game != nullptr ? game->m_entry_index : 0;
+    int own = game != nullptr ? game->m_own_pcb : 0;
     if (!IsEntry(own)) own = 0;
     // Each answer goes through a copy so that a record the engine calls invalid keeps its last
     // value, whatever the engine left in the output.

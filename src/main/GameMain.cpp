@@ -31,6 +31,7 @@
 #include "game/ghost/clGhostManager.h"
 #include "main/FrameBufferParams.h"
 #include "main/SaveDirectories.h"
+#include "main/clDisplayLoss.h"
 #include "main/SdlAttributes.h"
 #include "main/clCommandLine.h"
 #include "main/clCreateHitData.h"
@@ -66,6 +67,8 @@
 
 namespace {
 
+constexpr char SHUTDOWN_LINE[] = "[MAIN] shutdown finished";
+
 // Constructs a manager, printing the text of a standard exception instead of passing it on.
 template <typename Create>
 void CreateReporting(Create create) {
@@ -92,16 +95,32 @@ void SetScreenSizes(clConfig const& config) {
     SCREEN_H = config.MAIN_YSIZE;
 }
 
+// After SDL's own message about a video that did not start: without any display, how to run.
+void SayWhenThereIsNoDisplay() {
+    char const* const display = std::getenv("DISPLAY");
+    if (display == nullptr || display[0] == '\0') {
+        std::fprintf(stderr,
+                     "[MAIN] no display: start the game with \"bash scripts/run.sh\", which plays on a virtual "
+                     "display when there is none, or on a virtual display of your own (xvfb-run -a ./a.elf)\n");
+    }
+}
+
 // SDL with the OpenGL attributes and the video mode; false (the message printed) on failure.
 bool StartVideo(clConfig const& config, clCommandLine const& options) {
+    // The game draws through X; without a display SDL would otherwise fall back to a text-mode
+    // driver that leaves the terminal in another screen mode.
+    setenv("SDL_VIDEODRIVER", "x11", 0);
     Uint32 systems = SDL_INIT_VIDEO;
     if (config.USE_KEY_PAD_BOARD_DEVICE) {
         systems |= SDL_INIT_JOYSTICK;
     }
     if (SDL_Init(systems) < 0) {
         std::fprintf(stderr, "Unable to init SDL: %s\n", SDL_GetError());
+        SayWhenThereIsNoDisplay();
         return false;
     }
+    // SDL opened the display and installed its own handler for its loss; ours takes over.
+    clDisplayLoss::Install();
     for (stSdlAttribute const& row : SdlAttributes(config.USE_DEPTH_16BIT, options.isNoSync())) {
         if (SDL_GL_SetAttribute(row.attribute, row.value) != 0) {
             std::fprintf(stderr, "Unable to SDL_GL_SetAttribute(%s, %d): %s\n", row.name,
@@ -112,6 +131,7 @@ bool StartVideo(clConfig const& config, clCommandLine const& options) {
     if (SDL_SetVideoMode(SCREEN_REAL_W, SCREEN_REAL_H, 0, flags) == nullptr) {
         std::fprintf(stderr, "Unable to SDL_SetVideoMode(%d, %d, %d, %x) : %s\n", SCREEN_REAL_W,
                      SCREEN_REAL_H, 0, flags, SDL_GetError());
+        SayWhenThereIsNoDisplay();
         return false;
     }
     if (glGetError() != GL_NO_ERROR) {
@@ -268,7 +288,6 @@ void Shutdown() {
 }  // namespace
 
 int GameMain(int argc, char** argv) {
-    std::printf("main\n");
     clCommandLine const options(argc, argv);
     if (options.isUsageWanted()) {
         for (auto const& line : clCommandLine::UsageLines()) {
@@ -291,6 +310,7 @@ int GameMain(int argc, char** argv) {
     if (!config.checkScreenSizes(&sizeError)) {
         std::printf("[MAIN] %s\n", sizeError.c_str());
         Shutdown();
+        std::printf("%s\n", SHUTDOWN_LINE);
         return 1;
     }
     SetScreenSizes(config);
@@ -303,6 +323,7 @@ int GameMain(int argc, char** argv) {
     if (!StartVideo(config, options)) {
         Shutdown();
         SDL_Quit();
+        std::printf("%s\n", SHUTDOWN_LINE);
         return 1;
     }
 
@@ -321,5 +342,6 @@ int GameMain(int argc, char** argv) {
     imageNames.reset();
     SDL_ShowCursor(SDL_ENABLE);
     SDL_Quit();
+    std::printf("%s\n", SHUTDOWN_LINE);
     return status;
 }

@@ -79,7 +79,10 @@ clIPConflictChecker::clIPConflictChecker(bool enable, stOwner owner, std::string
     }
     char command[256];
     std::snprintf(command, sizeof command, "su -c 'sh ./data/arping.sh %s %s&'", RESULT_PATHS[0], RESULT_PATHS[1]);
-    std::printf("%s\n", command);
+    // Off a cabinet the command runner logs the command it skips; the log names it once.
+    if (clCommandRunner::IsCabinet()) {
+        std::printf("%s\n", command);
+    }
     p.available = clCommandRunner::Execute(command) == 0;
     if (!p.available) {
         std::printf("[NET] ./data/arping.sh did not start: the IP conflict check is unavailable\n");

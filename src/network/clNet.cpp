@@ -134,7 +134,7 @@ clNet::~clNet() {
     if (!ReadInterface(root + "/save0/ifconfig_def.txt", saved)) {
         // Without the start-up settings there is nothing to go back to: the interface keeps the
         // address it has rather than 0.0.0.0.
-        std::printf("[NET]no start-up interface settings: the address is left as it is\n");
+        std::printf("[NET] no start-up interface settings: the address is left as it is\n");
         return;
     }
     std::printf("===== Revert IP Address =====\n");
@@ -148,7 +148,7 @@ clNet::~clNet() {
                   saved.address[0], saved.address[1], saved.address[2], saved.address[3], saved.mask[0], saved.mask[1],
                   saved.mask[2], saved.mask[3], saved.address[2], saved.address[2]);
     if (clCommandRunner::Execute(command) != 0) {
-        std::printf("[NET]failed to change eth0 settings\n");
+        std::printf("[NET] failed to change eth0 settings\n");
     }
 }
 
@@ -167,11 +167,11 @@ void clNet::setInterfaceAddress() {
                   "sudo route add default gw 192.168.%d.%d \n",
                   group, pcb + 10 * total + 1, group, group, pcb + 1);
     if (clCommandRunner::Execute(command) != 0) {
-        std::printf("[NET]failed to change eth0 settings\n");
+        std::printf("[NET] failed to change eth0 settings\n");
         return;
     }
     if (clCommandRunner::Execute(Format(IFCONFIG_COMMAND, "./save0/ifconfig.txt")) != 0) {
-        std::printf("[NET]failed to ifconfig command\n");
+        std::printf("[NET] failed to ifconfig command\n");
         return;
     }
     // Remembered only once the change went through, so that a failed one is tried again.
@@ -187,6 +187,11 @@ void clNet::setInterfaceAddress() {
     p.linkDetect = now.linkDetect != 0;
     p.octets = now.address;
     p.mac = now.mac;
+}
+
+bool clNet::hasFailed() const {
+    clPimpl const& p = *m_pimpl;
+    return (p.server != nullptr && p.server->isFailed()) || (p.client != nullptr && p.client->isFailed());
 }
 
 void clNet::start() {
@@ -604,7 +609,7 @@ void clNet::finishLinkCheck() {
         std::this_thread::sleep_for(std::min<std::chrono::milliseconds>(std::chrono::seconds(1), p.config.pingTargetsWait));
     }
     if (!file) {
-        std::printf("[NET]cannot write %s\n", path.c_str());
+        std::printf("[NET] cannot write %s\n", path.c_str());
         return;
     }
     for (int n = 0; n < PCB_COUNT; ++n) {

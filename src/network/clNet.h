@@ -64,6 +64,9 @@ public:
     void update();
     void stop();
     bool isStop() const;
+    // An I/O thread of the link failed and its controller stays down (for example its port was
+    // taken by another cabinet on the same host): the link cannot come up. The reason was printed.
+    bool hasFailed() const;
 
     // Settings pushed by the test mode and the boot sequence.
     void setGroup(int group);

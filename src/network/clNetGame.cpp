@@ -144,6 +144,7 @@ void clNet::setJoinUnlink(bool on) {
     EditOwn([on](GD& r) { r.setBit(GD::JOIN_FLAGS, 0, on); });
 }
 void clNet::setJoinState(int state) {
+    Note("join", state);
     EditOwn([state](GD& r) { r.set16(GD::JOIN_STATE, static_cast<uint16_t>(state)); });
 }
 void clNet::setJoinStateSync(int state) {

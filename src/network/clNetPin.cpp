@@ -23,17 +23,11 @@ bool IsSlot(int slot) {
 }
 
 void PutId(GD& record, size_t offset, clGhostId const& id) {
-    record.set32(offset, static_cast<uint32_t>(id.type));
-    record.set32(offset + 4, static_cast<uint32_t>(id.serial));
-    record.set32(offset + 8, static_cast<uint32_t>(id.cabinet));
+    id.WriteImage(record.data() + offset);
 }
 
 clGhostId GetId(GD const& record, size_t offset) {
-    clGhostId id;
-    id.type = static_cast<int32_t>(record.get32(offset));
-    id.serial = static_cast<int32_t>(record.get32(offset + 4));
-    id.cabinet = static_cast<int32_t>(record.get32(offset + 8));
-    return id;
+    return clGhostId::ReadImage(record.data() + offset);
 }
 
 // The block [offset, offset + length) lies inside the extract area; no sum can overflow.

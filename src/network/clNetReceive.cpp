@@ -78,7 +78,7 @@ void clNet::disconnect(clLanSession& session, int reason) {
     // A package cut off with the link it arrives on (pcb's session to this server) is never
     // completed: its chunks so far are dropped now.
     if (session.isServer() && pcb < PCB_COUNT && m_target->recv[pcb].isFilling()) {
-        std::printf("[NET]link to pcb %d lost: its partial player package is dropped\n", pcb);
+        std::printf("[NET] link to pcb %d lost: its partial player package is dropped\n", pcb);
         m_target->recv[pcb].Reset();
         clGame* const game = clGame::getInstance();
         if (game != nullptr) {

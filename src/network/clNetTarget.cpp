@@ -295,7 +295,7 @@ void clNet::setTargetList() {
             entries.push_back(entry);
         }
         for (int course = 1; course <= clGhostManager::COURSES; ++course) {
-            for (stGhostNonPinPlayerData const* record : store->getNonPinPlayerDataNoSortList(course)) {
+            for (stGhostNonPinPlayerData const* record : store->getNonPinPlayerDataNoSortList(static_cast<enGameCourseId>(course))) {
                 stMergeJudgeData entry;
                 record->GetMergeJudgeData(entry);
                 entry.setKind(stMergeJudgeData::KIND_NON_PIN);
@@ -438,7 +438,7 @@ void clNet::receiveTarget(clLanSession& session, clLanBuffer& frame, int pcb) {
     if (type == NET_TYPE_TARGET_DATA) {
         clProtocolTargetData chunk;
         if (!clProtocol<clProtocolTargetData>::Read(frame, chunk)) {
-            std::printf("[NET]player package chunk of %u bytes from pcb %d dropped\n", frame.getLength(), pcb);
+            std::printf("[NET] player package chunk of %u bytes from pcb %d dropped\n", frame.getLength(), pcb);
             return;
         }
         std::string why;
@@ -447,7 +447,7 @@ void clNet::receiveTarget(clLanSession& session, clLanBuffer& frame, int pcb) {
         case clTargetReceiver::enResult::TAKEN:
             break;
         case clTargetReceiver::enResult::REFUSED:
-            std::printf("[NET]player package chunk from pcb %d refused: %s\n", pcb, why.c_str());
+            std::printf("[NET] player package chunk from pcb %d refused: %s\n", pcb, why.c_str());
             break;
         case clTargetReceiver::enResult::COMPLETE:
             // Unpacked by the main thread: a gunzip of up to 2 MiB must not hold the link mutex.
@@ -479,7 +479,7 @@ void clNet::receiveTarget(clLanSession& session, clLanBuffer& frame, int pcb) {
         }
         int const count = block.getCount();
         if (count > clProtocolTargetListData::ENTRIES) {
-            std::printf("[NET]target list block from pcb %d with %d entries refused\n", pcb, count);
+            std::printf("[NET] target list block from pcb %d with %d entries refused\n", pcb, count);
             break;
         }
         if (count == 0) {

@@ -69,27 +69,27 @@ bool clNet::sendTarget(stGhostPinPlayerData const& record, int destMask, bool gz
     if (getConnectCount() < 2) {
         return true;
     }
-    clGhostId const& id = record.getId();
+    clGhostId const& id = record.GetId();
     stNetGhostMerge header;
     header.setKind(stNetGhostMerge::KIND_PIN);
     header.setHeaderSize(stNetGhostMerge::HEADER_SIZE);
     std::vector<std::vector<uint8_t>> bodies(stNetGhostMerge::FILES);
-    header.setPath(0, nsGhostData::GetPinPlayerFileName(id));
+    header.setPath(0, nsGhostData::GetGhostFileName(id, enGameCourseId_None));
     if (!ReadSaveFile(header.getPath(0), bodies[0])) {
-        std::printf("[NET]cannot read %s: the player is not sent\n", header.getPath(0).c_str());
+        std::printf("[NET] cannot read %s: the player is not sent\n", header.getPath(0).c_str());
         return false;
     }
-    header.setPath(1, nsGhostData::GetPhotoFileName(id, 0));
+    header.setPath(1, nsGhostData::GetPhotoFileName(id, enGameCourseId_None));
     ReadSaveFile(header.getPath(1), bodies[1]);
     for (int c = 1; c <= stNetGhostMerge::TRAILS; ++c) {
-        header.setPath(1 + c, nsGhostData::GetTrailFileName(id, c));
+        header.setPath(1 + c, nsGhostData::GetTrailFileName(id, static_cast<enGameCourseId>(c)));
         if (course == 0 || course == c) {
             ReadSaveFile(header.getPath(1 + c), bodies[static_cast<size_t>(1 + c)]);
         }
     }
     std::vector<uint8_t> package;
     if (!clTargetPackage::Pack(header, bodies, gzip, package)) {
-        std::printf("[NET]player %s does not fit one package\n", id.getFileName().c_str());
+        std::printf("[NET] player %s does not fit one package\n", id.getFileName().c_str());
         return false;
     }
     return QueueTarget(id, std::move(package), destMask, stack);
@@ -103,23 +103,23 @@ bool clNet::sendTarget(int courseIndex, stGhostNonPinPlayerData const& record, i
         return false;
     }
     int const course = courseIndex + 1;
-    clGhostId const& id = record.getId();
+    clGhostId const& id = record.GetId();
     stNetGhostMerge header;
     header.setKind(static_cast<uint8_t>(courseIndex));
     header.setHeaderSize(stNetGhostMerge::HEADER_SIZE);
     std::vector<std::vector<uint8_t>> bodies(stNetGhostMerge::FILES);
-    header.setPath(0, nsGhostData::GetNonPinPlayerFileName(id, course));
+    header.setPath(0, nsGhostData::GetGhostFileName(id, static_cast<enGameCourseId>(course)));
     if (!ReadSaveFile(header.getPath(0), bodies[0])) {
-        std::printf("[NET]cannot read %s: the player is not sent\n", header.getPath(0).c_str());
+        std::printf("[NET] cannot read %s: the player is not sent\n", header.getPath(0).c_str());
         return false;
     }
-    header.setPath(1, nsGhostData::GetPhotoFileName(id, course));
+    header.setPath(1, nsGhostData::GetPhotoFileName(id, static_cast<enGameCourseId>(course)));
     ReadSaveFile(header.getPath(1), bodies[1]);
-    header.setPath(2, nsGhostData::GetTrailFileName(id, course));
+    header.setPath(2, nsGhostData::GetTrailFileName(id, static_cast<enGameCourseId>(course)));
     ReadSaveFile(header.getPath(2), bodies[2]);
     std::vector<uint8_t> package;
     if (!clTargetPackage::Pack(header, bodies, gzip, package)) {
-        std::printf("[NET]player %s does not fit one package\n", id.getFileName().c_str());
+        std::printf("[NET] player %s does not fit one package\n", id.getFileName().c_str());
         return false;
     }
     return QueueTarget(id, std::move(package), destMask, false);
@@ -136,12 +136,12 @@ bool clNet::sendTargetPplInit(stNetGhostMerge* header) {
 
 bool clNet::sendTargetPplGstOpen(stGhostPinPlayerData const& record, stNetGhostMerge* header,
                                  clFileSaveSystemASync* file) {
-    return OpenStep(header, 0, nsGhostData::GetPinPlayerFileName(record.getId()), file);
+    return OpenStep(header, 0, nsGhostData::GetGhostFileName(record.GetId(), enGameCourseId_None), file);
 }
 
 bool clNet::sendTargetPplFaceOpen(stGhostPinPlayerData const& record, stNetGhostMerge* header,
                                   clFileSaveSystemASync* file) {
-    return OpenStep(header, 1, nsGhostData::GetPhotoFileName(record.getId(), 0), file);
+    return OpenStep(header, 1, nsGhostData::GetPhotoFileName(record.GetId(), enGameCourseId_None), file);
 }
 
 bool clNet::sendTargetPplTrailOpen(int courseIndex, stGhostPinPlayerData const& record, stNetGhostMerge* header,
@@ -149,7 +149,7 @@ bool clNet::sendTargetPplTrailOpen(int courseIndex, stGhostPinPlayerData const& 
     if (courseIndex < 0 || courseIndex >= stNetGhostMerge::TRAILS) {
         return false;
     }
-    return OpenStep(header, 2 + courseIndex, nsGhostData::GetTrailFileName(record.getId(), courseIndex + 1), file);
+    return OpenStep(header, 2 + courseIndex, nsGhostData::GetTrailFileName(record.GetId(), static_cast<enGameCourseId>(courseIndex + 1)), file);
 }
 
 bool clNet::sendTargetPplSend(stGhostPinPlayerData const& record, stNetGhostMerge* header, clFileSaveSystemASync* gst,
@@ -161,7 +161,7 @@ bool clNet::sendTargetPplSend(stGhostPinPlayerData const& record, stNetGhostMerg
     for (int c = 0; c < stNetGhostMerge::TRAILS; ++c) {
         files.push_back(trails != nullptr ? trails + c : nullptr);
     }
-    return SendOpened(record.getId(), header, files, destMask, gzip);
+    return SendOpened(record.GetId(), header, files, destMask, gzip);
 }
 
 bool clNet::sendTargetNplInit(int courseIndex, stNetGhostMerge* header) {
@@ -175,17 +175,17 @@ bool clNet::sendTargetNplInit(int courseIndex, stNetGhostMerge* header) {
 
 bool clNet::sendTargetNplGstOpen(int courseIndex, stGhostNonPinPlayerData const& record, stNetGhostMerge* header,
                                  clFileSaveSystemASync* file) {
-    return OpenStep(header, 0, nsGhostData::GetNonPinPlayerFileName(record.getId(), courseIndex + 1), file);
+    return OpenStep(header, 0, nsGhostData::GetGhostFileName(record.GetId(), static_cast<enGameCourseId>(courseIndex + 1)), file);
 }
 
 bool clNet::sendTargetNplFaceOpen(int courseIndex, stGhostNonPinPlayerData const& record, stNetGhostMerge* header,
                                   clFileSaveSystemASync* file) {
-    return OpenStep(header, 1, nsGhostData::GetPhotoFileName(record.getId(), courseIndex + 1), file);
+    return OpenStep(header, 1, nsGhostData::GetPhotoFileName(record.GetId(), static_cast<enGameCourseId>(courseIndex + 1)), file);
 }
 
 bool clNet::sendTargetNplTrailOpen(int courseIndex, stGhostNonPinPlayerData const& record, stNetGhostMerge* header,
                                    clFileSaveSystemASync* file) {
-    return OpenStep(header, 2, nsGhostData::GetTrailFileName(record.getId(), courseIndex + 1), file);
+    return OpenStep(header, 2, nsGhostData::GetTrailFileName(record.GetId(), static_cast<enGameCourseId>(courseIndex + 1)), file);
 }
 
 bool clNet::sendTargetNplSend(int courseIndex, stGhostNonPinPlayerData const& record, stNetGhostMerge* header,
@@ -197,13 +197,13 @@ bool clNet::sendTargetNplSend(int courseIndex, stGhostNonPinPlayerData const& re
     if (courseIndex < 0 || courseIndex >= clGhostManager::COURSES) {
         return false;
     }
-    return SendOpened(record.getId(), header, {gst, face, trail}, destMask, gzip);
+    return SendOpened(record.GetId(), header, {gst, face, trail}, destMask, gzip);
 }
 
 bool clNet::SendOpened(clGhostId const& id, stNetGhostMerge* header, std::vector<clFileSaveSystemASync*> const& files,
                        int destMask, bool gzip) {
     if (header == nullptr || files[0] == nullptr || !files[0]->isOpen()) {
-        std::printf("[NET]record of %s not loaded: the player is not sent\n", id.getFileName().c_str());
+        std::printf("[NET] record of %s not loaded: the player is not sent\n", id.getFileName().c_str());
         return false;
     }
     std::vector<std::vector<uint8_t>> bodies(stNetGhostMerge::FILES);
@@ -214,7 +214,7 @@ bool clNet::SendOpened(clGhostId const& id, stNetGhostMerge* header, std::vector
     }
     std::vector<uint8_t> package;
     if (!clTargetPackage::Pack(*header, bodies, gzip, package)) {
-        std::printf("[NET]player %s does not fit one package\n", id.getFileName().c_str());
+        std::printf("[NET] player %s does not fit one package\n", id.getFileName().c_str());
         return false;
     }
     return QueueTarget(id, std::move(package), destMask, false);
@@ -334,7 +334,7 @@ void clNet::DeliverArrivedTargets() {
             std::string why;
             if (!clTargetPackage::Unpack(entry.second.data(), entry.second.size(), package, why)) {
                 ++t.recvFailCount;
-                std::printf("[NET]player package from pcb %d refused: %s\n", n, why.c_str());
+                std::printf("[NET] player package from pcb %d refused: %s\n", n, why.c_str());
                 continue;
             }
             DeliverTarget(n, entry.first, package);
@@ -349,7 +349,7 @@ void clNet::DeliverTarget(int pcb, bool stack, std::vector<uint8_t>& package) {
         clMutexLock const lock(getMutex());
         if (t.stack[from].size() >= clPimplTarget::STACK_LIMIT) {
             ++t.recvFailCount;
-            std::printf("[NET]%zu stacked players from pcb %d wait already: this one is refused\n",
+            std::printf("[NET] %zu stacked players from pcb %d wait already: this one is refused\n",
                         t.stack[from].size(), pcb);
             return;
         }
@@ -361,7 +361,7 @@ void clNet::DeliverTarget(int pcb, bool stack, std::vector<uint8_t>& package) {
     if (game == nullptr ||
         !game->SetMerge(pin, reinterpret_cast<char const*>(package.data()), static_cast<int>(package.size()))) {
         ++t.recvFailCount;
-        std::printf("[NET]no free merge slot: the player package from pcb %d is dropped\n", pcb);
+        std::printf("[NET] no free merge slot: the player package from pcb %d is dropped\n", pcb);
         return;
     }
     ++(pin ? t.recvPplCount : t.recvNplCount);
@@ -392,20 +392,20 @@ void clNet::updateTargetStackData() {
     std::vector<clTargetPackage::stFile> files;
     std::string why;
     if (!clTargetPackage::Check(package.data(), package.size(), files, why)) {
-        std::printf("[NET]stacked player package from pcb %d refused: %s\n", source, why.c_str());
+        std::printf("[NET] stacked player package from pcb %d refused: %s\n", source, why.c_str());
         return;
     }
     if (package[5] != stNetGhostMerge::KIND_PIN) {
-        std::printf("[NET]stacked package from pcb %d is not a PIN player: dropped\n", source);
+        std::printf("[NET] stacked package from pcb %d is not a PIN player: dropped\n", source);
         return;
     }
     if (!WriteSaveFile(files[0], package)) {
-        std::printf("[NET]cannot write %s: the stacked player is dropped\n", files[0].path.c_str());
+        std::printf("[NET] cannot write %s: the stacked player is dropped\n", files[0].path.c_str());
         return;
     }
     for (size_t i = 1; i < files.size(); ++i) {
         if (!WriteSaveFile(files[i], package)) {
-            std::printf("[NET]cannot write %s\n", files[i].path.c_str());
+            std::printf("[NET] cannot write %s\n", files[i].path.c_str());
         }
     }
     if (clGhostManager* const store = clGhostManager::getInstance()) {

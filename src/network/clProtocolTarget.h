@@ -88,18 +88,8 @@ struct clProtocolTargetData : clRecordBytes<1328> {
     static constexpr size_t DATA = 25;
     static constexpr int DATA_SIZE = 1300;
 
-    clGhostId getId() const {
-        clGhostId id;
-        id.type = static_cast<int32_t>(get32(0));
-        id.serial = static_cast<int32_t>(get32(4));
-        id.cabinet = static_cast<int32_t>(get32(8));
-        return id;
-    }
-    void setId(clGhostId const& id) {
-        set32(0, static_cast<uint32_t>(id.type));
-        set32(4, static_cast<uint32_t>(id.serial));
-        set32(8, static_cast<uint32_t>(id.cabinet));
-    }
+    clGhostId getId() const { return clGhostId::ReadImage(data()); }
+    void setId(clGhostId const& id) { id.WriteImage(data()); }
     int getOffset() const { return static_cast<int32_t>(get32(12)); }
     void setOffset(int offset) { set32(12, static_cast<uint32_t>(offset)); }
     int getSize() const { return static_cast<int32_t>(get32(16)); }

@@ -3,6 +3,7 @@
 #include "common/clConfig.h"
 #include "game/clPreload.h"
 #include "seq/clSeqStandby.h"
+#include "seq/util/clTestCarDisp.h"
 #include "system/clAppSystem.h"
 #include "system/clApplication.h"
 #include "system/clMenuInput.h"
@@ -13,6 +14,8 @@ namespace {
 // serviced while they load. The configured frame rate applies from then on.
 void LoadResidentFiles(clApplication& application) {
     application.SetUseSyncSystems(true);
+    // The race's first-frame texture warm-up starts after the textures every scene keeps.
+    clPreload::SetFirstDrawBaseHook(&clTestCarDisp::SetFirstDrawBase);
     clPreload::Wakeup();
     application.SetUseSyncSystems(false);
     clConfig const* const config = clConfig::getInstance();

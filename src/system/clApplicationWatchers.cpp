@@ -387,14 +387,13 @@ int clApplication::SecondNetErrorCheck() {
     if (game == nullptr || net == nullptr) {
         return 1000;
     }
-    int const own = game->m_own_position;
+    int const own = game->m_own_pcb;
     if (game->m_scene == SCENE_BATTLE_FIRST) {
         for (int pcb = 0; pcb < clGame::PCB_COUNT; ++pcb) {
             int const state = net->getJoinState(pcb);
             bool const waiting = InRange(state, SCENE_BATTLE_FIRST, SCENE_BATTLE_ENTRY_LAST) &&
                                  !net->isBattleEntry(pcb) && !net->getConnectError(pcb);
-            game->m_participant[pcb] =
-                pcb != own && net->isFound(pcb) && (net->isBattleEntry(pcb) || waiting);
+            game->SetBattleMember(pcb, pcb != own && net->isFound(pcb) && (net->isBattleEntry(pcb) || waiting));
         }
     }
 
@@ -402,7 +401,7 @@ int clApplication::SecondNetErrorCheck() {
     int playing = 0;
     int inRace = 0;
     for (int pcb = 0; pcb < clGame::PCB_COUNT; ++pcb) {
-        if (pcb == own || !game->m_participant[pcb]) {
+        if (pcb == own || !game->IsBattleMember(pcb)) {
             continue;
         }
         ++participants;
@@ -423,7 +422,7 @@ int clApplication::SecondNetErrorCheck() {
     bool lostFound = false;
     bool broken = false;
     for (int pcb = 0; pcb < clGame::PCB_COUNT; ++pcb) {
-        if (pcb == own || !game->m_participant[pcb]) {
+        if (pcb == own || !game->IsBattleMember(pcb)) {
             continue;
         }
         if (net->isBattle(pcb) || net->isPlay(pcb)) {

@@ -1,8 +1,10 @@
 #include "system/clSignalService.h"
 
-#include <algorithm>
+#include "system/clTickTimeline.h"
+
 #include <cerrno>
 #include <condition_variable>
+#include <cstdint>
 #include <ctime>
 #include <map>
 #include <mutex>
@@ -10,20 +12,16 @@
 
 namespace {
 
-constexpr long CATCH_UP_MIN_NS = 4000000;
-
-double Now() {
+std::int64_t NowNs() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+    return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
-// Sleeps the whole time, going on with the remainder after a signal.
-void SleepFully(long ns) {
-    timespec request{0, ns};
-    timespec remaining{};
-    while (nanosleep(&request, &remaining) != 0 && errno == EINTR) {
-        request = remaining;
+// Sleeps until the monotonic time `ns`, going on after a signal.
+void SleepUntil(std::int64_t ns) {
+    timespec const until{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
     }
 }
 
@@ -92,15 +90,12 @@ long clSignalService::NextSleepNs(double spentSeconds) {
 
 void clSignalService::signalFunction() {
     clPimpl& p = *m_pimpl;
-    long sleep = TICK_NS;
+    clTickTimeline timeline(NowNs() + TICK_NS);
+    std::int64_t wake = timeline.slot();
     for (;;) {
-        double const asleep = Now();
-        SleepFully(sleep);
-        double const start = Now();
-        // What the sleep overran (a late wake-up on a busy machine) is taken from the next sleep, so
-        // that the period holds on average; that catch-up may go below the tick's own floor, but
-        // never below CATCH_UP_MIN_NS.
-        long const overrun = static_cast<long>(std::min(std::max(start - asleep - sleep * 1e-9, 0.0), 1.0) * 1e9);
+        SleepUntil(wake);
+        m_slot_ns = timeline.slot();
+        std::int64_t const start = NowNs();
         p.mutex.lock();
         if (p.pause) {
             p.parked = true;
@@ -117,8 +112,7 @@ void clSignalService::signalFunction() {
         }
         ++m_ticks;
         p.mutex.unlock();
-        long const own = NextSleepNs(Now() - start);
-        sleep = std::max(own - overrun, std::min(CATCH_UP_MIN_NS, own));
+        wake = timeline.next(start, NowNs());
     }
 }
 

@@ -3,10 +3,12 @@
 #include "common/teSingleton.h"
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 
-// The cabinet's board thread: wakes 60 times a second and calls every registered callback in
-// ascending key order, with the worker mutex held. Other threads exclude every callback with
+// The cabinet's board thread: wakes 60 times a second, on a timeline of whole periods of the
+// monotonic clock (clTickTimeline), and calls every registered callback in ascending key order,
+// with the worker mutex held. Other threads exclude every callback with
 // lock(), or one callback with lockFromKey() when that callback locks its own key around its body.
 class clSignalService : public teSingleton<clSignalService> {
 public:
@@ -35,10 +37,13 @@ public:
     static void* signalThreadFunction(void* service);
     void signalFunction();
 
-    // The sleep after a tick whose callbacks took `spentSeconds` (wall time of the tick).
+    // The sleep after a tick whose callbacks took `spentSeconds` (wall time of the tick) when the
+    // tick itself was on time; its floor is kept after callbacks that run long.
     static long NextSleepNs(double spentSeconds);
     // Ticks that ran their callbacks since the service started.
     int tickCount() const { return m_ticks.load(); }
+    // When the tick now running (or the last one) was due on the monotonic clock, ns.
+    std::int64_t tickSlotNs() const { return m_slot_ns.load(); }
 
 private:
     clSignalService();
@@ -46,4 +51,5 @@ private:
     class clPimpl;
     std::unique_ptr<clPimpl> m_pimpl;
     std::atomic<int> m_ticks{0};
+    std::atomic<std::int64_t> m_slot_ns{0};  // written by the worker thread
 };

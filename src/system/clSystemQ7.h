@@ -30,7 +30,13 @@ public:
         REPORT_COUNT
     };
 
-    static constexpr int CONNECTION_ATTEMPTS = 179;
+    // Calls of the connection sequence from a cold start to a connected board, and of the long
+    // reset that follows an answer still missing after its repeats.
+    static constexpr int CONNECTION_SEQUENCE_CALLS = 114;
+    static constexpr int CONNECTION_LONG_RESET_CALLS = 360;
+    // Start-up's budget of connection calls (about ten seconds): the sequence, one long reset and
+    // the whole sequence again, so that a board whose first answers are lost at power-on is found.
+    static constexpr int CONNECTION_ATTEMPTS = 2 * CONNECTION_SEQUENCE_CALLS + CONNECTION_LONG_RESET_CALLS;
     static constexpr int FAILED_SENDS_LIMIT = 600;
     static constexpr char const MASTER_ID[] = "orvex ltd.;Q7;Ver0.50;JPN";
 

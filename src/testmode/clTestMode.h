@@ -15,8 +15,17 @@ public:
     ~clTestMode();
 
     void SaveCoin() { ++m_coin_saves; }
+    // The PCB ID setting, 1-4: the cabinet's index on the link plus 1.
+    int GetPcbId() const { return m_pcb_id < 1 ? 1 : (m_pcb_id > 4 ? 4 : m_pcb_id); }
+    // The cabinet's serial number, carried by the ids of the PIN players and dummies it creates:
+    // the environment variable GAME_CABINET_SERIAL (decimal, 0-2147483647) when set, else 1.
+    int GetCabinetSerial() const { return m_cabinet_serial; }
+    // Reads GAME_CABINET_SERIAL the way the constructor does; fallback for a missing or bad value.
+    static int CabinetSerialFromEnvironment(int fallback);
     int coinSaves() const { return m_coin_saves; }
 
+    int32_t m_pcb_id = 1;  // PCB ID setting 1-4
+    int32_t m_cabinet_serial = 1;
     int32_t m_coin_count = 0;
     int32_t m_service_count = 0;
     bool m_leave_request = false;  // the operator asked to leave the test mode

@@ -237,6 +237,13 @@ bool CxarnCoreDevice::Release() {
     return true;
 }
 
+void CxarnCoreDevice::StopOutput() {
+    s_current.store(nullptr, std::memory_order_release);
+    m_adrv.stop.store(1, std::memory_order_release);
+    pthread_join(m_adrv.thread, nullptr);
+    m_term("default");
+}
+
 int CxarnCoreDevice::MixerStatus(int channel) const { return m_mixsts ? m_mixsts(channel) : 0; }
 
 namespace {

@@ -29,6 +29,9 @@ public:
     void SetSystem(CxarnCoreSystem* system) { m_pSystem = system; }
     bool Init(void const* data);
     bool Release();
+    // Stops the mixer thread and closes the driver's output at once, freeing nothing: for a
+    // process that is about to end without its normal shutdown. Release must not follow.
+    void StopOutput();
     int32_t GetNumSpeakers() const { return m_nSpeakers; }
     void SetNumSpeakers(int32_t) {}
 

@@ -61,6 +61,12 @@ bool xarnCoreQuit() {
     return Sys().Release();
 }
 
+void xarnCoreStopOutput() {
+    if (CxarnCoreDevice::Current() != nullptr) {
+        CxarnCoreDevice::Current()->StopOutput();
+    }
+}
+
 int32_t xarnCoreAcquireVoice() { return Sys().AcquireVoice(); }
 
 int32_t xarnCoreReleaseVoice(int32_t v) { return CxarnCoreVoice::Release(V(v)) ? v : -1; }

@@ -25,6 +25,9 @@ bool xarnCoreInitEx(void const* pDependentData);
 bool xarnCoreInit();
 // Stops the mixer thread and gives everything back; false when the core was not running.
 bool xarnCoreQuit();
+// Silences a running core for a process that ends without its shutdown: the mixer thread stops
+// and the device's output closes; nothing is freed. Nothing happens when no device runs.
+void xarnCoreStopOutput();
 // The core without its device: nothing mixes until xarnCoreRenderPeriod is called. Tests and
 // benchmarks use it to drive the mixer period by period.
 bool xarnCoreInitOffline();

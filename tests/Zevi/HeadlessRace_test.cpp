@@ -57,7 +57,14 @@ TEST_P(HeadlessRace, FinishesWithTheResultRecordAndItsGoldenHash) {
     EXPECT_GT(result.goalTime, 60.0f) << printed;
     vx::SStageDetail const detail = vx::StageDetailAry[city.stage];
     EXPECT_GE(result.distance * 1000.0f, detail.fGoalOdo - detail.fStartOdo - 1000.0f) << printed;
-    EXPECT_EQ(result.skill, 8);  // the recording-less player's lap time is none
+    // The skill comes from the run's lap time whether or not the run is kept as a trail file.
+    nsToolkit::stHeadlessRace kept = race;
+    kept.record = dir.file("player.bin");
+    nsToolkit::stHeadlessResult const recorded = nsToolkit::RunHeadlessRace(kept);
+    EXPECT_EQ(result.skill, recorded.skill) << printed;
+    EXPECT_EQ(result.skill, vx::GetPlayerSkill(city.course, result.lapTime)) << printed;
+    EXPECT_GT(result.lapTime, 60.0f) << printed;
+    EXPECT_EQ(recorded.hash, result.hash) << "keeping the run changes nothing of the race";
     // The player's place among the grid slots is the result's rank; the slots hold the cars asked
     // for.
     ASSERT_EQ(result.slots.size(), race.opponents.size() + 1) << printed;

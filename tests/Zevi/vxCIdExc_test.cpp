@@ -64,6 +64,11 @@ TEST(VehicleIds, BattleCabinetsTakeTheFirstSlotsInPcbOrder) {
     EXPECT_EQ(CIdExc::nLxTargetNum_PerPcbAry[2], 2);
     EXPECT_EQ(CIdExc::nLxTargetNum_PerCurAry[0], 0);  // pcb 0 drives none
     EXPECT_EQ(CIdExc::nLxTargetNum_PerCurAry[1], 2);  // pcb 2
+    // Whose cabinet drives each grid slot's car (and measures its goal time): -1 this one.
+    int const drivenBy[] = {0, -1, 1, -1, 1, 1, -1, -1};
+    for (int grid = 0; grid < 8; ++grid) {
+        EXPECT_EQ(CIdExc::GetLxRivalOfGrid(grid), drivenBy[grid]) << "grid " << grid;
+    }
 }
 
 TEST(VehicleIds, ConfigurationsBeyondTheRaceLimitsAreRefused) {

@@ -195,29 +195,53 @@ TEST_F(Race, BattleWaitsForTheLinkedCabinetsAndEndsWhenTheirGoalTimesArrive) {
     Step(GOAL + 600.0f);
     ASSERT_EQ(CState::eState, vx::EPlayState_GoalWait);
     float const own = keeper.GetGoalTime(0);
+    EXPECT_FLOAT_EQ(CState::GoalTimeList.fTimeAry[0], own) << "the player's slot: this cabinet's measurement";
     for (int i = 0; i < 120; ++i) {
         Step(GOAL + 1000.0f);
     }
     EXPECT_EQ(CState::eState, vx::EPlayState_GoalWait);
-    // The list time of a slot is the sum over every cabinet's row, once all rows have one.
-    vx::CRaceLink::GetRecv(0)->fGoalTimeAry[0] = own;
-    Step(GOAL + 1000.0f);
-    EXPECT_EQ(CState::GoalTimeList.fTimeAry[0], vx::SGoalTimeList::NO_TIME);
-    vx::CRaceLink::GetRecv(1)->fGoalTimeAry[0] = own + 0.25f;
+    // This cabinet also measured the linked rivals of grid slots 1 and 2 crossing the line.
     for (int slot : {1, 2}) {
-        // The linked rivals of grid slots 1 and 2 finished on every cabinet too.
         keeper.RegistOdo(slot, static_cast<int>(GOAL - 100.0f));
         keeper.RegistOdo(slot, static_cast<int>(GOAL + 100.0f));
-        vx::CRaceLink::GetRecv(0)->fGoalTimeAry[slot] = 150.0f;
-        vx::CRaceLink::GetRecv(1)->fGoalTimeAry[slot] = 150.0f;
     }
     keeper.DriveGoal();
+    ASSERT_LE(keeper.GetGoalTime(1), vx::CTimeKeeper::TIME_VALID);
     Step(GOAL + 1000.0f);
-    EXPECT_FLOAT_EQ(CState::GoalTimeList.fTimeAry[0], own * 3.0f + 0.25f);
+    EXPECT_EQ(CState::GoalTimeList.fTimeAry[1], vx::SGoalTimeList::NO_TIME)
+        << "a rival's slot waits for the time its own cabinet measured";
+    // Each cabinet's view of the others' cars does not count, only its measurement of its own.
+    vx::CRaceLink::GetRecv(0)->fGoalTimeAry[0] = own + 50.0f;
+    vx::CRaceLink::GetRecv(1)->fGoalTimeAry[1] = own + 60.0f;
+    vx::CRaceLink::GetRecv(0)->fGoalTimeAry[1] = own - 2.0f;
+    Step(GOAL + 1000.0f);
+    EXPECT_FLOAT_EQ(CState::GoalTimeList.fTimeAry[0], own);
+    EXPECT_FLOAT_EQ(CState::GoalTimeList.fTimeAry[1], own - 2.0f);
+    EXPECT_EQ(CState::eState, vx::EPlayState_GoalWait) << "the rival of slot 2 has not reported yet";
+    vx::CRaceLink::GetRecv(1)->fGoalTimeAry[2] = own + 3.0f;
+    Step(GOAL + 1000.0f);
     EXPECT_EQ(CState::eState, vx::EPlayState_Goal);
+    EXPECT_FLOAT_EQ(CState::GoalTimeList.fTimeAry[2], own + 3.0f);
+    EXPECT_EQ(CState::GoalTimeList.nRankAry[1], 0) << "the fastest own measurement wins";
+    EXPECT_EQ(CState::GoalTimeList.nRankAry[0], 1);
+    EXPECT_EQ(CState::GoalTimeList.nRankAry[2], 2);
     // This cabinet's goal times go out in the finish record.
     EXPECT_FLOAT_EQ(vx::CRaceLink::GetSend()->fGoalTimeAry[0], own);
     EXPECT_EQ(vx::CRaceLink::GetSend()->fGoalTimeAry[5], vx::SRaceLinkRecord::NO_TIME);
+}
+
+// A linked target's goal time is the measurement of the cabinet that drives it.
+TEST_F(Race, ALinkedTargetsGoalTimeComesFromTheCabinetThatDrivesIt) {
+    Start(true, 1);
+    CState::SetGoalTimeSource(4, 0);
+    keeper.RegistOdo(4, static_cast<int>(GOAL - 100.0f));
+    keeper.RegistOdo(4, static_cast<int>(GOAL + 100.0f));
+    keeper.DriveGoal();
+    Step(0.0f, 0.0f);
+    EXPECT_EQ(CState::GoalTimeList.fTimeAry[4], vx::SGoalTimeList::NO_TIME);
+    vx::CRaceLink::GetRecv(0)->fGoalTimeAry[4] = 140.0f;
+    Step(0.0f, 0.0f);
+    EXPECT_FLOAT_EQ(CState::GoalTimeList.fTimeAry[4], 140.0f);
 }
 
 TEST_F(Race, ALostLinkEndsTheWaitWithTheBattleAbortedExit) {

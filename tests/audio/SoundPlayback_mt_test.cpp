@@ -1,5 +1,6 @@
-// The game's sound calls heard through the output driver's WAV file: the sample sounds start with
-// the sound front, play in real time on the mixer thread, and the file is measured afterwards.
+// The game's sound calls heard in what the mixer hands the output driver. Levels and curves are
+// measured with the mixer driven here period by period (no mixer thread for a busy machine to
+// stall); one test plays in real time through the driver's WAV file on the mixer thread.
 #include "SoundTestUtil.h"
 
 #include "audio/SNDInterface.h"
@@ -9,6 +10,7 @@
 #include "datagen/SoundSamples.h"
 #include "game/clGame.h"
 #include "support/BuildTreeSoundDriver.h"
+#include "support/OfflineSoundFront.h"
 #include "support/SoundSampleTree.h"
 #include "support/TempDir.h"
 #include "system/clCoin.h"
@@ -17,6 +19,7 @@
 #include "testmode/clTestMode.h"
 #include "xarnCore/CxarnCoreDevice.h"
 #include "xarnCore/XarnTestUtil.h"
+#include "xarnCore/xarnCore.h"
 #include "zvSound2/common/zvSound2Common.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +40,80 @@ using nsSoundTest::Correlation;
 using nsSoundTest::Rms;
 
 double const kOutputRate = 48000.0;
+
+// The one-shot bank's tone at the output rate.
+std::vector<double> Oneshot(int n) {
+    return nsSoundTest::Resample(
+        nsSoundTest::ToneSamples(SoundSampleRoot() + "/data/sound/sample/SE_ONESHOT.zvb", n),
+        nsDataGen::kSoundSampleRate, kOutputRate);
+}
+
+// The first sample in [from, to) above a tenth of the peak there.
+size_t Onset(std::vector<double> const& samples, size_t from, size_t to) {
+    size_t const end = std::min(samples.size(), to);
+    double peak = 0.0;
+    for (size_t i = from; i < end; ++i) peak = std::max(peak, std::fabs(samples[i]));
+    for (size_t i = from; i < end; ++i) {
+        if (peak > 0.0 && std::fabs(samples[i]) > 0.1 * peak) return i;
+    }
+    return samples.size();
+}
+
+// Where the tone starts in the output after frame `from`: aligned on the first clearly audible
+// sample of each, then refined by correlation. Lag and correlation.
+std::pair<size_t, double> Find(std::vector<double> const& out, std::vector<double> const& tone, size_t from,
+                               size_t to) {
+    size_t const toneOnset = Onset(tone, 0, tone.size());
+    size_t const outOnset = Onset(out, from, to);
+    if (toneOnset >= tone.size() || outOnset >= out.size()) return {from, 0.0};
+    size_t const guess = outOnset > toneOnset ? outOnset - toneOnset : 0;
+    std::pair<size_t, double> best{guess, -1.0};
+    for (size_t lag = guess > 96 ? guess - 96 : 0; lag < guess + 96; ++lag) {
+        double const c = Correlation(out, tone, lag);
+        if (c > best.second) best = {lag, c};
+    }
+    return best;
+}
+
+// The sound front over the sample sounds and the offline mixer. Each frame runs the front's update
+// and then mixes the periods the output takes in 16 ms; the output is kept as the driver receives
+// it, as one channel: the five full-range speakers summed.
+class SoundMix : public ::testing::Test {
+protected:
+    // Frames (16 ms each) for a time; `frame` runs before each update.
+    template <typename Frame>
+    void Frames(int milliseconds, Frame frame) {
+        for (int elapsed = 0; elapsed < milliseconds; elapsed += 16) {
+            frame();
+            clAudio::getInstance()->update();
+            m_ms += 16;
+            while (m_out.size() < static_cast<size_t>(m_ms * kOutputRate / 1000.0)) {
+                MixPeriod();
+            }
+        }
+    }
+    void Frames(int milliseconds) {
+        Frames(milliseconds, [] {});
+    }
+    size_t Written() const { return m_out.size(); }
+    std::vector<double> const& Finish() const { return m_out; }
+
+private:
+    void MixPeriod() {
+        xarnCoreRenderPeriod();
+        std::vector<int32_t> frames(static_cast<size_t>(XARN_PERIOD_FRAMES) * XARN_OUTPUT_SPEAKERS);
+        CxarnCoreDevice::ConvertPeriod(frames.data(), xarnCoreGetMasterBuffer());
+        for (int i = 0; i < XARN_PERIOD_FRAMES; ++i) {
+            double sum = 0.0;
+            for (int ch = 0; ch < 5; ++ch) sum += frames[static_cast<size_t>(i * XARN_OUTPUT_SPEAKERS + ch)];
+            m_out.push_back(sum / 2147483648.0);
+        }
+    }
+
+    OfflineSoundFront m_front;
+    long m_ms = 0;
+    std::vector<double> m_out;
+};
 
 // The sound front over the sample sounds, with the driver of the build tree writing a WAV file.
 class SoundPlayback : public ::testing::Test {
@@ -73,9 +150,6 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(16));
         }
     }
-    static void Frames(int milliseconds) {
-        Frames(milliseconds, [] {});
-    }
     // Stops the sound system and returns the file as one channel: the five full-range speakers summed.
     std::vector<double> Finish() {
         clAudio::destroyInstance();
@@ -88,47 +162,15 @@ protected:
         }
         return mono;
     }
-    // The one-shot bank's tone at the output rate.
-    static std::vector<double> Oneshot(int n) {
-        return nsSoundTest::Resample(
-            nsSoundTest::ToneSamples(SoundSampleRoot() + "/data/sound/sample/SE_ONESHOT.zvb", n),
-            nsDataGen::kSoundSampleRate, kOutputRate);
-    }
-    // Where the tone starts in the output after frame `from`: aligned on the first clearly audible
-    // sample of each, then refined by correlation. Lag and correlation.
-    static std::pair<size_t, double> Find(std::vector<double> const& out, std::vector<double> const& tone, size_t from,
-                                          size_t to) {
-        size_t const toneOnset = Onset(tone, 0, tone.size());
-        size_t const outOnset = Onset(out, from, to);
-        if (toneOnset >= tone.size() || outOnset >= out.size()) return {from, 0.0};
-        size_t const guess = outOnset > toneOnset ? outOnset - toneOnset : 0;
-        std::pair<size_t, double> best{guess, -1.0};
-        for (size_t lag = guess > 96 ? guess - 96 : 0; lag < guess + 96; ++lag) {
-            double const c = Correlation(out, tone, lag);
-            if (c > best.second) best = {lag, c};
-        }
-        return best;
-    }
-    // The first sample in [from, to) above a tenth of the peak there.
-    static size_t Onset(std::vector<double> const& samples, size_t from, size_t to) {
-        size_t const end = std::min(samples.size(), to);
-        double peak = 0.0;
-        for (size_t i = from; i < end; ++i) peak = std::max(peak, std::fabs(samples[i]));
-        for (size_t i = from; i < end; ++i) {
-            if (peak > 0.0 && std::fabs(samples[i]) > 0.1 * peak) return i;
-        }
-        return samples.size();
-    }
-
     TempDir m_dir;
 };
 
-TEST_F(SoundPlayback, AOneshotPutsItsOwnToneIntoTheFileAtTheTablesLevel) {
+TEST_F(SoundMix, AOneshotPutsItsOwnToneIntoTheOutputAtTheTablesLevel) {
     struct stCase {
         char const* name;
         nsAudio::emOneshotType oneshot;
         float volume;  // < 0: the table's volume (1.0) through the plain call
-        int other;     // another tone, which the file must not hold there
+        int other;     // another tone, which the output must not hold there
     };
     stCase const cases[] = {
         {"credit at the table volume", nsAudio::ONESHOT_CREDIT, -1.0f, 3},
@@ -147,10 +189,11 @@ TEST_F(SoundPlayback, AOneshotPutsItsOwnToneIntoTheFileAtTheTablesLevel) {
         ASSERT_NE(id, 0u) << c.name;
         Frames(100);
         EXPECT_TRUE(nsAudio::SNDOneshotIsPlaying(c.oneshot)) << c.name;
-        while (nsAudio::SNDOneshotIsPlaying(c.oneshot)) Frames(50);
+        for (int i = 0; i < 200 && nsAudio::SNDOneshotIsPlaying(c.oneshot); ++i) Frames(50);
+        EXPECT_FALSE(nsAudio::SNDOneshotIsPlaying(c.oneshot)) << c.name;
         Frames(100);
     }
-    std::vector<double> const out = Finish();
+    std::vector<double> const& out = Finish();
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
         stCase const& c = cases[i];
         SCOPED_TRACE(c.name);
@@ -158,7 +201,7 @@ TEST_F(SoundPlayback, AOneshotPutsItsOwnToneIntoTheFileAtTheTablesLevel) {
         ASSERT_FALSE(tone.empty());
         size_t const next = i + 1 < marks.size() ? marks[i + 1] : out.size();
         auto const found = Find(out, tone, marks[i], next);
-        EXPECT_GT(found.second, 0.95) << "the tone is in the file";
+        EXPECT_GT(found.second, 0.95) << "the tone is in the output";
         double const level = Rms(out, found.first, tone.size()) / Rms(tone);
         EXPECT_NEAR(level, expected[i], 0.05 * expected[i]);
         EXPECT_LT(Find(out, Oneshot(c.other), marks[i], next).second, 0.5) << "another tone is told apart";
@@ -222,7 +265,7 @@ stLayerExpectation ExpectedLayer(int layer, long rpm) {
     return {volume / 5000.0, nsDataGen::EngineLayerFrequency(0, layer) * std::pow(2.0, cents / 1200.0)};
 }
 
-TEST_F(SoundPlayback, SweepingTheRpmFromIdleToTheLimiterCrossfadesTheEightLayersAlongTheirCurves) {
+TEST_F(SoundMix, SweepingTheRpmFromIdleToTheLimiterCrossfadesTheEightLayersAlongTheirCurves) {
     ASSERT_EQ(nsAudio::SNDEngineInitialize(0, 0, 0), 1) << "car kind 0 has engine set 0";
     ASSERT_EQ(nsAudio::SNDEnginePlay(0), 1);
     nsAudio::SNDEngineAccelOn(0);  // the muffler level climbs to full within four frames
@@ -239,7 +282,7 @@ TEST_F(SoundPlayback, SweepingTheRpmFromIdleToTheLimiterCrossfadesTheEightLayers
         marks.push_back(start + settle);
         marks.push_back(Written());
     }
-    std::vector<double> const out = Finish();
+    std::vector<double> const& out = Finish();
     double const amplitude = nsDataGen::kSoundEngineAmplitude;
     int heard[8] = {};
     for (size_t i = 0; i < rpms.size(); ++i) {
@@ -252,7 +295,6 @@ TEST_F(SoundPlayback, SweepingTheRpmFromIdleToTheLimiterCrossfadesTheEightLayers
             levels.push_back(e.level);
         }
         size_t const count = std::min<size_t>(marks[2 * i + 1] - marks[2 * i], static_cast<size_t>(0.18 * kOutputRate));
-        ASSERT_GT(count, static_cast<size_t>(0.05 * kOutputRate)) << "the mixer fell far behind";
         std::vector<double> const measured = SineAmplitudes(out, marks[2 * i], count, frequencies);
         for (int layer = 0; layer < 8; ++layer) {
             EXPECT_NEAR(measured[static_cast<size_t>(layer)] / amplitude, levels[static_cast<size_t>(layer)], 0.06)

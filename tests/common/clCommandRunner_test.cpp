@@ -21,6 +21,25 @@ TEST(CommandRunner, OffACabinetTheShellRunnerRunsNothing) {
     EXPECT_NE(std::string::npos, testing::internal::GetCapturedStdout().find("exit 7"));
 }
 
+TEST(CommandRunner, OffACabinetEachCommandIsOneLogLineWithItsLineBreaksShown) {
+    ::unsetenv("GAME_CABINET");
+    clShellCommandRunner runner;
+    struct stCase {
+        char const* command;
+        char const* line;
+    };
+    stCase const cases[] = {
+        {"su -c 'hwclock --hctosys'", "[CMD] not a cabinet, skipped: su -c 'hwclock --hctosys'\n"},
+        {"sudo route del default\nsudo route add default gw 192.168.1.1 \n",
+         "[CMD] not a cabinet, skipped: sudo route del default\\nsudo route add default gw 192.168.1.1 \\n\n"},
+    };
+    for (stCase const& c : cases) {
+        testing::internal::CaptureStdout();
+        runner.Run(c.command);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.line);
+    }
+}
+
 TEST(CommandRunner, OnACabinetTheShellRunnerRunsTheCommand) {
     ::setenv("GAME_CABINET", "1", 1);
     clShellCommandRunner runner;

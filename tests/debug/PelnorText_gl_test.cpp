@@ -1,11 +1,7 @@
 // The one-call debug texts enter their glyphs into the sequence layer's sprite manager.
 #include "debug/PelnorText.h"
 
-#include "common/clSpriteManager.h"
-#include "system/clGraphics.h"
-
-#include "support/GLTestWindow.h"
-#include "support/SpriteTestImages.h"
+#include "support/SpriteLayerTest.h"
 
 #include <gtest/gtest.h>
 
@@ -14,23 +10,7 @@
 
 namespace {
 
-class DebugText : public GLTest {
-protected:
-    void SetUp() override {
-        GLTest::SetUp();
-        images = std::make_unique<SpriteTestImages>();
-        new clGraphics();
-        layer()->begin();
-    }
-    void TearDown() override {
-        clGraphics::destroyInstance();
-        images.reset();
-        GLTest::TearDown();
-    }
-    static clSpriteManager* layer() { return clGraphics::getInstance()->getSpriteManager(); }
-
-    std::unique_ptr<SpriteTestImages> images;
-};
+class DebugText : public SpriteLayerTest {};
 
 TEST_F(DebugText, TheColourWordIsRedGreenBlueAlphaInEightBitsEach) {
     nsPelnor::DrawPrintEx({10, 20}, "AB", static_cast<int>(0xFF000080u), DATRUMS_LEFT_TOP, FONT_16);

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -55,6 +56,29 @@ protected:
 TEST_F(clDrawManagerTest, WithoutDrawShadersNoProgramIsBuilt) {
     EXPECT_EQ(clDrawManager::getInstance()->getProgramCount(), 0);
     EXPECT_EQ(clDrawManager::getInstance()->findProgram(0x13), nullptr);
+}
+
+TEST_F(clDrawManagerTest, FogChangesReachOpenGLOnlyUnderFogControl) {
+    clDrawManager& manager = *clDrawManager::getInstance();
+    EXPECT_FALSE(manager.isFog());
+    EXPECT_FALSE(manager.isFogControl());
+    struct stCase {
+        bool control;
+        bool fog;
+        char const* call;  // null: nothing is sent
+    };
+    for (stCase const c : {stCase{false, true, nullptr}, stCase{false, false, nullptr}, stCase{true, true, "glEnable"},
+                           stCase{true, false, "glDisable"}, stCase{true, false, "glDisable"}}) {
+        manager.setFogControl(c.control);
+        m_recorder->clear();
+        manager.setFog(c.fog);
+        EXPECT_EQ(manager.isFog(), c.fog);
+        if (c.call == nullptr) {
+            EXPECT_TRUE(m_recorder->calls().empty());
+        } else {
+            EXPECT_EQ(m_recorder->calls(), std::vector<std::string>{GLCall(c.call, GL_FOG)});
+        }
+    }
 }
 
 TEST_F(clDrawManagerTest, TheQueueRefusesTheMeshPastItsSizeVisibly) {

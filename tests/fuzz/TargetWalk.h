@@ -1,6 +1,8 @@
 #pragma once
 
 #include "game/ghost/GhostDirectory.h"
+#include "game/ghost/stGhostNonPinPlayerData.h"
+#include "game/ghost/stGhostPinPlayerData.h"
 #include "network/clProtocolTarget.h"
 #include "network/clTargetPackage.h"
 #include "network/clTargetReceiver.h"
@@ -40,6 +42,31 @@ inline int32_t Get32(uint8_t const* p) {
                                 static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
 }
 
+// A record file reads only when it has exactly its image size, and what it reads writes an image
+// that reads back to itself.
+template <class tRecord>
+void CheckRecordImage(std::vector<uint8_t> const& body) {
+    tRecord record;
+    bool const taken = record.SetImage(body);
+    Require(taken == (body.size() == tRecord::IMAGE_SIZE));
+    if (taken) {
+        std::vector<uint8_t> const image = record.GetImage();
+        Require(image.size() == tRecord::IMAGE_SIZE);
+        tRecord again;
+        Require(again.SetImage(image) && again.GetImage() == image);
+    }
+}
+
+inline void CheckRecord(std::vector<uint8_t> const& package, clTargetPackage::stFile const& file) {
+    std::vector<uint8_t> const body(package.begin() + static_cast<std::ptrdiff_t>(file.offset),
+                                    package.begin() + static_cast<std::ptrdiff_t>(file.offset + file.size));
+    if (nsGhostData::IsPlainFileIn(file.path, nsGhostData::PIN_PLAYER_DIRECTORY)) {
+        CheckRecordImage<stGhostPinPlayerData>(body);
+    } else if (nsGhostData::IsPlainFileIn(file.path, nsGhostData::NON_PIN_PLAYER_DIRECTORY)) {
+        CheckRecordImage<stGhostNonPinPlayerData>(body);
+    }
+}
+
 inline void CheckPackage(std::vector<uint8_t> const& package) {
     std::vector<clTargetPackage::stFile> files;
     std::string why;
@@ -56,6 +83,7 @@ inline void CheckPackage(std::vector<uint8_t> const& package) {
         Require(file.path.find("..") == std::string::npos);
     }
     Require(end == package.size());
+    CheckRecord(package, files.front());
 }
 
 inline stCounts Walk(uint8_t const* data, size_t size) {

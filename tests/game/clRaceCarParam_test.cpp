@@ -95,7 +95,7 @@ TEST(RaceCarParam, EntriesOutsideTheTableAreNeitherStoredNorRead) {
 // cabinet's entry, a rival's, and two entries outside the table (which stand for entry 0).
 TEST(RaceCarParam, EachUpdateCopiesTheEnginesAnswersOfThatFrame) {
     clGame* const game = new clGame();
-    clRaceCarParam& param = game->m_race_car_param;
+    clRaceCarParam& param = game->m_car_param;
     param.Init();
     int const ownCycle[] = {0, 5, 11, -1, 2};
     int frames = 0;
@@ -107,7 +107,7 @@ TEST(RaceCarParam, EachUpdateCopiesTheEnginesAnswersOfThatFrame) {
     race.afterStep = [&] {
         int const own = ownCycle[frames % 5];
         int const mine = own >= 0 && own <= 10 ? own : 0;
-        game->m_entry_index = own;
+        game->m_own_pcb = own;
         game->UpdateInfo();
         SInfoCarCamera camera;
         SInfoCarCamera held;

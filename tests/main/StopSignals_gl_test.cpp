@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -23,26 +26,36 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr char STANDBY_LINE[] = "[SEQ] standby: close the window or press q to quit";
+constexpr char STANDBY_LINE[] = "[SEQ] standby: close the window, press Escape or q, or Ctrl-C to quit";
 constexpr char CLOCK_LINE[] = "[CMD] not a cabinet, skipped: su -c 'hwclock --hctosys'";
-constexpr char PAGE_CACHE_LINE[] = "[CMD] not a cabinet, skipped: su -c 'sysctl -w vm.drop_caches=3 > /dev/null'";
+// The command ends with a line break, which the log shows as "\n".
+constexpr char PAGE_CACHE_LINE[] =
+    "[CMD] not a cabinet, skipped: su -c 'sysctl -w vm.drop_caches=3 > /dev/null'\\n";
+constexpr char SHUTDOWN_LINE[] = "[MAIN] shutdown finished";
+constexpr char DISPLAY_LOST_LINE[] = "[MAIN] the display went away: the game ends";
 
 // The game's program running in a run directory of its own over the sample tree, its standard
 // output and error read line by line through one pipe.
 class clRunningGame {
 public:
-    explicit clRunningGame(std::string const& directory) {
+    // `display`: the X display to play on instead of the test's own (empty: the test's).
+    explicit clRunningGame(std::string const& directory, std::string const& display = "") {
         // The child's environment is made before the fork: never a cabinet (no shell command of
         // the game is run), and no leak report of a sanitizer build, whose SDL and X libraries
         // keep allocations of their own.
         std::vector<std::string> variables;
         for (char** entry = environ; *entry != nullptr; ++entry) {
             std::string const variable = *entry;
-            if (variable.rfind("GAME_CABINET=", 0) != 0 && variable.rfind("ASAN_OPTIONS=", 0) != 0) {
+            bool const replaced = !display.empty() && variable.rfind("DISPLAY=", 0) == 0;
+            if (variable.rfind("GAME_CABINET=", 0) != 0 && variable.rfind("ASAN_OPTIONS=", 0) != 0 &&
+                variable.rfind("GAME_VIRTUAL_DISPLAY=", 0) != 0 && !replaced) {
                 variables.push_back(variable);
             }
         }
         variables.emplace_back("ASAN_OPTIONS=detect_leaks=0");
+        if (!display.empty()) {
+            variables.push_back("DISPLAY=" + display);
+        }
         std::vector<char*> envp;
         for (std::string& variable : variables) {
             envp.push_back(variable.data());
@@ -153,6 +166,17 @@ private:
     std::vector<std::string> m_lines;
 };
 
+// The game ends by itself within a minute with the exit status and the last line given, never
+// through a signal.
+void ExpectEnd(clRunningGame& game, int code, char const* lastLine) {
+    int const status = game.waitForEnd(std::chrono::seconds(60));
+    std::vector<std::string> const& lines = game.lines();
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status << "\n" << testing::PrintToString(lines);
+    EXPECT_EQ(WEXITSTATUS(status), code) << testing::PrintToString(lines);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), lastLine) << testing::PrintToString(lines);
+}
+
 std::ptrdiff_t Position(std::vector<std::string> const& lines, std::string const& line) {
     auto const found = std::find(lines.begin(), lines.end(), line);
     return found == lines.end() ? -1 : found - lines.begin();
@@ -174,12 +198,14 @@ TEST(StopSignals, TheGameQuitsThroughItsNormalShutdownWithStatusZero) {
         ASSERT_TRUE(game.waitForLine(STANDBY_LINE, std::chrono::seconds(120)))
             << "no standby line while the game runs:\n" << testing::PrintToString(game.lines());
         game.signal(number);
-        int const status = game.waitForEnd(std::chrono::seconds(60));
+        ASSERT_NO_FATAL_FAILURE(ExpectEnd(game, 0, SHUTDOWN_LINE));
         std::vector<std::string> const& lines = game.lines();
-        ASSERT_TRUE(WIFEXITED(status)) << "status " << status << "\n" << testing::PrintToString(lines);
-        EXPECT_EQ(WEXITSTATUS(status), 0) << testing::PrintToString(lines);
-        ASSERT_FALSE(lines.empty());
-        EXPECT_EQ(lines.front(), "main");
+        EXPECT_EQ(Position(lines, "main"), -1) << "no bare program name in the log";
+        for (std::string const& line : lines) {
+            if (line.find("su -c") != std::string::npos) {
+                EXPECT_EQ(line.rfind("[CMD] ", 0), 0u) << "a command is logged only in its [CMD] line: " << line;
+            }
+        }
         std::ptrdiff_t const clock = Position(lines, CLOCK_LINE);
         std::ptrdiff_t const standby = Position(lines, STANDBY_LINE);
         std::ptrdiff_t const pageCache = Position(lines, PAGE_CACHE_LINE);
@@ -188,6 +214,96 @@ TEST(StopSignals, TheGameQuitsThroughItsNormalShutdownWithStatusZero) {
         for (std::string const& line : lines) {
             EXPECT_EQ(line.find("XIO"), std::string::npos) << "the display went before the game: " << line;
         }
+    }
+}
+
+// A virtual display of the test's own, which the test can take away.
+class clOwnDisplay {
+public:
+    clOwnDisplay() {
+        int ends[2];
+        if (pipe(ends) != 0) {
+            return;
+        }
+        std::string const fd = std::to_string(ends[1]);
+        m_pid = fork();
+        if (m_pid == 0) {
+            close(ends[0]);
+            int const quiet = open("/dev/null", O_WRONLY);
+            dup2(quiet, STDOUT_FILENO);
+            dup2(quiet, STDERR_FILENO);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1360x768x24", "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(ends[1]);
+        // Xvfb writes its display number once it accepts clients.
+        std::string number;
+        for (;;) {
+            pollfd wait{ends[0], POLLIN, 0};
+            if (poll(&wait, 1, 60000) <= 0) {
+                break;
+            }
+            char c = 0;
+            if (read(ends[0], &c, 1) != 1 || c == '\n') {
+                break;
+            }
+            number += c;
+        }
+        close(ends[0]);
+        if (number.empty()) {
+            return;
+        }
+        // The number comes as the server starts; a client is let in a moment later.
+        std::string const name = ":" + number;
+        for (int attempt = 0; attempt < 600; ++attempt) {
+            if (Display* const display = XOpenDisplay(name.c_str())) {
+                XCloseDisplay(display);
+                m_name = name;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    ~clOwnDisplay() { end(); }
+    clOwnDisplay(clOwnDisplay const&) = delete;
+    clOwnDisplay& operator=(clOwnDisplay const&) = delete;
+
+    std::string const& name() const { return m_name; }
+    // The server is killed outright, as a crashed or closed X server goes.
+    void end() {
+        if (m_pid > 0) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+            m_pid = -1;
+        }
+    }
+
+private:
+    pid_t m_pid = -1;
+    std::string m_name;
+};
+
+// The X server goes away under the running game: it ends with status 1 and one line saying so,
+// never with a signal (the sound mixer and the worker threads must not run on into a freed heap).
+TEST(DisplayLoss, TheGameEndsWithStatusOneAndOneLineWhenItsDisplayGoesAway) {
+    std::string const sample = SampleTreeRoot();
+    ASSERT_FALSE(sample.empty()) << "the sample tree could not be written";
+    for (int const afterMs : {0, 1500}) {
+        SCOPED_TRACE(afterMs);
+        clOwnDisplay display;
+        ASSERT_FALSE(display.name().empty()) << "no virtual display";
+        TempDir run;
+        fs::create_directory_symlink(fs::path(sample) / "data", fs::path(run.path()) / "data");
+        clRunningGame game(run.path(), display.name());
+        ASSERT_TRUE(game.started());
+        ASSERT_TRUE(game.waitForLine(STANDBY_LINE, std::chrono::seconds(120)))
+            << testing::PrintToString(game.lines());
+        std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
+        display.end();
+        ASSERT_NO_FATAL_FAILURE(ExpectEnd(game, 1, DISPLAY_LOST_LINE));
+        std::vector<std::string> const& lines = game.lines();
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), DISPLAY_LOST_LINE), 1);
     }
 }
 

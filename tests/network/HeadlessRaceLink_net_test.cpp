@@ -11,6 +11,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <map>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -24,14 +26,13 @@ namespace {
 using namespace nsNetTest;
 
 constexpr int GROUP = 1;
-constexpr int TOTAL = 4;
 
 // One cabinet's headless race; its standard output goes to ROOT/out.txt.
 class clRaceProcess {
 public:
-    clRaceProcess(clNamespaceThread& space, std::string const& root, int pcb) : m_out(root + "/out.txt") {
+    clRaceProcess(clNamespaceThread& space, std::string const& root, int pcb, int total) : m_out(root + "/out.txt") {
         std::vector<std::string> words{HEADLESS_RACE_PROGRAM, "--city", "chicago", "--link",
-                                       std::to_string(GROUP) + "/" + std::to_string(pcb) + "/" + std::to_string(TOTAL),
+                                       std::to_string(GROUP) + "/" + std::to_string(pcb) + "/" + std::to_string(total),
                                        "--root", root, "--frame-ms", "1"};
         std::vector<char*> argv;
         for (std::string& word : words) argv.push_back(word.data());
@@ -96,20 +97,20 @@ private:
 
 class LinkedHeadlessRace : public ::testing::Test {
 protected:
-    bool Make() {
+    bool Make(int total = 4) {
         std::vector<uint32_t> addresses;
-        for (int pcb = 0; pcb < TOTAL; ++pcb) addresses.push_back(CabinetAddress(GROUP, pcb, TOTAL));
+        for (int pcb = 0; pcb < total; ++pcb) addresses.push_back(CabinetAddress(GROUP, pcb, total));
         lan = std::make_unique<clTestLan>(addresses);
         if (!lan->failure().empty()) return false;
-        for (int pcb = 0; pcb < TOTAL; ++pcb) {
+        for (int pcb = 0; pcb < total; ++pcb) {
             dirs.push_back(std::make_unique<TempDir>());
             MakeSaveTree(dirs.back()->path());
             std::ofstream(dirs.back()->file("save0/ifconfig.txt"))
-                << InterfaceText(CabinetAddress(GROUP, pcb, TOTAL), pcb);
+                << InterfaceText(CabinetAddress(GROUP, pcb, total), pcb);
         }
-        for (int pcb = 0; pcb < TOTAL; ++pcb) {
+        for (int pcb = 0; pcb < total; ++pcb) {
             races.push_back(std::make_unique<clRaceProcess>(lan->at(static_cast<size_t>(pcb)),
-                                                            dirs[static_cast<size_t>(pcb)]->path(), pcb));
+                                                            dirs[static_cast<size_t>(pcb)]->path(), pcb, total));
         }
         return true;
     }
@@ -124,14 +125,47 @@ protected:
     std::vector<std::unique_ptr<clRaceProcess>> races;
 };
 
+// A grid slot's goal time and place as one cabinet printed them ("grid N: WHO goal time T s,
+// place P").
+struct stPrintedSlot {
+    double goalTime = -1.0;
+    int place = 0;
+    bool player = false;  // this cabinet's own car
+};
+
+std::map<int, stPrintedSlot> PrintedSlots(std::string const& output) {
+    std::map<int, stPrintedSlot> slots;
+    std::istringstream in(output);
+    std::string text;
+    while (std::getline(in, text)) {
+        int grid = 0;
+        char who[16] = {};
+        stPrintedSlot slot;
+        if (std::sscanf(text.c_str(), "grid %d: %15s goal time %lf s, place %d", &grid, who, &slot.goalTime,
+                        &slot.place) == 4) {
+            slot.player = std::string(who) == "player";
+            slots[grid] = slot;
+        }
+    }
+    return slots;
+}
+
 #define MAKE_OR_SKIP()                                                                       \
     if (!Make()) {                                                                           \
         GTEST_SKIP() << "NOT TESTED: no network namespaces here (" << lan->failure() << ")"; \
     }
 
-TEST_F(LinkedHeadlessRace, FourCabinetsFinishWithTheSameResultOrder) {
-    MAKE_OR_SKIP();
-    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+// Every cabinet prints the same goal time for a slot (the one its own cabinet measured) and the
+// places in the order of those times.
+class LinkedHeadlessRaceOf : public LinkedHeadlessRace, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LinkedHeadlessRaceOf, EveryCabinetFinishesWithTheSameGoalTimesInTheOrderOfThePlaces) {
+    int const total = GetParam();
+    if (!Make(total)) {
+        GTEST_SKIP() << "NOT TESTED: no network namespaces here (" << lan->failure() << ")";
+    }
+    // Only bounds a hang: a loaded machine or a sanitizer build steps the races slowly.
+    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(180);
     for (auto& race : races) ASSERT_TRUE(race->started());
     for (auto& race : races) ASSERT_EQ(race->wait(deadline), 0) << Outputs();
     std::string const order = races[0]->line("order");
@@ -140,13 +174,40 @@ TEST_F(LinkedHeadlessRace, FourCabinetsFinishWithTheSameResultOrder) {
     int grid = 0;
     int seen = 0;
     while (grids >> grid) ++seen;
-    EXPECT_EQ(seen, TOTAL) << Outputs();
+    EXPECT_EQ(seen, total) << Outputs();
+    std::map<int, stPrintedSlot> const first = PrintedSlots(races[0]->output());
+    ASSERT_EQ(first.size(), static_cast<size_t>(total)) << Outputs();
     for (auto& race : races) {
         EXPECT_EQ(race->line("result").rfind(" finished", 0), 0u) << Outputs();
         EXPECT_EQ(race->line("order"), order) << Outputs();
         EXPECT_EQ(race->line("link"), "") << Outputs();
+        std::map<int, stPrintedSlot> const slots = PrintedSlots(race->output());
+        ASSERT_EQ(slots.size(), first.size()) << Outputs();
+        // The player's own result agrees with its slot in the list.
+        int rank = 0;
+        double goalTime = 0.0;
+        ASSERT_EQ(std::sscanf(race->line("result").c_str(), " finished, rank %d, goal time %lf s", &rank, &goalTime), 2)
+            << Outputs();
+        for (auto const& entry : slots) {
+            stPrintedSlot const& slot = entry.second;
+            if (slot.player) {
+                EXPECT_NEAR(slot.goalTime, goalTime, 0.020) << Outputs();
+                EXPECT_EQ(slot.place, rank) << Outputs();
+            }
+            ASSERT_GE(slot.goalTime, 0.0) << "grid " << entry.first << "\n" << Outputs();
+            EXPECT_NEAR(slot.goalTime, first.at(entry.first).goalTime, 0.020) << "grid " << entry.first << "\n"
+                                                                               << Outputs();
+            EXPECT_EQ(slot.place, first.at(entry.first).place) << "grid " << entry.first << "\n" << Outputs();
+            for (auto const& other : slots) {
+                if (other.second.place > slot.place) {
+                    EXPECT_LE(slot.goalTime, other.second.goalTime) << Outputs();
+                }
+            }
+        }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Cabinets, LinkedHeadlessRaceOf, ::testing::Values(2, 4));
 
 TEST_F(LinkedHeadlessRace, ACabinetKilledMidRaceEndsTheOthersRacesWithTheLinkLost) {
     MAKE_OR_SKIP();

@@ -299,17 +299,17 @@ TEST_F(CabinetProcesses, ACabinetCutOffTheBridgeIsDroppedAndRelinksWhenBack) {
 // The files of a stored player, as save-tree paths: record, photo, and trails of courses 1-4.
 std::vector<std::string> PinPlayerFiles(int pcb, int serial) {
     clGhostId const id{clGhostId::TYPE_PPL, serial, pcb};
-    std::vector<std::string> files{nsGhostData::GetPinPlayerFileName(id), nsGhostData::GetPhotoFileName(id, 0)};
+    std::vector<std::string> files{nsGhostData::GetGhostFileName(id, enGameCourseId_None), nsGhostData::GetPhotoFileName(id, enGameCourseId_None)};
     for (int course = 1; course <= 4; ++course) {
-        files.push_back(nsGhostData::GetTrailFileName(id, course));
+        files.push_back(nsGhostData::GetTrailFileName(id, static_cast<enGameCourseId>(course)));
     }
     return files;
 }
 
 std::vector<std::string> NonPinPlayerFiles(int pcb, int serial, int course) {
     clGhostId const id{clGhostId::TYPE_NPL, serial, pcb};
-    return {nsGhostData::GetNonPinPlayerFileName(id, course), nsGhostData::GetPhotoFileName(id, course),
-            nsGhostData::GetTrailFileName(id, course)};
+    return {nsGhostData::GetGhostFileName(id, static_cast<enGameCourseId>(course)), nsGhostData::GetPhotoFileName(id, static_cast<enGameCourseId>(course)),
+            nsGhostData::GetTrailFileName(id, static_cast<enGameCourseId>(course))};
 }
 
 // The bytes of a file, and whether it exists.
@@ -414,6 +414,22 @@ TEST_F(PlayerTransfer, PlayersStoredOnOneCabinetArriveByteIdenticalOnTheOtherThr
             if (to != 3) {
                 EXPECT_TRUE(SameFile(3, to, path)) << to;
             }
+        }
+    }
+    // Every receiver's store finds the players by id and the PIN player by its PIN too.
+    for (int to = 0; to < TOTAL; ++to) {
+        auto const searched = [](int bits) { return [bits](stView const& v) { return v.number("search") == bits; }; };
+        if (to != 1) {
+            cabinets[static_cast<size_t>(to)]->send("search 42 1");
+            EXPECT_TRUE(WaitAll(1 << to, searched(3))) << to << Views();
+            cabinets[static_cast<size_t>(to)]->send("search 42 2");
+            EXPECT_TRUE(WaitAll(1 << to, searched(0))) << "another cabinet's id " << to << Views();
+        }
+        if (to != 3) {
+            cabinets[static_cast<size_t>(to)]->send("searchnpl 5 3 3");
+            EXPECT_TRUE(WaitAll(1 << to, searched(4))) << to << Views();
+            cabinets[static_cast<size_t>(to)]->send("searchnpl 5 3 2");
+            EXPECT_TRUE(WaitAll(1 << to, searched(0))) << "another course " << to << Views();
         }
     }
     // Merge packages are counted as they go to the play state; the stacked one is not.

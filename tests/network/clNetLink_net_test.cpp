@@ -345,15 +345,15 @@ protected:
     // Stores a PIN player of pcb 0 with a record of record bytes.
     stGhostPinPlayerData const& StorePlayer(int serial) {
         clGhostId const id{clGhostId::TYPE_PPL, serial, 0};
-        uint8_t const pin[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 1, 2};
-        stGhostPinPlayerData const record(id, serial, pin, 0, std::vector<uint8_t>(50, static_cast<uint8_t>(serial)));
-        clFileSaveSystem file;
-        EXPECT_TRUE(file.open(nsGhostData::GetPinPlayerFileName(id), "wb"));
-        file.write(record.bytes().data(), 1, record.bytes().size());
-        EXPECT_TRUE(file.close());
-        EXPECT_TRUE(store->addPinPlayerData(nsGhostData::GetPinPlayerFileName(id).c_str()));
+        char const pin[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 1, 2};
+        stGhostPinPlayerData record;
+        record.m_header.m_id = id;
+        std::copy(pin, pin + 12, record.m_pin.begin());
+        record.m_history.m_count = static_cast<uint16_t>(serial);
+        EXPECT_TRUE(record.Save(""));
+        EXPECT_TRUE(store->addPinPlayerData(nsGhostData::GetGhostFileName(id, enGameCourseId_None).c_str()));
         for (stGhostPinPlayerData const* stored : store->getPinPlayerDataNoSortList()) {
-            if (stored->getId() == id) {
+            if (stored->GetId() == id) {
                 return *stored;
             }
         }
@@ -400,8 +400,9 @@ std::vector<uint8_t> OneRecordPackage(std::string const& path, int serial = 7, b
     header.setPath(0, path);
     std::vector<uint8_t> package;
     clGhostId const id{clGhostId::TYPE_PPL, serial, 1};
-    stGhostPinPlayerData const record(id, 5, nullptr, 0, std::vector<uint8_t>(20, 0x5A));
-    EXPECT_TRUE(clTargetPackage::Pack(header, {record.bytes()}, gzip, package));
+    stGhostPinPlayerData record;
+    record.m_header.m_id = id;
+    EXPECT_TRUE(clTargetPackage::Pack(header, {record.GetImage()}, gzip, package));
     return package;
 }
 
@@ -433,9 +434,7 @@ TEST_F(MergingCabinets, HostilePackagesAreRefusedWithALogLineWriteNothingAndAGoo
         toZero->write(ChunkFrame(good, 0, 1300, 2097152));      // size of 2 MiB
         toZero->write(ChunkFrame(good, 0, 1300, size));         // a first chunk,
         toZero->write(ChunkFrame(good, 600, 900, size));        // then one overlapping it
-        int const climbingSize = static_cast<int>(climbing.size());
-        toZero->write(ChunkFrame(climbing, 0, 1300, climbingSize));
-        toZero->write(ChunkFrame(climbing, 1300, climbingSize - 1300, climbingSize));
+        WritePackage(*toZero, climbing, false);
         for (size_t offset = 0; offset < bomb.size(); offset += 1300) {
             int const length = static_cast<int>(std::min<size_t>(1300, bomb.size() - offset));
             toZero->write(ChunkFrame(bomb, static_cast<int>(offset), length, static_cast<int>(bomb.size())));
@@ -452,12 +451,13 @@ TEST_F(MergingCabinets, HostilePackagesAreRefusedWithALogLineWriteNothingAndAGoo
     std::fflush(stdout);
     std::string const log = ::testing::internal::GetCapturedStdout();
     ASSERT_TRUE(refused) << log;
-    EXPECT_NE(log.find("[NET]player package chunk from pcb 1 refused: offset 0 length -5"), std::string::npos) << log;
+    EXPECT_NE(log.find("[NET] player package chunk from pcb 1 refused: offset 0 length -5"), std::string::npos) << log;
     EXPECT_NE(log.find("length 2147483632"), std::string::npos) << log;
     EXPECT_NE(log.find("size 2097152"), std::string::npos) << log;
-    EXPECT_NE(log.find("offset 600 size 1636 do not continue the package at 1300"), std::string::npos) << log;
-    EXPECT_NE(log.find("[NET]player package from pcb 1 refused: file name"), std::string::npos) << log;
-    EXPECT_NE(log.find("[NET]player package from pcb 1 refused: not a gzip stream, damaged, or unpacking to 2 MiB"),
+    EXPECT_NE(log.find("offset 600 size " + std::to_string(size) + " do not continue the package at 1300"),
+              std::string::npos) << log;
+    EXPECT_NE(log.find("[NET] player package from pcb 1 refused: file name"), std::string::npos) << log;
+    EXPECT_NE(log.find("[NET] player package from pcb 1 refused: not a gzip stream, damaged, or unpacking to 2 MiB"),
               std::string::npos) << log;
     EXPECT_TRUE(FilesWritten().empty());
     EXPECT_FALSE(game->m_merge_receiving);
@@ -498,7 +498,7 @@ TEST_F(MergingCabinets, StackedPlayersWaitForBackgroundWorkAndASecondOneIsKeptNo
     ASSERT_TRUE(Step([&] { return net(0).getTargetStackSize() == 0; }));
     Step([] { return false; }, 20);
     EXPECT_EQ(FilesWritten().size(), 4u) << "both players' records in both trees; the non-PIN one is dropped";
-    EXPECT_TRUE(store->getNonPinPlayerDataNoSortList(3).empty());
+    EXPECT_TRUE(store->getNonPinPlayerDataNoSortList(enGameCourseId_SanFrancisco).empty());
 }
 
 TEST_F(MergingCabinets, AFiveEntryListGoesAsTwoBlocksAndAnEndAndABlockOfFiveIsRefused) {
@@ -544,7 +544,7 @@ TEST_F(MergingCabinets, AFiveEntryListGoesAsTwoBlocksAndAnEndAndABlockOfFiveIsRe
     std::fflush(stdout);
     std::string const log = ::testing::internal::GetCapturedStdout();
     ASSERT_TRUE(ended);
-    EXPECT_NE(log.find("[NET]target list block from pcb 1 with 5 entries refused"), std::string::npos) << log;
+    EXPECT_NE(log.find("[NET] target list block from pcb 1 with 5 entries refused"), std::string::npos) << log;
 }
 
 TEST_F(MergingCabinets, MergeMessagesGoToLinkedPeersOtherThanTheOwnAndArriveWithTheirValues) {

@@ -63,7 +63,8 @@ TEST_F(MergeFields, WithoutJoinMembersEveryMemberPublishesAnyMergeJoinState) {
 }
 
 TEST_F(MergeFields, AloneTheCabinetQueuesNoPlayerAndSendsNoMergeMessage) {
-    stGhostPinPlayerData const player(clGhostId{clGhostId::TYPE_PPL, 1, 2}, 0, nullptr, 0, {});
+    stGhostPinPlayerData player;
+    player.m_header.m_id = clGhostId(clGhostId::TYPE_PPL, 1, 2);
     EXPECT_TRUE(net->sendTarget(player, 15, true, true, 0)) << "nothing to do is no failure";
     EXPECT_EQ(net->getSendTargetCount(), 0);
     for (int pcb = -1; pcb <= 4; ++pcb) {

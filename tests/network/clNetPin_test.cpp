@@ -75,15 +75,15 @@ TEST_F(PinFields, AnAnnouncementAndItsAnswersSitAtTheirBytesAndAnswersAreReadFor
 TEST_F(PinFields, TheJoinPinAndTheDummyGhostIdTravelAsTheirImages) {
     net->setJoinPinCode(PIN);
     clGhostId id;
-    id.type = 2;
-    id.serial = 999999;
-    id.cabinet = -3;
+    id.m_type = 2;
+    id.m_serial = 999999;
+    id.m_pcbid = -3;
     net->setDummyGhostId(&id);
     GD const own = net->getOwnGameData();
     EXPECT_EQ(std::memcmp(own.data() + 42, PIN, 12), 0);
     EXPECT_EQ(own.get32(56), 2u);
     EXPECT_EQ(own.get32(60), 999999u);
-    EXPECT_EQ(own.get32(64), 0xFFFFFFFDu);
+    EXPECT_EQ(own.get32(64), 2147483647u) << "a negative cabinet is held at the top of its range";
 
     net->setPeerForTest(3, true, own);
     char code[12] = {};
@@ -96,9 +96,9 @@ TEST_F(PinFields, TheJoinPinAndTheDummyGhostIdTravelAsTheirImages) {
 
 TEST_F(PinFields, ANearPinSlotHoldsUseKindIdAndDateAndClearingTheUseKeepsTheRest) {
     clGhostId id;
-    id.type = 1;
-    id.serial = 1234;
-    id.cabinet = 2;
+    id.m_type = 1;
+    id.m_serial = 1234;
+    id.m_pcbid = 2;
     clDateTime const date(2026, 3, 4, 5, 6, 7, 890, 0);
     net->setNearPin(1, true, true, id, date);
     GD const own = net->getOwnGameData();

@@ -83,7 +83,7 @@ TEST_F(Link, AFailedAddressChangeIsReportedAndTriedAgainWithTheSameSettings) {
         ScopedCommandRecorder refusing(1);
         testing::internal::CaptureStdout();
         link.setInterfaceAddress();
-        EXPECT_NE(testing::internal::GetCapturedStdout().find("[NET]failed to change eth0 settings"),
+        EXPECT_NE(testing::internal::GetCapturedStdout().find("[NET] failed to change eth0 settings"),
                   std::string::npos);
         EXPECT_EQ(refusing.commands().size(), 1u) << "the settings are not read after a failure";
     }

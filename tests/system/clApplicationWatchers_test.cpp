@@ -211,7 +211,7 @@ protected:
         Watchers::SetUp();
         game()->m_mode = 2;
         game()->m_mode2 = 2;
-        game()->m_own_position = 0;
+        game()->m_own_pcb = 0;
         game()->m_battle = 1;
         rival.setBit(clProtocolGameData::FLAGS, 4, true);       // play
         rival.setBit(clProtocolGameData::JOIN_BITS, 5, true);   // battle

@@ -287,13 +287,20 @@ TEST_F(Wheel, LateAnswersAreWaitedForUpToTheBound) {
     Tick(40);
     EXPECT_FALSE(kb()->isErrorSet());
     EXPECT_GT(board().commands(), before) << "commands go on once each late answer is in";
-    m_line->setAnswerDelay(5000);
+    // A minute late: nothing comes within these ticks. The bound is counted in the driver's own
+    // ticks from the command that went out last (an answer still on its way from the 25 ms
+    // delay may come in first and let one more command go).
+    m_line->setAnswerDelay(60000);
     int ticks = 0;
-    for (; ticks < 100 && !kb()->isErrorSet(); ++ticks) {
-        kb()->exec();  // five seconds late: nothing comes within these ticks
+    int sinceCommand = 0;
+    for (; ticks < 300 && !kb()->isErrorSet(); ++ticks) {
+        bool const waited = kb()->isWaitingForAnswer();
+        kb()->exec();
+        sinceCommand = !waited && kb()->isWaitingForAnswer() ? 0 : sinceCommand + 1;
         m_line->service(0);
     }
-    EXPECT_LE(ticks, clKickback::ANSWER_WAIT_TICKS + 2);
+    EXPECT_TRUE(kb()->isErrorSet());
+    EXPECT_EQ(sinceCommand, clKickback::ANSWER_WAIT_TICKS + 1) << "the tick after the bound raises the error";
     EXPECT_STREQ(kb()->getErrorString(), "E20");
 }
 

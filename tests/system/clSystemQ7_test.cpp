@@ -105,6 +105,33 @@ TEST_F(BoardSupport, ABoardThatNeverAnswersFailsStartUp) {
     EXPECT_EQ(q7jvio_info.txed_ix, 0) << "no tick runs";
 }
 
+// A board that is slow at power-on is still found: answers that come after the next board period,
+// or first answers that are lost and send the connection through its long reset.
+TEST_F(BoardSupport, StartUpFindsABoardWhoseFirstAnswersComeLateOrAreLost) {
+    struct stCase {
+        char const* name;
+        int delayMs;
+        int lost;
+        int addressFailures;
+    };
+    stCase const cases[] = {
+        {"every answer 30 ms late", 30, 0, 0},
+        {"the first three answers lost", 0, 3, 3},
+    };
+    for (stCase const& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_line.setAnswerDelay(c.delayMs);
+        m_line.board().dropAnswers(c.lost);
+        ASSERT_TRUE(Start());
+        EXPECT_FALSE(clSystemQ7::isError());
+        EXPECT_EQ(q7jvio_info.address_ng, c.addressFailures);
+        EXPECT_EQ(m_line.board().masterId(), "orvex ltd.;Q7;Ver0.50;JPN");
+        EXPECT_EQ(clSystemQ7::getPCBReport(clSystemQ7::REPORT_NODE_ID),
+                  "orvex ltd.;JVIO-07;Ver1.00;JVS I/O board emulator");
+        clSystemQ7::final();
+    }
+}
+
 TEST_F(BoardSupport, AMissingLineFailsStartUpAtOnce) {
     setenv("GAME_JVS_DEVICE", "/nonexistent/jvs-line", 1);
     EXPECT_FALSE(clSystemQ7::init(true, false));

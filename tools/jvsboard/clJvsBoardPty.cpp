@@ -1,5 +1,6 @@
 #include "clJvsBoardPty.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -18,16 +19,27 @@ int clJvsBoardPty::service(int timeoutMs) {
     if (!m_pty.isOpen()) {
         return 0;
     }
+    using Clock = std::chrono::steady_clock;
+    auto const msUntil = [](Clock::time_point at) {
+        return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(at - Clock::now()).count());
+    };
     int const before = m_board.requests();
-    auto const deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    auto const deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     int written = 0;
     for (;;) {
-        int const left = static_cast<int>(
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count());
-        // Once a request was handled, only take what is already waiting.
-        int const wait = m_board.requests() != before ? 0 : std::max(left, 0);
+        written += WriteDue();
+        int const left = std::max(msUntil(deadline), 0);
+        // Once a request was handled, only take what is already waiting, or wait for a late
+        // answer to fall due.
+        int wait = m_board.requests() != before ? 0 : left;
+        if (!m_due.empty()) {
+            wait = std::clamp(msUntil(m_due.front().at) + 1, 0, left);
+        }
         pollfd ready{m_pty.master(), POLLIN, 0};
         if (poll(&ready, 1, wait) <= 0) {
+            if (!m_due.empty() && left > 0) {
+                continue;
+            }
             return written;
         }
         std::uint8_t buffer[512];
@@ -35,10 +47,29 @@ int clJvsBoardPty::service(int timeoutMs) {
         if (got <= 0) {
             return written;
         }
-        std::vector<std::uint8_t> const answer = m_board.receive(buffer, static_cast<std::size_t>(got));
-        Write(answer);
-        written += static_cast<int>(answer.size());
+        std::vector<std::uint8_t> answer = m_board.receive(buffer, static_cast<std::size_t>(got));
+        if (answer.empty()) {
+            continue;
+        }
+        int const delay = m_answer_delay_ms;
+        if (delay > 0) {
+            m_due.push_back({Clock::now() + std::chrono::milliseconds(delay), std::move(answer)});
+        } else {
+            Write(answer);
+            written += static_cast<int>(answer.size());
+        }
     }
+}
+
+int clJvsBoardPty::WriteDue() {
+    int written = 0;
+    auto const now = std::chrono::steady_clock::now();
+    while (!m_due.empty() && m_due.front().at <= now) {
+        Write(m_due.front().bytes);
+        written += static_cast<int>(m_due.front().bytes.size());
+        m_due.pop_front();
+    }
+    return written;
 }
 
 void clJvsBoardPty::Write(std::vector<std::uint8_t> const& bytes) {

@@ -10,6 +10,8 @@
 #include "clJvsBoard.h"
 
 #include <atomic>
+#include <chrono>
+#include <deque>
 #include <string>
 #include <thread>
 
@@ -24,20 +26,30 @@ public:
     std::string const& slavePath() const { return m_pty.slavePath(); }
     clJvsBoard& board() { return m_board; }
 
-    // Waits up to `timeoutMs` for a request, answers everything that arrived; the number of
-    // answer bytes written.
+    // Waits up to `timeoutMs` for a request, answers everything that arrived (late answers once
+    // they are due, within the time-out); the number of answer bytes written.
     int service(int timeoutMs);
     // Answers split into two writes this far apart, as a slow line would deliver them.
     void setSplitAnswers(int gapMs) { m_split_gap_ms = gapMs; }
+    // Answers go out this long after their request (a board that answers late; 0 on time).
+    void setAnswerDelay(int ms) { m_answer_delay_ms = ms; }
 
     void start();
     void stop();
 
 private:
+    struct stDue {
+        std::chrono::steady_clock::time_point at;
+        std::vector<std::uint8_t> bytes;
+    };
+    // Writes the answers that are due; the number of bytes written.
+    int WriteDue();
     void Write(std::vector<std::uint8_t> const& bytes);
 
     clJvsBoard m_board;
     clPseudoTerminal m_pty;
     std::atomic<int> m_split_gap_ms{0};
+    std::atomic<int> m_answer_delay_ms{0};
+    std::deque<stDue> m_due;  // service's own (one caller at a time)
     clServiceThread m_service;  // last: stopped before what it services goes
 };

@@ -26,6 +26,7 @@ char const HELP[] =
     "garbage N           the next N answers carry a wrong checksum\n"
     "status S            status byte of every answer (1 normal)\n"
     "split MS            send answers in two parts MS milliseconds apart (0 off)\n"
+    "late MS             answer requests MS milliseconds late (0 on time)\n"
     "show                what the board holds\n"
     "quit\n";
 
@@ -112,6 +113,8 @@ int main() {
             board.setStatus(static_cast<std::uint8_t>(Number(in)));
         } else if (command == "split") {
             line.setSplitAnswers(static_cast<int>(Number(in)));
+        } else if (command == "late") {
+            line.setAnswerDelay(static_cast<int>(Number(in)));
         } else if (command == "show") {
             std::printf("address %d, requests %d, resets %d, coins %u %u, payout %u %u, gout %02X %02X %02X %02X, "
                         "master id \"%s\"\n",

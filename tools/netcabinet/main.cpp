@@ -17,12 +17,14 @@
 //   list                            build the own target list (drops queued sends)
 //   request P | pre P | aft P       ask pcb P for its list; send pre-/after-merge data to P
 //   background 0|1                  forbid or allow the stacked-player step (allowed at start)
+//   search SERIAL PCB               look the PIN player (SERIAL, PCB) up by id and by its PIN
+//   searchnpl SERIAL PCB COURSE     look the non-PIN player (SERIAL, PCB) of course 1-4 up by id
 //   quit
 // Standard output gets one line whenever the cabinet's view changes:
 //   connect=<mask> master=<pcb> found=<count> state=<s0>,<s1>,<s2>,<s3> players=<PIN players>
 //   npl=<non-PIN players> sending=<queue entries> recv=<PIN>,<non-PIN>,<failed>
 //   receiving=<0|1> lists=<mask of pcbs with both lists complete> listed=<r0>,<r1>,<r2>,<r3>
-//   pre=<mask> aft=<mask>
+//   pre=<mask> aft=<mask> search=<bits: 1 by id, 2 by PIN, 4 non-PIN by id; of the last search>
 #include "common/clCommandRunner.h"
 #include "common/clDateTime.h"
 #include "common/clFileSaveSystem.h"
@@ -85,37 +87,55 @@ bool Save(std::string const& path, std::vector<uint8_t> const& body) {
     return file.close() && !file.isError();
 }
 
+// The outcome of the last search command, shown in the view: bit 0 the PIN player found by id,
+// bit 1 by its PIN, bit 2 the non-PIN player found by id on its course.
+int g_search = 0;
+
+// The PIN that Store gives the player of this serial.
+tGhostPin PinOf(int serial) {
+    tGhostPin pin;
+    for (size_t i = 0; i < pin.size(); ++i) {
+        pin[i] = static_cast<char>((serial + static_cast<int>(i)) % 10);
+    }
+    return pin;
+}
+
 // Writes a player's files as the store keeps them and registers the record.
 void Store(clGhostManager& store, int pcb, int serial, int photo, int trail) {
     clGhostId const id{clGhostId::TYPE_PPL, serial, pcb};
-    uint8_t pin[12];
-    for (int i = 0; i < 12; ++i) {
-        pin[i] = static_cast<uint8_t>((serial + i) % 10);
+    stGhostPinPlayerData record;
+    record.m_header.m_id = id;
+    record.m_pin = PinOf(serial);
+    record.m_history.m_count = static_cast<uint16_t>(serial);
+    for (size_t car = 0; car < record.m_custom.size(); ++car) {
+        record.m_custom[car].m_count = static_cast<uint32_t>(serial * 10 + static_cast<int>(car));
     }
-    stGhostPinPlayerData const record(id, clDateTime().getImage(), pin, 0, Content(serial, 0, 300));
-    Save(nsGhostData::GetPinPlayerFileName(id), record.bytes());
+    record.Save("");
     if (photo > 0) {
-        Save(nsGhostData::GetPhotoFileName(id, 0), Content(serial, 1, photo));
+        Save(nsGhostData::GetPhotoFileName(id, enGameCourseId_None), Content(serial, 1, photo));
     }
     for (int course = 1; course <= 4 && trail > 0; ++course) {
-        Save(nsGhostData::GetTrailFileName(id, course), Content(serial, 1 + course, trail + course));
+        Save(nsGhostData::GetTrailFileName(id, static_cast<enGameCourseId>(course)), Content(serial, 1 + course, trail + course));
     }
-    store.addPinPlayerData(nsGhostData::GetPinPlayerFileName(id).c_str());
+    store.addPinPlayerData(nsGhostData::GetGhostFileName(id, enGameCourseId_None).c_str());
 }
 
 void StoreNonPin(clGhostManager& store, int pcb, int serial, int course, int size) {
     clGhostId const id{clGhostId::TYPE_NPL, serial, pcb};
-    stGhostNonPinPlayerData const record(id, clDateTime().getImage(), nullptr, course, Content(serial, 10, 200));
-    Save(nsGhostData::GetNonPinPlayerFileName(id, course), record.bytes());
-    Save(nsGhostData::GetPhotoFileName(id, course), Content(serial, 11, size));
-    Save(nsGhostData::GetTrailFileName(id, course), Content(serial, 12, size));
-    store.addNonPinPlayerData(nsGhostData::GetNonPinPlayerFileName(id, course).c_str());
+    stGhostNonPinPlayerData record;
+    record.m_header.m_id = id;
+    record.m_pcb = static_cast<int8_t>(pcb);
+    record.m_history.m_count = static_cast<uint16_t>(serial);
+    record.Save(clGame::GetCourseName(course));
+    Save(nsGhostData::GetPhotoFileName(id, static_cast<enGameCourseId>(course)), Content(serial, 11, size));
+    Save(nsGhostData::GetTrailFileName(id, static_cast<enGameCourseId>(course)), Content(serial, 12, size));
+    store.addNonPinPlayerData(course - 1, nsGhostData::GetGhostFileName(id, static_cast<enGameCourseId>(course)).c_str());
 }
 
 template <class T>
 T const* Find(std::vector<T const*> const& list, int serial, int pcb) {
     for (T const* record : list) {
-        if (record->getId().serial == serial && record->getId().cabinet == pcb) {
+        if (record->GetId() == clGhostId(record->GetId().m_type, serial, pcb)) {
             return record;
         }
     }
@@ -166,13 +186,23 @@ void Command(std::string const& line, clNet& net, clGame& game, clGhostManager& 
             std::fprintf(stderr, "net_cabinet: %s: no destination linked, nothing queued\n", line.c_str());
         }
     } else if (name == "sendnpl" && count >= 4) {
-        if (stGhostNonPinPlayerData const* record = Find(store.getNonPinPlayerDataNoSortList(b), a, own)) {
+        if (stGhostNonPinPlayerData const* record = Find(store.getNonPinPlayerDataNoSortList(static_cast<enGameCourseId>(b)), a, own)) {
             net.sendTarget(b - 1, *record, c, false);
         }
     } else if (name == "sendstep" && count >= 3) {
         if (stGhostPinPlayerData const* record = Find(store.getPinPlayerDataNoSortList(), a, own)) {
             SendStepwise(net, *record, b);
         }
+    } else if (name == "search" && count >= 3) {
+        clGhostId const id(clGhostId::TYPE_PPL, a, b);
+        stGhostPinPlayerData byId;
+        stGhostPinPlayerData byPin;
+        g_search = (store.searchById(id, byId) && byId.GetId() == id ? 1 : 0) |
+                   (store.searchByPin(PinOf(a), byPin) && byPin.GetId() == id ? 2 : 0);
+    } else if (name == "searchnpl" && count >= 4) {
+        clGhostId const id(clGhostId::TYPE_NPL, a, b);
+        stGhostNonPinPlayerData found;
+        g_search = store.searchById(id, static_cast<enGameCourseId>(c), found) && found.GetId() == id ? 4 : 0;
     } else if (name == "list") {
         net.setTargetList();
     } else if (name == "request" && count >= 2) {
@@ -190,7 +220,7 @@ void Command(std::string const& line, clNet& net, clGame& game, clGhostManager& 
 std::string View(clNet& net, clGame& game, clGhostManager& store) {
     int npl = 0;
     for (int course = 1; course <= 4; ++course) {
-        npl += static_cast<int>(store.getNonPinPlayerDataNoSortList(course).size());
+        npl += static_cast<int>(store.getNonPinPlayerDataNoSortList(static_cast<enGameCourseId>(course)).size());
     }
     int lists = 0;
     int pre = 0;
@@ -204,13 +234,13 @@ std::string View(clNet& net, clGame& game, clGhostManager& store) {
     char line[512];
     std::snprintf(line, sizeof line,
                   "connect=%d master=%d found=%d state=%d,%d,%d,%d players=%d npl=%d sending=%d recv=%d,%d,%d "
-                  "receiving=%d lists=%d listed=%d,%d,%d,%d pre=%d aft=%d",
+                  "receiving=%d lists=%d listed=%d,%d,%d,%d pre=%d aft=%d search=%d",
                   net.getConnectFlag(), net.getMaster(), net.getFoundCount(), net.getJoinState(0),
                   net.getJoinState(1), net.getJoinState(2), net.getJoinState(3),
                   static_cast<int>(store.getPinPlayerDataNoSortList().size()), npl, net.getSendTargetCount(),
                   received[0], received[1], received[2], game.m_merge_receiving ? 1 : 0, lists,
                   net.GetTargetListRecvCount(0), net.GetTargetListRecvCount(1), net.GetTargetListRecvCount(2),
-                  net.GetTargetListRecvCount(3), pre, aft);
+                  net.GetTargetListRecvCount(3), pre, aft, g_search);
     return line;
 }
 
@@ -279,6 +309,12 @@ int main(int argc, char** argv) {
             }
             Command(command, *net, *game, *store);
         }
+        if (net->hasFailed()) {
+            std::fprintf(stderr, "net_cabinet: the link could not start; a second cabinet on one host needs a "
+                                 "network namespace of its own (scripts/cabinets.sh makes them)\n");
+            g_quit = 2;
+            break;
+        }
         net->update();
         game->Update();
         std::string const line = View(*net, *game, *store);
@@ -295,5 +331,5 @@ int main(int argc, char** argv) {
     clGhostManager::sm_instance = nullptr;
     game.reset();
     clGame::sm_instance = nullptr;
-    return 0;
+    return g_quit == 2 ? 1 : 0;
 }

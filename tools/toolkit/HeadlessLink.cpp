@@ -26,7 +26,7 @@ clHeadlessLink::~clHeadlessLink() {
 bool clHeadlessLink::WaitLinked(std::chrono::milliseconds limit) {
     int const all = (1 << m_total) - 1;
     auto const end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
+    while (std::chrono::steady_clock::now() < end && !Failed()) {
         m_net->update();
         if ((m_net->getConnectFlag() & all) == all) {
             m_next = std::chrono::steady_clock::now();
@@ -35,6 +35,10 @@ bool clHeadlessLink::WaitLinked(std::chrono::milliseconds limit) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
+}
+
+bool clHeadlessLink::Failed() const {
+    return m_net->hasFailed();
 }
 
 void clHeadlessLink::Frame(std::chrono::milliseconds period) {

@@ -18,8 +18,11 @@ public:
     clHeadlessLink(clHeadlessLink const&) = delete;
     clHeadlessLink& operator=(clHeadlessLink const&) = delete;
 
-    // Steps the link until every cabinet of the group is connected; false when the time ran out.
+    // Steps the link until every cabinet of the group is connected; false when the time ran out
+    // or the link failed to start.
     bool WaitLinked(std::chrono::milliseconds limit);
+    // The link failed to start (the reason was printed): waiting longer changes nothing.
+    bool Failed() const;
     // One frame of the link, then the rest of the frame's time asleep: the race link counts frames,
     // so all cabinets stepping at the same pace keeps them in step.
     void Frame(std::chrono::milliseconds period);

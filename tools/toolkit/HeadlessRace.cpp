@@ -18,6 +18,8 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <cstdlib>
+#include <unistd.h>
 
 namespace nsToolkit {
 
@@ -219,18 +221,34 @@ stHeadlessResult RunHeadlessRace(stHeadlessRace const& race) {
     stHeadlessResult result;
     vx::RandomGlobal::Reset(race.seed);
     vx::fRateMuRate = 1.0f;
-    SSeqInitStatus const init = vx::CSeq::Init(HeadlessConfig(race));
+    // The engine takes the result's lap time (and so the skill) from the run's recording: the run
+    // is always recorded, into a file of its own that goes again when none was asked for.
+    SConfigPlay config = HeadlessConfig(race);
+    std::string& recording = config.Sampling.sFileAry[SConfigSampling::OWN_RECORDING];
+    bool const scratch = recording.empty();
+    if (scratch) {
+        char path[] = "/tmp/headless_race_run_XXXXXX";
+        int const fd = mkstemp(path);
+        if (fd >= 0) {
+            close(fd);
+            recording = path;
+        }
+    }
+    SSeqInitStatus const init = vx::CSeq::Init(config);
     if (!vx::CSeq::bIsInitialized) {
         result.error = init.bDoubleInit != 0 ? "a race is already running" : "the configuration was refused";
+        if (scratch && !recording.empty()) {
+            unlink(recording.c_str());
+        }
         return result;
     }
     result.started = true;
     for (int i = 0; i < CONFIG_TARGET_SLOTS; ++i) {
         if (init.bLoadFailed[i] != 0 || init.bCourseMismatch[i] != 0) {
-            char text[96];
-            std::snprintf(text, sizeof text, "target slot %d: trail %s", i,
-                          init.bLoadFailed[i] != 0 ? "not loaded" : "of another course");
-            result.error = text;
+            std::string const file =
+                i < static_cast<int>(race.opponents.size()) ? race.opponents[static_cast<std::size_t>(i)].trail : "";
+            result.error = "target slot " + std::to_string(i) + ": trail " + file +
+                           (init.bLoadFailed[i] != 0 ? " not loaded" : " of another course") + ", a CPU rival races instead";
         }
     }
     vx::CMcPilot pilot;
@@ -265,6 +283,11 @@ stHeadlessResult RunHeadlessRace(stHeadlessRace const& race) {
         }
     }
     result.finalState = vx::CState::eState;
+    // A linked cabinet fixes its rank 0.4 s after its goal, when a cabinet running behind it may
+    // not have crossed yet; the result printed is the settled one, once every goal time is known.
+    if (result.finished && linked && !result.linkLost) {
+        vx::CSeq::GetPlayResult(&record);
+    }
     result.wallHits = vx::CSeq::pWallLogger != nullptr ? vx::CSeq::pWallLogger->nWallCount : 0;
     if (result.finished) {
         result.rank = record.nRank;
@@ -276,6 +299,9 @@ stHeadlessResult RunHeadlessRace(stHeadlessRace const& race) {
     CollectSlots(&result);
     result.hash = hash.Value();
     vx::CSeq::End();
+    if (scratch && !recording.empty()) {
+        unlink(recording.c_str());
+    }
     return result;
 }
 

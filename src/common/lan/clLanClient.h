@@ -24,6 +24,8 @@ public:
     bool stop() { return m_controler->stop(); }
     bool isRun() const { return m_controler->isRun(); }
     bool isStop() const { return m_controler->isStop(); }
+    // Its I/O thread failed (a port taken, say) and it stays down.
+    bool isFailed() const { return m_controler->getState() == clLanBasicSessionControler::STATE_FAILED; }
 
     // Queues the frame on every running TCP session, as a TCP session's write does; a session
     // whose queue is full is skipped.

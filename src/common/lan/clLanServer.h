@@ -30,6 +30,8 @@ public:
     void stop() { m_controler->stop(); }
     bool isRun() const { return m_controler->isRun(); }
     bool isStop() const { return m_controler->isStop(); }
+    // Its I/O thread failed (a port taken, say) and it stays down.
+    bool isFailed() const { return m_controler->getState() == clLanBasicSessionControler::STATE_FAILED; }
 
     clLanBasicSessionControler& getControler() { return *m_controler; }
 

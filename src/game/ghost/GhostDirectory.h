@@ -8,6 +8,7 @@ namespace nsGhostData {
 
 constexpr char PIN_PLAYER_DIRECTORY[] = "ghost/player/pinplayer/";
 constexpr char NON_PIN_PLAYER_DIRECTORY[] = "ghost/player/nonpinplayer/";
+constexpr char LAST_PLAY_DIRECTORY[] = "ghost/player/last/";
 constexpr char PHOTO_DIRECTORY[] = "ghost/camera/";
 constexpr char TRAIL_DIRECTORY[] = "ghost/trail/";
 

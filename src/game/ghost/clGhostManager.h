@@ -1,7 +1,10 @@
 #pragma once
 
+#include "common/clDateTime.h"
 #include "common/teSingleton.h"
+#include "game/car_interface/carConfigFriend.h"
 #include "game/ghost/clGhostId.h"
+#include "game/ghost/stGhostLastPlayData.h"
 #include "game/ghost/stGhostNonPinPlayerData.h"
 #include "game/ghost/stGhostPinPlayerData.h"
 
@@ -10,15 +13,19 @@
 #include <string>
 #include <vector>
 
-// The cabinet's player store.
+// The cabinet's player store: every PIN player, the non-PIN players of each course and the last
+// play of each course.
 //
-// Stand-in until the ghost store exists: it keeps the records registered with it in memory, keyed
-// by id, reads them from and deletes them with their files in the save trees (the files are real,
-// so that records moved between cabinets can be checked byte for byte), and exports a workbook
-// whose player sheet has no rows.
+// Stand-in until the whole store exists: records live in memory, keyed by the id they hold; the
+// files are real (the callers write them, the trims delete them); nothing is loaded at start-up.
+// Course arguments come in two kinds, as each operation says: a course index 0-3 or a course
+// id 1-4.
 class clGhostManager : public teSingleton<clGhostManager> {
 public:
     static constexpr int PIN_PLAYER_LIMIT = 1000;
+    static constexpr int NON_PIN_PLAYER_LIMIT = 200;  // per course
+    static constexpr int NON_PIN_PLAYER_DAYS = 5;
+    static constexpr int LAST_PLAY_HOURS = 6;
     static constexpr int COURSES = 4;
 
     clGhostManager();
@@ -28,19 +35,63 @@ public:
     // Writes the player records as a spreadsheet XML file at path; true on success.
     bool dump(char const* path) const;
 
+    // Stores a PIN player, replacing one of the same id, then trims to the capacity. Always true.
+    bool addPinPlayerData(stGhostPinPlayerData const& record);
+    // Reads the PIN record file at the save-tree path and stores it, replacing one of the same
+    // id; false, storing nothing, when it is not a valid PIN record.
+    bool addPinPlayerData(char const* path);
+    // Stores a non-PIN player of course index 0-3, then trims; false, changing nothing, when the
+    // id is stored already for that course or the index is outside 0-3.
+    bool addNonPinPlayerData(int index, stGhostNonPinPlayerData const& record);
+    // Reads the non-PIN record file and stores it as above (no trim).
+    bool addNonPinPlayerData(int index, char const* path);
+    // Memory only: inserts or replaces.
+    void Save(stGhostPinPlayerData const& record);
+    void Save(stGhostNonPinPlayerData const& record, int index);
+    void Save(stGhostLastPlayData const& record, int index);
+
+    bool has(clGhostId const& id) const;
+    bool has(clGhostId const& id, enGameCourseId course) const;
+    bool has(tGhostPin const& pin) const;
+    // 12 raw digit values, each clamped to -1..9.
+    bool has(char const* pin) const;
+    // The first PIN player in store order with these digits into out; false, out unchanged, when
+    // there is none.
+    bool searchByPin(tGhostPin const& pin, stGhostPinPlayerData& out) const;
+    bool searchByPin(char const* pin, stGhostPinPlayerData& out) const;
+    bool searchById(clGhostId const& id, stGhostPinPlayerData& out) const;
+    bool searchById(clGhostId const& id, enGameCourseId course, stGhostNonPinPlayerData& out) const;
+    // The course's last play when it is younger than six hours (a missing one is made: no player,
+    // dated now); false for a course outside 1-4.
+    bool searchByCourse(enGameCourseId course, stGhostLastPlayData& out);
+
+    int getPinPlayerSize() const { return static_cast<int>(m_pin_player.size()); }
+    int getNonPinPlayerSize(int index) const;
     // Every stored PIN player, in the order of the store's map.
     std::vector<stGhostPinPlayerData const*> getPinPlayerDataNoSortList() const;
     // The stored non-PIN players of course 1-4, in map order; none for another course.
-    std::vector<stGhostNonPinPlayerData const*> getNonPinPlayerDataNoSortList(int course) const;
-    // Reads the PIN-player record file at the save-tree path and stores it, replacing a record
-    // with the same id; false when it is not a readable version-0 PIN-player record.
-    bool addPinPlayerData(char const* path);
-    // The same for a non-PIN player's record, stored under its course.
-    bool addNonPinPlayerData(char const* path);
-    // Above the limit, deletes the oldest PIN players (by date) with their photos and trails.
+    std::vector<stGhostNonPinPlayerData const*> getNonPinPlayerDataNoSortList(enGameCourseId course) const;
+
+    // Above the capacity, deletes the players with the oldest last play with their files.
     void removeOldPinPlayerData();
+    // Per course: above the capacity the oldest, then every player last played five days ago or
+    // earlier, each with its files.
+    void removeOldNonPinPlayerData();
+
+    clDateTime getPinDataListDate() const { return m_pin_data_list_date; }
+    clDateTime getNonPinDataListDate() const { return m_non_pin_data_list_date; }
 
 private:
-    std::map<clGhostId, stGhostPinPlayerData> m_pin;
-    std::array<std::map<clGhostId, stGhostNonPinPlayerData>, COURSES> m_non_pin;
+    using tPinMap = std::map<clGhostId, stGhostPinPlayerData>;
+    using tNonPinMap = std::map<clGhostId, stGhostNonPinPlayerData>;
+
+    static bool IsIndex(int index) { return index >= 0 && index < COURSES; }
+    bool StoreNonPin(int index, stGhostNonPinPlayerData const& record);
+    void RemoveNonPin(int index, tNonPinMap::iterator entry);
+
+    tPinMap m_pin_player;
+    std::array<tNonPinMap, COURSES> m_non_pin_player;  // element course - 1
+    std::map<int, stGhostLastPlayData> m_last_play;    // key: course index 0-3
+    clDateTime m_pin_data_list_date;                   // when the PIN map last changed
+    clDateTime m_non_pin_data_list_date;               // when a non-PIN map last changed
 };

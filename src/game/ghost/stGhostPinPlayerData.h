@@ -1,8 +1,80 @@
 #pragma once
 
-#include "game/ghost/stGhostPlayerRecord.h"
+#include "common/teBound.h"
+#include "game/ghost/clGhostId.h"
+#include "game/ghost/stGhostCustom.h"
+#include "game/ghost/stGhostHeader.h"
+#include "game/ghost/stGhostHistory.h"
+#include "game/ghost/stGhostMate.h"
+#include "game/ghost/stGhostPhoto.h"
+#include "game/ghost/stGhostTrail.h"
 
-// A stored PIN player: its record (photo and trails of up to four courses are files of their own).
-struct stGhostPinPlayerData : stGhostPlayerRecord {
-    using stGhostPlayerRecord::stGhostPlayerRecord;
+#include <boost/array.hpp>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct stMergeJudgeData;
+
+// A PIN: 12 digits 0-9, -1 where no digit was given.
+using tGhostPin = boost::array<teBound<char, -1, 9, -1>, 12>;
+
+// A stored PIN player, one record per player. Its file, ghost/player/pinplayer/<stem>.gst, holds
+// exactly this 3704-byte image (little-endian, version 0):
+//     0 version  4 id (PPL)  16 PIN (12 i8)  28 history (24)  52 photo flags (2)
+//    56 customisation of cars 1-8 (8 x 12)  152 trails of courses 1-4 (4 x 8)
+//   184 course mates (4 courses x 16 x 36)  2488 mates (100 ids)  3688 life time (u8)
+//  3692 dummy id
+struct stGhostPinPlayerData {
+    static constexpr size_t IMAGE_SIZE = 3704;
+    static constexpr int CARS = 8;
+    static constexpr int COURSES = 4;
+    static constexpr int COURSE_MATES = 16;
+    static constexpr int MATES = 100;
+    static constexpr size_t PIN = 16;
+    static constexpr size_t HISTORY = 28;
+    static constexpr size_t PHOTO = 52;
+    static constexpr size_t CUSTOM = 56;
+    static constexpr size_t TRAIL = 152;
+    static constexpr size_t COURSE_MATE = 184;
+    static constexpr size_t MATE = 2488;
+    static constexpr size_t LIFE_TIME = 3688;
+    static constexpr size_t DUMMY = 3692;
+
+    stGhostHeader m_header;
+    tGhostPin m_pin;
+    stGhostHistory m_history;
+    stGhostPhoto m_photo;
+    std::array<stGhostCustom, CARS> m_custom;                                   // element car - 1
+    std::array<stGhostTrail, COURSES> m_trail;                                  // element course - 1
+    std::array<std::array<stGhostMate, COURSE_MATES>, COURSES> m_course_mate;  // element course - 1
+    std::array<clGhostId, MATES> m_mate;
+    teBound<uint8_t, 0, 255, 0> m_life_time;  // times chosen as an opponent, stops at 255
+    clGhostId m_dummy;  // the dummy id the player's race entry carried when the PIN was registered
+
+    // Resets the play data; keeps the id, PIN, last-play date, mates, course-mate ids, skip
+    // counters and dates, life time and dummy id. Course-mate counts become 0.
+    void Init();
+    // Reads a record file: false, the record unchanged, when no intact copy exists; false, the
+    // record a default one, when the body is not exactly the image or not a version-0 PIN record.
+    bool Load(std::string const& path);
+    // Writes the record file: "ghost/player/pinplayer/" + (name, or the id's stem when empty) +
+    // ".gst"; false when it cannot be written.
+    bool Save(std::string name) const;
+    // Deletes the photo, the trails of courses 1-4 and the record file, in that order.
+    void Remove() const;
+    // Appends the paths Remove deletes, in its order.
+    void GetRemoveList(std::vector<std::string>* list) const;
+    clGhostId const& GetId() const { return m_header.m_id; }
+    // All 12 digits equal (a missing digit only matches a missing digit).
+    bool IsSelfPin(tGhostPin const& pin) const;
+    // The summary the link's target list carries: id, date image and PIN from byte 8 on.
+    void GetMergeJudgeData(stMergeJudgeData& judge) const;
+
+    std::vector<uint8_t> GetImage() const;
+    // Takes an image of exactly IMAGE_SIZE bytes; false, keeping the record, for another size.
+    bool SetImage(std::vector<uint8_t> const& image);
 };

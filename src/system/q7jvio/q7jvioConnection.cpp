@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <linux/serial.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -20,6 +21,11 @@ namespace {
 constexpr int RESENDS = 2;
 
 constexpr int BLOCKING_ATTEMPTS = 8;
+
+// Start-up reads each answer one call (a board period) after its request. An answer that has not
+// begun to arrive by then, from a board or line that is late, is waited for this long within the
+// step before it counts as missing.
+constexpr int LATE_ANSWER_WAIT_MS = 50;
 
 struct stMakerModel {
     char const* name;
@@ -54,6 +60,13 @@ bool Waited(int calls) {
     }
     Master().ct = 0;
     return true;
+}
+
+void AwaitLateAnswer() {
+    if (q7jvio_info.fd >= 0) {
+        pollfd ready{q7jvio_info.fd, POLLIN, 0};
+        poll(&ready, 1, LATE_ANSWER_WAIT_MS);
+    }
 }
 
 void SendReset() {
@@ -691,6 +704,7 @@ int q7JvioConnection(char* report, int size) {
         info.con_mode = 5;
         break;
     case 5: {
+        AwaitLateAnswer();
         int const result = q7JvioAckTxAddress();
         if (result > 0) {
             text.add("Rx Address command %d: OK %d\n", info.trx_node, 1);
@@ -752,19 +766,28 @@ int q7JvioConnection(char* report, int size) {
         q7JvioTxRevision(info.node_ix);
         info.con_mode = 12;
         break;
-    case 12: identified("Revision", q7JvioAckTxRevision(), 11, 13); break;
+    case 12:
+        AwaitLateAnswer();
+        identified("Revision", q7JvioAckTxRevision(), 11, 13);
+        break;
     case 13:
         text.add("Tx I/O ID command %d\n", info.node_ix);
         q7JvioTxIoId(info.node_ix);
         info.con_mode = 14;
         break;
-    case 14: identified("I/O ID", q7JvioAckTxIoId(), 13, 15); break;
+    case 14:
+        AwaitLateAnswer();
+        identified("I/O ID", q7JvioAckTxIoId(), 13, 15);
+        break;
     case 15:
         text.add("Tx Function command %d\n", info.node_ix);
         q7JvioTxFunction(info.node_ix);
         info.con_mode = 16;
         break;
-    case 16: identified("Function", q7JvioAckTxFunction(), 15, 17); break;
+    case 16:
+        AwaitLateAnswer();
+        identified("Function", q7JvioAckTxFunction(), 15, 17);
+        break;
     case 17:
         text.add("End NodeN=%d\n", info.node_n);
         MarkConnected();

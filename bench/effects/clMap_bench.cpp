@@ -1,0 +1,117 @@
+#include "common/clCSVObjectManager.h"
+#include "common/clConfig.h"
+#include "datagen/DataGenerator.h"
+#include "draw/clDrawManager.h"
+#include "draw/clMMTEXCTRL.h"
+#include "draw/clMMVIEW.h"
+#include "effects/clLightControl.h"
+#include "effects/clMap.h"
+#include "game/clGame.h"
+#include "game/clLineManager.h"
+#include "graphics/clMatrixStack.h"
+#include "graphics/clRenderState.h"
+#include "seq/util/RaceSceneAreaData.h"
+#include "support/BenchWindow.h"
+
+#include <GL/glew.h>
+#include <benchmark/benchmark.h>
+
+#include <boost/filesystem.hpp>
+
+#include <string>
+#include <utility>
+
+// One frame of a city map at its busiest area (the area with the most entries), as the race scene
+// runs it: map Update, then Draw with the translucent queue drawn, seen from the area's first-frame
+// camera, against Mesa under Xvfb (the time includes the driver's work on the calling thread).
+// The argument is the course, 1 to 4.
+
+namespace {
+
+namespace fs = boost::filesystem;
+
+bool Prepare(benchmark::State& state) {
+    static bool const ready = [] {
+        fs::path const root = fs::temp_directory_path() / fs::unique_path("game-bench-%%%%-%%%%");
+        nsDataGen::stContext const context{root.string(), GAME_ASSET_DIR};
+        for (char const* name : {"tracks", "models_animated", "tracks_map", "tracks_scenery"}) {
+            bool ran = false;
+            for (nsDataGen::stStep const& step : nsDataGen::Steps()) {
+                if (step.name == name) ran = step.run(context);
+            }
+            if (!ran) return false;
+        }
+        fs::current_path(root);
+        return OpenBenchWindow(640, 480);
+    }();
+    if (!ready) state.SkipWithError("no sample tree or no OpenGL window (run under xvfb-run)");
+    return ready;
+}
+
+// Creates the singleton T unless one exists (another benchmark of this program may keep its
+// managers to the end of the process); destroys only what it created.
+template <typename T>
+class clKeepOrMake {
+public:
+    template <typename... Args>
+    explicit clKeepOrMake(Args&&... args) : m_made(T::getInstance() == nullptr) {
+        if (m_made) new T(std::forward<Args>(args)...);
+    }
+    ~clKeepOrMake() {
+        if (m_made) teSingleton<T>::destroyInstance();
+    }
+    clKeepOrMake(clKeepOrMake const&) = delete;
+    clKeepOrMake& operator=(clKeepOrMake const&) = delete;
+
+private:
+    bool m_made;
+};
+
+void BM_MapFrame(benchmark::State& state) {
+    if (!Prepare(state)) return;
+    int const course = static_cast<int>(state.range(0));
+    clKeepOrMake<clRenderState> const renderState;
+    clKeepOrMake<clMatrixStack> const matrices;
+    clKeepOrMake<clConfig> const config;
+    bool const drawShader = clConfig::getInstance()->USE_DRAW_SHADER;
+    clConfig::getInstance()->USE_DRAW_SHADER = false;
+    bool const textures = mm_control_texture == nullptr;
+    if (textures) mmCreateTextureControler();
+    clKeepOrMake<clLightControl> const lights;
+    clKeepOrMake<clDrawManager> const drawManager;
+    clKeepOrMake<clCSVObjectManager> const tables(64u);
+    clKeepOrMake<clGame> const game;
+    clKeepOrMake<clLineManager> const line(static_cast<enGameCourseId>(course));
+    {
+        clMap map(static_cast<enGameCourseId>(course), false);
+        int busiest = 0;
+        for (int area = 0; area + 1 < map.GetAreaIndexMax(); ++area) {
+            if (map.GetSplitMap(area).entries.size() > map.GetSplitMap(busiest).entries.size()) busiest = area;
+        }
+        clLineManager::stPoint record;
+        record.m_registered = true;
+        record.m_point = map.GetSplitMap(busiest).first;
+        record.m_lap = 1;
+        clLineManager::getInstance()->setPointData(clGame::getInstance()->m_entry_index, record);
+        clMMVIEW view(0, 0, 640, 480, 53.08f, 1.0f, 100000.0f);
+        view.setupView();
+        view.setCullFar(38000.0f);
+        clMatrixStack::getInstance()->LoadMatrix(MATRIX_VIEW, nsRaceSceneArea::AREA_DATA[course - 1].cameras[busiest]);
+        for (auto _ : state) {
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            map.Update();
+            map.Draw();
+            clDrawManager::getInstance()->drawAlphaMesh();
+            glFinish();
+        }
+        state.counters["area"] = busiest;
+        state.counters["entries"] = static_cast<double>(map.GetSplitMap(busiest).entries.size());
+        clMMVIEW::active = nullptr;
+    }
+    if (textures) mmDestoryTextureControler();
+    clConfig::getInstance()->USE_DRAW_SHADER = drawShader;
+}
+
+BENCHMARK(BM_MapFrame)->DenseRange(1, 4)->Unit(benchmark::kMillisecond);
+
+}  // namespace

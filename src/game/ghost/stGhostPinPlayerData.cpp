@@ -1,0 +1,164 @@
+#include "game/ghost/stGhostPinPlayerData.h"
+
+#include "game/ghost/GhostData.h"
+#include "game/ghost/GhostImage.h"
+#include "game/ghost/GhostRecordFile.h"
+#include "network/clProtocolTarget.h"
+
+using namespace nsGhostImage;
+
+static_assert(stGhostPinPlayerData::CUSTOM + stGhostPinPlayerData::CARS * stGhostCustom::IMAGE_SIZE ==
+                  stGhostPinPlayerData::TRAIL, "customisation ends where the trails begin");
+static_assert(stGhostPinPlayerData::TRAIL + stGhostPinPlayerData::COURSES * stGhostTrail::IMAGE_SIZE ==
+                  stGhostPinPlayerData::COURSE_MATE, "trails end where the course mates begin");
+static_assert(stGhostPinPlayerData::COURSE_MATE + stGhostPinPlayerData::COURSES *
+                      stGhostPinPlayerData::COURSE_MATES * stGhostMate::IMAGE_SIZE ==
+                  stGhostPinPlayerData::MATE, "course mates end where the mates begin");
+static_assert(stGhostPinPlayerData::MATE + stGhostPinPlayerData::MATES * clGhostId::IMAGE_SIZE ==
+                  stGhostPinPlayerData::LIFE_TIME, "mates end at the life time");
+static_assert(stGhostPinPlayerData::DUMMY + clGhostId::IMAGE_SIZE == stGhostPinPlayerData::IMAGE_SIZE,
+              "the dummy id ends the record");
+static_assert(stGhostPinPlayerData::PIN + 12 + stGhostHistory::IMAGE_SIZE == stGhostPinPlayerData::PHOTO,
+              "PIN and history fill bytes 16-51");
+
+void stGhostPinPlayerData::Init() {
+    m_header.m_version = stGhostHeader::VERSION;
+    m_history.m_car = 1;
+    m_history.m_count = 0;
+    m_history.m_check = false;
+    m_photo = stGhostPhoto();
+    for (stGhostCustom& custom : m_custom) {
+        custom.Init();
+    }
+    for (stGhostTrail& trail : m_trail) {
+        trail.Init();
+    }
+    for (auto& course : m_course_mate) {
+        for (stGhostMate& mate : course) {
+            mate.m_count = 0;
+        }
+    }
+}
+
+std::vector<uint8_t> stGhostPinPlayerData::GetImage() const {
+    std::vector<uint8_t> image(IMAGE_SIZE, 0);
+    uint8_t* const p = image.data();
+    Put8(p, 0, m_header.m_version);
+    PutId(p, stGhostHeader::ID, m_header.m_id);
+    for (size_t i = 0; i < m_pin.size(); ++i) {
+        Put8(p, PIN + i, static_cast<uint8_t>(m_pin[i].get()));
+    }
+    m_history.Write(p + HISTORY);
+    PutBool(p, PHOTO, m_photo.m_active);
+    PutBool(p, PHOTO + 1, m_photo.m_make);
+    for (size_t car = 0; car < m_custom.size(); ++car) {
+        m_custom[car].Write(p + CUSTOM + car * stGhostCustom::IMAGE_SIZE);
+    }
+    for (size_t course = 0; course < m_trail.size(); ++course) {
+        m_trail[course].Write(p + TRAIL + course * stGhostTrail::IMAGE_SIZE);
+    }
+    size_t at = COURSE_MATE;
+    for (auto const& course : m_course_mate) {
+        for (stGhostMate const& mate : course) {
+            mate.Write(p + at);
+            at += stGhostMate::IMAGE_SIZE;
+        }
+    }
+    for (size_t i = 0; i < m_mate.size(); ++i) {
+        PutId(p, MATE + i * clGhostId::IMAGE_SIZE, m_mate[i]);
+    }
+    Put8(p, LIFE_TIME, m_life_time.get());
+    PutId(p, DUMMY, m_dummy);
+    return image;
+}
+
+bool stGhostPinPlayerData::SetImage(std::vector<uint8_t> const& image) {
+    if (image.size() != IMAGE_SIZE) {
+        return false;
+    }
+    uint8_t const* const p = image.data();
+    m_header.m_version = Get8(p, 0);
+    m_header.m_id = nsGhostImage::GetId(p, stGhostHeader::ID);
+    for (size_t i = 0; i < m_pin.size(); ++i) {
+        m_pin[i] = static_cast<char>(static_cast<int8_t>(Get8(p, PIN + i)));
+    }
+    m_history.Read(p + HISTORY);
+    m_photo.m_active = GetBool(p, PHOTO);
+    m_photo.m_make = GetBool(p, PHOTO + 1);
+    for (size_t car = 0; car < m_custom.size(); ++car) {
+        m_custom[car].Read(p + CUSTOM + car * stGhostCustom::IMAGE_SIZE);
+    }
+    for (size_t course = 0; course < m_trail.size(); ++course) {
+        m_trail[course].Read(p + TRAIL + course * stGhostTrail::IMAGE_SIZE);
+    }
+    size_t at = COURSE_MATE;
+    for (auto& course : m_course_mate) {
+        for (stGhostMate& mate : course) {
+            mate.Read(p + at);
+            at += stGhostMate::IMAGE_SIZE;
+        }
+    }
+    for (size_t i = 0; i < m_mate.size(); ++i) {
+        m_mate[i] = nsGhostImage::GetId(p, MATE + i * clGhostId::IMAGE_SIZE);
+    }
+    m_life_time = Get8(p, LIFE_TIME);
+    m_dummy = nsGhostImage::GetId(p, DUMMY);
+    return true;
+}
+
+bool stGhostPinPlayerData::Load(std::string const& path) {
+    std::vector<uint8_t> image;
+    nsGhostRecordFile::emRead const read = nsGhostRecordFile::Read(path, IMAGE_SIZE, image);
+    if (read == nsGhostRecordFile::emRead::MISSING) {
+        return false;
+    }
+    stGhostPinPlayerData loaded;
+    if (read != nsGhostRecordFile::emRead::OK || !loaded.SetImage(image) ||
+        loaded.m_header.m_version != stGhostHeader::VERSION || loaded.m_header.m_id.m_type != clGhostId::TYPE_PPL) {
+        // Nothing of a refused file, nor of the player held before, stays in the record.
+        *this = stGhostPinPlayerData();
+        return false;
+    }
+    *this = loaded;
+    return true;
+}
+
+bool stGhostPinPlayerData::Save(std::string name) const {
+    std::string const stem = name.empty() ? m_header.m_id.getFileName() : name;
+    return nsGhostRecordFile::Write(std::string(nsGhostData::PIN_PLAYER_DIRECTORY) + stem + ".gst", GetImage());
+}
+
+void stGhostPinPlayerData::GetRemoveList(std::vector<std::string>* list) const {
+    clGhostId const& id = m_header.m_id;
+    list->push_back(nsGhostData::GetPhotoFileName(id, enGameCourseId_None));
+    for (int course = enGameCourseId_Chicago; course <= enGameCourseId_NewYork; ++course) {
+        list->push_back(nsGhostData::GetTrailFileName(id, static_cast<enGameCourseId>(course)));
+    }
+    list->push_back(nsGhostData::GetGhostFileName(id, enGameCourseId_None));
+}
+
+void stGhostPinPlayerData::Remove() const {
+    std::vector<std::string> paths;
+    GetRemoveList(&paths);
+    nsGhostRecordFile::Remove(paths);
+}
+
+bool stGhostPinPlayerData::IsSelfPin(tGhostPin const& pin) const {
+    for (size_t i = 0; i < pin.size(); ++i) {
+        if (pin[i].get() != m_pin[i].get()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void stGhostPinPlayerData::GetMergeJudgeData(stMergeJudgeData& judge) const {
+    uint8_t* const p = judge.data() + stMergeJudgeData::JUDGE;
+    PutId(p, 0, m_header.m_id);
+    auto const date = static_cast<uint64_t>(m_history.m_date.getImage());
+    Put32(p, 12, static_cast<uint32_t>(date));
+    Put32(p, 16, static_cast<uint32_t>(date >> 32));
+    for (size_t i = 0; i < m_pin.size(); ++i) {
+        Put8(p, 20 + i, static_cast<uint8_t>(m_pin[i].get()));
+    }
+}
