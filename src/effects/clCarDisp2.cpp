@@ -232,6 +232,16 @@ public:
         }
     }
 
+    // A world (local false) or local pose of one tyre, used at the next tyre or wheel draw.
+    void SetTireMatrix(int tire, clMatrix44f const& matrix, bool local) {
+        if (tire < 0 || tire > 3) {
+            return;
+        }
+        m_tire_matrix[static_cast<std::size_t>(tire)] = matrix;
+        m_tire_matrix_dirty = true;
+        m_tire_matrix_local = local;
+    }
+
     // The tyre model (wheels false) or the wheel model of the tyre level, posed from the tyre
     // matrices set since the last pose.
     void DrawTires(clMatrix44f const& car, bool wheels) {
@@ -413,22 +423,10 @@ bool clCarDisp2::ResetMenuSet(bool menu) {
 
 void clCarDisp2::SetMatrix(clMatrix44f const& matrix) { m_matrix = matrix; }
 
-void clCarDisp2::SetTireMatrix(emTireID tire, clMatrix44f const& matrix) {
-    if (tire < 0 || tire > 3) {
-        return;
-    }
-    m_pimpl->m_tire_matrix[static_cast<std::size_t>(tire)] = matrix;
-    m_pimpl->m_tire_matrix_dirty = true;
-    m_pimpl->m_tire_matrix_local = false;
-}
+void clCarDisp2::SetTireMatrix(emTireID tire, clMatrix44f const& matrix) { m_pimpl->SetTireMatrix(tire, matrix, false); }
 
 void clCarDisp2::SetTireLocalMatrix(emTireID tire, clMatrix44f const& matrix) {
-    if (tire < 0 || tire > 3) {
-        return;
-    }
-    m_pimpl->m_tire_matrix[static_cast<std::size_t>(tire)] = matrix;
-    m_pimpl->m_tire_matrix_dirty = true;
-    m_pimpl->m_tire_matrix_local = true;
+    m_pimpl->SetTireMatrix(tire, matrix, true);
 }
 
 void clCarDisp2::SetTireSpeedRotate(emTireID tire, float angle) {
