@@ -94,6 +94,7 @@ public:
 
     // Replaces the street lights (a course whose lamps are given in code).
     void SetPointLightData(std::unique_ptr<clPointLightData> data) { m_point = std::move(data); }
+    clPointLightData const* GetPointLightData() const { return m_point.get(); }
     int GetObjectLightRowCount() const;
     stObjectLightRow const& GetObjectLightRow(int i) const { return m_rows.at(static_cast<std::size_t>(i)); }
     stBlend const& GetBlend(int i) const { return m_blend[i != 0 ? 1 : 0]; }
