@@ -117,6 +117,10 @@ public:
     int GetSRand();
     // Copies up to 255 characters as the own trail's name; false for a null text.
     bool SetGhostFileName(char const* name);
+    // The own cabinet's race entry: its cabinet index, 0 while that is unknown.
+    int OwnEntry() const { return m_own_pcb >= 0 && m_own_pcb < PCB_COUNT ? m_own_pcb : 0; }
+    // Whether an entry plays with a PIN; a negative entry is the own cabinet's.
+    bool CheckUsePin(int entry) const;
     // The own car's speed from the race engine's latest meter record, km/h.
     float GetSpeed() const { return m_info_meter.fKmh; }
 
