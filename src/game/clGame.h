@@ -121,6 +121,12 @@ public:
     int OwnEntry() const { return m_own_pcb >= 0 && m_own_pcb < PCB_COUNT ? m_own_pcb : 0; }
     // Whether an entry plays with a PIN; a negative entry is the own cabinet's.
     bool CheckUsePin(int entry) const;
+    // The race configuration: a car id's type (row 0 outside 0-8), the own car from an entry, and
+    // the whole record from the play and the opponent slots, unpacking the opponents' stored trails
+    // into the save tree's "tmp/". The flag changes nothing.
+    static void SetSConfigCarType(SConfigCarType* type, enGameCarId id);
+    void SetSConfigMyCar(SConfigMyCar* car, stGamePlayer const* entry, bool reverse);
+    void SetSConfigPlay(bool unused = false);
     // The own car's speed from the race engine's latest meter record, km/h.
     float GetSpeed() const { return m_info_meter.fKmh; }
 
