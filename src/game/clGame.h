@@ -6,6 +6,7 @@
 #include "game/car_interface/carConfigFriend.h"
 #include "game/car_interface/carConfigPlay.h"
 #include "game/car_interface/carSeqStatus.h"
+#include "game/clGameInput.h"
 #include "game/clRaceCarParam.h"
 #include "game/ghost/stGhostPinPlayerData.h"
 #include "game/stGamePlayer.h"
@@ -51,8 +52,6 @@ public:
     // by the anchor: for the short texts of the sequences' draw steps, while the layer's frame is
     // open.
     static void DrawPrint(float x, float y, char const* text, FONT_ID font, DATRUMS_ID anchor);
-    // Once per race frame: the race engine's records of every entry into the exchange block.
-    void UpdateInfo() { m_car_param.Update(); }
     // Once per frame on the main thread: also writes and registers the packages in the merge slots.
     void Update();
     // Takes a complete, checked, uncompressed player package into a free merge slot (any thread);
@@ -127,8 +126,21 @@ public:
     static void SetSConfigCarType(SConfigCarType* type, enGameCarId id);
     void SetSConfigMyCar(SConfigMyCar* car, stGamePlayer const* entry, bool reverse);
     void SetSConfigPlay(bool unused = false);
-    // The own car's speed from the race engine's latest meter record, km/h.
-    float GetSpeed() const { return m_info_meter.fKmh; }
+    // The race engine's calls: each clears and then keeps its status record, prints it when its
+    // error byte is set and returns that byte.
+    int CSeqInit();
+    int CSeqInit(SConfigPlay const& config);
+    int CSeqExec(clGameInput const& input);
+    int CSeqEnd();
+    // Once per race frame while a race runs: the engine's records and their validity flags, then
+    // every entry's display records. Nothing at all while no race runs.
+    void UpdateInfo();
+    // The own result record while a race runs and the engine has fixed it; false otherwise.
+    bool UpdateResult();
+    // The own car's speed from the race engine's latest meter record, mph.
+    float GetSpeed() const { return m_info_meter.fMph; }
+    // The engine-speed needle scaled to the own car's tachometer (10 without a car).
+    float GetTacho() const;
 
     int32_t m_own_pcb = -1;       // own cabinet index 0-3, the PCB ID setting minus 1
     int32_t m_type = TYPE_MASTER; // build type 0-2
@@ -163,7 +175,22 @@ public:
     std::array<int32_t, 4> m_race_sound{};
     int32_t m_wait_challenger = 0;
     SConfigPlay m_config;
+    // The race engine's latest output and status records.
+    SPlayState m_play_state;
+    S2DInfoPlay m_info_play;
     S2DInfoMeter m_info_meter;
+    S2DInfoSign m_info_sign;
+    S2DInfoRival m_info_rival;
+    SPlayResult m_play_result;
+    SReactiveParam m_reactive;
+    SSeqInitStatus m_init_status;
+    SSeqExecStatus m_exec_status;
+    SSeqEndStatus m_end_status;
+    bool m_info_play_valid = false;
+    bool m_info_meter_valid = false;
+    bool m_info_sign_valid = false;
+    bool m_info_rival_valid = false;
+    bool m_reactive_valid = false;
     clRaceCarParam m_car_param;
     bool m_pin_loaded = false;
     stGhostPinPlayerData m_pin_data;
