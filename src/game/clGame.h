@@ -27,8 +27,7 @@ enum enGameScene : int32_t { enGameScene_None = 0, enGameScene_Reset = 32 };
 // sequence fibers touch it, one at a time, except the merge slots (filled on a LAN I/O thread) and
 // the link's merge-receiving flag.
 //
-// Stand-in parts: the race configuration is held with its defaults but not yet built, the
-// new-PIN exchange only counts its calls, and received player packages in the merge slots are
+// Stand-in parts: the new-PIN exchange only counts its calls, and received player packages in the merge slots are
 // written to the save trees and registered with the store by the next Update.
 class clGame : public teSingleton<clGame> {
 public:
