@@ -4,6 +4,7 @@
 #include "common/clDateTime.h"
 #include "common/clFotaviImageResourceManager.h"
 #include "common/clFileSaveSystem.h"
+#include "game/clGhost.h"
 #include "game/ghost/clGhostManager.h"
 #include "network/clNet.h"
 #include "network/clTargetPackage.h"
@@ -50,7 +51,7 @@ char const* NameOr(char const* const (&names)[N], int value, int fallback) {
 // The own player's photo stands for the own cabinet's race entry.
 int OwnEntryIndex() {
     clGame const* const game = clGame::getInstance();
-    return game != nullptr && game->m_own_pcb >= 0 && game->m_own_pcb < clGame::ENTRY_COUNT ? game->m_own_pcb : 0;
+    return game != nullptr ? game->OwnEntry() : 0;
 }
 
 int Seconds() {
@@ -381,6 +382,22 @@ void clGame::SetWaitChallengerCount(int value) {
 int clGame::GetSRand() {
     m_rand_seed = Seconds();
     return m_rand_seed;
+}
+
+bool clGame::CheckUsePin(int entry) const {
+    if (entry < 0) entry = OwnEntry();
+    if (entry >= ENTRY_COUNT) return false;
+    stGamePlayer const& player = m_entry[static_cast<size_t>(entry)];
+    if (entry < PCB_COUNT) {
+        return player.m_player == enGamePlayer_Own ? m_use_pin : player.m_pin[0] != stGamePlayer::NO_DIGIT;
+    }
+    clGhost const* const ghost = clGhost::getInstance();
+    if (player.m_player != enGamePlayer_Ghost || ghost == nullptr) return false;
+    stGhostExtract const* const slot = ghost->GetExtract(entry - PCB_COUNT);
+    if (slot == nullptr) return false;
+    // Non-PIN stores, nearest players without a PIN and the built-in ghosts have no PIN.
+    return slot->m_ghost_db != enGhostDB_NonPinPlayer && slot->m_ghost_db != enGhostDB_NearestNonPin &&
+           slot->m_ghost_db != enGhostDB_Default;
 }
 
 bool clGame::SetGhostFileName(char const* name) {

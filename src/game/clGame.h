@@ -6,6 +6,7 @@
 #include "game/car_interface/carConfigFriend.h"
 #include "game/car_interface/carConfigPlay.h"
 #include "game/car_interface/carSeqStatus.h"
+#include "game/clGameInput.h"
 #include "game/clRaceCarParam.h"
 #include "game/ghost/stGhostPinPlayerData.h"
 #include "game/stGamePlayer.h"
@@ -26,8 +27,7 @@ enum enGameScene : int32_t { enGameScene_None = 0, enGameScene_Reset = 32 };
 // sequence fibers touch it, one at a time, except the merge slots (filled on a LAN I/O thread) and
 // the link's merge-receiving flag.
 //
-// Stand-in parts: the race configuration is held with its defaults but not yet built, the
-// new-PIN exchange only counts its calls, and received player packages in the merge slots are
+// Stand-in parts: the new-PIN exchange only counts its calls, and received player packages in the merge slots are
 // written to the save trees and registered with the store by the next Update.
 class clGame : public teSingleton<clGame> {
 public:
@@ -51,8 +51,6 @@ public:
     // by the anchor: for the short texts of the sequences' draw steps, while the layer's frame is
     // open.
     static void DrawPrint(float x, float y, char const* text, FONT_ID font, DATRUMS_ID anchor);
-    // Once per race frame: the race engine's records of every entry into the exchange block.
-    void UpdateInfo() { m_car_param.Update(); }
     // Once per frame on the main thread: also writes and registers the packages in the merge slots.
     void Update();
     // Takes a complete, checked, uncompressed player package into a free merge slot (any thread);
@@ -117,8 +115,31 @@ public:
     int GetSRand();
     // Copies up to 255 characters as the own trail's name; false for a null text.
     bool SetGhostFileName(char const* name);
-    // The own car's speed from the race engine's latest meter record, km/h.
-    float GetSpeed() const { return m_info_meter.fKmh; }
+    // The own cabinet's race entry: its cabinet index, 0 while that is unknown.
+    int OwnEntry() const { return m_own_pcb >= 0 && m_own_pcb < PCB_COUNT ? m_own_pcb : 0; }
+    // Whether an entry plays with a PIN; a negative entry is the own cabinet's.
+    bool CheckUsePin(int entry) const;
+    // The race configuration: a car id's type (row 0 outside 0-8), the own car from an entry, and
+    // the whole record from the play and the opponent slots, unpacking the opponents' stored trails
+    // into the save tree's "tmp/". The flag changes nothing.
+    static void SetSConfigCarType(SConfigCarType* type, enGameCarId id);
+    void SetSConfigMyCar(SConfigMyCar* car, stGamePlayer const* entry, bool reverse);
+    void SetSConfigPlay(bool unused = false);
+    // The race engine's calls: each clears and then keeps its status record, prints it when its
+    // error byte is set and returns that byte.
+    int CSeqInit();
+    int CSeqInit(SConfigPlay const& config);
+    int CSeqExec(clGameInput const& input);
+    int CSeqEnd();
+    // Once per race frame while a race runs: the engine's records and their validity flags, then
+    // every entry's display records. Nothing at all while no race runs.
+    void UpdateInfo();
+    // The own result record while a race runs and the engine has fixed it; false otherwise.
+    bool UpdateResult();
+    // The own car's speed from the race engine's latest meter record, mph.
+    float GetSpeed() const { return m_info_meter.fMph; }
+    // The engine-speed needle scaled to the own car's tachometer (10 without a car).
+    float GetTacho() const;
 
     int32_t m_own_pcb = -1;       // own cabinet index 0-3, the PCB ID setting minus 1
     int32_t m_type = TYPE_MASTER; // build type 0-2
@@ -153,7 +174,22 @@ public:
     std::array<int32_t, 4> m_race_sound{};
     int32_t m_wait_challenger = 0;
     SConfigPlay m_config;
+    // The race engine's latest output and status records.
+    SPlayState m_play_state;
+    S2DInfoPlay m_info_play;
     S2DInfoMeter m_info_meter;
+    S2DInfoSign m_info_sign;
+    S2DInfoRival m_info_rival;
+    SPlayResult m_play_result;
+    SReactiveParam m_reactive;
+    SSeqInitStatus m_init_status;
+    SSeqExecStatus m_exec_status;
+    SSeqEndStatus m_end_status;
+    bool m_info_play_valid = false;
+    bool m_info_meter_valid = false;
+    bool m_info_sign_valid = false;
+    bool m_info_rival_valid = false;
+    bool m_reactive_valid = false;
     clRaceCarParam m_car_param;
     bool m_pin_loaded = false;
     stGhostPinPlayerData m_pin_data;
