@@ -50,7 +50,7 @@ char const* NameOr(char const* const (&names)[N], int value, int fallback) {
 // The own player's photo stands for the own cabinet's race entry.
 int OwnEntryIndex() {
     clGame const* const game = clGame::getInstance();
-    return game != nullptr && game->m_own_pcb >= 0 && game->m_own_pcb < clGame::ENTRY_COUNT ? game->m_own_pcb : 0;
+    return game != nullptr ? game->OwnEntry() : 0;
 }
 
 int Seconds() {
@@ -132,6 +132,7 @@ void clGame::ClearAll(int mode, int course) {
     m_time_up = false;
     m_pin_loaded = false;
     m_pin_data.Init();
+    ClearNewPinCode();
     ClearEntryCar(true);
     if (m_own_pcb >= 0 && m_own_pcb < ENTRY_COUNT) {
         stGamePlayer& own = m_entry[static_cast<size_t>(m_own_pcb)];

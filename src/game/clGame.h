@@ -59,7 +59,27 @@ public:
     // false, taking nothing, when all slots are busy or the package does not check.
     bool SetMerge(bool isPinPlayer, char const* package, int size);
     int busyMergeSlots() const;
-    void UpdateNewPinCode() { ++m_pin_updates; }
+
+    // The new-PIN exchange among linked cabinets and the PIN player (PIN digits 0-9, 255 empty).
+    // Announces a newly drawn PIN to the linked cabinets under the next number (1-98, then 1).
+    void SetNewPinCode(char const* pin);
+    void ClearNewPinCode() { m_new_pin.fill(stGamePlayer::NO_DIGIT); }
+    // Answers, once per number, each found cabinet's announcement: clash or not.
+    void UpdateNewPinCode();
+    // True when another found cabinet's player plays with exactly this PIN.
+    bool CheckPinCodeUse(char const* pin) const;
+    // Loads the stored record of this PIN and gives the own entry its last car, parts, dummy id and
+    // photo; returns whether a record was found.
+    bool SetPinPlayerData(char const* pin);
+    // Gives the own entry the record's car (-1: its last car); false when there is none to give.
+    bool SetPpdSelectCar(int car);
+    bool CheckPinPlayerData() const { return m_pin_loaded; }
+    stGhostPinPlayerData const& GetPinPlayerData() const { return m_pin_data; }
+    void ClearPinPlayerData();
+    // Puts the record into the store's memory (no file is written here).
+    void SavePinPlayerData();
+    // Reads a photo file of the save trees into an image slot; false when it does not open.
+    static bool LoadFotaviData(char const* path, int image);
 
     // Names of the play's enumerations and back (whole, case-sensitive texts; an unknown name
     // gives 0). A mode, course or scene outside its names gives the current play's.
@@ -121,6 +141,8 @@ public:
     float GetSpeed() const { return m_info_meter.fKmh; }
 
     int32_t m_own_pcb = -1;       // own cabinet index 0-3, the PCB ID setting minus 1
+    // The own cabinet's race entry: its cabinet index, entry 0 while that is unset.
+    int OwnEntry() const { return m_own_pcb >= 0 && m_own_pcb < ENTRY_COUNT ? m_own_pcb : 0; }
     int32_t m_type = TYPE_MASTER; // build type 0-2
     int32_t m_mode = enGameMode_Single;
     int32_t m_scene = enGameScene_Reset;  // own join state, published to the link
@@ -157,6 +179,10 @@ public:
     clRaceCarParam m_car_param;
     bool m_pin_loaded = false;
     stGhostPinPlayerData m_pin_data;
+    std::array<uint8_t, 12> m_new_pin{};  // own pending new PIN, 255 = empty
+    int32_t m_new_pin_num = 0;  // number of the last own announcement, 1-98; 0 before the first
+    // Per cabinet: the number of its last announcement answered here; lives as long as the program.
+    std::array<int32_t, PCB_COUNT> m_new_pin_answered{};
     bool m_attract = false;       // between plays
     bool m_regist_fast = false;
     bool m_merging = false;
@@ -174,14 +200,12 @@ public:
     std::atomic<bool> m_merge_receiving{false};
 
     int updates() const { return m_updates; }
-    int pinUpdates() const { return m_pin_updates; }
     int clears() const { return m_clears; }
 
 private:
     void ResetEntry(int index);
 
     int m_updates = 0;
-    int m_pin_updates = 0;
     int m_clears = 0;
     mutable std::mutex m_merge_mutex;  // the slots: filled on a LAN I/O thread, emptied by Update
     std::vector<std::pair<bool, std::vector<uint8_t>>> m_merge_slots;  // PIN player?, package
