@@ -9,6 +9,8 @@
 #include "game/clRaceCarParam.h"
 #include "game/ghost/stGhostPinPlayerData.h"
 #include "game/stGamePlayer.h"
+#include "game/stMergeHeader.h"
+#include "game/stMergeRegist.h"
 
 #include <array>
 #include <atomic>
@@ -34,6 +36,8 @@ public:
     static constexpr int PCB_COUNT = 4;
     static constexpr int ENTRY_COUNT = enGameEntry_Count;
     static constexpr int MERGE_SLOTS = 60;
+    static constexpr int REGIST_ENTRIES = 160;
+    static constexpr int MERGE_LAST_STEP = 12;
     static constexpr int PATH_SIZE = 256;
     static constexpr int TYPE_MASTER = 2;
 
@@ -53,12 +57,19 @@ public:
     static void DrawPrint(float x, float y, char const* text, FONT_ID font, DATRUMS_ID anchor);
     // Once per race frame: the race engine's records of every entry into the exchange block.
     void UpdateInfo() { m_car_param.Update(); }
-    // Once per frame on the main thread: also writes and registers the packages in the merge slots.
+    // Once per frame on the main thread: advances one merge slot by one step and registers written
+    // records with the store while registration is allowed.
     void Update();
     // Takes a complete, checked, uncompressed player package into a free merge slot (any thread);
     // false, taking nothing, when all slots are busy or the package does not check.
     bool SetMerge(bool isPinPlayer, char const* package, int size);
+    // Advances the first busy merge slot by one step (main thread).
+    void UpdateMergeGhostGzip();
+    // Registers queued records: up to all of them when forced, otherwise as Update does.
+    void UpdateMergeGhostManager(bool force);
     int busyMergeSlots() const;
+    // The writer step of a busy slot 0-59; -1 for a free slot or another number.
+    int GetMergeStep(int slot) const;
 
     // The new-PIN exchange among linked cabinets and the PIN player (PIN digits 0-9, 255 empty).
     // Announces a newly drawn PIN to the linked cabinets under the next number (1-98, then 1).
@@ -186,6 +197,8 @@ public:
     bool m_attract = false;       // between plays
     bool m_regist_fast = false;
     bool m_merging = false;
+    int32_t m_merge_busy = 0;     // merge slots holding a package after the last Update
+    int32_t m_regist_count = 0;   // records waiting for registration after the last Update
 
     // Play-flow values of the frame loop's watchers.
     int32_t m_mode2 = 1;          // second mode field; 2 in a battle, 1 after an abort; reset 1
@@ -207,6 +220,14 @@ private:
 
     int m_updates = 0;
     int m_clears = 0;
-    mutable std::mutex m_merge_mutex;  // the slots: filled on a LAN I/O thread, emptied by Update
-    std::vector<std::pair<bool, std::vector<uint8_t>>> m_merge_slots;  // PIN player?, package
+    // Received player packages: SetMerge fills free slots on a LAN I/O thread, the writer empties
+    // busy ones on the main thread; the lock guards which slots hold a buffer.
+    mutable std::mutex m_merge_mutex;
+    std::array<stMergeHeader, MERGE_SLOTS> m_merge;
+    std::array<stMergeRegist, REGIST_ENTRIES> m_regist;  // main thread
+
+    int RegistLimit() const;
+    void FreeMergeSlot(stMergeHeader& slot);
+    void DropMergePackage(stMergeHeader& slot);
+    bool QueueMergeRecord(stMergeHeader const& slot);
 };
