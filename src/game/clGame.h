@@ -63,6 +63,8 @@ public:
     // Takes a complete, checked, uncompressed player package into a free merge slot (any thread);
     // false, taking nothing, when all slots are busy or the package does not check.
     bool SetMerge(bool isPinPlayer, char const* package, int size);
+    // Forgets the clock alignment's state, as at start-up.
+    static void ResetClockSync() { sm_clock_sync = stClockSync(); }
     // Advances the first busy merge slot by one step (main thread).
     void UpdateMergeGhostGzip();
     // Registers queued records: up to all of them when forced, otherwise as Update does.
@@ -225,6 +227,18 @@ private:
     mutable std::mutex m_merge_mutex;
     std::array<stMergeHeader, MERGE_SLOTS> m_merge;
     std::array<stMergeRegist, REGIST_ENTRIES> m_regist;  // main thread
+
+    // The clock alignment with the lowest linked cabinet: one instance for the program, main thread.
+    struct stClockSync {
+        int32_t lastScene = 0;  // the own join state last seen
+        bool judge = false;
+        bool once = false;      // an alignment is armed
+        bool sync = false;      // a remote date is saved and waits to be applied
+        int32_t date[6] = {};   // year, month, day, hour, minute, second of the remote cabinet
+    };
+    static stClockSync sm_clock_sync;
+    void GatherClock();
+    void ApplyClock();
 
     int RegistLimit() const;
     void FreeMergeSlot(stMergeHeader& slot);

@@ -2,10 +2,14 @@
 // into the save trees one file step per frame and their records registered with the store.
 #include "game/clGame.h"
 
+#include "common/clDateTime.h"
 #include "common/clFileSaveSystem.h"
+#include "common/clLocale.h"
 #include "game/ghost/clGhostManager.h"
+#include "network/clNet.h"
 #include "network/clProtocolTarget.h"
 #include "network/clTargetPackage.h"
+#include "testmode/clTestMode.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -64,7 +68,83 @@ bool StartWrite(stMergeHeader& slot, int file) {
     return true;
 }
 
+// Join states of the idle screens, in which the clock may jump.
+bool IsClockState(int scene) {
+    return (scene >= 1 && scene <= 13) || scene == 29 || scene == 31 || scene == 32;
+}
+
+// A remote date value outside its range is replaced by the local one.
+void KeepInRange(int32_t (&date)[6]) {
+    clDateTime const now;
+    int const local[6] = {now.getYear(), now.getMonth(), now.getDay(), now.getHour(), now.getMinute(), now.getSecond()};
+    int const low[6] = {2010, 1, 1, 0, 0, 0};
+    int const high[6] = {2099, 12, 31, 23, 59, 59};
+    for (size_t i = 0; i < 6; ++i) {
+        if (date[i] < low[i] || date[i] > high[i]) date[i] = local[i];
+    }
+}
+
 }  // namespace
+
+clGame::stClockSync clGame::sm_clock_sync;
+
+void clGame::GatherClock() {
+    stClockSync& state = sm_clock_sync;
+    if (!IsClockState(m_scene)) {
+        return;
+    }
+    if (m_scene != state.lastScene) {
+        state.judge = true;
+        state.lastScene = m_scene;
+    }
+    if (state.judge) {
+        state.once = true;
+        state.judge = false;
+    }
+    clNet* const net = clNet::getInstance();
+    if (net == nullptr || net->getFoundCount() <= 1) {
+        return;
+    }
+    if (state.once) {
+        for (int pcb = 0; pcb < PCB_COUNT; ++pcb) {
+            bool const found = net->CheckFound(pcb) && net->isFound(pcb);
+            if (found) {
+                m_clock_master = static_cast<int8_t>(std::min<int>(m_clock_master, pcb));
+            }
+            if (m_clock_master == m_own_pcb || !found || !IsClockState(net->getJoinState(pcb)) || m_clock_master >= PCB_COUNT) {
+                continue;
+            }
+            int32_t date[6] = {};
+            if (net->getJoinDate(m_clock_master, &date[0], &date[1], &date[2], &date[3], &date[4], &date[5]) && date[0] != 0) {
+                KeepInRange(date);
+                std::copy(std::begin(date), std::end(date), std::begin(state.date));
+                state.sync = true;
+            }
+            break;
+        }
+    }
+    net->setJoinDate(clDateTime());
+}
+
+// The game clock is set to the remote date itself: adding per-field differences with carries
+// lands on another day whenever a field wraps.
+void clGame::ApplyClock() {
+    stClockSync& state = sm_clock_sync;
+    if (!m_attract || !state.sync) {
+        return;
+    }
+    clTestMode* const settings = clTestMode::getInstance();
+    if (settings != nullptr) settings->SetPowerOnTimes();
+    int32_t const* const d = state.date;
+    clDateTime const wanted(d[0], d[1], d[2], d[3], d[4], d[5], 0, 0);
+    if (clLocale* const locale = clLocale::getInstance()) {
+        locale->setDateTime(wanted, 0);
+    }
+    state.once = false;
+    if (settings != nullptr) settings->ResettingPowerOnTimes();
+    m_clock_master = PCB_COUNT;
+    state.sync = false;
+}
 
 bool clGame::SetMerge(bool isPinPlayer, char const* package, int size) {
     std::vector<clTargetPackage::stFile> files;
@@ -217,6 +297,8 @@ void clGame::Update() {
     if (m_own_pcb < 0) {
         return;
     }
+    GatherClock();
+    ApplyClock();
     UpdateMergeGhostGzip();
     UpdateMergeGhostManager(false);
     m_merge_busy = busyMergeSlots();

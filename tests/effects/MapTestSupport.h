@@ -67,7 +67,7 @@ public:
 
     // Puts the own entry on a line point with a lap and half-lap flag.
     static void PutOwnCar(int point, int entry = 0, int lap = 1, bool half = false, bool registered = true) {
-        clGame::getInstance()->m_entry_index = entry;
+        clGame::getInstance()->m_own_pcb = entry;
         clLineManager::stPoint record;
         record.m_registered = registered;
         record.m_point = point;
