@@ -92,7 +92,7 @@ void BM_MapFrame(benchmark::State& state) {
         record.m_registered = true;
         record.m_point = map.GetSplitMap(busiest).first;
         record.m_lap = 1;
-        clLineManager::getInstance()->setPointData(clGame::getInstance()->m_entry_index, record);
+        clLineManager::getInstance()->setPointData(clGame::getInstance()->m_own_pcb, record);
         clMMVIEW view(0, 0, 640, 480, 53.08f, 1.0f, 100000.0f);
         view.setupView();
         view.setCullFar(38000.0f);

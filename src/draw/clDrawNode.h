@@ -45,6 +45,8 @@ public:
     MDLNode const& getSource() const { return m_source; }
     clDrawNode* getParent() const { return m_parent; }
     std::uint32_t getFlags() const { return m_flags; }
+    // Sets (on) or clears the given flag bits; owners show and hide optional parts this way.
+    void setFlags(std::uint32_t bits, bool on) { m_flags = on ? (m_flags | bits) : (m_flags & ~bits); }
     int getMeshCount() const { return static_cast<int>(m_meshes.size()); }
     clDrawMesh* getMesh(int i) const;
     int getChildCount() const { return static_cast<int>(m_children.size()); }

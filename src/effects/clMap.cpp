@@ -201,7 +201,7 @@ void clMap::Update() {
     }
     if (clLineManager const* const line = clLineManager::getInstance()) {
         clGame const* const game = clGame::getInstance();
-        int const entry = game != nullptr ? game->OwnEntry() : 0;
+        int const entry = game != nullptr ? game->m_own_pcb : 0;
         int const point = line->GetPointData(entry)->m_point;
         for (std::size_t i = 0; i < m_areas.size(); ++i) {
             if (m_areas[i].first <= point && point <= m_areas[i].last && m_areas[i].first >= 0) {

@@ -8,7 +8,7 @@ clLineManager::stPoint const* clMapObjectInterface::OwnRecord() {
         return nullptr;
     }
     clGame const* const game = clGame::getInstance();
-    return line->GetPointData(game != nullptr ? game->OwnEntry() : 0);
+    return line->GetPointData(game != nullptr ? game->m_own_pcb : 0);
 }
 
 bool clMapObjectInterface::RaceOver() {

@@ -144,6 +144,34 @@ TEST_F(clDrawNodeTest, AHiddenNodeHidesItsChildrenButNotItsGrandchildren) {
     EXPECT_EQ(clMatrixStack::getInstance()->GetEntryCount(MATRIX_MODEL), 1) << "every push was popped";
 }
 
+// Owners show a node with its subtree by setting both bits and hide it by clearing both; clearing
+// the first bit alone hides only the node's own meshes (and those of its children).
+TEST_F(clDrawNodeTest, SettingAndClearingFlagBitsShowsAndHidesANode) {
+    stModelDesc model = WithMaterial();
+    stNodeDesc part = MeshNode("part");
+    part.flag = 0;
+    part.children = {MeshNode("part child")};
+    model.topNodes = {MeshNode("body"), part};
+    auto object = Build(model);
+    clDrawNode& node = *object->getNamedNode("part");
+    std::uint32_t const both = clDrawNode::FLAG_VISIBLE | clDrawNode::FLAG_HAS_MESHES;
+    EXPECT_EQ(DrawnMeshes(*object), 1);
+
+    node.setFlags(both, true);
+    EXPECT_EQ(node.getFlags() & both, both);
+    EXPECT_EQ(DrawnMeshes(*object), 3);
+
+    node.setFlags(clDrawNode::FLAG_VISIBLE, false);
+    EXPECT_EQ(node.getFlags() & both, clDrawNode::FLAG_HAS_MESHES);
+    EXPECT_EQ(DrawnMeshes(*object), 1);
+
+    node.setFlags(both, false);
+    EXPECT_EQ(node.getFlags() & both, 0u);
+    EXPECT_EQ(DrawnMeshes(*object), 1);
+    object->getNamedNode("part child")->setFlags(both, true);
+    EXPECT_EQ(DrawnMeshes(*object), 1) << "a cleared second bit skips the whole subtree";
+}
+
 TEST_F(clDrawNodeTest, BranchesWithoutMeshesAreSkipped) {
     stModelDesc model = WithMaterial();
     stNodeDesc holder = MeshNode("holder");

@@ -12,6 +12,7 @@
 #include "effects/clDisp.h"
 #include "graphics/clFrameBufferObject.h"
 
+#include "CarDrawFixture.h"
 #include "CarMergeFixture.h"
 #include "draw/DrawTestSupport.h"
 #include "support/GLTestWindow.h"
@@ -42,30 +43,9 @@ int Count(RgbaImage const& image, bool (*predicate)(stRGBA)) {
 bool Red(stRGBA p) { return p.r > 90 && p.g < p.r / 2 && p.b < p.r / 2; }
 bool Yellow(stRGBA p) { return p.r > 90 && p.g > p.r / 2 + 20 && p.b < p.g / 2; }
 
-class CarPaint : public GLTest {
+class CarPaint : public nsCarDrawTest::CarDrawTest {
 protected:
-    void SetUp() override {
-        GLTest::SetUp();
-        std::string error;
-        ASSERT_TRUE(GLTestWindow::Open(error)) << error;
-        m_environment = std::make_unique<nsDrawTest::clDrawEnvironment>();
-        for (nsDataGen::stStep const& step : nsDataGen::Steps()) {
-            if (step.name.rfind("vehicle_", 0) == 0) {
-                ASSERT_TRUE(step.run(nsDataGen::stContext{m_environment->directory(), GAME_ASSET_DIR}));
-            }
-        }
-        m_environment->setupView(W, H);
-        nsDrawTest::clDrawEnvironment::UseLighting(true, {0.4f, 0.8f, 0.45f});
-        new clCSVObjectManager(64);
-        m_manager = std::make_unique<clCarFBOManager>();
-    }
-    void TearDown() override {
-        m_manager.reset();
-        clCarFBOManager::sm_instance = nullptr;
-        clCSVObjectManager::destroyInstance();
-        m_environment.reset();
-        GLTest::TearDown();
-    }
+    CarPaint() : CarDrawTest({0.4f, 0.8f, 0.45f}) {}
 
     // Body and tyres of a level drawn as the race scene draws them, the glass last.
     RgbaImage Draw(clDisp& disp, char const* picture) {
@@ -83,8 +63,6 @@ protected:
         return image;
     }
 
-    std::unique_ptr<nsDrawTest::clDrawEnvironment> m_environment;
-    std::unique_ptr<clCarFBOManager> m_manager;
 };
 
 std::unique_ptr<clDrawObject> Load(char const* path) {

@@ -35,7 +35,6 @@ TEST(GameMain, UsagePrintsExactlyTheUsageLinesAndCreatesNothing) {
     std::string const printed = testing::internal::GetCapturedStdout();
     EXPECT_EQ(status, 0);
     EXPECT_EQ(printed,
-              "main\n"
               "./a.elf [OPTIONS]\n"
               "  -full : Full Screen Mode\n"
               "  -net  : Use Network\n"

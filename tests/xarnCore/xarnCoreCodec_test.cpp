@@ -158,7 +158,10 @@ TEST(xarnCoreCodecWAV, ALoopEndingWhereItStartsIsASoundWithoutALoopPlayedOnceThr
             .chunk("smpl", WavBuilder::Smpl(1, at, at));
         CodecState state;
         XARN_CODEC_INITIAL_ATTR attr{};
-        ASSERT_EQ(XARNC_OK, InitWav(wav.bytes, attr, state));
+        // The decoder reads the file's frames where they lie, so the file outlives the decode.
+        std::vector<uint8_t> const file(wav.bytes);
+        ASSERT_EQ(XARNC_OK, xarnCoreCodecWAVInit(state.area, file.data(), static_cast<uint32_t>(file.size()), nullptr,
+                                                 0, false, &attr));
         EXPECT_EQ(0, attr.nLoopCnt);
         std::vector<float> out(8 * 6, -1.0f);
         XARN_CODEC_RUNTIME_ATTR request{out.data(), 6};

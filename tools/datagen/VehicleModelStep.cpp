@@ -556,8 +556,12 @@ std::string WheelModel(stWheelDesign const& design, int lod) {
             TireRing(rim, side, LODS[lod].segments);
         }
         Rim(rim, side, design.spokes, LODS[lod], low ? UVMap(TireTextureUV) : UVMap(FaceTextureUV));
+        // The display hides the tyre node's own meshes (and thereby its children's): the spinning
+        // node hangs one level further down so that the wheel stays visible.
         stNodeDesc node = Node(std::string("TIRE_") + TIRE_NAMES[i], {}, at[static_cast<std::size_t>(i)]);
-        node.children.push_back(Node(std::string("TIRE_ROT_") + TIRE_NAMES[i], Meshes({&rim})));
+        stNodeDesc hub = Node(std::string("WHEEL_") + TIRE_NAMES[i], {});
+        hub.children.push_back(Node(std::string("TIRE_ROT_") + TIRE_NAMES[i], Meshes({&rim})));
+        node.children.push_back(hub);
         model.topNodes.push_back(node);
     }
     return nsToolkit::WriteModel(model);

@@ -67,7 +67,7 @@ SConfigCarType CarType(enGameCarId car) {
 SConfigPlay HeadlessConfig(stHeadlessRace const& race) {
     SConfigPlay config;
     config.fFrameRate = race.frameRate;
-    config.MyCar.CarType = CarType(race.car);
+    config.MyCar.CarType = race.useMyCarType ? race.myCarType : CarType(race.car);
     config.MyCar.eTransmission = enGameTransmission_AT;
     config.eView = EPlayView_Chase;
     config.nNitroNum = 3;

@@ -46,6 +46,9 @@ struct stHeadlessRace {
     // Called after every step, once its records are hashed: the engine's queries answer for the
     // step just run.
     std::function<void()> afterStep;
+    // The player's wheel geometry as a car display measures it; the toolkit's own when unset.
+    bool useMyCarType = false;
+    SConfigCarType myCarType;
 };
 
 struct stHeadlessSlot {
