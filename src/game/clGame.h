@@ -10,6 +10,8 @@
 #include "game/clRaceCarParam.h"
 #include "game/ghost/stGhostPinPlayerData.h"
 #include "game/stGamePlayer.h"
+#include "game/stMergeHeader.h"
+#include "game/stMergeRegist.h"
 
 #include <array>
 #include <atomic>
@@ -34,6 +36,8 @@ public:
     static constexpr int PCB_COUNT = 4;
     static constexpr int ENTRY_COUNT = enGameEntry_Count;
     static constexpr int MERGE_SLOTS = 60;
+    static constexpr int REGIST_ENTRIES = 160;
+    static constexpr int MERGE_LAST_STEP = 12;
     static constexpr int PATH_SIZE = 256;
     static constexpr int TYPE_MASTER = 2;
 
@@ -51,13 +55,42 @@ public:
     // by the anchor: for the short texts of the sequences' draw steps, while the layer's frame is
     // open.
     static void DrawPrint(float x, float y, char const* text, FONT_ID font, DATRUMS_ID anchor);
-    // Once per frame on the main thread: also writes and registers the packages in the merge slots.
+    // Once per frame on the main thread: advances one merge slot by one step and registers written
+    // records with the store while registration is allowed.
     void Update();
     // Takes a complete, checked, uncompressed player package into a free merge slot (any thread);
     // false, taking nothing, when all slots are busy or the package does not check.
     bool SetMerge(bool isPinPlayer, char const* package, int size);
+    // Forgets the clock alignment's state, as at start-up.
+    static void ResetClockSync() { sm_clock_sync = stClockSync(); }
+    // Advances the first busy merge slot by one step (main thread).
+    void UpdateMergeGhostGzip();
+    // Registers queued records: up to all of them when forced, otherwise as Update does.
+    void UpdateMergeGhostManager(bool force);
     int busyMergeSlots() const;
-    void UpdateNewPinCode() { ++m_pin_updates; }
+    // The writer step of a busy slot 0-59; -1 for a free slot or another number.
+    int GetMergeStep(int slot) const;
+
+    // The new-PIN exchange among linked cabinets and the PIN player (PIN digits 0-9, 255 empty).
+    // Announces a newly drawn PIN to the linked cabinets under the next number (1-98, then 1).
+    void SetNewPinCode(char const* pin);
+    void ClearNewPinCode() { m_new_pin.fill(stGamePlayer::NO_DIGIT); }
+    // Answers, once per number, each found cabinet's announcement: clash or not.
+    void UpdateNewPinCode();
+    // True when another found cabinet's player plays with exactly this PIN.
+    bool CheckPinCodeUse(char const* pin) const;
+    // Loads the stored record of this PIN and gives the own entry its last car, parts, dummy id and
+    // photo; returns whether a record was found.
+    bool SetPinPlayerData(char const* pin);
+    // Gives the own entry the record's car (-1: its last car); false when there is none to give.
+    bool SetPpdSelectCar(int car);
+    bool CheckPinPlayerData() const { return m_pin_loaded; }
+    stGhostPinPlayerData const& GetPinPlayerData() const { return m_pin_data; }
+    void ClearPinPlayerData();
+    // Puts the record into the store's memory (no file is written here).
+    void SavePinPlayerData();
+    // Reads a photo file of the save trees into an image slot; false when it does not open.
+    static bool LoadFotaviData(char const* path, int image);
 
     // Names of the play's enumerations and back (whole, case-sensitive texts; an unknown name
     // gives 0). A mode, course or scene outside its names gives the current play's.
@@ -193,9 +226,15 @@ public:
     clRaceCarParam m_car_param;
     bool m_pin_loaded = false;
     stGhostPinPlayerData m_pin_data;
+    std::array<uint8_t, 12> m_new_pin{};  // own pending new PIN, 255 = empty
+    int32_t m_new_pin_num = 0;  // number of the last own announcement, 1-98; 0 before the first
+    // Per cabinet: the number of its last announcement answered here; lives as long as the program.
+    std::array<int32_t, PCB_COUNT> m_new_pin_answered{};
     bool m_attract = false;       // between plays
     bool m_regist_fast = false;
     bool m_merging = false;
+    int32_t m_merge_busy = 0;     // merge slots holding a package after the last Update
+    int32_t m_regist_count = 0;   // records waiting for registration after the last Update
 
     // Play-flow values of the frame loop's watchers.
     int32_t m_mode2 = 1;          // second mode field; 2 in a battle, 1 after an abort; reset 1
@@ -210,15 +249,33 @@ public:
     std::atomic<bool> m_merge_receiving{false};
 
     int updates() const { return m_updates; }
-    int pinUpdates() const { return m_pin_updates; }
     int clears() const { return m_clears; }
 
 private:
     void ResetEntry(int index);
 
     int m_updates = 0;
-    int m_pin_updates = 0;
     int m_clears = 0;
-    mutable std::mutex m_merge_mutex;  // the slots: filled on a LAN I/O thread, emptied by Update
-    std::vector<std::pair<bool, std::vector<uint8_t>>> m_merge_slots;  // PIN player?, package
+    // Received player packages: SetMerge fills free slots on a LAN I/O thread, the writer empties
+    // busy ones on the main thread; the lock guards which slots hold a buffer.
+    mutable std::mutex m_merge_mutex;
+    std::array<stMergeHeader, MERGE_SLOTS> m_merge;
+    std::array<stMergeRegist, REGIST_ENTRIES> m_regist;  // main thread
+
+    // The clock alignment with the lowest linked cabinet: one instance for the program, main thread.
+    struct stClockSync {
+        int32_t lastScene = 0;  // the own join state last seen
+        bool judge = false;
+        bool once = false;      // an alignment is armed
+        bool sync = false;      // a remote date is saved and waits to be applied
+        int32_t date[6] = {};   // year, month, day, hour, minute, second of the remote cabinet
+    };
+    static stClockSync sm_clock_sync;
+    void GatherClock();
+    void ApplyClock();
+
+    int RegistLimit() const;
+    void FreeMergeSlot(stMergeHeader& slot);
+    void DropMergePackage(stMergeHeader& slot);
+    bool QueueMergeRecord(stMergeHeader const& slot);
 };
