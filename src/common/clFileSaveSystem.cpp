@@ -306,6 +306,12 @@ bool clFileSaveSystem::probeTemporary() {
     return false;
 }
 
+int clFileSaveSystem::FindWritableTree(std::string const& name) {
+    clFileSaveSystem probe;
+    probe.m_name = name;
+    return probe.probeTemporary() ? probe.m_backupNo : -1;
+}
+
 bool clFileSaveSystem::openOutput(std::string const& name, std::ios_base::openmode mode, bool check) {
     m_name = name;
     m_mode = mode;

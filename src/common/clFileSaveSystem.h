@@ -72,6 +72,9 @@ public:
     // Reads the copy of name in tree 0 or 1; true when it is valid.
     static bool ReadCopy(int tree, std::string const& name, std::string& body);
     static std::string TreePath(int tree);
+    // The tree a write of name would go to first (0 or 1), -1 when neither can take it. Only probes:
+    // no copy of name is written or changed.
+    static int FindWritableTree(std::string const& name);
 
     // Operations on both trees at once.
     static bool remove(std::string const& name);

@@ -28,3 +28,7 @@ SConfigCarType const car_type_list[9] = {
     Row(7, 6.9f, 3.14f, 12.85f, 6.9f, 3.14f, -10.652f, 5),
     Row(8, 6.9f, 3.14f, 12.85f, 6.9f, 3.14f, -10.652f, 5),
 };
+
+SConfigCarType const& CarTypeRow(int car) {
+    return car_type_list[car >= 0 && car < CAR_TYPE_ROWS ? car : 0];
+}

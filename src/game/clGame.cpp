@@ -4,6 +4,7 @@
 #include "common/clDateTime.h"
 #include "common/clFotaviImageResourceManager.h"
 #include "common/clFileSaveSystem.h"
+#include "game/clGhost.h"
 #include "game/ghost/clGhostManager.h"
 #include "network/clNet.h"
 #include "network/clTargetPackage.h"
@@ -50,7 +51,7 @@ char const* NameOr(char const* const (&names)[N], int value, int fallback) {
 // The own player's photo stands for the own cabinet's race entry.
 int OwnEntryIndex() {
     clGame const* const game = clGame::getInstance();
-    return game != nullptr && game->m_own_pcb >= 0 && game->m_own_pcb < clGame::ENTRY_COUNT ? game->m_own_pcb : 0;
+    return game != nullptr ? game->OwnEntry() : 0;
 }
 
 int Seconds() {
@@ -132,6 +133,7 @@ void clGame::ClearAll(int mode, int course) {
     m_time_up = false;
     m_pin_loaded = false;
     m_pin_data.Init();
+    ClearNewPinCode();
     ClearEntryCar(true);
     if (m_own_pcb >= 0 && m_own_pcb < ENTRY_COUNT) {
         stGamePlayer& own = m_entry[static_cast<size_t>(m_own_pcb)];
@@ -150,74 +152,6 @@ void clGame::ClearAll(int mode, int course) {
     if (clNet* const net = clNet::getInstance()) {
         net->setJoinState(m_scene);
         net->setSingle(false);
-    }
-}
-
-bool clGame::SetMerge(bool isPinPlayer, char const* package, int size) {
-    std::vector<clTargetPackage::stFile> files;
-    std::string why;
-    auto const* const bytes = reinterpret_cast<uint8_t const*>(package);
-    if (package == nullptr || size <= 0 || !clTargetPackage::Check(bytes, static_cast<size_t>(size), files, why)) {
-        return false;
-    }
-    std::lock_guard<std::mutex> const lock(m_merge_mutex);
-    if (static_cast<int>(m_merge_slots.size()) >= MERGE_SLOTS) {
-        return false;
-    }
-    m_merge_slots.emplace_back(isPinPlayer, std::vector<uint8_t>(bytes, bytes + size));
-    return true;
-}
-
-int clGame::busyMergeSlots() const {
-    std::lock_guard<std::mutex> const lock(m_merge_mutex);
-    return static_cast<int>(m_merge_slots.size());
-}
-
-namespace {
-
-// Writes the package's files (photo and trails first, the record last, so that a record never
-// stands without its files) and registers the record; a package with a file that cannot be written
-// is not registered.
-void ApplyMerge(bool isPinPlayer, std::vector<uint8_t> const& package) {
-    std::vector<clTargetPackage::stFile> files;
-    std::string why;
-    if (!clTargetPackage::Check(package.data(), package.size(), files, why)) {
-        return;
-    }
-    for (size_t i = files.size(); i-- > 0;) {
-        clTargetPackage::stFile const& file = files[i];
-        clFileSaveSystem out;
-        if (!out.open(file.path, "wb") || out.write(package.data() + file.offset, 1, file.size) != file.size ||
-            !out.close() || out.isError()) {
-            std::printf("[GAME]merge: cannot write %s\n", file.path.c_str());
-            return;
-        }
-    }
-    clGhostManager* const store = clGhostManager::getInstance();
-    if (store == nullptr) {
-        return;
-    }
-    if (isPinPlayer) {
-        store->addPinPlayerData(files[0].path.c_str());
-        store->removeOldPinPlayerData();
-    } else {
-        // A non-PIN player's package carries its course index in the kind byte.
-        store->addNonPinPlayerData(package[5], files[0].path.c_str());
-        store->removeOldNonPinPlayerData();
-    }
-}
-
-}  // namespace
-
-void clGame::Update() {
-    ++m_updates;
-    std::vector<std::pair<bool, std::vector<uint8_t>>> slots;
-    {
-        std::lock_guard<std::mutex> const lock(m_merge_mutex);
-        slots.swap(m_merge_slots);
-    }
-    for (auto const& slot : slots) {
-        ApplyMerge(slot.first, slot.second);
     }
 }
 
@@ -381,6 +315,22 @@ void clGame::SetWaitChallengerCount(int value) {
 int clGame::GetSRand() {
     m_rand_seed = Seconds();
     return m_rand_seed;
+}
+
+bool clGame::CheckUsePin(int entry) const {
+    if (entry < 0) entry = OwnEntry();
+    if (entry >= ENTRY_COUNT) return false;
+    stGamePlayer const& player = m_entry[static_cast<size_t>(entry)];
+    if (entry < PCB_COUNT) {
+        return player.m_player == enGamePlayer_Own ? m_use_pin : player.m_pin[0] != stGamePlayer::NO_DIGIT;
+    }
+    clGhost const* const ghost = clGhost::getInstance();
+    if (player.m_player != enGamePlayer_Ghost || ghost == nullptr) return false;
+    stGhostExtract const* const slot = ghost->GetExtract(entry - PCB_COUNT);
+    if (slot == nullptr) return false;
+    // Non-PIN stores, nearest players without a PIN and the built-in ghosts have no PIN.
+    return slot->m_ghost_db != enGhostDB_NonPinPlayer && slot->m_ghost_db != enGhostDB_NearestNonPin &&
+           slot->m_ghost_db != enGhostDB_Default;
 }
 
 bool clGame::SetGhostFileName(char const* name) {

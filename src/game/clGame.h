@@ -6,9 +6,12 @@
 #include "game/car_interface/carConfigFriend.h"
 #include "game/car_interface/carConfigPlay.h"
 #include "game/car_interface/carSeqStatus.h"
+#include "game/clGameInput.h"
 #include "game/clRaceCarParam.h"
 #include "game/ghost/stGhostPinPlayerData.h"
 #include "game/stGamePlayer.h"
+#include "game/stMergeHeader.h"
+#include "game/stMergeRegist.h"
 
 #include <array>
 #include <atomic>
@@ -26,14 +29,15 @@ enum enGameScene : int32_t { enGameScene_None = 0, enGameScene_Reset = 32 };
 // sequence fibers touch it, one at a time, except the merge slots (filled on a LAN I/O thread) and
 // the link's merge-receiving flag.
 //
-// Stand-in parts: the race configuration is held with its defaults but not yet built, the
-// new-PIN exchange only counts its calls, and received player packages in the merge slots are
+// Stand-in parts: the new-PIN exchange only counts its calls, and received player packages in the merge slots are
 // written to the save trees and registered with the store by the next Update.
 class clGame : public teSingleton<clGame> {
 public:
     static constexpr int PCB_COUNT = 4;
     static constexpr int ENTRY_COUNT = enGameEntry_Count;
     static constexpr int MERGE_SLOTS = 60;
+    static constexpr int REGIST_ENTRIES = 160;
+    static constexpr int MERGE_LAST_STEP = 12;
     static constexpr int PATH_SIZE = 256;
     static constexpr int TYPE_MASTER = 2;
 
@@ -51,15 +55,42 @@ public:
     // by the anchor: for the short texts of the sequences' draw steps, while the layer's frame is
     // open.
     static void DrawPrint(float x, float y, char const* text, FONT_ID font, DATRUMS_ID anchor);
-    // Once per race frame: the race engine's records of every entry into the exchange block.
-    void UpdateInfo() { m_car_param.Update(); }
-    // Once per frame on the main thread: also writes and registers the packages in the merge slots.
+    // Once per frame on the main thread: advances one merge slot by one step and registers written
+    // records with the store while registration is allowed.
     void Update();
     // Takes a complete, checked, uncompressed player package into a free merge slot (any thread);
     // false, taking nothing, when all slots are busy or the package does not check.
     bool SetMerge(bool isPinPlayer, char const* package, int size);
+    // Forgets the clock alignment's state, as at start-up.
+    static void ResetClockSync() { sm_clock_sync = stClockSync(); }
+    // Advances the first busy merge slot by one step (main thread).
+    void UpdateMergeGhostGzip();
+    // Registers queued records: up to all of them when forced, otherwise as Update does.
+    void UpdateMergeGhostManager(bool force);
     int busyMergeSlots() const;
-    void UpdateNewPinCode() { ++m_pin_updates; }
+    // The writer step of a busy slot 0-59; -1 for a free slot or another number.
+    int GetMergeStep(int slot) const;
+
+    // The new-PIN exchange among linked cabinets and the PIN player (PIN digits 0-9, 255 empty).
+    // Announces a newly drawn PIN to the linked cabinets under the next number (1-98, then 1).
+    void SetNewPinCode(char const* pin);
+    void ClearNewPinCode() { m_new_pin.fill(stGamePlayer::NO_DIGIT); }
+    // Answers, once per number, each found cabinet's announcement: clash or not.
+    void UpdateNewPinCode();
+    // True when another found cabinet's player plays with exactly this PIN.
+    bool CheckPinCodeUse(char const* pin) const;
+    // Loads the stored record of this PIN and gives the own entry its last car, parts, dummy id and
+    // photo; returns whether a record was found.
+    bool SetPinPlayerData(char const* pin);
+    // Gives the own entry the record's car (-1: its last car); false when there is none to give.
+    bool SetPpdSelectCar(int car);
+    bool CheckPinPlayerData() const { return m_pin_loaded; }
+    stGhostPinPlayerData const& GetPinPlayerData() const { return m_pin_data; }
+    void ClearPinPlayerData();
+    // Puts the record into the store's memory (no file is written here).
+    void SavePinPlayerData();
+    // Reads a photo file of the save trees into an image slot; false when it does not open.
+    static bool LoadFotaviData(char const* path, int image);
 
     // Names of the play's enumerations and back (whole, case-sensitive texts; an unknown name
     // gives 0). A mode, course or scene outside its names gives the current play's.
@@ -117,8 +148,31 @@ public:
     int GetSRand();
     // Copies up to 255 characters as the own trail's name; false for a null text.
     bool SetGhostFileName(char const* name);
-    // The own car's speed from the race engine's latest meter record, km/h.
-    float GetSpeed() const { return m_info_meter.fKmh; }
+    // The own cabinet's race entry: its cabinet index, 0 while that is unknown.
+    int OwnEntry() const { return m_own_pcb >= 0 && m_own_pcb < PCB_COUNT ? m_own_pcb : 0; }
+    // Whether an entry plays with a PIN; a negative entry is the own cabinet's.
+    bool CheckUsePin(int entry) const;
+    // The race configuration: a car id's type (row 0 outside 0-8), the own car from an entry, and
+    // the whole record from the play and the opponent slots, unpacking the opponents' stored trails
+    // into the save tree's "tmp/". The flag changes nothing.
+    static void SetSConfigCarType(SConfigCarType* type, enGameCarId id);
+    void SetSConfigMyCar(SConfigMyCar* car, stGamePlayer const* entry, bool reverse);
+    void SetSConfigPlay(bool unused = false);
+    // The race engine's calls: each clears and then keeps its status record, prints it when its
+    // error byte is set and returns that byte.
+    int CSeqInit();
+    int CSeqInit(SConfigPlay const& config);
+    int CSeqExec(clGameInput const& input);
+    int CSeqEnd();
+    // Once per race frame while a race runs: the engine's records and their validity flags, then
+    // every entry's display records. Nothing at all while no race runs.
+    void UpdateInfo();
+    // The own result record while a race runs and the engine has fixed it; false otherwise.
+    bool UpdateResult();
+    // The own car's speed from the race engine's latest meter record, mph.
+    float GetSpeed() const { return m_info_meter.fMph; }
+    // The engine-speed needle scaled to the own car's tachometer (10 without a car).
+    float GetTacho() const;
 
     int32_t m_own_pcb = -1;       // own cabinet index 0-3, the PCB ID setting minus 1
     int32_t m_type = TYPE_MASTER; // build type 0-2
@@ -153,13 +207,34 @@ public:
     std::array<int32_t, 4> m_race_sound{};
     int32_t m_wait_challenger = 0;
     SConfigPlay m_config;
+    // The race engine's latest output and status records.
+    SPlayState m_play_state;
+    S2DInfoPlay m_info_play;
     S2DInfoMeter m_info_meter;
+    S2DInfoSign m_info_sign;
+    S2DInfoRival m_info_rival;
+    SPlayResult m_play_result;
+    SReactiveParam m_reactive;
+    SSeqInitStatus m_init_status;
+    SSeqExecStatus m_exec_status;
+    SSeqEndStatus m_end_status;
+    bool m_info_play_valid = false;
+    bool m_info_meter_valid = false;
+    bool m_info_sign_valid = false;
+    bool m_info_rival_valid = false;
+    bool m_reactive_valid = false;
     clRaceCarParam m_car_param;
     bool m_pin_loaded = false;
     stGhostPinPlayerData m_pin_data;
+    std::array<uint8_t, 12> m_new_pin{};  // own pending new PIN, 255 = empty
+    int32_t m_new_pin_num = 0;  // number of the last own announcement, 1-98; 0 before the first
+    // Per cabinet: the number of its last announcement answered here; lives as long as the program.
+    std::array<int32_t, PCB_COUNT> m_new_pin_answered{};
     bool m_attract = false;       // between plays
     bool m_regist_fast = false;
     bool m_merging = false;
+    int32_t m_merge_busy = 0;     // merge slots holding a package after the last Update
+    int32_t m_regist_count = 0;   // records waiting for registration after the last Update
 
     // Play-flow values of the frame loop's watchers.
     int32_t m_mode2 = 1;          // second mode field; 2 in a battle, 1 after an abort; reset 1
@@ -174,15 +249,33 @@ public:
     std::atomic<bool> m_merge_receiving{false};
 
     int updates() const { return m_updates; }
-    int pinUpdates() const { return m_pin_updates; }
     int clears() const { return m_clears; }
 
 private:
     void ResetEntry(int index);
 
     int m_updates = 0;
-    int m_pin_updates = 0;
     int m_clears = 0;
-    mutable std::mutex m_merge_mutex;  // the slots: filled on a LAN I/O thread, emptied by Update
-    std::vector<std::pair<bool, std::vector<uint8_t>>> m_merge_slots;  // PIN player?, package
+    // Received player packages: SetMerge fills free slots on a LAN I/O thread, the writer empties
+    // busy ones on the main thread; the lock guards which slots hold a buffer.
+    mutable std::mutex m_merge_mutex;
+    std::array<stMergeHeader, MERGE_SLOTS> m_merge;
+    std::array<stMergeRegist, REGIST_ENTRIES> m_regist;  // main thread
+
+    // The clock alignment with the lowest linked cabinet: one instance for the program, main thread.
+    struct stClockSync {
+        int32_t lastScene = 0;  // the own join state last seen
+        bool judge = false;
+        bool once = false;      // an alignment is armed
+        bool sync = false;      // a remote date is saved and waits to be applied
+        int32_t date[6] = {};   // year, month, day, hour, minute, second of the remote cabinet
+    };
+    static stClockSync sm_clock_sync;
+    void GatherClock();
+    void ApplyClock();
+
+    int RegistLimit() const;
+    void FreeMergeSlot(stMergeHeader& slot);
+    void DropMergePackage(stMergeHeader& slot);
+    bool QueueMergeRecord(stMergeHeader const& slot);
 };

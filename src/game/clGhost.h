@@ -1,12 +1,120 @@
 #pragma once
 
 #include "common/teSingleton.h"
+#include "game/ghost/clGhostId.h"
+#include "game/ghost/stGhostNonPinPlayerData.h"
+#include "game/ghost/stGhostPinPlayerData.h"
+#include "game/stCarParts.h"
+#include "game/stGhostExtract.h"
 
-// The choice of ghost opponents for a play.
-//
-// Stand-in until opponent selection exists: it chooses nobody.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class clMTRandom;
+
+// One participant of a race: a PIN player on one of the linked cabinets.
+struct stGhostPlayer {
+    bool m_use = false;
+    clGhostId m_id;
+    stGhostPinPlayerData m_data;
+};
+
+// One entry of the mates pool.
+struct stGhostMates {
+    int8_t m_skill = 0;  // skill on the current course; 0 for a free or used-up entry
+    bool m_vip = false;  // also one of the nearest players
+    stGhostPinPlayerData m_data;
+};
+
+// The nearest player of one cabinet: the player of its last play on the current course.
+struct stGhostNearest {
+    int8_t m_skill = 0;       // 0 for none or used up
+    bool m_is_player = false; // has a PIN: m_pin_data holds the record, else m_non_pin_data
+    stGhostPinPlayerData m_pin_data;
+    stGhostNonPinPlayerData m_non_pin_data;
+};
+
+// How full one skill level is.
+struct stGhostSkill {
+    bool m_norm = false;  // a participant sits here and still wants an opponent near it
+    int m_cars = 0;       // participants and chosen opponents at this level
+    float m_weight = 0;   // 1.1 per car here plus 0.499 per car at a neighbouring level
+};
+
+// The head of a race entry: what an opponent slot decides about the car.
+struct stGameHeader {
+    int32_t m_car_id = 1;        // enGameCarId
+    int32_t m_transmission = 1;  // enGameTransmission
+    stCarParts m_parts;
+};
+
+// The ghost opponents of the next race: seven slots, the candidate pools of one choice, the skill
+// table and the choice's own random generator, which a battle seeds alike on every cabinet. Only
+// the main thread and the sequence fibers use it, one at a time.
 class clGhost : public teSingleton<clGhost> {
 public:
+    static constexpr int SLOTS = 7;
+    static constexpr int MEMBERS = 4;
+    static constexpr int MATES = 320;
+    static constexpr int NEAREST = 4;
+    static constexpr int SKILL_LEVELS = 10;
+    static constexpr int WORK_RECORDS = 4;
+    static constexpr int RANDOM_MAX = 2147483647;
+
     clGhost();
     ~clGhost();
+    clGhost(clGhost const&) = delete;
+    clGhost& operator=(clGhost const&) = delete;
+
+    // Clears the seven slots; the pools stay.
+    void Init();
+    // Empties the pools and the skill table; the slots stay.
+    void InitOptionAll();
+
+    // Slot 0-6, or all seven for -1; any other value does nothing.
+    void ExtractClear(int slot);
+    static void ExtractClear(stGhostExtract* slot);
+    // Takes a slot through the checks of a received one (car 0-8, skill -1 to 8, paths cut at 59
+    // characters); false, the slot unchanged, for an index outside 0-6 or a refused slot.
+    bool SetExtract(int slot, stGhostExtract const* from);
+    // The same from the 172-byte image linked cabinets send.
+    bool SetExtractImage(int slot, uint8_t const* image, size_t size);
+    // Null for an index outside 0-6.
+    stGhostExtract* GetExtract(int slot);
+    stGhostExtract const* GetExtract(int slot) const;
+    int GetExtractSize() const;
+    bool CheckExtract() const { return GetExtractSize() == SLOTS; }
+    // Empty slots left once every other battle member has had its share; never below 0.
+    int GetExtractFree() const;
+    // The id belongs to a participant in use or to a filled slot.
+    bool SearchExtract(clGhostId const& id) const;
+    // A filled default-ghost slot has this skill.
+    bool SearchExtract(int skill) const;
+    bool SearchSkill(int skill) const;
+    // The slot's car and parts into head (its transmission stays); false for a bad index or null.
+    bool GetExtractGameHeader(int slot, stGameHeader* head) const;
+
+    void SetRandom(unsigned seed);
+    // low + a draw modulo the span when low < high; low, drawing nothing, otherwise.
+    int GetRandom(int low, int high);
+
+    // Developer hooks.
+    void Update() {}
+    void ExtractDraw() {}
+    void DrawPin() {}
+    void DrawOption() {}
+
+    int m_face_point = 0;  // rotating index into the operator's default-ghost photo list
+    std::array<stGhostExtract, SLOTS> m_extract;
+    std::array<stGhostPlayer, MEMBERS> m_member;  // by cabinet 0-3
+    std::vector<stGhostMates> m_mates;            // MATES entries
+    std::array<stGhostNearest, NEAREST> m_nearest;  // by cabinet 0-3
+    std::array<stGhostSkill, SKILL_LEVELS> m_skill_table;  // by level 0-9; 1-8 are real levels
+    // Scratch: nearest players and counters; battle members' PINs; the boot run's own and mate.
+    std::array<stGhostPinPlayerData, WORK_RECORDS> m_work;
+
+private:
+    std::unique_ptr<clMTRandom> m_random;
 };

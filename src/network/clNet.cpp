@@ -681,6 +681,11 @@ bool clNet::isFound(int pcb) const {
 int clNet::getFoundCount() const {
     clPimpl const& p = *m_pimpl;
     int const own = getPcbId();
+    // A scripted link: the own cabinet and its scripted peers.
+    int const scripted = static_cast<int>(std::count(p.scripted.begin(), p.scripted.end(), true));
+    if (scripted > 0) {
+        return scripted + (own >= 0 && own < PCB_COUNT && p.scripted[static_cast<size_t>(own)] ? 0 : 1);
+    }
     int count = 0;
     bool ownFound = false;
     bool otherShowsOwn = false;

@@ -447,7 +447,8 @@ public:
     int updates() const { return m_updates; }
 
     // For tests of the sequences that read the link: pcb's copy holds record and the pcb counts as
-    // found and linked until found is false; update() leaves such a pcb alone.
+    // found and linked until found is false; update() leaves such a pcb alone. While any pcb is
+    // scripted, the found count is the own cabinet and the scripted pcbs.
     void setPeerForTest(int pcb, bool found, clProtocolGameData const& record);
     // As if every pcb had accepted the own game-data record: its send flags are cleared.
     void clearOwnSendFlagsForTest();

@@ -4,6 +4,7 @@
 #include "common/teSingleton.h"
 
 #include <cstdint>
+#include <vector>
 
 // The operator's settings and bookkeeping.
 //
@@ -23,6 +24,10 @@ public:
     // Reads GAME_CABINET_SERIAL the way the constructor does; fallback for a missing or bad value.
     static int CabinetSerialFromEnvironment(int fallback);
     int coinSaves() const { return m_coin_saves; }
+    // The power-on time is closed before the game clock jumps and counted again from after it; the
+    // stand-in keeps the game time of each call.
+    void SetPowerOnTimes() { m_power_on_closed.push_back(clDateTime()); }
+    void ResettingPowerOnTimes() { m_power_on_restarted.push_back(clDateTime()); }
 
     int32_t m_pcb_id = 1;  // PCB ID setting 1-4
     int32_t m_cabinet_serial = 1;
@@ -41,6 +46,8 @@ public:
     int32_t m_deleted_services = 0;    // service credits removed on entering the test mode
     // Stamped with the date when the clock is seen reset to 2010-01-01 00:00:00.
     clDateTime m_reset_date[2];
+    std::vector<clDateTime> m_power_on_closed;     // game time of each SetPowerOnTimes
+    std::vector<clDateTime> m_power_on_restarted;  // game time of each ResettingPowerOnTimes
 
 private:
     int m_coin_saves = 0;

@@ -64,7 +64,7 @@ protected:
         new clGame();
         game()->m_scene = 21;
         game()->m_own_pcb = 3;
-        game()->m_info_meter.fKmh = 100.0f;
+        game()->m_info_meter.fMph = 100.0f;
         NewLine();
         At(clVector3f(0, 0, 0));
     }
@@ -222,13 +222,13 @@ TEST_F(EnvironmentSounds, AOnceSourcePlaysAgainOnlyAfterTheLapChanges) {
 
 TEST_F(EnvironmentSounds, ASourceThatNeedsSpeedStartsAt50AndIsNotStoppedWhenTheCarSlowsOrLeaves) {
     Make({Point(11, {0, 0, 0})});
-    game()->m_info_meter.fKmh = 49.9f;
+    game()->m_info_meter.fMph = 49.9f;
     Frames(2);
     EXPECT_FALSE(Playing()[0]);
-    game()->m_info_meter.fKmh = 50.0f;
+    game()->m_info_meter.fMph = 50.0f;
     Frames(1);
     EXPECT_TRUE(Playing()[0]);
-    game()->m_info_meter.fKmh = 10.0f;
+    game()->m_info_meter.fMph = 10.0f;
     At(clVector3f(100, 0, 0));
     Frames(2);
     EXPECT_TRUE(Playing()[0]);

@@ -97,6 +97,7 @@ TEST(RaceCarParam, EachUpdateCopiesTheEnginesAnswersOfThatFrame) {
     clGame* const game = new clGame();
     clRaceCarParam& param = game->m_car_param;
     param.Init();
+    game->m_race_running = true;
     int const ownCycle[] = {0, 5, 11, -1, 2};
     int frames = 0;
     int validRivals = 0;

@@ -326,6 +326,7 @@ protected:
         CreateSaveDirectories();
         game = std::make_unique<clGame>();
         game->m_background_merge = true;
+        game->m_attract = true;  // received players are registered between plays
         store = std::make_unique<clGhostManager>();
     }
     ~MergingCabinets() override {

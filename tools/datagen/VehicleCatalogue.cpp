@@ -1,20 +1,32 @@
 #include "datagen/VehicleCatalogue.h"
 
+#include "game/CarTypeList.h"
+
 
 namespace nsDataGen {
 
 std::vector<stSampleCar> const& SampleCars() {
-    // The wheel geometry is the race engine's car-type row of each car; the body is drawn around it.
-    static std::vector<stSampleCar> const cars = {
-        {1, "zr1", "car/chi_zr1", {6.9f, 3.14f, 12.85f}, {6.9f, 3.14f, -10.652f}, 5, 11.8f, 7.6f, 9.4f, 8.6f, 9.4f, 2.0f, -8.5f, {0.0f, 0.0f}},
-        {2, "srt10", "car/dod_srt10", {6.9f, 3.14f, 12.85f}, {6.9f, 3.14f, -10.652f}, 5, 11.6f, 7.8f, 9.5f, 8.0f, 9.0f, -0.5f, -9.5f, {0.0f, 0.0f}},
-        {3, "mgt", "car/for_mgt", {6.9f, 3.14f, 12.85f}, {6.9f, 3.14f, -10.652f}, 5, 13.6f, 8.8f, 9.4f, 8.6f, 10.2f, 4.0f, -10.0f, {0.0f, 0.0f}},
-        {4, "fgt", "car/for_fgt", {6.9f, 3.14f, 12.85f}, {6.9f, 3.14f, -10.652f}, 5, 11.0f, 7.2f, 9.8f, 9.0f, 10.0f, 8.0f, -4.5f, {0.0f, 0.0f}},
-        {5, "z34", "car/nis_z34", {7.32f, 3.14f, 12.2f}, {7.7f, 3.14f, -12.98f}, 5, 13.2f, 8.2f, 9.3f, 8.4f, 8.2f, 3.5f, -9.0f, {0.0f, 0.0f}},
-        {6, "bnr34", "car/nis_bnr34", {7.256f, 3.14f, 13.395f}, {7.256f, 3.14f, -13.202f}, 6, 13.6f, 8.6f, 8.9f, 8.4f, 9.2f, 4.5f, -9.0f, {0.2f, 0.1f}},
-        {7, "fd3s", "car/maz_fd3s", {6.9f, 3.14f, 12.85f}, {6.9f, 3.14f, -10.652f}, 5, 12.4f, 7.4f, 8.8f, 7.8f, 8.6f, 3.0f, -8.0f, {0.0f, 0.0f}},
-        {8, "cz4a", "car/mit_cz4a", {6.9f, 3.14f, 12.85f}, {6.9f, 3.14f, -10.652f}, 5, 14.6f, 9.0f, 9.0f, 8.8f, 9.6f, 5.0f, -11.0f, {0.25f, 0.1f}},
-    };
+    // The wheel geometry is the race configuration's car-type row of each car; the body is drawn
+    // around it.
+    static std::vector<stSampleCar> const cars = [] {
+        std::vector<stSampleCar> list = {
+            {1, "zr1", "car/chi_zr1", {}, {}, 0, 11.8f, 7.6f, 9.4f, 8.6f, 9.4f, 2.0f, -8.5f, {0.0f, 0.0f}},
+            {2, "srt10", "car/dod_srt10", {}, {}, 0, 11.6f, 7.8f, 9.5f, 8.0f, 9.0f, -0.5f, -9.5f, {0.0f, 0.0f}},
+            {3, "mgt", "car/for_mgt", {}, {}, 0, 13.6f, 8.8f, 9.4f, 8.6f, 10.2f, 4.0f, -10.0f, {0.0f, 0.0f}},
+            {4, "fgt", "car/for_fgt", {}, {}, 0, 11.0f, 7.2f, 9.8f, 9.0f, 10.0f, 8.0f, -4.5f, {0.0f, 0.0f}},
+            {5, "z34", "car/nis_z34", {}, {}, 0, 13.2f, 8.2f, 9.3f, 8.4f, 8.2f, 3.5f, -9.0f, {0.0f, 0.0f}},
+            {6, "bnr34", "car/nis_bnr34", {}, {}, 0, 13.6f, 8.6f, 8.9f, 8.4f, 9.2f, 4.5f, -9.0f, {0.2f, 0.1f}},
+            {7, "fd3s", "car/maz_fd3s", {}, {}, 0, 12.4f, 7.4f, 8.8f, 7.8f, 8.6f, 3.0f, -8.0f, {0.0f, 0.0f}},
+            {8, "cz4a", "car/mit_cz4a", {}, {}, 0, 14.6f, 9.0f, 9.0f, 8.8f, 9.6f, 5.0f, -11.0f, {0.25f, 0.1f}},
+        };
+        for (stSampleCar& car : list) {
+            SConfigCarType const& row = CarTypeRow(car.id);
+            car.front = {row.fFront[0], row.fFront[1], row.fFront[2]};
+            car.rear = {row.fRear[0], row.fRear[1], row.fRear[2]};
+            car.spork = row.nSpork;
+        }
+        return list;
+    }();
     return cars;
 }
 

@@ -291,6 +291,7 @@ int main(int argc, char** argv) {
     CreateSaveDirectories();
     auto game = std::make_unique<clGame>();
     game->m_background_merge = true;
+    game->m_attract = true;  // received players are registered between plays
     auto store = std::make_unique<clGhostManager>();
 
     clNet::stConfig const config = nsToolkit::ShortLinkConfig(root);

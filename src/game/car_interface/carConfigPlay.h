@@ -43,4 +43,8 @@ struct SConfigPlay {
     SConfigTarget Target;
     SConfigSampling Sampling;
     uint8_t bNoBand = 0;             // every car races without its rubber band
+
+    // The play state's starting point: car 1 on the default wheels, chase view, three nitro uses,
+    // every slot empty (owner 4), no trail files.
+    void SetDefault();
 };

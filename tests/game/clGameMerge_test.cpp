@@ -1,0 +1,188 @@
+// Received player packages: written into the save trees one file step per frame through the merge
+// slots, queued, and registered with the store only while registration is allowed.
+#include "game/clGame.h"
+
+#include "MergePackage.h"
+#include "common/clFileSaveSystem.h"
+#include "game/ghost/clGhostManager.h"
+#include "main/SaveDirectories.h"
+#include "support/TempDir.h"
+#include "testmode/clTestMode.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/filesystem.hpp>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace nsMergeTest;
+
+class MergeWriter : public ::testing::Test {
+protected:
+    MergeWriter() : work(saves.path()) {
+        CreateSaveDirectories();
+        settings.m_pcb_id = 1;
+        game = std::make_unique<clGame>();
+    }
+    ~MergeWriter() override {
+        game.reset();
+        clGame::sm_instance = nullptr;
+        clTestMode::sm_instance = nullptr;
+        clGhostManager::sm_instance = nullptr;
+    }
+    bool Hand(stPackage const& package) {
+        return game->SetMerge(package.bytes[5] == stNetGhostMerge::KIND_PIN,
+                              reinterpret_cast<char const*>(package.bytes.data()), static_cast<int>(package.bytes.size()));
+    }
+    static bool InTree(int tree, std::string const& path) {
+        std::string body;
+        return clFileSaveSystem::ReadCopy(tree, path, body);
+    }
+
+    TempDir saves;
+    ScopedWorkingDirectory work;
+    clTestMode settings;
+    clGhostManager store;
+    std::unique_ptr<clGame> game;
+};
+
+TEST_F(MergeWriter, EachPackageIsWrittenFileByFileQueuedInItsFrameAndRegisteredOnlyWhenAllowed) {
+    struct Case {
+        char const* what;
+        int course;  // -1: PIN player
+        std::array<int, 6> sizes;
+        bool attract;
+        bool fast;
+        int queuedInFrame;
+        int pinPlayers;     // in the store afterwards, all cases so far
+        int nonPinPlayers;  // of course index 2 afterwards
+    };
+    std::vector<Case> const cases{
+        {"a PIN record alone, between plays", -1, {3704, 0, 0, 0, 0, 0}, true, false, 8, 1, 0},
+        {"record, photo and the last trail, no registration", -1, {72, 5000, 0, 0, 0, 9000}, false, false, 10, 1, 0},
+        {"a non-PIN record of course index 2, between plays", 2, {72, 0, 300, 0, 0, 0}, true, false, 9, 1, 1},
+        {"a PIN record with fast registration", -1, {3704, 10, 0, 0, 0, 0}, false, true, 9, 2, 1},
+    };
+    int serial = 100;
+    for (Case const& c : cases) {
+        ++serial;
+        game->m_attract = c.attract;
+        game->m_regist_fast = c.fast;
+        stPackage const package = MakePackage(c.course, c.sizes, serial);
+        ASSERT_TRUE(Hand(package)) << c.what;
+        int frame = 0;
+        while (frame < 20 && game->m_merge_busy + game->busyMergeSlots() > 0) {
+            ++frame;
+            game->Update();
+            bool const queued = game->busyMergeSlots() == 0;
+            EXPECT_EQ(queued, frame >= c.queuedInFrame) << c.what << " frame " << frame;
+        }
+        EXPECT_EQ(frame, c.queuedInFrame) << c.what;
+        EXPECT_EQ(game->m_regist_count, c.attract || c.fast ? 0 : 1) << c.what;
+        EXPECT_EQ(store.getPinPlayerSize(), c.pinPlayers) << c.what;
+        EXPECT_EQ(store.getNonPinPlayerSize(2), c.nonPinPlayers) << c.what;
+        for (size_t file = 0; file < 6; ++file) {
+            std::string body;
+            bool const present = clFileSaveSystem::ReadCopy(0, package.paths[file], body);
+            EXPECT_EQ(present, c.sizes[file] > 0) << c.what << " file " << file;
+            if (present) {
+                EXPECT_EQ(body, std::string(package.files[file].begin(), package.files[file].end()))
+                    << c.what << " file " << file;
+                EXPECT_TRUE(InTree(1, package.paths[file])) << c.what << " file " << file;
+            }
+        }
+        game->UpdateMergeGhostManager(true);
+        EXPECT_EQ(game->m_regist_count, c.attract || c.fast ? 0 : 1) << "counted by the next Update only";
+        game->Update();
+        EXPECT_EQ(game->m_regist_count, 0) << c.what;
+    }
+}
+
+TEST_F(MergeWriter, TheLastTrailIsTakenFromTheFilesOffsetPlusTheSizesBeforeIt) {
+    stPackage const package = MakePackage(-1, {72, 5000, 0, 0, 0, 9000}, 5);
+    ASSERT_TRUE(Hand(package));
+    for (int frame = 0; frame < 10; ++frame) game->Update();
+    std::string body;
+    ASSERT_TRUE(clFileSaveSystem::ReadCopy(0, package.paths[5], body));
+    size_t const offset = stNetGhostMerge::SIZE + 5072;
+    EXPECT_EQ(body, std::string(package.bytes.begin() + static_cast<long>(offset), package.bytes.end()));
+}
+
+TEST_F(MergeWriter, ASixtyFirstPackageIsRefusedWhileSixtyAreBusy) {
+    for (int i = 0; i < clGame::MERGE_SLOTS; ++i) {
+        ASSERT_TRUE(Hand(MakePackage(-1, {100, 0, 0, 0, 0, 0}, i))) << i;
+    }
+    EXPECT_FALSE(Hand(MakePackage(-1, {100, 0, 0, 0, 0, 0}, 60)));
+    EXPECT_EQ(game->busyMergeSlots(), 60);
+    game->Update();
+    EXPECT_EQ(game->m_merge_busy, 60);
+    EXPECT_FALSE(Hand(MakePackage(-1, {100, 0, 0, 0, 0, 0}, 61))) << "no slot frees before a package is queued";
+}
+
+TEST_F(MergeWriter, APackageThatDoesNotCheckTakesNoSlot) {
+    stPackage package = MakePackage(-1, {100, 0, 0, 0, 0, 0}, 1);
+    std::vector<uint8_t> climbing = package.bytes;
+    std::string const bad = "ghost/player/pinplayer/../../P-1.gst";
+    std::copy(bad.begin(), bad.end() + 1, climbing.begin() + static_cast<long>(stNetGhostMerge::PATH));
+    EXPECT_FALSE(game->SetMerge(true, reinterpret_cast<char const*>(climbing.data()), static_cast<int>(climbing.size())));
+    EXPECT_FALSE(game->SetMerge(true, reinterpret_cast<char const*>(package.bytes.data()), 1000));
+    EXPECT_FALSE(game->SetMerge(true, nullptr, 100));
+    EXPECT_EQ(game->busyMergeSlots(), 0);
+}
+
+TEST_F(MergeWriter, WithoutRegistrationTheQueueHolds160AndTheNextPackageWaitsAtItsLastStep) {
+    int handed = 0;
+    for (int frame = 0; frame < 3000 && game->m_regist_count < clGame::REGIST_ENTRIES; ++frame) {
+        while (handed < clGame::REGIST_ENTRIES + 1 && Hand(MakePackage(-1, {64, 0, 0, 0, 0, 0}, handed))) ++handed;
+        game->Update();
+    }
+    ASSERT_EQ(game->m_regist_count, clGame::REGIST_ENTRIES);
+    for (int frame = 0; frame < 20; ++frame) game->Update();
+    EXPECT_EQ(game->m_regist_count, clGame::REGIST_ENTRIES);
+    EXPECT_EQ(game->m_merge_busy, 1);
+    int waiting = 0;
+    for (int slot = 0; slot < clGame::MERGE_SLOTS; ++slot) waiting += game->GetMergeStep(slot) == clGame::MERGE_LAST_STEP;
+    EXPECT_EQ(waiting, 1);
+    EXPECT_EQ(store.getPinPlayerSize(), 0);
+
+    game->m_attract = true;  // 64-byte records are no valid records: the store refuses them
+    game->Update();
+    EXPECT_EQ(game->m_regist_count, clGame::REGIST_ENTRIES - 25) << "the writer ran before the 25 were registered";
+    EXPECT_EQ(game->m_merge_busy, 1);
+    game->Update();
+    EXPECT_EQ(game->m_regist_count, clGame::REGIST_ENTRIES - 25 + 1 - 25) << "the waiting one queued, 25 more registered";
+    EXPECT_EQ(game->m_merge_busy, 0);
+}
+
+TEST_F(MergeWriter, AFailedWriteLeavesNoneOfThePackagesFiles) {
+    // Tests run as root: a directory replaced by a plain file is what makes a write fail.
+    for (int tree = 0; tree < 2; ++tree) {
+        std::string const trails = clFileSaveSystem::TreePath(tree) + nsGhostData::TRAIL_DIRECTORY;
+        boost::filesystem::remove_all(trails.substr(0, trails.size() - 1));
+        std::ofstream(trails.substr(0, trails.size() - 1)) << "not a directory";
+    }
+    game->m_attract = true;
+    stPackage const package = MakePackage(-1, {3704, 500, 300, 0, 0, 0}, 9);
+    ASSERT_TRUE(Hand(package));
+    for (int frame = 0; frame < 20; ++frame) game->Update();
+    EXPECT_EQ(game->busyMergeSlots(), 0);
+    EXPECT_EQ(game->m_regist_count, 0);
+    EXPECT_EQ(store.getPinPlayerSize(), 0);
+    for (size_t file = 0; file < 3; ++file) {
+        for (int tree = 0; tree < 2; ++tree) {
+            EXPECT_FALSE(boost::filesystem::exists(clFileSaveSystem::TreePath(tree) + package.paths[file]))
+                << package.paths[file] << " in tree " << tree;
+        }
+    }
+    stPackage const next = MakePackage(-1, {3704, 500, 0, 0, 0, 0}, 10);
+    ASSERT_TRUE(Hand(next)) << "the slot is free again";
+    for (int frame = 0; frame < 20; ++frame) game->Update();
+    EXPECT_EQ(store.getPinPlayerSize(), 1);
+}
+
+}  // namespace
