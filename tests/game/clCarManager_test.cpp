@@ -11,6 +11,7 @@
 #include "game/clGame.h"
 #include "game/clLineManager.h"
 #include "graphics/clRenderState.h"
+#include "support/BareCarDisp.h"
 
 #include <gtest/gtest.h>
 
@@ -24,12 +25,11 @@ namespace {
 
 // A car display that writes what it is asked into a shared log: draws with the diffuse red of light
 // 1 in force at that moment, levels of detail, and its own end.
-class clRecorderDisp : public clCarDispInterface {
+class clRecorderDisp : public clBareCarDisp {
 public:
     clRecorderDisp(std::vector<std::string>* log, int name) : m_log(log), m_name(name) {}
     ~clRecorderDisp() override { m_log->push_back("gone " + std::to_string(m_name)); }
 
-    void Update() override {}
     void Draw(emDrawID id) override {
         clLightControl* const control = clLightControl::getInstance();
         clLight light = control->getLight(control->getCurrentSet(), 1);
@@ -43,24 +43,7 @@ public:
             control->setLight(control->getCurrentSet(), 1, light);
         }
     }
-    bool ResetCarParts(stCarParts const&) override { return true; }
-    bool ResetCarParts(clCarConstructParam const&) override { return true; }
-    void SetMatrix(clMatrix44f const&) override {}
-    void SetTireMatrix(emTireID, clMatrix44f const&) override {}
-    void SetTireLocalMatrix(emTireID, clMatrix44f const&) override {}
-    void SetTireSpeedRotate(emTireID, float) override {}
-    void SetTireSpeedRotateMatrix(emTireID, clMatrix44f const&) override {}
-    clMatrix44f const& GetMatrix() const override { return m_matrix; }
-    clCarConstructParam const& GetParam() const override { return m_param; }
-    clVector3f const& GetLocalTirePos(emTireID) const override { return m_pos; }
-    clDrawObject* GetBodyModel(emLodID) override { return nullptr; }
-    clDrawObject* GetBodyModel(emLodID) const override { return nullptr; }
-    clDrawObject* GetTireModel(emLodID) const override { return nullptr; }
-    clDrawObject* GetWheelModel(emLodID) const override { return nullptr; }
-    clDrawNode* GetVaporNode(emVaporID) const override { return nullptr; }
     void SetLodBaseLv(int base) override { lod = base; }
-    void InitializeNode(clCarData const&) override {}
-    void InitializeMaterial(clCarData const&) override {}
 
     int lod = -1;
     bool scribble = false;
@@ -68,9 +51,6 @@ public:
 private:
     std::vector<std::string>* m_log;
     int m_name;
-    clMatrix44f m_matrix = clMatrix44f::Identity();
-    clCarConstructParam m_param;
-    clVector3f m_pos;
 };
 
 clLight Diffuse(float red) {
