@@ -2,6 +2,7 @@
 
 #include "common/clCSVObject.h"
 #include "game/clLineManager.h"
+#include "graphics/clMatrixStack.h"
 #include "graphics/clRenderState.h"
 
 #include <gtest/gtest.h>
@@ -271,6 +272,41 @@ TEST_F(CourseLightUpdateTest, MapLightsAllDisabledSwitchLightingOffAndOneEnabled
     EXPECT_EQ(renderState.GetLightState().b.is_lighting, 1);
     // A disabled light 0 is lit by a white ambient, as every set load does.
     EXPECT_FLOAT_EQ(renderState.GetLightState().light[0].ambient[0], 1.0f);
+    clRenderState::sm_instance = nullptr;
+}
+
+TEST_F(CourseLightUpdateTest, PlayerLightZeroFollowsTheCameraAndIsLoadedWithTheSet) {
+    clRenderState renderState;
+    clMatrixStack matrices;
+    clLight light0;
+    light0.position[0] = 0.5f;
+    light0.position[1] = 0.25f;
+    light0.position[2] = 1.0f;
+    m_light->SetPlayerLight(0, light0);
+    m_light->SetPlayerLightEnable(0, true);
+    m_control->setLighting(0, true);
+    struct stCase {
+        clMatrix44f view;
+        float expected[3];
+    };
+    // A camera turned a quarter turn about the vertical: its X axis is the world's -Z, its Z axis the world's X.
+    clMatrix44f turned = clMatrix44f::Identity();
+    turned[0] = 0.0f;
+    turned[2] = 1.0f;
+    turned[8] = -1.0f;
+    turned[10] = 0.0f;
+    turned[12] = 30.0f;  // the camera's place does not turn a direction
+    for (stCase const& c : {stCase{clMatrix44f::Identity(), {0.5f, 0.25f, 2.0f}}, stCase{turned, {2.0f, 0.25f, -0.5f}}}) {
+        matrices.LoadMatrix(MATRIX_VIEW, c.view);
+        m_light->SetupPlayerLight();
+        EXPECT_EQ(m_control->getCurrentSet(), 0);
+        float const* const position = renderState.GetLightState().light[0].position;
+        EXPECT_NEAR(position[0], c.expected[0], 1e-5f);
+        EXPECT_NEAR(position[1], c.expected[1], 1e-5f);
+        EXPECT_NEAR(position[2], c.expected[2], 1e-5f);
+        EXPECT_EQ(renderState.GetLightState().b.is_lighting, 1);
+    }
+    clMatrixStack::sm_instance = nullptr;
     clRenderState::sm_instance = nullptr;
 }
 
