@@ -20,6 +20,9 @@ class clDrawShader;
 // set and switches it was queued with. Main thread only.
 class clDrawManager : public teSingleton<clDrawManager> {
 public:
+    // Loads light set 0-3 of the light control into the render state (nothing without one).
+    static void applyLightSet(int set);
+
     static constexpr int ALPHA_MESH_MAX = 1024;
     static constexpr int MASK_COUNT = 8192;
 
@@ -111,7 +114,6 @@ private:
     static constexpr std::uint32_t STATE_SHADER = 0x2;
 
     void buildPrograms();
-    static void applyLightSet(int set);
 
     clDrawMaterial* m_currentMaterial = nullptr;
     float m_currentAlpha = 1.0f;

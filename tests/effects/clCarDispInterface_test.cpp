@@ -2,38 +2,13 @@
 #include "effects/clCarDispInterface.h"
 
 #include "game/clCarConstructParam.h"
+#include "support/BareCarDisp.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class clBareDisp : public clCarDispInterface {
-public:
-    void Update() override {}
-    void Draw(emDrawID) override {}
-    bool ResetCarParts(stCarParts const&) override { return true; }
-    bool ResetCarParts(clCarConstructParam const&) override { return true; }
-    void SetMatrix(clMatrix44f const&) override {}
-    void SetTireMatrix(emTireID, clMatrix44f const&) override {}
-    void SetTireLocalMatrix(emTireID, clMatrix44f const&) override {}
-    void SetTireSpeedRotate(emTireID, float) override {}
-    void SetTireSpeedRotateMatrix(emTireID, clMatrix44f const&) override {}
-    clMatrix44f const& GetMatrix() const override { return m_matrix; }
-    clCarConstructParam const& GetParam() const override { return m_param; }
-    clVector3f const& GetLocalTirePos(emTireID) const override { return m_pos; }
-    clDrawObject* GetBodyModel(emLodID) override { return nullptr; }
-    clDrawObject* GetBodyModel(emLodID) const override { return nullptr; }
-    clDrawObject* GetTireModel(emLodID) const override { return nullptr; }
-    clDrawObject* GetWheelModel(emLodID) const override { return nullptr; }
-    clDrawNode* GetVaporNode(emVaporID) const override { return nullptr; }
-    void InitializeNode(clCarData const&) override {}
-    void InitializeMaterial(clCarData const&) override {}
-
-private:
-    clMatrix44f m_matrix = clMatrix44f::Identity();
-    clCarConstructParam m_param;
-    clVector3f m_pos;
-};
+using clBareDisp = clBareCarDisp;
 
 TEST(CarDispInterface, ADisplayWithoutOverridesReportsTheDefaults) {
     std::unique_ptr<clCarDispInterface> disp = std::make_unique<clBareDisp>();
