@@ -212,8 +212,18 @@ INSTANTIATE_TEST_SUITE_P(Cabinets, LinkedHeadlessRaceOf, ::testing::Values(2, 4)
 TEST_F(LinkedHeadlessRace, ACabinetKilledMidRaceEndsTheOthersRacesWithTheLinkLost) {
     MAKE_OR_SKIP();
     for (auto& race : races) ASSERT_TRUE(race->started());
-    // Well into the race (linking takes a second or two; the race runs for about ten).
-    std::this_thread::sleep_for(std::chrono::seconds(5));
+    // Every cabinet has linked and begun its race (linking takes a second or two, much longer on a
+    // loaded machine or under a sanitizer); then well into the race, which runs for ten seconds or
+    // more.
+    auto const linked = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    for (auto& race : races) {
+        while (race->line("linked").empty() && race->wait(std::chrono::steady_clock::now()) == -1 &&
+               std::chrono::steady_clock::now() < linked) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ASSERT_EQ(race->line("linked"), " 4 cabinets") << Outputs();
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(2));
     for (auto& race : races) ASSERT_EQ(race->wait(std::chrono::steady_clock::now()), -1) << Outputs();
     races[2]->kill();
     // The link's give-up is counted in race steps, which a loaded machine (or a sanitizer build)

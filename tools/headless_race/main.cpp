@@ -214,7 +214,7 @@ int main(int argc, char** argv) {
         // than in a scratch file that would outlive it.
         if (race.record.empty()) race.record = root + "/own_run.bin";
         link = std::make_unique<nsToolkit::clHeadlessLink>(root, group, race.linkPcb, race.linkTotal);
-        if (!link->WaitLinked(std::chrono::seconds(30))) {
+        if (!link->WaitLinked(std::chrono::seconds(60))) {
             if (link->Failed()) {
                 std::fprintf(stderr, "headless_race: the link could not start; a second cabinet on one host needs "
                                      "a network namespace of its own (scripts/cabinets.sh makes them)\n");
@@ -223,6 +223,10 @@ int main(int argc, char** argv) {
             }
             return 1;
         }
+        // Said at once (the result comes only at the end), so that whoever watches the cabinets
+        // knows the race has begun.
+        std::printf("linked: %d cabinets\n", race.linkTotal);
+        std::fflush(stdout);
         // The wait for the other cabinets' answers counts frames too: it runs at the real frame
         // rate, so that a cabinet that starts its race a little later is not given up.
         std::chrono::milliseconds const period(static_cast<int>(frameMs));
