@@ -14,6 +14,7 @@
 #include "graphics/clMatrixStack.h"
 #include "graphics/clRenderState.h"
 #include "support/BenchWindow.h"
+#include "effects/BenchSampleSteps.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,13 +27,9 @@ namespace {
 
 class clDispSetting {
 public:
-    clDispSetting() : m_dir(boost::filesystem::temp_directory_path() / boost::filesystem::unique_path("car-disp-%%%%-%%%%")) {
-        for (nsDataGen::stStep const& step : nsDataGen::Steps()) {
-            if (step.name.rfind("vehicle_", 0) == 0) {
-                step.run(nsDataGen::stContext{m_dir.string(), GAME_ASSET_DIR});
-            }
-        }
-        boost::filesystem::current_path(m_dir);
+    clDispSetting() {
+        nsBench::WriteSampleSteps("car-disp-%%%%-%%%%", nsBench::IsVehicleStep);
+        m_dir = boost::filesystem::current_path();
         new clConfig();
         new clRenderState();
         new clMatrixStack();

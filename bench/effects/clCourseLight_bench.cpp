@@ -4,10 +4,14 @@
 #include "effects/clLightControl.h"
 #include "game/clLineManager.h"
 #include "support/BenchWindow.h"
+#include "effects/BenchSampleSteps.h"
 
 #include <benchmark/benchmark.h>
 
 #include <boost/filesystem.hpp>
+
+#include <set>
+#include <string>
 
 #include <vector>
 
@@ -18,21 +22,12 @@
 
 namespace {
 
-namespace fs = boost::filesystem;
-
 bool Prepare(benchmark::State& state) {
     static bool const ready = [] {
-        fs::path const root = fs::temp_directory_path() / fs::unique_path("game-bench-%%%%-%%%%");
-        nsDataGen::stContext const context{root.string(), GAME_ASSET_DIR};
-        for (char const* name : {"tracks", "tracks_display"}) {
-            bool ran = false;
-            for (nsDataGen::stStep const& step : nsDataGen::Steps()) {
-                if (step.name == name) ran = step.run(context);
-            }
-            if (!ran) return false;
-        }
-        fs::current_path(root);
-        return OpenBenchWindow(64, 64);
+        std::set<std::string> const wanted{"tracks", "tracks_display"};
+        int const ran = nsBench::WriteSampleSteps("game-bench-%%%%-%%%%",
+                                                  [&wanted](std::string const& name) { return wanted.count(name) != 0; });
+        return ran == static_cast<int>(wanted.size()) && OpenBenchWindow(64, 64);
     }();
     if (!ready) state.SkipWithError("no sample tree or no OpenGL window (run under xvfb-run)");
     return ready;

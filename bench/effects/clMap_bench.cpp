@@ -12,11 +12,15 @@
 #include "graphics/clRenderState.h"
 #include "seq/util/RaceSceneAreaData.h"
 #include "support/BenchWindow.h"
+#include "effects/BenchSampleSteps.h"
 
 #include <GL/glew.h>
 #include <benchmark/benchmark.h>
 
 #include <boost/filesystem.hpp>
+
+#include <set>
+#include <string>
 
 #include <string>
 #include <utility>
@@ -28,21 +32,12 @@
 
 namespace {
 
-namespace fs = boost::filesystem;
-
 bool Prepare(benchmark::State& state) {
     static bool const ready = [] {
-        fs::path const root = fs::temp_directory_path() / fs::unique_path("game-bench-%%%%-%%%%");
-        nsDataGen::stContext const context{root.string(), GAME_ASSET_DIR};
-        for (char const* name : {"tracks", "models_animated", "tracks_map", "tracks_scenery"}) {
-            bool ran = false;
-            for (nsDataGen::stStep const& step : nsDataGen::Steps()) {
-                if (step.name == name) ran = step.run(context);
-            }
-            if (!ran) return false;
-        }
-        fs::current_path(root);
-        return OpenBenchWindow(640, 480);
+        std::set<std::string> const wanted{"tracks", "models_animated", "tracks_map", "tracks_scenery"};
+        int const ran = nsBench::WriteSampleSteps("game-bench-%%%%-%%%%",
+                                                  [&wanted](std::string const& name) { return wanted.count(name) != 0; });
+        return ran == static_cast<int>(wanted.size()) && OpenBenchWindow(640, 480);
     }();
     if (!ready) state.SkipWithError("no sample tree or no OpenGL window (run under xvfb-run)");
     return ready;
