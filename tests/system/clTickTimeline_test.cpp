@@ -71,9 +71,10 @@ TEST(TickTimeline, TheTickCountFollowsTheElapsedTimeUnderLateWakeUps) {
     };
     int const count = 600;
     stTicks const ticks = RunTicks(count, late, ThreeMs);
-    for (int i = 0; i < count; i += 25) {
-        std::int64_t const elapsed = ticks.starts[i] - ORIGIN;
-        EXPECT_NEAR(static_cast<double>(i), static_cast<double>(elapsed) / TICK, 2.0) << "tick " << i;
+    // No tick is lost or added: tick i runs for the i-th slot of the timeline, never before it.
+    for (int i = 0; i < count; ++i) {
+        EXPECT_EQ(ticks.slots[i], ORIGIN + i * TICK) << "tick " << i;
+        EXPECT_GE(ticks.starts[i], ticks.slots[i]) << "tick " << i;
     }
 }
 
