@@ -1,0 +1,97 @@
+#include "race_console/clRaceReady.h"
+
+#include "audio/SNDInterface.h"
+#include "common/clCSVObject.h"
+#include "common/clCSVObjectManager.h"
+#include "common/clSpriteAnime.h"
+#include "race_console/HudAnime.h"
+
+#include <algorithm>
+
+using namespace nsRaceConsole;
+
+namespace {
+
+constexpr int COURSE_NAME_SOUND = 31;
+constexpr int SECOND_COURSE_SOUND = 36;
+
+// The two cells from the column "se_course" of the row "RaceReady" inside the "menu_param"
+// section; 0 for whatever is missing.
+void ReadSoundFrames(clCSVObject const& table, int* frames) {
+    if (!table.isOpen()) return;
+    int const open = table.getColumnNo("<<menu_param>>");
+    if (open < 0) return;
+    int const close = table.getColumnNo("<<end_menu_param>>", 0, static_cast<unsigned>(open));
+    unsigned const rows = close >= open ? static_cast<unsigned>(close - open + 1) : 0u;  // 0: to the end
+    int const line = table.getColumnNo("RaceReady", 0, static_cast<unsigned>(open), 0, rows);
+    int const column = table.getRowNo("se_course", 0, static_cast<unsigned>(open), 0, rows);
+    if (line < 0 || column < 0) return;
+    frames[0] = table.getCellInt(static_cast<unsigned>(column), static_cast<unsigned>(line));
+    frames[1] = table.getCellInt(static_cast<unsigned>(column) + 1, static_cast<unsigned>(line));
+}
+
+}  // namespace
+
+int clRaceReady::CityAnime(int course) {
+    return ANIME_CITY[static_cast<std::size_t>(std::clamp(course - 1, 0, 3))];
+}
+
+clRaceReady::clRaceReady(int course) : m_start(MakeAnime(ANIME_START, 2, 0, 1)) {
+    ApplyTable(*m_start, START_REPLACE_TABLE);
+    m_start->loadSprite();
+    m_city = MakeAnime(CityAnime(course), 2, 0, 1);
+    ApplyTable(*m_city, STAGE_REPLACE_TABLE);
+    m_city->loadSprite();
+    clCSVObject local;
+    clCSVObject const* table = &local;
+    if (clCSVObjectManager const* const cache = clCSVObjectManager::getInstance()) {
+        table = cache->LoadObject(TABLE_PATH);
+    } else {
+        local.load(TABLE_PATH);
+    }
+    if (table != nullptr) {
+        ReadSoundFrames(*table, m_sound_frame);
+    }
+}
+
+clRaceReady::~clRaceReady() {
+    m_start->freeSprite();
+    m_city->freeSprite();
+}
+
+void clRaceReady::SetAnime() {
+    m_city_phase = true;
+    m_city->setAnime(4, 0, 0, 1);
+}
+
+void clRaceReady::Update() {
+    if (m_city_phase) {
+        int const f = m_city->getFrame();
+        int const sounds[2] = {COURSE_NAME_SOUND, SECOND_COURSE_SOUND};
+        for (int i = 0; i < 2; ++i) {
+            if (m_sound_frame[i] != 0 && f >= m_sound_frame[i] && m_sound_frame[i] > m_last_sound) {
+                m_last_sound = m_sound_frame[i];
+                nsAudio::SNDOneshotPlay(static_cast<nsAudio::emOneshotType>(sounds[i]));
+            }
+        }
+        if (m_city->isBound()) {
+            m_city_phase = false;
+            m_start->setAnime(5, 0, 0, 1);
+        }
+    }
+    m_start->update();
+    m_city->update();
+}
+
+int clRaceReady::GetSoundFrame() const {
+    return m_start->getFrame();
+}
+
+bool clRaceReady::CheckAnimeEnd() const {
+    return m_start->isBound();
+}
+
+void clRaceReady::Draw() {
+    m_start->draw();
+    m_city->draw();
+}
