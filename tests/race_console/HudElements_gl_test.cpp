@@ -7,6 +7,7 @@
 #include "race_console/clFotavi_Pos.h"
 #include "race_console/clRemainFt.h"
 #include "race_console/clRemainKiloMeter.h"
+#include "race_console/clRemainMile.h"
 #include "race_console/clTachoMeter.h"
 #include "race_console/clTimeUpCount.h"
 
@@ -321,6 +322,25 @@ TEST_F(HudPictures, KilometreCallOutsShowTenInTwoDigitsAndNineInOne) {
     float x = 0.0f;
     float y = 0.0f;
     EXPECT_FALSE(File(ANIME_MILE).place(kilo.getAnime()->getDispFrame(), DISTANCE_SINGLE_IMAGE, x, y));
+}
+
+TEST_F(HudPictures, MileCallOutsShowTheirCountInThePluralOrSingularLayout) {
+    struct stCase {
+        int miles;
+        int shownImage;
+        int hiddenImage;
+    };
+    for (stCase const c : {stCase{5, DISTANCE_PLURAL_IMAGE, DISTANCE_SINGLE_IMAGE}, stCase{2, DISTANCE_PLURAL_IMAGE, DISTANCE_SINGLE_IMAGE},
+                           stCase{1, DISTANCE_SINGLE_IMAGE, DISTANCE_PLURAL_IMAGE}}) {
+        clRemainMile mile;
+        mile.SetAnime(4, 380, 10, c.miles);
+        for (int i = 0; i < 30; ++i) mile.Update();
+        EXPECT_EQ(std::to_string(c.miles), ReadDigits(*mile.getAnime(), {c.shownImage}, DISTANCE_DIGIT_UV, [&] { mile.Draw(); },
+                                                      "mile_" + std::to_string(c.miles)));
+        float x = 0.0f;
+        float y = 0.0f;
+        EXPECT_FALSE(File(ANIME_MILE).place(mile.getAnime()->getDispFrame(), c.hiddenImage, x, y)) << c.miles;
+    }
 }
 
 TEST_F(HudPictures, APositionChangeShowsTheNeighbourLeavingAndTheNewPositionComingIn) {
