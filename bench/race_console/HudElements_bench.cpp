@@ -1,15 +1,11 @@
 #include "common/clImageResourceManager.h"
-#include "common/clShaderManager.h"
 #include "common/clSpriteAnime.h"
 #include "common/clSpriteManager.h"
 #include "data/anime/sprite_anime_data.h"
 #include "data/sprite/sprite_data.h"
 #include "datagen/DataGenerator.h"
 #include "datagen/HudSample.h"
-#include "draw/clMMTEXCTRL.h"
 #include "game/clGame.h"
-#include "graphics/clMatrixStack.h"
-#include "graphics/clRenderState.h"
 #include "race_console/clFotavi_Pos.h"
 #include "race_console/clLastSpurtKeep.h"
 #include "race_console/clLastSpurtPush.h"
@@ -21,8 +17,8 @@
 #include "race_console/clTimeUpCount.h"
 #include "system/clAppSystem.h"
 #include "testmode/clTestMode.h"
-#include "toolkit/ShaderSources.h"
 
+#include "support/BenchSpriteContext.h"
 #include "support/BenchWindow.h"
 
 #include <benchmark/benchmark.h>
@@ -43,23 +39,14 @@
 namespace {
 
 class clHudScene {
+    clBenchSpriteContext m_context;  // first in, last out: the managers the elements need
+
 public:
-    clHudScene() : m_rows(ImageFileList, ImageFileList + IMAGE_FILE_COUNT) {
-        char pattern[] = "/tmp/hud-bench-XXXXXX";
-        m_dir = mkdtemp(pattern);
-        std::filesystem::current_path(m_dir);
-        std::vector<nsToolkit::stShaderSource> sources;
-        std::string error;
-        if (nsToolkit::ReadShaderSources(GAME_ASSET_DIR, &sources, &error) &&
-            nsToolkit::WriteShaderSources(m_dir, sources, &error)) {
-            new clShaderManager();
-        }
-        new clRenderState();
-        new clMatrixStack();
-        mmCreateTextureControler();
+    clHudScene() : m_context("hud-bench"), m_rows(ImageFileList, ImageFileList + IMAGE_FILE_COUNT) {
+        std::string const dir = m_context.dir();
         for (nsDataGen::stStep const& step : nsDataGen::Steps()) {
             if (step.name == "sprites_hud" || step.name == "tables_menu_param") {
-                step.run(nsDataGen::stContext{m_dir, GAME_ASSET_DIR});
+                step.run(nsDataGen::stContext{dir, GAME_ASSET_DIR});
             }
         }
         clImageResourceManager::create(m_rows.data(), IMAGE_FILE_COUNT);
@@ -105,12 +92,6 @@ public:
         clTestMode::destroyInstance();
         clAppSystem::destroy();
         clImageResourceManager::destroyInstance();
-        mmDestoryTextureControler();
-        clMatrixStack::destroyInstance();
-        clRenderState::destroyInstance();
-        clShaderManager::destroyInstance();
-        std::filesystem::current_path("/tmp");
-        std::filesystem::remove_all(m_dir);
     }
 
     void frame() {
@@ -148,7 +129,6 @@ public:
     std::unique_ptr<clFotavi_Pos> pos;
 
 private:
-    std::string m_dir;
     std::vector<stImageFileData> m_rows;
 };
 

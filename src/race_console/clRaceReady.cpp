@@ -1,8 +1,7 @@
 #include "race_console/clRaceReady.h"
 
 #include "audio/SNDInterface.h"
-#include "common/clCSVObject.h"
-#include "common/clCSVObjectManager.h"
+#include "common/clMenuParamSheet.h"
 #include "common/clSpriteAnime.h"
 #include "race_console/HudAnime.h"
 
@@ -14,21 +13,6 @@ namespace {
 
 constexpr int COURSE_NAME_SOUND = 31;
 constexpr int SECOND_COURSE_SOUND = 36;
-
-// The two cells from the column "se_course" of the row "RaceReady" inside the "menu_param"
-// section; 0 for whatever is missing.
-void ReadSoundFrames(clCSVObject const& table, int* frames) {
-    if (!table.isOpen()) return;
-    int const open = table.getColumnNo("<<menu_param>>");
-    if (open < 0) return;
-    int const close = table.getColumnNo("<<end_menu_param>>", 0, static_cast<unsigned>(open));
-    unsigned const rows = close >= open ? static_cast<unsigned>(close - open + 1) : 0u;  // 0: to the end
-    int const line = table.getColumnNo("RaceReady", 0, static_cast<unsigned>(open), 0, rows);
-    int const column = table.getRowNo("se_course", 0, static_cast<unsigned>(open), 0, rows);
-    if (line < 0 || column < 0) return;
-    frames[0] = table.getCellInt(static_cast<unsigned>(column), static_cast<unsigned>(line));
-    frames[1] = table.getCellInt(static_cast<unsigned>(column) + 1, static_cast<unsigned>(line));
-}
 
 }  // namespace
 
@@ -42,15 +26,13 @@ clRaceReady::clRaceReady(int course) : m_start(MakeAnime(ANIME_START, 2, 0, 1)) 
     m_city = MakeAnime(CityAnime(course), 2, 0, 1);
     ApplyTable(*m_city, STAGE_REPLACE_TABLE);
     m_city->loadSprite();
-    clCSVObject local;
-    clCSVObject const* table = &local;
-    if (clCSVObjectManager const* const cache = clCSVObjectManager::getInstance()) {
-        table = cache->LoadObject(TABLE_PATH);
-    } else {
-        local.load(TABLE_PATH);
-    }
-    if (table != nullptr) {
-        ReadSoundFrames(*table, m_sound_frame);
+    // The column "se_course" holds the first frame and the cell right of it the second.
+    clMenuParamSheet const sheet;
+    int const line = sheet.row("RaceReady");
+    int const column = sheet.column("se_course");
+    if (line >= 0 && column >= 0) {
+        m_sound_frame[0] = sheet.cellInt(column, line);
+        m_sound_frame[1] = sheet.cellInt(column + 1, line);
     }
 }
 

@@ -7,8 +7,6 @@ class clSpriteAnime;
 // Before the start: the course's city intro with its two course sounds, then ready, set, go once.
 class clRaceReady {
 public:
-    static constexpr char const* TABLE_PATH = "data/csv/adjust_2d/menu_param.csv";
-
     // course: 1 Chicago, 2 London, 3 San Francisco, 4 New York; others take the nearest.
     explicit clRaceReady(int course);
     ~clRaceReady();
