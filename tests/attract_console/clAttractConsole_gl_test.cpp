@@ -19,10 +19,6 @@
 
 namespace {
 
-bool Has(std::vector<int> const& ids, int id) {
-    return std::find(ids.begin(), ids.end(), id) != ids.end();
-}
-
 // An attract sheet with the given effect and voice frames and "param" cells.
 std::string Sheet(std::array<int, 7> const& effects, std::array<int, 5> const& voices,
                   std::string const& param = "param,0,1") {
@@ -47,6 +43,7 @@ protected:
     static void Steps(clAttractConsole& console, int n) {
         for (int i = 0; i < n; ++i) console.Update();
     }
+    using WidgetSampleTest::Steps;
     static int Users(int id) { return clImageResourceManager::getInstance()->control(id).users; }
 
     nsAudio::SNDRecord sounds;

@@ -4,6 +4,7 @@
 #include "data/anime/sprite_anime_data.h"
 #include "data/sprite/sprite_data.h"
 #include "datagen/DressUpListAttractSample.h"
+#include "seq/util/menu/cl2DAnimeBase.h"
 #include "support/SpriteLayerTest.h"
 #include "support/TempDir.h"
 #include "system/ScreenSize.h"
@@ -11,6 +12,7 @@
 
 #include <boost/filesystem.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -91,6 +93,27 @@ protected:
         int const px = static_cast<int>(x * GLTestWindow::WIDTH / MAIN_W);
         int const py = static_cast<int>(y * GLTestWindow::HEIGHT / MAIN_H);
         return shot.at(px, GLTestWindow::HEIGHT - 1 - py);
+    }
+    static bool Has(std::vector<int> const& ids, int id) {
+        return std::find(ids.begin(), ids.end(), id) != ids.end();
+    }
+    // The frames a widget shows over n updates.
+    static std::vector<int> Steps(cl2DAnimeBase& widget, int n) {
+        std::vector<int> frames;
+        for (int i = 0; i < n; ++i) {
+            widget.Update();
+            frames.push_back(widget.getAnime()->getDispFrame());
+        }
+        return frames;
+    }
+    // first, first +- 1, ... last.
+    static std::vector<int> Span(int first, int last) {
+        std::vector<int> out;
+        int const step = last >= first ? 1 : -1;
+        for (int f = first; f != last + step; f += step) {
+            out.push_back(f);
+        }
+        return out;
     }
     // Writes what was drawn where a developer asked for it (GL_TEST_PICTURES names a directory).
     static void Keep(RgbaImage const& shot, std::string const& name) {

@@ -17,30 +17,6 @@
 
 namespace {
 
-bool Has(std::vector<int> const& ids, int id) {
-    return std::find(ids.begin(), ids.end(), id) != ids.end();
-}
-
-// The frames shown by n updates.
-std::vector<int> Steps(cl2DAnimeBase& widget, int n) {
-    std::vector<int> frames;
-    for (int i = 0; i < n; ++i) {
-        widget.Update();
-        frames.push_back(widget.getAnime()->getDispFrame());
-    }
-    return frames;
-}
-
-// first, first +- 1, ... last.
-std::vector<int> Span(int first, int last) {
-    std::vector<int> out;
-    int const step = last >= first ? 1 : -1;
-    for (int f = first; f != last + step; f += step) {
-        out.push_back(f);
-    }
-    return out;
-}
-
 class DressUpWidgetsTest : public WidgetSampleTest {
 protected:
     static int Users(int id) { return clImageResourceManager::getInstance()->control(id).users; }

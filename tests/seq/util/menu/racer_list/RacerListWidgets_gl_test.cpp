@@ -17,25 +17,6 @@
 
 namespace {
 
-bool Has(std::vector<int> const& ids, int id) {
-    return std::find(ids.begin(), ids.end(), id) != ids.end();
-}
-
-std::vector<int> Steps(cl2DAnimeBase& widget, int n) {
-    std::vector<int> frames;
-    for (int i = 0; i < n; ++i) {
-        widget.Update();
-        frames.push_back(widget.getAnime()->getDispFrame());
-    }
-    return frames;
-}
-
-std::vector<int> Span(int first, int last) {
-    std::vector<int> out;
-    for (int f = first; f <= last; ++f) out.push_back(f);
-    return out;
-}
-
 class RacerListWidgetsTest : public WidgetSampleTest {};
 
 TEST_F(RacerListWidgetsTest, AStillIconStandsOnFrame250AndALoopingOneRepeatsTheFirst30Frames) {
