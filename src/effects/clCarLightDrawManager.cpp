@@ -12,9 +12,9 @@ clOtherCarLightDrawHandle clCarLightDrawManager::CreateOtherCarLight() {
 }
 
 void clCarLightDrawManager::ReleaseOtherCarLight(clOtherCarLightDrawHandle* handle) {
-    int const slot = handle != nullptr ? handle->getSlot() : -1;
-    if (slot >= 0 && slot < OTHER_CAR_SLOTS) {
-        m_otherCars[static_cast<std::size_t>(slot)].reset();
+    // A stale handle must not free the light of the slot's next owner.
+    if (handle != nullptr && IsLive(*handle)) {
+        m_otherCars[static_cast<std::size_t>(handle->getSlot())].reset();
     }
 }
 

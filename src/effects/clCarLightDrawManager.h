@@ -15,7 +15,7 @@ public:
     // Takes the first free slot with a new light object (matrices identity, nodes off, drawn);
     // with every slot in use, the empty handle {null, -1}.
     clOtherCarLightDrawHandle CreateOtherCarLight();
-    // Frees the slot's light object when the handle's slot is 0..29 and in use.
+    // Frees the handle's light object when the handle is live (its slot 0..29 still holds it).
     void ReleaseOtherCarLight(clOtherCarLightDrawHandle* handle);
     // Whether the handle's slot is 0..29 and holds the handle's object.
     bool IsLive(clOtherCarLightDrawHandle const& handle) const;
