@@ -1,12 +1,14 @@
 #pragma once
 // The race display's benchmarks read their files from parts of the sample tree: these steps of the
 // data generator are written into a fresh directory, which becomes the working directory.
+#include "common/teSingleton.h"
 #include "datagen/DataGenerator.h"
 
 #include <boost/filesystem.hpp>
 
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace nsBench {
 
@@ -25,6 +27,25 @@ inline int WriteSampleSteps(char const* pattern, std::function<bool(std::string 
     boost::filesystem::current_path(root);
     return ran;
 }
+
+// Creates the singleton T unless one exists (another benchmark of the program may keep its managers
+// to the end of the process); destroys only what it created.
+template <typename T>
+class clKeepOrMake {
+public:
+    template <typename... Args>
+    explicit clKeepOrMake(Args&&... args) : m_made(T::getInstance() == nullptr) {
+        if (m_made) new T(std::forward<Args>(args)...);
+    }
+    ~clKeepOrMake() {
+        if (m_made) teSingleton<T>::destroyInstance();
+    }
+    clKeepOrMake(clKeepOrMake const&) = delete;
+    clKeepOrMake& operator=(clKeepOrMake const&) = delete;
+
+private:
+    bool m_made;
+};
 
 // The steps that write the cars, wheels and traffic cars.
 inline bool IsVehicleStep(std::string const& name) {

@@ -22,8 +22,6 @@
 #include <set>
 #include <string>
 
-#include <string>
-#include <utility>
 
 // One frame of a city map at its busiest area (the area with the most entries), as the race scene
 // runs it: map Update, then Draw with the translucent queue drawn, seen from the area's first-frame
@@ -43,24 +41,7 @@ bool Prepare(benchmark::State& state) {
     return ready;
 }
 
-// Creates the singleton T unless one exists (another benchmark of this program may keep its
-// managers to the end of the process); destroys only what it created.
-template <typename T>
-class clKeepOrMake {
-public:
-    template <typename... Args>
-    explicit clKeepOrMake(Args&&... args) : m_made(T::getInstance() == nullptr) {
-        if (m_made) new T(std::forward<Args>(args)...);
-    }
-    ~clKeepOrMake() {
-        if (m_made) teSingleton<T>::destroyInstance();
-    }
-    clKeepOrMake(clKeepOrMake const&) = delete;
-    clKeepOrMake& operator=(clKeepOrMake const&) = delete;
-
-private:
-    bool m_made;
-};
+using nsBench::clKeepOrMake;
 
 void BM_MapFrame(benchmark::State& state) {
     if (!Prepare(state)) return;
