@@ -41,23 +41,10 @@ bool Prepare(benchmark::State& state) {
     return ready;
 }
 
-using nsBench::clKeepOrMake;
-
 void BM_MapFrame(benchmark::State& state) {
     if (!Prepare(state)) return;
     int const course = static_cast<int>(state.range(0));
-    clKeepOrMake<clRenderState> const renderState;
-    clKeepOrMake<clMatrixStack> const matrices;
-    clKeepOrMake<clConfig> const config;
-    bool const drawShader = clConfig::getInstance()->USE_DRAW_SHADER;
-    clConfig::getInstance()->USE_DRAW_SHADER = false;
-    bool const textures = mm_control_texture == nullptr;
-    if (textures) mmCreateTextureControler();
-    clKeepOrMake<clLightControl> const lights;
-    clKeepOrMake<clDrawManager> const drawManager;
-    clKeepOrMake<clCSVObjectManager> const tables(64u);
-    clKeepOrMake<clGame> const game;
-    clKeepOrMake<clLineManager> const line(static_cast<enGameCourseId>(course));
+    nsBench::clBenchRaceWorld const world(static_cast<enGameCourseId>(course));
     {
         clMap map(static_cast<enGameCourseId>(course), false);
         int busiest = 0;
@@ -84,8 +71,6 @@ void BM_MapFrame(benchmark::State& state) {
         state.counters["entries"] = static_cast<double>(map.GetSplitMap(busiest).entries.size());
         clMMVIEW::active = nullptr;
     }
-    if (textures) mmDestoryTextureControler();
-    clConfig::getInstance()->USE_DRAW_SHADER = drawShader;
 }
 
 BENCHMARK(BM_MapFrame)->DenseRange(1, 4)->Unit(benchmark::kMillisecond);

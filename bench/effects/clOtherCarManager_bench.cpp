@@ -77,23 +77,8 @@ void BM_TrafficFrame(benchmark::State& state) {
     fastmath_init();
     int const course = static_cast<int>(state.range(0));
     enGameCourseId const id = static_cast<enGameCourseId>(course);
-    using nsBench::clKeepOrMake;
-    clKeepOrMake<clRenderState> const renderState;
-    clKeepOrMake<clMatrixStack> const matrices;
-    clKeepOrMake<clConfig> const config;
-    bool const drawShader = clConfig::getInstance()->USE_DRAW_SHADER;
-    clConfig::getInstance()->USE_DRAW_SHADER = false;
-    bool const textures = mm_control_texture == nullptr;
-    if (textures) mmCreateTextureControler();
-    clKeepOrMake<clLightControl> const lights;
-    clKeepOrMake<clDrawManager> const drawManager;
-    clKeepOrMake<clCSVObjectManager> const tables(64u);
-    clKeepOrMake<clGame> const game;
-    clLineManager::Initialize();
-    teSingleton<clLineManager>::destroyInstance();
-    clKeepOrMake<clLineManager> const line(id);
-    teSingleton<clEffectManager>::destroyInstance();
-    clKeepOrMake<clEffectManager> const effects(id);
+    nsBench::clBenchRaceWorld const world(id);
+    nsBench::clKeepOrMake<clEffectManager> const effects(id);
     {
         clCourseLight light(course);
         clOtherCarManager traffic(id);
@@ -115,8 +100,6 @@ void BM_TrafficFrame(benchmark::State& state) {
         state.counters["cars"] = cars;
         clMMVIEW::active = nullptr;
     }
-    if (textures) mmDestoryTextureControler();
-    clConfig::getInstance()->USE_DRAW_SHADER = drawShader;
 }
 
 BENCHMARK(BM_TrafficFrame)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);

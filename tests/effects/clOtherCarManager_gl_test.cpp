@@ -69,12 +69,7 @@ protected:
         dx /= length;
         dz /= length;
         nsMapTest::clMapWorld::PutOwnCar(40);
-        SInfoCarDisp disp;
-        disp.mBody = clMatrix44f::Identity();
-        disp.mBody[12] = at.x;
-        disp.mBody[13] = at.y;
-        disp.mBody[14] = at.z;
-        clGame::getInstance()->m_car_param.SetSInfoCarDisp(static_cast<enGameEntry>(0), disp);
+        nsMapTest::clMapWorld::PutOwnBody(at.x, at.y, at.z);
         clMatrix44f view;
         CreateLookAtMatrix(&view, at.x - 60.0f * dx, at.y + 25.0f, at.z - 60.0f * dz, at.x + 300.0f * dx, at.y,
                            at.z + 300.0f * dz, 0.0f, 1.0f, 0.0f);

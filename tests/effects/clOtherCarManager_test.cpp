@@ -86,12 +86,7 @@ protected:
     static void Player(int point, clVector3f at, bool valid = true) {
         clMapWorld::PutOwnCar(point);
         if (valid) {
-            SInfoCarDisp disp;
-            disp.mBody = clMatrix44f::Identity();
-            disp.mBody[12] = at.x;
-            disp.mBody[13] = at.y;
-            disp.mBody[14] = at.z;
-            clGame::getInstance()->m_car_param.SetSInfoCarDisp(static_cast<enGameEntry>(0), disp);
+            clMapWorld::PutOwnBody(at.x, at.y, at.z);
         } else {
             clGame::getInstance()->m_car_param.Init();
         }
@@ -131,24 +126,14 @@ protected:
     TempDir m_dir;
 };
 
-// The generated course files with their traffic lines, written once for the suite.
+// The generated course files with their traffic lines.
 class GeneratedTrafficTest : public TrafficTest {
 protected:
-    static void SetUpTestSuite() {
-        sm_tree = std::make_unique<TempDir>();
-        sm_written = nsCourseTree::RunStep(sm_tree->path(), "tracks") &&
-                     nsCourseTree::RunStep(sm_tree->path(), "tracks_display");
-    }
-    static void TearDownTestSuite() { sm_tree.reset(); }
     void SetUp() override {
         TrafficTest::SetUp();
-        ASSERT_TRUE(sm_written) << "the course files could not be written";
+        ASSERT_FALSE(nsMapTest::CourseDisplayTree().empty()) << "the course files could not be written";
     }
-    void Open(int course) { TrafficTest::Open(sm_tree->path(), course); }
-
-private:
-    static inline std::unique_ptr<TempDir> sm_tree;
-    static inline bool sm_written = false;
+    void Open(int course) { TrafficTest::Open(nsMapTest::CourseDisplayTree(), course); }
 };
 
 TEST_F(GeneratedTrafficTest, ChicagoAtPoint40SendsEveryCarFromLinePoint161OnLinesAToD) {
