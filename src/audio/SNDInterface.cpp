@@ -1,5 +1,4 @@
 #include "audio/SNDInterface.h"
-
 #include "audio/SNDRecord.h"
 
 #include "zvSound2/common/zvSound2Error.h"
@@ -289,13 +288,13 @@ bool SNDVolumeNitro(emNitroType nitro, float factor) {
 // One-shots.
 
 uint32_t SNDOneshotPlay(emOneshotType id) {
-    SNDRecord::add(stSNDEvent::ONESHOT, id);
+    SNDRecord::Add(SNDRecord::ONESHOT_PLAY, id);
     clAudio* const audio = Front();
     return audio != nullptr ? audio->playOneshot(id) : 0;
 }
 
 uint32_t SNDOneshotPlay(emOneshotType id, float volume, int offset) {
-    SNDRecord::add(stSNDEvent::ONESHOT, id);
+    SNDRecord::Add(SNDRecord::ONESHOT_PLAY, id);
     clAudio* const audio = Front();
     return audio != nullptr ? audio->playOneshot(id, volume, offset) : 0;
 }
@@ -386,13 +385,13 @@ void SNDStreamPlay(emBgmType tone, int fadeMs, emSndCtrlType control) {
 }
 
 int32_t SNDStreamReady(int tone, emSndReadyType mode) {
-    SNDRecord::add(stSNDEvent::STREAM_READY, tone);
+    SNDRecord::Add(SNDRecord::STREAM_READY, tone);
     clAudio* const audio = Front();
     return audio != nullptr ? audio->readyStream(tone, mode) : ZVD_SOUND2_ERROR_NOT_INITIALIZED;
 }
 
 int32_t SNDStreamGo(int fadeMs) {
-    SNDRecord::add(stSNDEvent::STREAM_GO, fadeMs);
+    SNDRecord::Add(SNDRecord::STREAM_GO, fadeMs);
     clAudio* const audio = Front();
     return audio != nullptr ? audio->goStream(fadeMs) : ZVD_SOUND2_ERROR_NOT_INITIALIZED;
 }

@@ -2,23 +2,36 @@
 
 namespace nsAudio {
 
-std::vector<stSNDEvent>& SNDRecord::list() {
-    static std::vector<stSNDEvent> events;
-    return events;
+namespace {
+SNDRecord* g_active = nullptr;
 }
 
-void SNDRecord::add(stSNDEvent::emKind kind, int value) {
-    std::vector<stSNDEvent>& events = list();
-    if (events.size() >= LIMIT) {
-        events.erase(events.begin(), events.begin() + static_cast<std::ptrdiff_t>(LIMIT / 2));
+SNDRecord::SNDRecord() {
+    g_active = this;
+}
+
+SNDRecord::~SNDRecord() {
+    if (g_active == this) {
+        g_active = nullptr;
     }
-    events.push_back({kind, value});
 }
 
-std::vector<int> SNDRecord::oneshots() {
+SNDRecord* SNDRecord::Active() {
+    return g_active;
+}
+
+void SNDRecord::Add(emKind const kind, int const id) {
+    if (g_active != nullptr) {
+        g_active->m_calls.push_back(stCall{kind, id});
+    }
+}
+
+std::vector<int> SNDRecord::oneshots() const {
     std::vector<int> ids;
-    for (stSNDEvent const& e : list()) {
-        if (e.kind == stSNDEvent::ONESHOT) ids.push_back(e.value);
+    for (stCall const& call : m_calls) {
+        if (call.kind == ONESHOT_PLAY) {
+            ids.push_back(call.id);
+        }
     }
     return ids;
 }

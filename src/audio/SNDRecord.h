@@ -1,32 +1,38 @@
 #pragma once
 
-#include <cstddef>
 #include <vector>
 
-// What the game asked of the sound interface, in order, whether or not a sound front runs: the
-// one-shots played and the music readied and started. Kept for tests; the game never reads it.
-// Main thread only, like the sound calls themselves.
+// A record of the game's sound requests, for tests: while a record is installed (it installs
+// itself on construction and leaves on destruction), the requests below are appended to it in
+// call order, whether or not the sound front runs. One record at a time; main thread only.
 namespace nsAudio {
-
-struct stSNDEvent {
-    enum emKind { ONESHOT, STREAM_READY, STREAM_GO };
-    emKind kind;
-    int value;  // one-shot id, music tone, or fade time in ms
-    bool operator==(stSNDEvent const& other) const { return kind == other.kind && value == other.value; }
-};
 
 class SNDRecord {
 public:
-    static std::vector<stSNDEvent> const& events() { return list(); }
-    static void clear() { list().clear(); }
-    // The game plays one-shots all race long: past LIMIT events the older half goes.
-    static void add(stSNDEvent::emKind kind, int value);
-    static constexpr std::size_t LIMIT = 4096;
-    // The one-shot ids played, in order.
-    static std::vector<int> oneshots();
+    // The music's ready (id: the tone) and start (id: the fade time in ms) follow the one-shots.
+    enum emKind { ONESHOT_PLAY, STREAM_READY, STREAM_GO };
+    struct stCall {
+        emKind kind;
+        int id;
+    };
+
+    SNDRecord();
+    ~SNDRecord();
+    SNDRecord(SNDRecord const&) = delete;
+    SNDRecord& operator=(SNDRecord const&) = delete;
+
+    // The installed record, or null.
+    static SNDRecord* Active();
+    // Appends to the installed record, if any.
+    static void Add(emKind kind, int id);
+
+    std::vector<stCall> const& calls() const { return m_calls; }
+    // The ids of the one-shots played, in order.
+    std::vector<int> oneshots() const;
+    void clear() { m_calls.clear(); }
 
 private:
-    static std::vector<stSNDEvent>& list();
+    std::vector<stCall> m_calls;
 };
 
 }  // namespace nsAudio

@@ -20,7 +20,6 @@
 namespace {
 
 using nsAudio::SNDRecord;
-using nsAudio::stSNDEvent;
 
 class HudElements : public ::testing::Test {
 protected:
@@ -60,10 +59,10 @@ TEST_F(HudElements, TheCityIntroPlaysEachCourseSoundOnceAtItsFrameThenReadySetGo
     ASSERT_TRUE(UpdateUntil(
         [&] {
             int const frame = ready.getCity()->getFrame();
-            std::size_t const before = SNDRecord::events().size();
+            std::size_t const before = world.sounds.calls().size();
             ready.Update();
-            for (std::size_t i = before; i < SNDRecord::events().size(); ++i) {
-                played.emplace_back(SNDRecord::events()[i].value, frame);
+            for (std::size_t i = before; i < world.sounds.calls().size(); ++i) {
+                played.emplace_back(world.sounds.calls()[i].id, frame);
             }
         },
         [&] { return ready.getStart()->getMode() == 5; }));
@@ -79,7 +78,7 @@ TEST_F(HudElements, TheCityIntroPlaysEachCourseSoundOnceAtItsFrameThenReadySetGo
     EXPECT_GT(lastSoundFrame, 200);
     for (int i = 0; i < 5; ++i) ready.Update();
     EXPECT_TRUE(ready.getStart()->isHidden());
-    EXPECT_EQ((std::vector<int>{31, 36}), SNDRecord::oneshots());
+    EXPECT_EQ((std::vector<int>{31, 36}), world.sounds.oneshots());
 }
 
 TEST_F(HudElements, WithoutTheSheetNoCourseSoundPlays) {
@@ -88,7 +87,7 @@ TEST_F(HudElements, WithoutTheSheetNoCourseSoundPlays) {
     EXPECT_EQ(0, ready.firstSoundFrame());
     ready.SetAnime();
     for (int i = 0; i < 200; ++i) ready.Update();
-    EXPECT_TRUE(SNDRecord::oneshots().empty());
+    EXPECT_TRUE(world.sounds.oneshots().empty());
 }
 
 TEST_F(HudElements, TheFeetLayoutFollowsTheDigitCountAndANegativeDistanceShowsZeroInOneDigit) {
@@ -186,7 +185,7 @@ TEST_F(HudElements, KilometresAreCalledOutWithTheChimeAndOneArrivingDuringACallO
     kilo.Update();
     EXPECT_GE(kilo.getAnime()->getFrame(), 620);  // two digits: 10
     EXPECT_LT(kilo.getAnime()->getFrame(), 630);
-    EXPECT_EQ((std::vector<int>{35}), SNDRecord::oneshots());
+    EXPECT_EQ((std::vector<int>{35}), world.sounds.oneshots());
     SetDistance(8900.0f);  // 9 passed while 10 shows
     int updates = 0;
     while (kilo.IsActive() && updates < 1000) {
@@ -194,13 +193,13 @@ TEST_F(HudElements, KilometresAreCalledOutWithTheChimeAndOneArrivingDuringACallO
         kilo.Update();
         ++updates;
     }
-    EXPECT_EQ((std::vector<int>{35}), SNDRecord::oneshots());
+    EXPECT_EQ((std::vector<int>{35}), world.sounds.oneshots());
     kilo.UpdateKilo(true);
     ASSERT_TRUE(kilo.IsActive());
     kilo.Update();
     EXPECT_GE(kilo.getAnime()->getFrame(), 740);  // one digit: 9
     EXPECT_LT(kilo.getAnime()->getFrame(), 750);
-    EXPECT_EQ((std::vector<int>{35, 35}), SNDRecord::oneshots());
+    EXPECT_EQ((std::vector<int>{35, 35}), world.sounds.oneshots());
 }
 
 TEST_F(HudElements, AnAttractReplayCallsOutWithoutTheChimeAndAHiddenReadoutNotAtAll) {
@@ -210,7 +209,7 @@ TEST_F(HudElements, AnAttractReplayCallsOutWithoutTheChimeAndAHiddenReadoutNotAt
     SetDistance(2900.0f);
     replay.UpdateKilo(true);
     EXPECT_TRUE(replay.IsActive());
-    EXPECT_TRUE(SNDRecord::oneshots().empty());
+    EXPECT_TRUE(world.sounds.oneshots().empty());
     world.game->m_attract_replay = false;
     SetDistance(3500.0f);
     clRemainKiloMeter hidden;
@@ -218,7 +217,7 @@ TEST_F(HudElements, AnAttractReplayCallsOutWithoutTheChimeAndAHiddenReadoutNotAt
     hidden.UpdateKilo(false);
     EXPECT_FALSE(hidden.IsActive());
     EXPECT_EQ(2, hidden.GetKilo());
-    EXPECT_TRUE(SNDRecord::oneshots().empty());
+    EXPECT_TRUE(world.sounds.oneshots().empty());
 }
 
 TEST_F(HudElements, TheTimeUpPlaysOnceThenLoops) {
@@ -296,18 +295,18 @@ TEST_F(HudElements, OnlyAStoredSkillOfOneToEightChoosesASkillFrame) {
     EXPECT_EQ(198, clFotavi_Pos(0).skillFrameUV()) << "no PIN";
 }
 
-TEST(SoundRecord, ListsOneShotsAndMusicInOrderWithoutASoundFrontAndStaysBounded) {
-    SNDRecord::clear();
+TEST(SoundRecord, ListsTheMusicsReadyAndStartAmongTheOneShotsInCallOrder) {
+    SNDRecord record;
     nsAudio::SNDStreamReady(3, static_cast<nsAudio::emSndReadyType>(0));
     nsAudio::SNDOneshotPlay(static_cast<nsAudio::emOneshotType>(186));
     nsAudio::SNDStreamGo(500);
-    EXPECT_EQ((std::vector<stSNDEvent>{{stSNDEvent::STREAM_READY, 3}, {stSNDEvent::ONESHOT, 186}, {stSNDEvent::STREAM_GO, 500}}),
-              SNDRecord::events());
-    for (std::size_t i = 0; i < 2 * SNDRecord::LIMIT; ++i) {
-        nsAudio::SNDOneshotPlay(static_cast<nsAudio::emOneshotType>(1));
-    }
-    EXPECT_LE(SNDRecord::events().size(), SNDRecord::LIMIT);
-    SNDRecord::clear();
+    ASSERT_EQ(3u, record.calls().size());
+    EXPECT_EQ(SNDRecord::STREAM_READY, record.calls()[0].kind);
+    EXPECT_EQ(3, record.calls()[0].id);
+    EXPECT_EQ(SNDRecord::ONESHOT_PLAY, record.calls()[1].kind);
+    EXPECT_EQ(186, record.calls()[1].id);
+    EXPECT_EQ(SNDRecord::STREAM_GO, record.calls()[2].kind);
+    EXPECT_EQ(500, record.calls()[2].id);
 }
 
 }  // namespace

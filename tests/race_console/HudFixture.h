@@ -18,7 +18,7 @@
 
 // The HUD elements' surroundings in a working directory of their own: the sample HUD animations
 // and adjustment sheet written there, the frame settings, the play state, the operator's settings
-// and the player store, and an empty sound record.
+// and the player store, and a sound record.
 class HudWorld {
 public:
     HudWorld() : m_cwd(m_dir.path()) {
@@ -32,7 +32,6 @@ public:
             if (step.name == "tables_menu_param") step.run(nsDataGen::stContext{m_dir.path(), GAME_ASSET_DIR});
         }
         game = std::make_unique<clGame>();
-        nsAudio::SNDRecord::clear();
     }
     ~HudWorld() {
         game.reset();
@@ -48,5 +47,6 @@ public:
     ScopedWorkingDirectory m_cwd;
     clTestMode settings;
     clGhostManager store;
+    nsAudio::SNDRecord sounds;  // the sounds asked for while the world lives
     std::unique_ptr<clGame> game;
 };
