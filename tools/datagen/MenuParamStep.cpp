@@ -20,6 +20,8 @@ std::vector<stMenuParamRow> const MENU_PARAM_ROWS = {
     // The pre-start camera: over a 3 s count-down the chase camera comes in by about
     // distance^2 x its mean rate (about 0.46 with this curve): some 2.9 display units.
     {"RaceReadyCamera", {{"distance", "2.5"}, {"remain_time", "3.0"}, {"scale_magni", "0.6"}, {"sllow_change", "0.5"}}},
+    // The photo shot counts down from 5 seconds.
+    {"FotaviShot", {{"start_count", "5"}}},
 };
 
 std::string MenuParamSheet(std::vector<stMenuParamRow> const& rows) {
