@@ -19,12 +19,15 @@
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 // A segment as the player shows it: the play mode, the frame it starts on (the highest for a
 // backwards segment) and the last frame it shows before it ends or wraps.
@@ -97,18 +100,52 @@ protected:
 
     // The segment a widget's Update starts once the playing one has ended: its mode and the first
     // frame it shows (the player shows a segment's first frame on the update that starts it).
-    static stSegment FollowUp(clSpriteAnime const& anime, std::function<void()> const& update) {
+    static stSegment FollowUp(clSpriteAnime& anime, std::function<void()> const& update) {
         RunToEnd(anime, update);
         return Next(anime, update);
     }
 
+    // The loop the widget settles in: the playing segment is run to its end or wrap (a loop that
+    // has wrapped before counts from now), then the next one is read.
+    static stSegment SettledLoop(clSpriteAnime& anime, std::function<void()> const& update) {
+        anime.clrBound();
+        return FollowUp(anime, update);
+    }
+
     // The segment the next update starts, the playing one having ended.
-    static stSegment Next(clSpriteAnime const& anime, std::function<void()> const& update) {
+    static stSegment Next(clSpriteAnime& anime, std::function<void()> const& update) {
         update();
         int const mode = anime.getMode();
         int const first = anime.getDispFrame();
+        anime.clrBound();  // a loop that went on playing still carries its last wrap
         stSegment s = RunToEnd(anime, update);
         return {mode, first, s.last};
+    }
+
+    // The packets that draw() entered into the layer (whose frame stays open).
+    static std::vector<clSpriteManager::stPacket> PacketsOf(std::function<void()> const& draw) {
+        layer()->end();
+        layer()->begin();
+        draw();
+        layer()->end();
+        std::vector<clSpriteManager::stPacket> packets = layer()->getPackets();
+        layer()->begin();
+        return packets;
+    }
+    static std::vector<int> ImagesOf(std::function<void()> const& draw) {
+        std::vector<int> ids;
+        for (auto const& p : PacketsOf(draw)) ids.push_back(p.image);
+        return ids;
+    }
+    static bool Has(std::vector<int> const& ids, int id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+    // The left edge of the first packet of image id; NaN when none draws.
+    static float LeftOf(std::function<void()> const& draw, int id) {
+        for (auto const& p : PacketsOf(draw)) {
+            if (p.image == id) {
+                return std::min(std::min(p.vertex[0].x, p.vertex[1].x), std::min(p.vertex[2].x, p.vertex[3].x));
+            }
+        }
+        return std::nanf("");
     }
 
     // Closes the layer's frame, draws it at half size into an off-screen target and reads it
