@@ -150,7 +150,8 @@ protected:
 
     // Closes the layer's frame, draws it at half size into an off-screen target and reads it
     // back (rows from the bottom); kept as name.ppm when GL_TEST_PICTURES is set. Reopens the frame.
-    RgbaImage Picture(std::string const& name) {
+    // alsoDraw draws what has a sprite manager of its own, with the target bound.
+    RgbaImage Picture(std::string const& name, std::function<void()> const& alsoDraw = nullptr) {
         EnsureSpriteShaders();
         MakeTarget();
         glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
@@ -159,6 +160,7 @@ protected:
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         layer()->end();
         layer()->draw(PICTURE_W, PICTURE_H, 1360, 768);
+        if (alsoDraw) alsoDraw();
         RgbaImage image;
         image.width = PICTURE_W;
         image.height = PICTURE_H;
