@@ -1,3 +1,4 @@
+// Also writes the sequence sheet "seq_param.csv" with the profile window's sample.
 // Runs after the "anime" step and overwrites its default files for these animations: the widgets
 // of the car-select row, the PIN screens and the photo countdown play segments far beyond the
 // default length, and the screens replace the placeholders placed here by live pictures.
@@ -172,6 +173,57 @@ Elements Fotavi(int frame) {
     return {Put(206, 168.0f, 128.0f, 1.0f, frame < 30 ? Ramp(frame, 0, 30) : 256), Put(440, 680.0f - half, 384.0f - half, scale)};
 }
 
+// The profile window: its frame 585, the player's photo 1604, the ten mate places 76-85 in two
+// rows and the counter's place 86; it opens over 0-29 (or 70-99 from 100 mates, in gold).
+Elements ProfileWindow(int frame) {
+    bool const full = frame >= 70;
+    int const alpha = Ramp(full ? frame - 70 : frame, 0, 30);
+    stAnmElement back = Put(585, 40.0f, 40.0f, 1.0f, alpha);
+    back.a = 1280.0f / 512.0f;
+    back.d = 680.0f / 256.0f;
+    if (full) back.add = {60, 50, 0, 0};
+    Elements out{back};
+    stAnmElement own = Put(1604, 80.0f, 80.0f, 1.0f, alpha);
+    own.a = 0.75f;
+    own.d = 0.75f;
+    out.push_back(own);
+    for (int i = 0; i < 10; ++i) {
+        out.push_back(Put(76 + i, 400.0f + 170.0f * static_cast<float>(i % 5), 100.0f + 260.0f * static_cast<float>(i / 5), 1.0f, alpha));
+    }
+    out.push_back(Put(86, 120.0f, 480.0f, 1.0f, alpha));
+    return out;
+}
+
+// A mate: the photo 375 with the day's tens 926 and ones 927 and the month 1019 under it; the
+// entrance 70-99 fades it in.
+Elements ProfilePhoto(int frame) {
+    int const alpha = frame >= 70 ? Ramp(frame, 70, 30) : 256;
+    stAnmElement const photo = Put(375, 0.0f, 0.0f, 1.0f, alpha);  // a photo is 120 x 160
+    stAnmElement const tens = Put(926, 0.0f, 166.0f, 0.375f, alpha);
+    stAnmElement const ones = Put(927, 44.0f, 166.0f, 0.375f, alpha);
+    stAnmElement const month = Put(1019, 96.0f, 166.0f, 0.375f, alpha);
+    return {photo, tens, ones, month};
+}
+
+// The mate counter: per rank an entrance of 10 frames and a loop; ranks 0-2 show two digits
+// (white 932/941, bronze 1009/1018, silver 1031/1040), rank 3 the picture "100" (584), rank 4
+// "100" with a sparkle (435).
+Elements ProfileCounter(int frame) {
+    static int const starts[5] = {0, 70, 140, 210, 320};
+    static int const tens[3] = {932, 1009, 1031};
+    static int const ones[3] = {941, 1018, 1040};
+    int rank = 0;
+    for (int r = 0; r < 5; ++r) {
+        if (frame >= starts[r]) rank = r;
+    }
+    int const alpha = frame < starts[rank] + 10 ? Ramp(frame, starts[rank], 10) : 256;
+    float const beat = 1.0f + 0.05f * std::sin(PI2 * static_cast<float>(frame) / 28.0f);
+    if (rank < 3) return {Put(tens[rank], 0.0f, 0.0f, beat, alpha), Put(ones[rank], 128.0f, 0.0f, beat, alpha)};
+    Elements out{Put(584, 0.0f, 0.0f, beat * 1.5f, alpha)};
+    if (rank == 4) out.push_back(Put(435, 120.0f, -40.0f, 1.0f, alpha));
+    return out;
+}
+
 struct stSample {
     int frames;
     FrameFunction frame;
@@ -192,9 +244,23 @@ std::map<int, stSample> const SAMPLES = {
     {105, {582, Underbar}},
     {99, {30, DataSave}},
     {91, {90, Fotavi}},
+    {108, {100, ProfileWindow}},
+    {110, {100, ProfilePhoto}},
+    {109, {402, ProfileCounter}},
 };
 
+// The profile window's sample before a player is loaded: ten months (row "Profile Window
+// Month"), the days below them and the mate count below those, from the column "Test Youser1".
+std::string const SEQ_PARAM_SHEET =
+    "<<param_data>>\r\n"
+    "Name,Test Youser1,,,,,,,,,\r\n"
+    "Profile Window Month,12,3,7,1,11,5,9,2,8,4\r\n"
+    "Profile Window Day,24,7,17,1,30,9,31,14,3,28\r\n"
+    "Profile Window Count,37,,,,,,,,,\r\n"
+    "<<end_param_data>>\r\n";
+
 bool WriteMenuWidgetAnimations(nsDataGen::stContext const& context) {
+    if (!nsDataGen::WriteFile(context, "data/csv/load_csv/seq_param.csv", SEQ_PARAM_SHEET)) return false;
     for (int const number : nsDataGen::MenuWidgetAnimeNumbers()) {
         if (!nsDataGen::WriteFile(context, sprite_anime_data_file[number], nsDataGen::MenuWidgetAnimation(number))) {
             return false;
