@@ -14,6 +14,7 @@ clCarIconDot::clCarIconDot() {
 clCarIconDot::~clCarIconDot() { m_anime->freeSprite(); }
 
 void clCarIconDot::Change(int const n) {
+    if (n < 0 || n >= SLOT_COUNT) return;  // no step leads there
     if (n > m_state) {
         m_anime->setAnime(ANIME_DOT_ROW, ANM_HOLD, change_frame[n - 1], CHANGE_STEP_FRAMES, 1);
     } else if (m_state > 0) {

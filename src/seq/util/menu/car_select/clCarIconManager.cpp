@@ -41,12 +41,14 @@ clCarIconManager::~clCarIconManager() {
 }
 
 void clCarIconManager::ReplaceTuneIcon(int const slot) {
+    if (slot < 0 || slot >= SLOT_COUNT) return;
     clSpriteAnime* const anime = GetIcon(slot)->getAnime();
     anime->setImageReplace(ICON_SMALL, icon_tune_s_car[slot]);
     anime->setImageReplace(ICON_LARGE, icon_tune_l_car[slot]);
 }
 
 void clCarIconManager::Change(int const slot) {
+    if (slot < 0 || slot >= SLOT_COUNT) return;  // the row has no such slot
     m_dot_row->Change(slot);
     GetIcon(m_slot)->Change(0);
     GetIcon(slot)->Change(1);

@@ -21,6 +21,7 @@ clCarLogo::clCarLogo() {
 clCarLogo::~clCarLogo() { m_anime->freeSprite(); }
 
 void clCarLogo::Change(int const n) {
+    if (n < 0 || n >= SLOT_COUNT) return;  // no logo belongs to it
     m_anime->setImageReplace(LOGO_OUTGOING, list_logo_id[m_state]);
     m_state = n;
     m_anime->setAnime(ANIME_LOGO, ANM_HOLD, 90, 11, 1);

@@ -39,6 +39,7 @@ void clPinDataSaveMessage::Show(int const message) {
 }
 
 void clPinDataSaveMessage::Change(int const n) {
+    if (n < 0 || n >= MESSAGE_COUNT) return;  // no message has that number
     m_follow_up = false;
     if (n >= FIRST_SHORT_MESSAGE) {
         m_anime->setAnime(ANIME_MESSAGE_LINE, ANM_HOLD, 0, 30, 1);

@@ -109,6 +109,20 @@ TEST_F(CarSelectTest, ChangeToSlotZeroWhileOnSlotZeroStartsNothing) {
     EXPECT_EQ(0, dots.m_state);
 }
 
+TEST_F(CarSelectTest, ASlotOutsideTheRowChangesNothing) {
+    clCarIconManager row;
+    clCarLogo logo;
+    for (int const slot : {-1, 8, 100}) {
+        row.Change(slot);
+        row.ReplaceTuneIcon(slot);
+        logo.Change(slot);
+        EXPECT_EQ(3, row.GetSlot()) << slot;
+        EXPECT_EQ(3, row.GetDotRow()->m_state) << slot;
+        EXPECT_EQ(3, logo.m_state) << slot;
+        EXPECT_FALSE(row.GetIcon(3)->m_is_change) << slot;
+    }
+}
+
 TEST_F(CarSelectTest, TheOldIconShrinksIntoItsLoopAndTheNewOneEnlargesIntoTheSelectedLoop) {
     struct stCase {
         int to;

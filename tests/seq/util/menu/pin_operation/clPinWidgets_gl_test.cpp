@@ -190,6 +190,15 @@ TEST_F(PinWidgetsTest, ConfirmationShowsMessageOneOnThePinInputScreenAndZeroElse
     }
 }
 
+TEST_F(PinWidgetsTest, AMessageNumberOutsideTheTableChangesNothing) {
+    clPinDataSaveMessage line;
+    line.Change(2);
+    for (int const n : {-1, 11, 40}) {
+        line.Change(n);
+        EXPECT_EQ(2, line.GetMessage()) << n;
+    }
+}
+
 TEST_F(PinWidgetsTest, CreateMakesThePanelTheWindowAndTheHintOnly) {
     EXPECT_NE(nullptr, dynamic_cast<clPinPanel*>(clPin2DManager::Create(0).get()));
     EXPECT_NE(nullptr, dynamic_cast<clPinWindow*>(clPin2DManager::Create(1).get()));
