@@ -25,6 +25,8 @@ std::vector<stMenuParamRow> const MENU_PARAM_ROWS = {
     {"RaceReady", {{"se_course", "20"}, {"se_course_2", "70"}}},
     // Ready, set and go: the frames at which the start animation shows each word.
     {"RaceReadyVoice", {{"voice_ready_frame", "30"}, {"voice_set_frame", "90"}, {"voice_go_frame", "150"}}},
+    // The photo shot counts down from 5 seconds.
+    {"FotaviShot", {{"start_count", "5"}}},
 };
 
 std::string MenuParamSheet(std::vector<stMenuParamRow> const& rows) {
