@@ -330,4 +330,38 @@ TEST_F(Pools, OneSeedGivesByteIdenticalSlotsOverTheSameStore) {
     EXPECT_EQ(ghost->GetExtractSize(), clGhost::SLOTS);
 }
 
+TEST_F(Pools, EachCourseAnnouncesItsLastStoredPlayerInTheRecordThePeersReceive) {
+    stGhostPinPlayerData const pinPlayer = Pin(1, 4);
+    stGhostNonPinPlayerData londoner;
+    londoner.m_header.m_id = clGhostId(clGhostId::TYPE_NPL, 7, 0);
+    londoner.m_history.m_date = clDateTime(2026, 2, 3, 4, 5, 6, 0, 0);
+    store.Save(londoner, 1);
+    LastPlay(pinPlayer.GetId(), true);  // Chicago
+    stGhostLastPlayData last;
+    last.m_id = londoner.GetId();
+    store.Save(last, 1);  // London, just now
+    last.m_date.addHour(-7, false, 0);
+    store.Save(last, 2);  // San Francisco, too old
+    net->setNearPin(2, true, false, londoner.GetId(), londoner.m_history.m_date);
+    last.m_date = clDateTime();
+    last.m_id = clGhostId(clGhostId::TYPE_NPL, 55, 0);
+    store.Save(last, 3);  // New York: a player the store no longer holds
+    net->setNearPin(3, true, false, last.m_id, londoner.m_history.m_date);
+
+    ghost->SetNetNearest();
+    // What the own cabinet sends, as a peer sees it.
+    net->setPeerForTest(2, true, net->getOwnGameData());
+    EXPECT_TRUE(net->getNearPinUse(2, 0));
+    EXPECT_TRUE(net->getNearPinPpd(2, 0));
+    EXPECT_EQ(net->getNearPinId(2, 0), pinPlayer.GetId());
+    EXPECT_TRUE(net->getNearPinDate(2, 0) == pinPlayer.m_history.m_date);
+    EXPECT_TRUE(net->getNearPinUse(2, 1));
+    EXPECT_FALSE(net->getNearPinPpd(2, 1));
+    EXPECT_EQ(net->getNearPinId(2, 1), londoner.GetId());
+    EXPECT_TRUE(net->getNearPinDate(2, 1) == londoner.m_history.m_date);
+    EXPECT_FALSE(net->getNearPinUse(2, 2)) << "a last play older than six hours clears the announcement";
+    EXPECT_TRUE(net->getNearPinUse(2, 3)) << "a record missing from the store leaves it as it was";
+    EXPECT_EQ(net->getNearPinId(2, 3), clGhostId(clGhostId::TYPE_NPL, 55, 0));
+}
+
 }  // namespace
