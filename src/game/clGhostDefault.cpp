@@ -31,8 +31,6 @@ int TakeUntried(std::vector<bool>& tried, int e) {
 
 }  // namespace
 
-constexpr int clGhost::LEVEL_ORDER[8];
-
 int clGhost::FirstFreeSlot() const {
     for (int slot = 0; slot < SLOTS; ++slot) {
         if (!m_extract[static_cast<size_t>(slot)].IsFilled()) return slot;
