@@ -23,6 +23,8 @@ public:
     int GetCabinetSerial() const { return m_cabinet_serial; }
     // Reads GAME_CABINET_SERIAL the way the constructor does; fallback for a missing or bad value.
     static int CabinetSerialFromEnvironment(int fallback);
+    // The default-face setting, 0-3: which photo list the default ghosts take their photos from.
+    int GetDefaultFace() const { return m_default_face < 0 ? 0 : (m_default_face > 3 ? 3 : m_default_face); }
     int coinSaves() const { return m_coin_saves; }
     // The race HUD's unit: km/h, metres and kilometre call-outs instead of mph, feet and miles.
     bool IsDistanceKilometres() const { return m_distance_unit != 0; }
@@ -33,6 +35,7 @@ public:
 
     int32_t m_pcb_id = 1;  // PCB ID setting 1-4
     int32_t m_cabinet_serial = 1;
+    int32_t m_default_face = 0;    // default-face setting 0-3
     int32_t m_coin_count = 0;
     int32_t m_service_count = 0;
     bool m_leave_request = false;  // the operator asked to leave the test mode
