@@ -47,6 +47,9 @@ clRivalMarkerBack::clRivalMarkerBack(int entry, int image)
 }
 
 clRivalMarkerBack::~clRivalMarkerBack() {
+    // freeSprite gives back what the elements resolve to now: put back the replacement loadSprite
+    // saw (the UV row's atlas), or the photo would stand in its place and the atlas stay taken.
+    m_anime->setImageReplaceUV(PHOTO_PLACEHOLDER, PHOTO_UV);
     m_anime->freeSprite();
     if (clImageResourceManager* const images = clImageResourceManager::getInstance()) {
         images->free(m_image, true);
