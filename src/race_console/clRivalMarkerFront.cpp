@@ -67,10 +67,12 @@ void clRivalMarkerFront::Draw(int image, stFotaviData const& layout, clMatrix44f
     clDrawPolygonFixed<4, DrawPolygon::stVertex3D> quad;
     quad.texture = handle > 0 ? static_cast<GLuint>(handle) : 0;
     quad.type = DrawPolygon::DRAW_TRIANGLE_STRIP;
-    quad.vertex[0] = {-w, t, z, 0.0f, 1.0f};
-    quad.vertex[1] = {-w, b, z, 0.0f, 0.0f};
-    quad.vertex[2] = {w, t, z, 1.0f, 1.0f};
-    quad.vertex[3] = {w, b, z, 1.0f, 0.0f};
+    // Texture rows run from the picture's top edge (as the sprite layer reads them), so the
+    // upper edge takes v = 0: the photo stands upright.
+    quad.vertex[0] = {-w, t, z, 0.0f, 0.0f};
+    quad.vertex[1] = {-w, b, z, 0.0f, 1.0f};
+    quad.vertex[2] = {w, t, z, 1.0f, 0.0f};
+    quad.vertex[3] = {w, b, z, 1.0f, 1.0f};
     quad.color = clVector4f(1.0f, 1.0f, 1.0f, m_alpha);
     quad.depthTest = false;  // the shader compares with the scene's depth itself
     quad.draw();

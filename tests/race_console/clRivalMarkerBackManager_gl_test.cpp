@@ -37,12 +37,12 @@ protected:
         nsToolkit::stAnmFrame frame;
         frame.elements.push_back(nsToolkit::AnmPlace(clRivalMarkerBack::PHOTO_PLACEHOLDER, -60.0f, -160.0f));
         std::ofstream(path.string(), std::ios::binary) << nsToolkit::WriteAnm({frame});
-        line = std::make_unique<clLineManager>(enGameCourseId_Chicago);
+        line = new clLineManager(enGameCourseId_Chicago);
         clMatrixStack::getInstance()->LoadIdentity(MATRIX_VIEW);
         clMatrixStack::getInstance()->LoadIdentity(MATRIX_PROJECTION);
     }
     void TearDown() override {
-        line.reset();
+        clLineManager::destroyInstance();
         world.reset();
         SpriteLayerTest::TearDown();
     }
@@ -82,7 +82,7 @@ protected:
     }
 
     std::unique_ptr<RivalMarkerWorld> world;
-    std::unique_ptr<clLineManager> line;
+    clLineManager* line = nullptr;  // the singleton, destroyed by TearDown
 };
 
 TEST_F(RivalMarkerBack, CalcAdvantageForEveryRowOfItsFoldingTable) {
