@@ -1,5 +1,7 @@
 #include "race_console/RivalMarkerFrontDraw.h"
 
+#include "common/clCSVObject.h"
+#include "common/clImageResourceManager.h"
 #include "common/clShader.h"
 #include "effects/clEffectManager.h"
 #include "graphics/clRenderState.h"
@@ -41,11 +43,47 @@ clMatrix44f MarkerMatrix(float scale, clMatrix44f const& inverseView, clVector3f
     return MultiplyMatrix(translation, MultiplyMatrix(rotation, scaling));
 }
 
-void SetupMarkerShader(clShader const& shader) {
-    shader.bind();
-    shader.setUniform1i(0, SAMPLER_TEXTURE);
-    shader.setUniform1i(1, SAMPLER_DEPTH);
+void CreateFrontMarkers(std::unique_ptr<clRivalMarkerFront> (&markers)[ENTRY_COUNT],
+                        std::unique_ptr<clShader>* shader, int const (&images)[ENTRY_COUNT]) {
+    if (clImageResourceManager* const resources = clImageResourceManager::getInstance()) {
+        resources->load(FRAME_IMAGE);
+    }
+    *shader = std::make_unique<clShader>(SHADER_RIVAL_MARKER);
+    (*shader)->bind();
+    (*shader)->setUniform1i(0, SAMPLER_TEXTURE);
+    (*shader)->setUniform1i(1, SAMPLER_DEPTH);
     clShader::unbind();
+    for (int i = 0; i < ENTRY_COUNT; ++i) {
+        markers[i] = std::make_unique<clRivalMarkerFront>(i, images[i]);
+    }
+}
+
+void DeleteFrontMarkers(std::unique_ptr<clRivalMarkerFront> (&markers)[ENTRY_COUNT],
+                        std::unique_ptr<clShader>* shader) {
+    for (auto& marker : markers) {
+        marker.reset();
+    }
+    shader->reset();
+    if (clImageResourceManager* const resources = clImageResourceManager::getInstance()) {
+        resources->free(FRAME_IMAGE, true);
+    }
+}
+
+stFrontRow ReadFrontRow() {
+    stFrontRow row;
+    ReadSectionRow("Front", "fscale_max", [&row](clCSVObject const& t, unsigned c, unsigned r) {
+        row.scale_max = t.getCellFloat(c, r);
+        row.scale_min = t.getCellFloat(c + 1, r);
+        row.dist_max = t.getCellFloat(c + 2, r);
+        row.dist_min = t.getCellFloat(c + 3, r);
+        row.height = t.getCellFloat(c + 4, r);
+        row.alpha_dist = t.getCellFloat(c + 5, r);
+    });
+    return row;
+}
+
+float FrontSize(float distance, float distMin, float scaleMin, float distMax, float scaleMax) {
+    return Hold(Interpolate(distance, distMin, scaleMin, distMax, scaleMax), scaleMin, scaleMax);
 }
 
 void DrawFrontMarkers(std::unique_ptr<clRivalMarkerFront> const (&markers)[ENTRY_COUNT],

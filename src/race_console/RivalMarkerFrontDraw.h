@@ -27,7 +27,27 @@ void DrawFrontMarkers(std::unique_ptr<clRivalMarkerFront> const (&markers)[ENTRY
 // (S x R x T).
 clMatrix44f MarkerMatrix(float scale, clMatrix44f const& inverseView, clVector3f const& position);
 
-// Binds the shader's samplers to units 0 (picture) and 1 (scene depth), leaving no program bound.
-void SetupMarkerShader(clShader const& shader);
+// What both front managers build first: the frame picture loaded, the marker program with its
+// samplers on units 0 (picture) and 1 (scene depth), and one marker per entry showing images[i].
+void CreateFrontMarkers(std::unique_ptr<clRivalMarkerFront> (&markers)[ENTRY_COUNT],
+                        std::unique_ptr<clShader>* shader, int const (&images)[ENTRY_COUNT]);
+// The other way round: the markers (which give back their pictures), the program, the frame.
+void DeleteFrontMarkers(std::unique_ptr<clRivalMarkerFront> (&markers)[ENTRY_COUNT],
+                        std::unique_ptr<clShader>* shader);
+
+// The row "Front" of the tuning sheet; every value 0 without it.
+struct stFrontRow {
+    float scale_max = 0.0f;
+    float scale_min = 0.0f;
+    float dist_max = 0.0f;  // m
+    float dist_min = 0.0f;  // m
+    float height = 0.0f;    // scene units
+    float alpha_dist = 0.0f;  // m
+};
+stFrontRow ReadFrontRow();
+
+// The size for a distance: the line from (dist_min, scale_min) to (dist_max, scale_max) held in
+// the range of the two sizes.
+float FrontSize(float distance, float distMin, float scaleMin, float distMax, float scaleMax);
 
 }  // namespace nsRivalMarker

@@ -1,7 +1,5 @@
 #include "race_console/clAttractRivalMarkerFrontManager.h"
 
-#include "common/clCSVObject.h"
-#include "common/clImageResourceManager.h"
 #include "common/clShader.h"
 #include "game/clGame.h"
 #include "race_console/RivalMarkerFrontDraw.h"
@@ -18,31 +16,17 @@ bool InUse(clGame const& game, int entry) {
 }  // namespace
 
 clAttractRivalMarkerFrontManager::clAttractRivalMarkerFrontManager() {
-    if (clImageResourceManager* const images = clImageResourceManager::getInstance()) {
-        images->load(nsRivalMarker::FRAME_IMAGE);
-    }
-    m_shader = std::make_unique<clShader>(SHADER_RIVAL_MARKER);
-    nsRivalMarker::SetupMarkerShader(*m_shader);
-    for (int i = 0; i < nsRivalMarker::ENTRY_COUNT; ++i) {
-        m_marker[i] = std::make_unique<clRivalMarkerFront>(i, rival_img_id[i]);
-    }
-    nsRivalMarker::ReadSectionRow("Front", "fscale_max", [this](clCSVObject const& t, unsigned c, unsigned r) {
-        m_scale_max = t.getCellFloat(c, r);
-        m_scale_min = t.getCellFloat(c + 1, r);
-        m_dist_max = t.getCellFloat(c + 2, r);
-        m_dist_min = t.getCellFloat(c + 3, r);
-        m_height = t.getCellFloat(c + 4, r);
-    });
+    nsRivalMarker::CreateFrontMarkers(m_marker, &m_shader, rival_img_id);
+    nsRivalMarker::stFrontRow const row = nsRivalMarker::ReadFrontRow();
+    m_scale_max = row.scale_max;
+    m_scale_min = row.scale_min;
+    m_dist_max = row.dist_max;
+    m_dist_min = row.dist_min;
+    m_height = row.height;
 }
 
 clAttractRivalMarkerFrontManager::~clAttractRivalMarkerFrontManager() {
-    for (auto& marker : m_marker) {
-        marker.reset();
-    }
-    m_shader.reset();
-    if (clImageResourceManager* const images = clImageResourceManager::getInstance()) {
-        images->free(nsRivalMarker::FRAME_IMAGE, true);
-    }
+    nsRivalMarker::DeleteFrontMarkers(m_marker, &m_shader);
 }
 
 clRivalMarkerFront const* clAttractRivalMarkerFrontManager::GetMarker(int entry) const {
@@ -62,9 +46,9 @@ void clAttractRivalMarkerFrontManager::Update() {
         clRivalMarkerFront& marker = *m_marker[i];
         marker.SetRestDiff(std::fabs(own - game->m_info_play.fDistance[i]));
         float const size = i == game->OwnEntry()
-                               ? OWN_SCALE
-                               : nsRivalMarker::Interpolate(marker.GetRestDiff(), m_dist_min, m_scale_min, m_dist_max, m_scale_max);
-        marker.SetScale(nsRivalMarker::Hold(size, m_scale_min, m_scale_max));
+                               ? nsRivalMarker::Hold(OWN_SCALE, m_scale_min, m_scale_max)
+                               : nsRivalMarker::FrontSize(marker.GetRestDiff(), m_dist_min, m_scale_min, m_dist_max, m_scale_max);
+        marker.SetScale(size);
         marker.Update();
     }
 }

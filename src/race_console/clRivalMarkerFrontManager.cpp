@@ -1,7 +1,5 @@
 #include "race_console/clRivalMarkerFrontManager.h"
 
-#include "common/clCSVObject.h"
-#include "common/clImageResourceManager.h"
 #include "common/clShader.h"
 #include "game/clGame.h"
 #include "race_console/RivalMarkerFrontDraw.h"
@@ -19,36 +17,18 @@ constexpr float NEAR_AHEAD = 10.0f;       // m: closer than this across the half
 
 clRivalMarkerFrontManager::clRivalMarkerFrontManager()
     : m_loop_course(clGame::getInstance() != nullptr && nsRivalMarker::IsLoopCourse(clGame::getInstance()->m_course)) {
-    if (clImageResourceManager* const images = clImageResourceManager::getInstance()) {
-        images->load(nsRivalMarker::FRAME_IMAGE);
-    }
-    m_shader = std::make_unique<clShader>(SHADER_RIVAL_MARKER);
-    nsRivalMarker::SetupMarkerShader(*m_shader);
-    for (int i = 0; i < nsRivalMarker::ENTRY_COUNT; ++i) {
-        m_marker[i] = std::make_unique<clRivalMarkerFront>(i, rival_img_id[i]);
-    }
-    ReadConfiguration();
+    nsRivalMarker::CreateFrontMarkers(m_marker, &m_shader, rival_img_id);
+    nsRivalMarker::stFrontRow const row = nsRivalMarker::ReadFrontRow();
+    m_scale_max = row.scale_max;
+    m_scale_min = row.scale_min;
+    m_dist_max = row.dist_max;
+    m_dist_min = row.dist_min;
+    m_height = row.height;
+    m_alpha_dist = row.alpha_dist;
 }
 
 clRivalMarkerFrontManager::~clRivalMarkerFrontManager() {
-    for (auto& marker : m_marker) {
-        marker.reset();
-    }
-    m_shader.reset();
-    if (clImageResourceManager* const images = clImageResourceManager::getInstance()) {
-        images->free(nsRivalMarker::FRAME_IMAGE, true);
-    }
-}
-
-void clRivalMarkerFrontManager::ReadConfiguration() {
-    nsRivalMarker::ReadSectionRow("Front", "fscale_max", [this](clCSVObject const& t, unsigned c, unsigned r) {
-        m_scale_max = t.getCellFloat(c, r);
-        m_scale_min = t.getCellFloat(c + 1, r);
-        m_dist_max = t.getCellFloat(c + 2, r);
-        m_dist_min = t.getCellFloat(c + 3, r);
-        m_height = t.getCellFloat(c + 4, r);
-        m_alpha_dist = t.getCellFloat(c + 5, r);
-    });
+    nsRivalMarker::DeleteFrontMarkers(m_marker, &m_shader);
 }
 
 clRivalMarkerFront const* clRivalMarkerFrontManager::GetMarker(int entry) const {
@@ -116,8 +96,7 @@ void clRivalMarkerFrontManager::UpdateMarker(int entry, float own) {
     } else {
         marker.AddAlpha(ALPHA_STEP);
     }
-    float const size = nsRivalMarker::Interpolate(marker.GetRestDiff(), m_dist_min, m_scale_min, m_dist_max, m_scale_max);
-    marker.SetScale(nsRivalMarker::Hold(size, m_scale_min, m_scale_max));
+    marker.SetScale(nsRivalMarker::FrontSize(marker.GetRestDiff(), m_dist_min, m_scale_min, m_dist_max, m_scale_max));
     marker.Update();
 }
 

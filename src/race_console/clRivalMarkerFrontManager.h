@@ -41,7 +41,6 @@ public:
     static float FoldRestDiff(float own, float rest, float courseLength, float previous);
 
 private:
-    void ReadConfiguration();
     void UpdateMarker(int entry, float own);
 
     std::unique_ptr<clRivalMarkerFront> m_marker[nsRivalMarker::ENTRY_COUNT];
