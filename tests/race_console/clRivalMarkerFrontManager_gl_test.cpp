@@ -149,9 +149,10 @@ protected:
         line->setPointData(r.entry, point);
     }
 
+    template <typename Manager = clRivalMarkerFrontManager>
     RgbaImage DrawBoards(char const* name) {
         ClearWindow(0.0f, 0.0f, 0.0f, 1.0f);
-        clRivalMarkerFrontManager manager;
+        Manager manager;
         // The displayed size comes within a millionth of the target.
         for (int n = 0; n < SETTLE_FRAMES; ++n) {
             manager.Update();
@@ -289,22 +290,10 @@ TEST_F(RivalMarkerFrontPicture, FiveBoardsAreDrawnFarthestFirstAndEqualDistances
 
 TEST_F(RivalMarkerFrontPicture, TheAttractReplayShowsTheOwnEntryAndTheFixedPictureForCabinetEntries) {
     images->solid(clAttractRivalMarkerFrontManager::CABINET_PICTURE, 16, 16, {255, 0, 255, 255});
-    clLineManager::stPoint point;
-    point.m_pos[0] = 0.0f;
-    point.m_pos[2] = -8.0f;
-    line->setPointData(0, point);  // the replayed player's own car
+    stRival const own{0, {0.0f, 0.0f, -8.0f}, {255, 0, 255, 255}};  // the replayed player's own car
+    PlaceCar(own);
     world->game().m_info_play.fDistance[0] = 1000.0f;
-    ClearWindow(0.0f, 0.0f, 0.0f, 1.0f);
-    clAttractRivalMarkerFrontManager manager;
-    for (int n = 0; n < SETTLE_FRAMES; ++n) {
-        manager.Update();
-    }
-    manager.Draw();
-    RgbaImage const picture = ReadPixels(0, 0, SIZE, SIZE);
-    if (char const* dir = std::getenv("GL_TEST_PICTURES")) {
-        picture.SavePPM(std::string(dir) + "/rival_marker_front_attract.ppm");
-    }
-    stRival const own{0, {0.0f, 0.0f, -8.0f}, {255, 0, 255, 255}};
+    RgbaImage const picture = DrawBoards<clAttractRivalMarkerFrontManager>("attract");
     // Entries 1 to 3 are cabinet entries too: they show the fixed picture in place of their photos.
     EXPECT_TRUE(PixelNear(Probe(picture, own, PHOTO_MIDDLE_Y), own.colour, 40));
     EXPECT_TRUE(PixelNear(Probe(picture, rivals[2], PHOTO_MIDDLE_Y), own.colour, 40));
