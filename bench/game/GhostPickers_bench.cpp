@@ -81,12 +81,35 @@ void FillStore(clGhostManager& store, bool allMates = false) {
     }
 }
 
+// A play on Chicago over a full store; with allMates, PIN player 1 plays with its record loaded
+// and its PIN on the own entry.
+struct stChoicePlay {
+    explicit stChoicePlay(bool allMates) {
+        game->ClearAll(enGameMode_Single, enGameCourseId_Chicago);
+        FillStore(*store, allMates);
+        if (!allMates) return;
+        store->searchById(clGhostId(clGhostId::TYPE_PPL, 1, 5), game->m_pin_data);
+        game->m_pin_loaded = true;
+        std::array<char, 12> digits{};
+        for (size_t i = 0; i < digits.size(); ++i) digits[i] = static_cast<char>(game->m_pin_data.m_pin[i].get());
+        clGame::SetStGamePlayerPinCode(&game->m_entry[0], digits.data());
+    }
+    ~stChoicePlay() {
+        ghost.reset();
+        clGhost::sm_instance = nullptr;
+        store.reset();
+        clGhostManager::sm_instance = nullptr;
+        game.reset();
+        clGame::sm_instance = nullptr;
+    }
+    std::unique_ptr<clGame> game = std::make_unique<clGame>();
+    std::unique_ptr<clGhostManager> store = std::make_unique<clGhostManager>();
+    std::unique_ptr<clGhost> ghost = std::make_unique<clGhost>();
+};
+
 void BM_LoadersAndEveryPickerOnce(benchmark::State& state) {
-    auto game = std::make_unique<clGame>();
-    auto store = std::make_unique<clGhostManager>();
-    auto ghost = std::make_unique<clGhost>();
-    game->ClearAll(enGameMode_Single, enGameCourseId_Chicago);
-    FillStore(*store);
+    stChoicePlay play(false);
+    std::unique_ptr<clGhost> const& ghost = play.ghost;
     for (auto _ : state) {
         ghost->Init();
         ghost->InitOptionAll();
@@ -115,40 +138,10 @@ void BM_LoadersAndEveryPickerOnce(benchmark::State& state) {
         once(ghost->GetOptionNonPinDB(4));
         benchmark::DoNotOptimize(loaded);
     }
-    ghost.reset();
-    clGhost::sm_instance = nullptr;
-    store.reset();
-    clGhostManager::sm_instance = nullptr;
-    game.reset();
-    clGame::sm_instance = nullptr;
 }
 
-// The play of PIN player 1 on Chicago, with its record loaded and its PIN on the own entry.
-struct stChoicePlay {
-    stChoicePlay() {
-        game->ClearAll(enGameMode_Single, enGameCourseId_Chicago);
-        FillStore(*store, true);
-        store->searchById(clGhostId(clGhostId::TYPE_PPL, 1, 5), game->m_pin_data);
-        game->m_pin_loaded = true;
-        std::array<char, 12> digits{};
-        for (size_t i = 0; i < digits.size(); ++i) digits[i] = static_cast<char>(game->m_pin_data.m_pin[i].get());
-        clGame::SetStGamePlayerPinCode(&game->m_entry[0], digits.data());
-    }
-    ~stChoicePlay() {
-        ghost.reset();
-        clGhost::sm_instance = nullptr;
-        store.reset();
-        clGhostManager::sm_instance = nullptr;
-        game.reset();
-        clGame::sm_instance = nullptr;
-    }
-    std::unique_ptr<clGame> game = std::make_unique<clGame>();
-    std::unique_ptr<clGhostManager> store = std::make_unique<clGhostManager>();
-    std::unique_ptr<clGhost> ghost = std::make_unique<clGhost>();
-};
-
 void BM_OptionSingle(benchmark::State& state) {
-    stChoicePlay play;
+    stChoicePlay play(true);
     unsigned seed = 1;
     for (auto _ : state) {
         play.ghost->SetRandom(seed++);
@@ -158,7 +151,7 @@ void BM_OptionSingle(benchmark::State& state) {
 }
 
 void BM_ExtractSingle(benchmark::State& state) {
-    stChoicePlay play;
+    stChoicePlay play(true);
     for (auto _ : state) benchmark::DoNotOptimize(play.ghost->ExtractSingle());
 }
 

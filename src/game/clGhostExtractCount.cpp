@@ -52,6 +52,30 @@ void LowerLife(stGhostNonPinPlayerData& record, clGhostManager& store, enGameCou
     store.Save(record, course - 1);
 }
 
+// One store player of a level: passed over when placed already or without photo permission,
+// resting (its counter lowered and saved) while its life lasts; true when it was placed.
+template <class tRecord>
+bool TakeStorePlayer(clGhost& ghost, clGhostManager& store, tRecord& record, enGhostDB db, enGameCourseId course) {
+    if (ghost.SearchExtract(record.GetId()) || !record.m_photo.m_active) return false;
+    if (record.m_life_time.get() != 0) {
+        LowerLife(record, store, course);
+        return false;
+    }
+    return ghost.CheckTrailFile(record) && ghost.SetExtract(record, STORE_LIFE, db);
+}
+
+// Walks the levels in the extraction's order, skipping levels already in a slot, and lets
+// takeOne place at most one player of each until max are placed or no slot is empty.
+template <class tTakeOne>
+int ExtractByLevel(clGhost const& ghost, int max, tTakeOne takeOne) {
+    int count = 0;
+    for (int const level : clGhost::LEVEL_ORDER) {
+        if (count >= max || ghost.GetExtractSize() == clGhost::SLOTS) break;
+        if (!ghost.SearchSkill(level) && takeOne(level)) ++count;
+    }
+    return count;
+}
+
 }  // namespace
 
 // ---- slot writers ----
@@ -237,34 +261,20 @@ int clGhost::ExtractCommonPlayerDB_02(int max) {
     clGhostManager* const store = Store();
     enGameCourseId const course = CurrentCourse();
     if (FirstFreeSlot() < 0 || store == nullptr || !IsCourse(course)) return 0;
-    int count = 0;
-    for (int const level : LEVEL_ORDER) {
-        if (count >= max || FirstFreeSlot() < 0) break;
-        if (SearchSkill(level)) continue;
+    return ExtractByLevel(*this, max, [&](int level) {
         std::vector<stGhostPinPlayerData> list = store->getPinPlayerDataList(course, level, 16, true);
         for (stGhostPinPlayerData& record : list) {
-            if (SearchExtract(record.GetId()) || !record.m_photo.m_active) continue;
-            if (record.m_life_time.get() != 0) {
-                LowerLife(record, *store, course);
-                continue;
-            }
-            if (CheckTrailFile(record) && SetExtract(record, STORE_LIFE, enGhostDB_PinPlayer)) {
-                ++count;
-                break;
-            }
+            if (TakeStorePlayer(*this, *store, record, enGhostDB_PinPlayer, course)) return true;
         }
-    }
-    return count;
+        return false;
+    });
 }
 
 int clGhost::ExtractCommonNoPinDB(int max) {
     clGhostManager* const store = Store();
     enGameCourseId const course = CurrentCourse();
     if (FirstFreeSlot() < 0 || store == nullptr || !IsCourse(course)) return 0;
-    int count = 0;
-    for (int const level : LEVEL_ORDER) {
-        if (count >= max || FirstFreeSlot() < 0) break;
-        if (SearchSkill(level)) continue;
+    return ExtractByLevel(*this, max, [&](int level) {
         std::vector<stGhostNonPinPlayerData> list = store->getNonPinPlayerDataList(course, level, 16, true);
         int const n = static_cast<int>(list.size());
         std::vector<bool> visited(list.size(), false);
@@ -273,19 +283,10 @@ int clGhost::ExtractCommonNoPinDB(int max) {
             int const e = NextUnmarked(visited, n > 1 ? Rand::Get(0, n) : 0);
             if (e < 0) break;
             visited[static_cast<size_t>(e)] = true;
-            stGhostNonPinPlayerData& record = list[static_cast<size_t>(e)];
-            if (SearchExtract(record.GetId()) || !record.m_photo.m_active) continue;
-            if (record.m_life_time.get() != 0) {
-                LowerLife(record, *store, course);
-                continue;
-            }
-            if (CheckTrailFile(record) && SetExtract(record, STORE_LIFE, enGhostDB_NonPinPlayer)) {
-                ++count;
-                break;
-            }
+            if (TakeStorePlayer(*this, *store, list[static_cast<size_t>(e)], enGhostDB_NonPinPlayer, course)) return true;
         }
-    }
-    return count;
+        return false;
+    });
 }
 
 int clGhost::SetLifeExtract() {

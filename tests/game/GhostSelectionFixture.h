@@ -9,6 +9,8 @@
 #include "game/clGhost.h"
 #include "game/ghost/GhostData.h"
 #include "game/ghost/clGhostManager.h"
+#include "network/clNet.h"
+#include "network/clProtocolGameData.h"
 #include "support/TempDir.h"
 #include "testmode/clTestMode.h"
 
@@ -134,6 +136,20 @@ protected:
         last.m_date = clDateTime();
         last.m_date.addHour(-1, false, 0);
         InUse().Save(last, Course() - 1);
+    }
+    // Cabinet pcb announces on net the player as its last one on the current course.
+    void Announce(clNet& net, int pcb, clGhostId const& id, bool pin, clDateTime const& date) const {
+        using GD = clProtocolGameData;
+        GD record;
+        size_t const slot = static_cast<size_t>(Course() - 1);
+        record.set8(GD::NEAR_PIN_USE + slot, 1);
+        record.set8(GD::NEAR_PIN_PPD + slot, pin ? 1 : 0);
+        id.WriteImage(record.data() + GD::NEAR_PIN_ID + 12 * slot);
+        uint64_t const image = static_cast<uint64_t>(date.getImage());
+        record.set32(GD::NEAR_PIN_DATE + 16 * slot, static_cast<uint32_t>(image));
+        record.set32(GD::NEAR_PIN_DATE + 16 * slot + 4, static_cast<uint32_t>(image >> 32));
+        net.setPeerForTest(pcb, true, record);
+        net.setAllow(pcb);
     }
     // The stored PIN player as the store now holds it.
     stGhostPinPlayerData Stored(clGhostId const& id) const {

@@ -306,8 +306,13 @@ TEST_F(BattleAgreement, ThreeCabinetsSeededAlikeMergeToTheSameSevenSlotsWithShar
     EXPECT_EQ(merged[0], merged[1]);
     EXPECT_EQ(merged[0], merged[2]);
     std::map<int, int> owners;
+    int defaults = 0;
     for (stGhostExtract const& slot : ghost->m_extract) {
         if (slot.IsFilled()) ++owners[slot.m_owner_pcb];
+        if (slot.IsFilled() && slot.m_ghost_db == enGhostDB_Default) {
+            // The lowest cabinet's photo index on, in the merged order.
+            EXPECT_STREQ(slot.m_photo_file.data(), ghost_defalut_face_list[0].m_path[faces[0] + defaults++]);
+        }
         EXPECT_FALSE(slot.IsFilled() && slot.m_id.m_serial.get() % 10 == 0 && slot.m_id.m_serial.get() <= 30)
             << "a racer";
     }

@@ -9,8 +9,6 @@
 
 namespace {
 
-using GD = clProtocolGameData;
-
 class FixedCount : public GhostSelection {
 protected:
     FixedCount() {
@@ -30,18 +28,8 @@ protected:
     uint8_t Skip(clGhostId const& player, int index) const {
         return Stored(player).m_course_mate[static_cast<size_t>(Course() - 1)][static_cast<size_t>(index)].m_skip;
     }
-    // Cabinet pcb announces the player as its last one on the course.
     void Announce(int pcb, clGhostId const& id, bool pin, clDateTime const& date) {
-        GD record;
-        size_t const slot = static_cast<size_t>(Course() - 1);
-        record.set8(GD::NEAR_PIN_USE + slot, 1);
-        record.set8(GD::NEAR_PIN_PPD + slot, pin ? 1 : 0);
-        id.WriteImage(record.data() + GD::NEAR_PIN_ID + 12 * slot);
-        uint64_t const image = static_cast<uint64_t>(date.getImage());
-        record.set32(GD::NEAR_PIN_DATE + 16 * slot, static_cast<uint32_t>(image));
-        record.set32(GD::NEAR_PIN_DATE + 16 * slot + 4, static_cast<uint32_t>(image >> 32));
-        net->setPeerForTest(pcb, true, record);
-        net->setAllow(pcb);
+        GhostSelection::Announce(*net, pcb, id, pin, date);
     }
 
     ScopedCommandRecorder recorder;
