@@ -4,6 +4,8 @@
 #include "common/clSpriteAnime.h"
 #include "seq/util/menu/common/CoinMath.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int EMPTY_IMAGE = 1;
@@ -36,7 +38,8 @@ clCredit2D::clCredit2D(int const kind) : m_kind(kind > 0 ? 1 : 0) {
 
 clCredit2D::~clCredit2D() { m_anime->freeSprite(); }
 
-int clCredit2D::Cost() const { return nsCoinMath::SafeCost(nsCoinMath::Read(m_kind).cost); }
+// The cost as shown; the divisions by it go through nsCoinMath, which takes a cost below 1 as 1.
+int clCredit2D::Cost() const { return std::max(0, nsCoinMath::Read(m_kind).cost); }
 
 void clCredit2D::ShowPlaysAndPartial(int const cost) {
     int const credit = nsCoinMath::Read(m_kind).credit;

@@ -80,16 +80,20 @@ void clCreditConsole::UpdateCoin() {
         m_shown_link_count = m_link_count;
     }
 
+    // At a change of turn the message that ended is hidden, so that one message shows at a time
+    // whatever its segment's last frame holds.
     if (m_link_turn) {
         if (m_link->getAnime()->isBound()) {
             m_link_turn = false;
             StartCoinMessage();
+            HideLinkMessage();
         }
         return;
     }
     if (m_coin->getAnime()->isBound()) {
         m_link_turn = true;
         StartLinkMessage();
+        HideCoinMessage();
     }
 }
 
