@@ -181,6 +181,17 @@ TEST_F(CreditConsoleTest, TheMessagesAndDigitsFollowCoinsCostsFreePlayAndLinkedC
             Frames(c, after);
         };
     };
+    // Two cabinets found, then a third 60 frames later, and after that frames more.
+    auto thirdCabinet = [](int frames) {
+        return [frames](CreditConsoleTest& t, clCreditConsole& c) {
+            t.net->setTotalMachine(4);
+            t.Peer(1, 1);
+            t.Peer(2, 1);
+            Frames(c, 60);
+            t.Peer(3, 2);
+            Frames(c, frames);
+        };
+    };
     stCase const cases[] = {
         {"cost 2, no credit", 2, false, 0, frames(1), "coin A02 link - credit 0 _0 0/2", -1},
         {"one coin restarts A with 1 needed", 2, false, 0, coinsAfter(30, 1, 1), "coin A01 link - credit 0 _0 1/2", 0},
@@ -211,26 +222,10 @@ TEST_F(CreditConsoleTest, TheMessagesAndDigitsFollowCoinsCostsFreePlayAndLinkedC
              Frames(c, 1);
          },
          "coin - link D2 credit 0 _0 0/2", -1},
-        {"a third found cabinet restarts D and keeps the coin message hidden", 2, false, 0,
-         [](CreditConsoleTest& t, clCreditConsole& c) {
-             t.net->setTotalMachine(4);
-             t.Peer(1, 1);
-             t.Peer(2, 1);
-             Frames(c, 60);
-             t.Peer(3, 2);
-             Frames(c, 119);
-         },
+        {"a third found cabinet restarts D and keeps the coin message hidden", 2, false, 0, thirdCabinet(119),
          "coin - link D3 credit 0 _0 0/2", -1},
-        {"the coin message returns when D ends", 2, false, 0,
-         [](CreditConsoleTest& t, clCreditConsole& c) {
-             t.net->setTotalMachine(4);
-             t.Peer(1, 1);
-             t.Peer(2, 1);
-             Frames(c, 60);
-             t.Peer(3, 2);
-             Frames(c, 121);
-         },
-         "coin A02 link - credit 0 _0 0/2", -1},
+        {"the coin message returns when D ends", 2, false, 0, thirdCabinet(121), "coin A02 link - credit 0 _0 0/2",
+         -1},
         {"a slot out of the join states does not count", 2, false, 0,
          [](CreditConsoleTest& t, clCreditConsole& c) {
              t.net->setTotalMachine(4);
