@@ -1,5 +1,6 @@
-// The whole program on a virtual display of the test's own, with the emulated I/O board: coins
-// inserted at the board change the credit digits of the waiting screen, read from the screen.
+// The whole program on the test's display, with the emulated I/O board: coins inserted at the
+// board change the credit digits of the waiting screen, read from the screen (the game's window
+// is the last one mapped, so it lies on top at the origin).
 #include "RunningGame.h"
 #include "clJvsBoardPty.h"
 #include "support/SampleTree.h"
@@ -20,7 +21,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using nsRunningGame::clOwnDisplay;
 using nsRunningGame::clRunningGame;
 
 constexpr char STANDBY_LINE[] = "[SEQ] standby: close the window, press Escape or q, or Ctrl-C to quit";
@@ -116,20 +116,20 @@ std::string WaitForDigits(clScreen const& screen, std::string const& wanted) {
 TEST(WaitingScreenCredits, TwoCoinsAtTheBoardChangeTheCreditDigitsOnTheScreen) {
     std::string const sample = SampleTreeRoot();
     ASSERT_FALSE(sample.empty()) << "the sample tree could not be written";
-    clOwnDisplay display;
-    ASSERT_FALSE(display.name().empty()) << "no virtual display";
+    char const* const display = std::getenv("DISPLAY");
+    ASSERT_NE(nullptr, display) << "no display";
     clJvsBoardPty board;
     ASSERT_TRUE(board.isOpen());
     board.start();
     setenv("GAME_JVS_DEVICE", board.slavePath().c_str(), 1);
     TempDir run;
     fs::create_directory_symlink(fs::path(sample) / "data", fs::path(run.path()) / "data");
-    clRunningGame game(run.path(), display.name());
+    clRunningGame game(run.path());
     unsetenv("GAME_JVS_DEVICE");
     ASSERT_TRUE(game.started());
     ASSERT_TRUE(game.waitForLine(STANDBY_LINE, std::chrono::seconds(120)))
         << "no standby line while the game runs:\n" << testing::PrintToString(game.lines());
-    clScreen const screen(display.name());
+    clScreen const screen(display);
     ASSERT_TRUE(screen.isOpen());
 
     // No play and no credit of the two a play costs; a coin is one credit.
