@@ -1,12 +1,23 @@
 #pragma once
 // The race display's benchmarks read their files from parts of the sample tree: these steps of the
 // data generator are written into a fresh directory, which becomes the working directory.
+#include "common/clCSVObjectManager.h"
+#include "common/clConfig.h"
+#include "common/teSingleton.h"
 #include "datagen/DataGenerator.h"
+#include "draw/clDrawManager.h"
+#include "draw/clMMTEXCTRL.h"
+#include "effects/clLightControl.h"
+#include "game/clGame.h"
+#include "game/clLineManager.h"
+#include "graphics/clMatrixStack.h"
+#include "graphics/clRenderState.h"
 
 #include <boost/filesystem.hpp>
 
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace nsBench {
 
@@ -25,6 +36,61 @@ inline int WriteSampleSteps(char const* pattern, std::function<bool(std::string 
     boost::filesystem::current_path(root);
     return ran;
 }
+
+// Creates the singleton T unless one exists (another benchmark of the program may keep its managers
+// to the end of the process); destroys only what it created.
+template <typename T>
+class clKeepOrMake {
+public:
+    template <typename... Args>
+    explicit clKeepOrMake(Args&&... args) : m_made(T::getInstance() == nullptr) {
+        if (m_made) new T(std::forward<Args>(args)...);
+    }
+    ~clKeepOrMake() {
+        if (m_made) teSingleton<T>::destroyInstance();
+    }
+    clKeepOrMake(clKeepOrMake const&) = delete;
+    clKeepOrMake& operator=(clKeepOrMake const&) = delete;
+
+private:
+    bool m_made;
+};
+
+// What a race display of a course needs, each kept when another benchmark made it: render state,
+// matrices, configuration (drawing shaders off while this lives), texture table, light sets, draw
+// manager, tables, play state, and the course line read afresh from the working directory.
+class clBenchRaceWorld {
+public:
+    explicit clBenchRaceWorld(enGameCourseId course) : m_line((clLineManager::Initialize(), course)) {
+        m_drawShader = clConfig::getInstance()->USE_DRAW_SHADER;
+        clConfig::getInstance()->USE_DRAW_SHADER = false;
+    }
+    ~clBenchRaceWorld() { clConfig::getInstance()->USE_DRAW_SHADER = m_drawShader; }
+    clBenchRaceWorld(clBenchRaceWorld const&) = delete;
+    clBenchRaceWorld& operator=(clBenchRaceWorld const&) = delete;
+
+private:
+    struct stTextures {
+        stTextures() : made(mm_control_texture == nullptr) {
+            if (made) mmCreateTextureControler();
+        }
+        ~stTextures() {
+            if (made) mmDestoryTextureControler();
+        }
+        bool made;
+    };
+
+    clKeepOrMake<clRenderState> const m_renderState;
+    clKeepOrMake<clMatrixStack> const m_matrices;
+    clKeepOrMake<clConfig> const m_config;
+    stTextures const m_textures;
+    clKeepOrMake<clLightControl> const m_lights;
+    clKeepOrMake<clDrawManager> const m_drawManager;
+    clKeepOrMake<clCSVObjectManager> const m_tables{64u};
+    clKeepOrMake<clGame> const m_game;
+    clKeepOrMake<clLineManager> const m_line;
+    bool m_drawShader = false;
+};
 
 // The steps that write the cars, wheels and traffic cars.
 inline bool IsVehicleStep(std::string const& name) {

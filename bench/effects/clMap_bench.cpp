@@ -22,8 +22,6 @@
 #include <set>
 #include <string>
 
-#include <string>
-#include <utility>
 
 // One frame of a city map at its busiest area (the area with the most entries), as the race scene
 // runs it: map Update, then Draw with the translucent queue drawn, seen from the area's first-frame
@@ -43,40 +41,10 @@ bool Prepare(benchmark::State& state) {
     return ready;
 }
 
-// Creates the singleton T unless one exists (another benchmark of this program may keep its
-// managers to the end of the process); destroys only what it created.
-template <typename T>
-class clKeepOrMake {
-public:
-    template <typename... Args>
-    explicit clKeepOrMake(Args&&... args) : m_made(T::getInstance() == nullptr) {
-        if (m_made) new T(std::forward<Args>(args)...);
-    }
-    ~clKeepOrMake() {
-        if (m_made) teSingleton<T>::destroyInstance();
-    }
-    clKeepOrMake(clKeepOrMake const&) = delete;
-    clKeepOrMake& operator=(clKeepOrMake const&) = delete;
-
-private:
-    bool m_made;
-};
-
 void BM_MapFrame(benchmark::State& state) {
     if (!Prepare(state)) return;
     int const course = static_cast<int>(state.range(0));
-    clKeepOrMake<clRenderState> const renderState;
-    clKeepOrMake<clMatrixStack> const matrices;
-    clKeepOrMake<clConfig> const config;
-    bool const drawShader = clConfig::getInstance()->USE_DRAW_SHADER;
-    clConfig::getInstance()->USE_DRAW_SHADER = false;
-    bool const textures = mm_control_texture == nullptr;
-    if (textures) mmCreateTextureControler();
-    clKeepOrMake<clLightControl> const lights;
-    clKeepOrMake<clDrawManager> const drawManager;
-    clKeepOrMake<clCSVObjectManager> const tables(64u);
-    clKeepOrMake<clGame> const game;
-    clKeepOrMake<clLineManager> const line(static_cast<enGameCourseId>(course));
+    nsBench::clBenchRaceWorld const world(static_cast<enGameCourseId>(course));
     {
         clMap map(static_cast<enGameCourseId>(course), false);
         int busiest = 0;
@@ -103,8 +71,6 @@ void BM_MapFrame(benchmark::State& state) {
         state.counters["entries"] = static_cast<double>(map.GetSplitMap(busiest).entries.size());
         clMMVIEW::active = nullptr;
     }
-    if (textures) mmDestoryTextureControler();
-    clConfig::getInstance()->USE_DRAW_SHADER = drawShader;
 }
 
 BENCHMARK(BM_MapFrame)->DenseRange(1, 4)->Unit(benchmark::kMillisecond);

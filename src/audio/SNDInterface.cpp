@@ -1,4 +1,5 @@
 #include "audio/SNDInterface.h"
+#include "audio/SNDRecord.h"
 
 #include "zvSound2/common/zvSound2Error.h"
 
@@ -287,11 +288,13 @@ bool SNDVolumeNitro(emNitroType nitro, float factor) {
 // One-shots.
 
 uint32_t SNDOneshotPlay(emOneshotType id) {
+    SNDRecord::Add(SNDRecord::ONESHOT_PLAY, id);
     clAudio* const audio = Front();
     return audio != nullptr ? audio->playOneshot(id) : 0;
 }
 
 uint32_t SNDOneshotPlay(emOneshotType id, float volume, int offset) {
+    SNDRecord::Add(SNDRecord::ONESHOT_PLAY, id);
     clAudio* const audio = Front();
     return audio != nullptr ? audio->playOneshot(id, volume, offset) : 0;
 }
@@ -382,11 +385,13 @@ void SNDStreamPlay(emBgmType tone, int fadeMs, emSndCtrlType control) {
 }
 
 int32_t SNDStreamReady(int tone, emSndReadyType mode) {
+    SNDRecord::Add(SNDRecord::STREAM_READY, tone);
     clAudio* const audio = Front();
     return audio != nullptr ? audio->readyStream(tone, mode) : ZVD_SOUND2_ERROR_NOT_INITIALIZED;
 }
 
 int32_t SNDStreamGo(int fadeMs) {
+    SNDRecord::Add(SNDRecord::STREAM_GO, fadeMs);
     clAudio* const audio = Front();
     return audio != nullptr ? audio->goStream(fadeMs) : ZVD_SOUND2_ERROR_NOT_INITIALIZED;
 }

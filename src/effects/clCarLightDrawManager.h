@@ -15,9 +15,9 @@ public:
     // Takes the first free slot with a new light object (matrices identity, nodes off, drawn);
     // with every slot in use, the empty handle {null, -1}.
     clOtherCarLightDrawHandle CreateOtherCarLight();
-    // Frees the slot's light object when the handle's slot is 0..29 and in use.
+    // Frees the handle's light object when the handle is live (its slot 0..29 still holds it).
     void ReleaseOtherCarLight(clOtherCarLightDrawHandle* handle);
-    // Whether the handle's slot is 0..29 and holds the handle's object.
+    // Whether the handle's slot is 0..29 and still taken by this handle's hold on its object.
     bool IsLive(clOtherCarLightDrawHandle const& handle) const;
     // The light object of a slot, or null.
     clOtherCarLightDraw const* GetOtherCarLight(int slot) const;
@@ -26,4 +26,5 @@ public:
 
 private:
     std::array<std::unique_ptr<clOtherCarLightDraw>, OTHER_CAR_SLOTS> m_otherCars;
+    std::array<unsigned, OTHER_CAR_SLOTS> m_serials{};  // of the hold each slot is taken by
 };

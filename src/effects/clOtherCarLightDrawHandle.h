@@ -10,7 +10,9 @@ struct clOtherCarLightDraw;
 class clOtherCarLightDrawHandle {
 public:
     clOtherCarLightDrawHandle() = default;
-    clOtherCarLightDrawHandle(clOtherCarLightDraw* object, int slot) : m_object(object), m_slot(slot) {}
+    // serial: the number the car-light manager gave this hold on the slot (0 for none).
+    clOtherCarLightDrawHandle(clOtherCarLightDraw* object, int slot, unsigned serial = 0)
+        : m_object(object), m_slot(slot), m_serial(serial) {}
 
     // Node 0 or 1.
     void SetHeadlightNodeFlag(int node, bool on) const;
@@ -18,10 +20,13 @@ public:
 
     clOtherCarLightDraw* getObject() const { return m_object; }
     int getSlot() const { return m_slot; }
+    unsigned getSerial() const { return m_serial; }
 
 private:
     clOtherCarLightDraw* live() const;
 
     clOtherCarLightDraw* m_object = nullptr;
     int m_slot = -1;
+    // Tells this hold from a later one on the same slot, whose light may sit at the same address.
+    unsigned m_serial = 0;
 };

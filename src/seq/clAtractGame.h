@@ -7,15 +7,16 @@
 // The attract state shared by the attract pages. Start-up creates it with its first word 1 and
 // a demo choice drawn at random.
 //
-// Stand-in until the attract loop exists: it keeps those values, the live-camera flag and the
-// challengers flag.
+// Stand-in until the attract loop exists: it keeps those values, the live-camera flag, the
+// challengers flag and the attract movies' photo set.
 class clAtractGame : public teSingleton<clAtractGame> {
 public:
     explicit clAtractGame(int32_t demoChoice);
     ~clAtractGame();
 
-    int32_t m_state = 1;
+    int32_t m_state = 1;  // the city background of the second attract movie: 0 or 1
     int32_t m_demo_choice = 0;
     bool m_camera = false;  // the live camera page is showing
     bool m_challengers = false;  // the waiting-for-challengers page ended; read by the attract loop
+    int32_t m_photo_set = 0;  // which of the eight photo sets the first attract movie shows
 };

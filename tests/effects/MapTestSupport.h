@@ -35,6 +35,18 @@ inline bool WriteCityMaps(std::string const& root) {
            nsCourseTree::RunStep(root, "tracks_map") && nsCourseTree::RunStep(root, "tracks_scenery");
 }
 
+// The course files with the light sheets, street lights and traffic lines, written once per test
+// program into a directory of their own; empty when a step failed.
+inline std::string CourseDisplayTree() {
+    static std::unique_ptr<TempDir> const dir = [] {
+        auto made = std::make_unique<TempDir>();
+        bool const written = nsCourseTree::RunStep(made->path(), "tracks") &&
+                             nsCourseTree::RunStep(made->path(), "tracks_display");
+        return written ? std::move(made) : std::unique_ptr<TempDir>();
+    }();
+    return dir ? dir->path() : std::string();
+}
+
 // In directory as the working directory: configuration, texture table, light sets, draw manager,
 // table cache, the play and, for course 1-4, its course line. drawShader is the configuration's
 // USE_DRAW_SHADER, under which materials take their environment maps (programs from data/draw).
@@ -74,6 +86,16 @@ public:
         record.m_lap = lap;
         record.m_half_lap = half;
         clLineManager::getInstance()->setPointData(entry, record);
+    }
+
+    // Gives the own entry a valid display record whose body stands at (x, y, z), unturned.
+    static void PutOwnBody(float x, float y, float z, int entry = 0) {
+        SInfoCarDisp disp;
+        disp.mBody = clMatrix44f::Identity();
+        disp.mBody[12] = x;
+        disp.mBody[13] = y;
+        disp.mBody[14] = z;
+        clGame::getInstance()->m_car_param.SetSInfoCarDisp(static_cast<enGameEntry>(entry), disp);
     }
 
 private:

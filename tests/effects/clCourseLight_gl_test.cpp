@@ -20,18 +20,12 @@ void ExpectRGB(float const* v, float r, float g, float b) {
     EXPECT_FLOAT_EQ(v[2], b);
 }
 
-// The generated course files, street-light models and light sheets, written once per suite.
+// The generated course files, street-light models and light sheets.
 class GeneratedCourseLightTest : public GLTest {
 protected:
-    static void SetUpTestSuite() {
-        sm_tree = std::make_unique<TempDir>();
-        sm_written = nsCourseTree::RunStep(sm_tree->path(), "tracks") &&
-                     nsCourseTree::RunStep(sm_tree->path(), "tracks_display");
-    }
-    static void TearDownTestSuite() { sm_tree.reset(); }
     void SetUp() override {
         GLTest::SetUp();
-        ASSERT_TRUE(sm_written) << "the course files could not be written";
+        ASSERT_FALSE(tree().empty()) << "the course files could not be written";
     }
     // The world of a course with its line read from the tree.
     std::unique_ptr<clMapWorld> World(std::string const& directory, int course) {
@@ -41,11 +35,7 @@ protected:
         new clLineManager(static_cast<enGameCourseId>(course));
         return world;
     }
-    static std::string const& tree() { return sm_tree->path(); }
-
-private:
-    static inline std::unique_ptr<TempDir> sm_tree;
-    static inline bool sm_written = false;
+    static std::string tree() { return nsMapTest::CourseDisplayTree(); }
 };
 
 TEST_F(GeneratedCourseLightTest, ChicagoGivesThePlayerAndMapLightsAsWrittenAndANormalisedSun) {

@@ -142,6 +142,26 @@ TEST_F(EffectManager, AReleasedHandleOrOneOutlivingTheEffectManagerDoesNothing) 
     new clEffectManager(LONDON);
 }
 
+TEST_F(EffectManager, AStaleHandleDoesNotFreeTheLightOfTheSlotsNextOwner) {
+    clCarLightDrawManager& lights = effects().GetCarLightDrawManager();
+    clOtherCarLightDrawHandle stale = lights.CreateOtherCarLight();
+    lights.ReleaseOtherCarLight(&stale);
+    clOtherCarLightDrawHandle const owner = lights.CreateOtherCarLight();
+    ASSERT_EQ(owner.getSlot(), stale.getSlot());
+    lights.ReleaseOtherCarLight(&stale);
+    EXPECT_TRUE(lights.IsLive(owner));
+    EXPECT_EQ(lights.GetOtherCarLight(owner.getSlot()), owner.getObject());
+    // A handle of an earlier race's manager, against the same slot of the next race's.
+    teSingleton<clEffectManager>::destroyInstance();
+    new clEffectManager(LONDON);
+    clOtherCarLightDrawHandle const next = effects().GetCarLightDrawManager().CreateOtherCarLight();
+    ASSERT_EQ(next.getSlot(), owner.getSlot());
+    clOtherCarLightDrawHandle const earlier(next.getObject(), next.getSlot(), owner.getSerial());
+    EXPECT_FALSE(effects().GetCarLightDrawManager().IsLive(earlier));
+    earlier.SetHeadlightNodeFlag(0, true);
+    EXPECT_FALSE(next.getObject()->headlightOn[0]);
+}
+
 TEST_F(EffectManager, SettingsAreKeptAsGivenAndFogIsOff) {
     clEffectManager& e = effects();
     EXPECT_EQ(static_cast<int>(e.GetCourse()), 2);

@@ -1,0 +1,259 @@
+#include "datagen/DressUpListAttractSample.h"
+
+#include "datagen/SpritePicture.h"
+
+#include "data/sprite/sprite_data.h"
+#include "toolkit/AnmWriter.h"
+#include "toolkit/LabelFont.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+
+namespace nsDataGen {
+
+namespace {
+
+using nsToolkit::AnmPlace;
+using nsToolkit::stAnmElement;
+using nsToolkit::stAnmFrame;
+
+constexpr int ADDITIVE = 8;
+constexpr float PI2 = 6.2831853f;
+
+std::string Animation(int const frames, std::function<std::vector<stAnmElement>(int)> const& frame) {
+    std::vector<stAnmFrame> out(static_cast<std::size_t>(frames));
+    for (int f = 0; f < frames; ++f) {
+        out[static_cast<std::size_t>(f)].elements = frame(f);
+    }
+    return nsToolkit::WriteAnm(out);
+}
+
+stAnmElement Place(int const image, float const x, float const y, int const alpha = 256, int const bright = 256,
+                   int const blend = 0) {
+    stAnmElement e = AnmPlace(image, x, y);
+    e.mul = {bright, bright, bright, std::clamp(alpha, 0, 256)};
+    e.blend = blend;
+    return e;
+}
+
+float Ramp(int const f, int const first, int const last) {
+    return std::clamp(static_cast<float>(f - first) / static_cast<float>(last - first), 0.0f, 1.0f);
+}
+
+int Lerp(int const a, int const b, float const t) {
+    return a + static_cast<int>(std::lround(static_cast<float>(b - a) * t));
+}
+
+// The equip labels: the three positions side by side, the selected middle one brighter, every
+// transition a slide between two positions (the frame table of the award screen's labels).
+struct stEquipPose {
+    float x;
+    int bright;    // 256 at the selected position
+    int alpha;
+    int highlight;  // alpha of the additive highlights
+};
+
+stEquipPose EquipPosition(int const position) {
+    static float const X[3] = {120.0f, 552.0f, 984.0f};
+    return {X[position], position == 1 ? 256 : 120, 256, position == 1 ? 160 : 0};
+}
+
+stEquipPose Between(int const from, int const to, float const t) {
+    stEquipPose const a = EquipPosition(from);
+    stEquipPose const b = EquipPosition(to);
+    return {a.x + (b.x - a.x) * t, Lerp(a.bright, b.bright, t), 256, Lerp(a.highlight, b.highlight, t)};
+}
+
+stEquipPose EquipPose(int const f) {
+    stEquipPose pose = EquipPosition(1);
+    if (f < 30) {  // entrance at the selected position
+        pose.alpha = Lerp(64, 256, Ramp(f, 0, 29));
+    } else if (f >= 50 && f < 110) {  // the selected label's idle pulse
+        pose.highlight = 96 + static_cast<int>(96.0f * std::sin(PI2 * static_cast<float>(f - 50) / 60.0f));
+    } else if (f >= 110 && f < 140) {  // decided: the highlight flares
+        pose.highlight = Lerp(160, 256, Ramp(f, 110, 139));
+    } else if (f >= 170 && f < 190) {
+        pose = Between(1, 0, Ramp(f, 170, 189));
+    } else if (f >= 190 && f < 250) {
+        pose = EquipPosition(0);
+    } else if (f >= 250 && f < 270) {
+        pose = Between(0, 2, Ramp(f, 250, 269));
+    } else if (f >= 270 && f < 330) {
+        pose = EquipPosition(2);
+    } else if (f >= 330 && f < 350) {
+        pose = Between(2, 1, Ramp(f, 330, 349));
+    } else if (f >= 370 && f < 400) {  // appear at the right, fading in
+        pose = EquipPosition(2);
+        pose.alpha = Lerp(64, 256, Ramp(f, 370, 389));
+    } else if (f >= 400) {  // appear at the left, fading in
+        pose = EquipPosition(0);
+        pose.alpha = Lerp(64, 256, Ramp(f, 400, 419));
+    }
+    return pose;
+}
+
+std::string EquipDots() {
+    return Animation(420, [](int const f) {
+        stEquipPose const p = EquipPose(f);
+        return std::vector<stAnmElement>{
+            Place(675, p.x, 72.0f, p.alpha, p.bright),                     // NEW
+            Place(988, p.x, 72.0f, p.highlight * p.alpha / 256, 256, ADDITIVE),
+            Place(986, p.x, 200.0f, p.alpha, p.bright),                    // label
+            Place(987, p.x, 328.0f, p.alpha, p.bright),
+            Place(1235, p.x, 328.0f, p.highlight * p.alpha / 256, 256, ADDITIVE),
+            Place(75, p.x + 64.0f, 470.0f, p.alpha, p.bright),             // the marker the screen reads
+        };
+    });
+}
+
+// The award title: the title fades in, the part's picture comes in under it and its highlight
+// pulses; the decision flares and fades everything out.
+std::string DressUpTitle() {
+    return Animation(300, [](int const f) {
+        int alpha = Lerp(0, 256, Ramp(f, 0, 30));
+        int part = Lerp(0, 256, Ramp(f, 30, 90));
+        int glow = 128 + static_cast<int>(96.0f * std::sin(PI2 * static_cast<float>(f) / 40.0f));
+        if (f >= 240) {
+            alpha = part = Lerp(256, 0, Ramp(f, 260, 299));
+            glow = Lerp(256, 0, Ramp(f, 240, 299));
+        }
+        float const rise = 60.0f * (1.0f - Ramp(f, 30, 90));
+        return std::vector<stAnmElement>{
+            Place(1268, 424.0f, 60.0f, alpha),
+            Place(1570, 424.0f, 60.0f, glow * alpha / 256, 256, ADDITIVE),
+            Place(1159, 552.0f, 320.0f + rise, glow * part / 256, 256, ADDITIVE),
+            Place(1083, 616.0f, 320.0f + rise, part),
+        };
+    });
+}
+
+// Sparkles circling over the awarded part.
+std::string KiraKira() {
+    return Animation(60, [](int const f) {
+        std::vector<stAnmElement> out;
+        int const pictures[3] = {750, 1160, 1211};
+        for (int i = 0; i < 3; ++i) {
+            float const angle = PI2 * (static_cast<float>(f) / 60.0f + static_cast<float>(i) / 3.0f);
+            int const alpha = 128 + static_cast<int>(127.0f * std::sin(PI2 * static_cast<float>(f + 20 * i) / 30.0f));
+            out.push_back(Place(pictures[i], 552.0f + 160.0f * std::cos(angle), 300.0f + 80.0f * std::sin(angle), alpha,
+                                256, ADDITIVE));
+        }
+        return out;
+    });
+}
+
+// The entry list's panel: its title slides in over frames 0..29 and out over 100..179.
+std::string RacerTitle() {
+    return Animation(180, [](int const f) {
+        float x = 424.0f;
+        if (f < 30) {
+            x = -512.0f + 936.0f * Ramp(f, 0, 29);
+        } else if (f >= 100) {
+            x = 424.0f + 936.0f * Ramp(f, 100, 179);
+        }
+        return std::vector<stAnmElement>{Place(488, x, 40.0f), Place(244, x, 40.0f), Place(243, x + 128.0f, 200.0f)};
+    });
+}
+
+// One racer: the car bobs over frames 0..29 and stands still on frame 250 (and after it).
+std::string RacerIcon() {
+    return Animation(251, [](int const f) {
+        float const bob = f < 30 ? 16.0f * std::sin(PI2 * static_cast<float>(f) / 30.0f) : 0.0f;
+        int const bright = f >= 250 ? 256 : 200;
+        return std::vector<stAnmElement>{Place(560, 552.0f, 340.0f), Place(159, 552.0f, 320.0f + bob, 256, bright),
+                                         Place(160, 552.0f, 200.0f)};
+    });
+}
+
+// The shutter closes from both sides over frames 0..119.
+std::string RacerShutter() {
+    return Animation(120, [](int const f) {
+        float const t = Ramp(f, 0, 119);
+        return std::vector<stAnmElement>{Place(562, -512.0f + 680.0f * t, 256.0f), Place(563, 1360.0f - 680.0f * t, 256.0f)};
+    });
+}
+
+// The first attract movie: the set's background, the face sliding in, the blurred and small
+// pictures after it.
+std::string AttractMovie1() {
+    return Animation(ATTRACT_MOVIE1_FRAMES, [](int const f) {
+        float const slide = 400.0f * (1.0f - Ramp(f, 0, 60));
+        return std::vector<stAnmElement>{
+            Place(709, 168.0f, 128.0f, Lerp(0, 256, Ramp(f, 0, 30))),
+            Place(860, 552.0f + slide, 300.0f),
+            Place(859, 120.0f, 600.0f, Lerp(0, 256, Ramp(f, 60, 120))),
+            Place(591, 984.0f, 600.0f, Lerp(0, 256, Ramp(f, 120, 180))),
+        };
+    });
+}
+
+// The attract icon: a cursor pulsing over 60 frames.
+std::string AttractIcon() {
+    return Animation(60, [](int const f) {
+        int const alpha = 160 + static_cast<int>(96.0f * std::sin(PI2 * static_cast<float>(f) / 60.0f));
+        return std::vector<stAnmElement>{Place(708, 1040.0f, 40.0f, alpha)};
+    });
+}
+
+// The second attract movie: the city background fading in.
+std::string AttractMovie2() {
+    return Animation(200, [](int const f) {
+        return std::vector<stAnmElement>{Place(707, 168.0f, 128.0f, Lerp(0, 256, Ramp(f, 0, 30)))};
+    });
+}
+
+nsToolkit::stImage Labelled(int const id, std::string const& text) {
+    stImageFileData const& row = ImageFileList[id];
+    int const w = static_cast<int>(row.realSize[0]);
+    int const h = static_cast<int>(row.realSize[1]);
+    nsToolkit::stImage image = SpritePicture(id, row.fileName, w, h, row.alpha != 0);
+    int const scale = std::max(2, std::min(h / 2 / nsToolkit::LABEL_GLYPH_H,
+                                           w * 9 / 10 / (nsToolkit::LABEL_ADVANCE * static_cast<int>(text.size()))));
+    int const x = (w - scale * nsToolkit::LABEL_ADVANCE * static_cast<int>(text.size())) / 2;
+    int const y = h - scale * nsToolkit::LABEL_LINE;
+    nsToolkit::DrawLabel(image, text, x, y, scale, {255, 255, 255, 255});
+    return image;
+}
+
+}  // namespace
+
+std::vector<stSampleAnime> DressUpListAttractAnimes() {
+    return {
+        {66, EquipDots()},   {67, KiraKira()},    {68, DressUpTitle()}, {85, RacerTitle()},    {86, RacerIcon()},
+        {87, RacerShutter()}, {1, AttractMovie1()}, {2, AttractIcon()},  {4, AttractMovie2()},
+    };
+}
+
+std::vector<stSamplePicture> AttractPictures() {
+    std::vector<stSamplePicture> out;
+    int const face[8] = {860, 863, 865, 867, 869, 871, 873, 875};
+    int const blur[8] = {859, 862, 864, 866, 868, 870, 872, 874};
+    for (int set = 0; set < 8; ++set) {
+        std::string const label = "SET " + std::to_string(set);
+        for (int const id : {face[set], blur[set], 591 + set, 709 + set}) {
+            out.push_back({id, Labelled(id, label)});
+        }
+    }
+    out.push_back({707, Labelled(707, "LONDON")});
+    out.push_back({360, Labelled(360, "SAN FRANCISCO")});
+    return out;
+}
+
+std::string AttractSheet() {
+    std::string out = "<<attract2d>>\r\n";
+    out += ",fade_frame,fade_time\r\n";
+    out += "param," + std::to_string(ATTRACT_FADE_FRAME) + "," + ATTRACT_FADE_TIME + "\r\n";
+    out += ",vat_01,vat_02,vat_03,vat_04,vat_05\r\nvoice_frame";
+    for (int const frame : ATTRACT_VOICE_FRAMES) {
+        out += "," + std::to_string(frame);
+    }
+    out += "\r\n,se_30,se_31,se_32,se_33,se_34,se_35,se_36\r\nse_frame";
+    for (int const frame : ATTRACT_SE_FRAMES) {
+        out += "," + std::to_string(frame);
+    }
+    return out + "\r\n<<end_attract2d>>\r\n";
+}
+
+}  // namespace nsDataGen
