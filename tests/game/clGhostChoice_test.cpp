@@ -146,6 +146,10 @@ TEST_F(Choice, ABattleMemberWithoutAStoredPinIsNoParticipant) {
     stGhostPinPlayerData third = AddPin(30, 6);
     AddCourseMate(first, 0, AddPin(11, 2).GetId(), clDateTime());
     AddCourseMate(third, 0, AddPin(31, 7).GetId(), clDateTime());
+    // A stored record whose PIN was never set must not stand in for a player without one.
+    stGhostPinPlayerData blank = AddPin(40, 4);
+    for (auto& digit : blank.m_pin) digit = -1;
+    store.Save(blank);
     clGame::SetStGamePlayerPinCode(&game->m_entry[0], PinOf(10).data());
     // Entry 1 plays without a PIN; entry 2's PIN is not stored; entry 3 is no battle member.
     clGame::SetStGamePlayerPinCode(&game->m_entry[2], PinOf(20).data());

@@ -98,6 +98,9 @@ TEST_F(FixedCount, AnExtractedMateSitsOutTheNextNewestFirstPassAndComesBackAfter
 TEST_F(FixedCount, APlayerWithoutAPinHasNoCourseMatesToExtract) {
     stGhostPinPlayerData player = AddPin(1, 5);
     AddCourseMate(player, 0, AddPin(2, 4).GetId(), clDateTime());
+    // Even a stored record whose PIN was never set is not the PIN-less player's.
+    for (auto& digit : player.m_pin) digit = -1;
+    store.Save(player);
     EXPECT_EQ(ghost->ExtractSinglePlayerDB_01(7), 0) << "the own entry has no PIN";
     EXPECT_EQ(ghost->GetExtractSize(), 0);
 }
