@@ -249,7 +249,7 @@ private:
     void FillStored(stGhostExtract& slot, int skill, int car, enGhostDB db, enGhostType type, clGhostId const& id,
                     stGhostCustom const& custom, std::string const& trail, std::string const& photo);
     void BookPlaced(int skill, clGhostId const& id);
-    // The choice shared by single and battle races; friends starts the count of racers and friends.
+    // The choice shared by single races and battle proposals.
     void OptionChoose(bool battle);
     void CopyPin(stGhostExtract& slot, stGhostPinPlayerData const& record) const;
     // Candidates of the fixed-count extraction: not yet placed and presentable.
