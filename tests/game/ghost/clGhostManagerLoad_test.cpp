@@ -58,6 +58,10 @@ TEST_F(GhostStoreLoad, TakesOnlyWholeVersionZeroRecordsOfTheirDirectorysType) {
          NonPinPlayer(13, SecondsAgo(0)).GetId(), 2, false},
         {"another course's name", nonPinDir + "NPL-1-000014_Londonx.gst", NonPinPlayer(14, SecondsAgo(60)).GetImage(),
          NonPinPlayer(14, SecondsAgo(0)).GetId(), 2, false},
+        {"no dot before gst", nonPinDir + "NPL-1-000016_Londonxgst", NonPinPlayer(16, SecondsAgo(60)).GetImage(),
+         NonPinPlayer(16, SecondsAgo(0)).GetId(), 2, false},
+        {"a name ending in the course's", nonPinDir + "NPL-1-000017_NewLondon.gst",
+         NonPinPlayer(17, SecondsAgo(60)).GetImage(), NonPinPlayer(17, SecondsAgo(0)).GetId(), 2, false},
         {"San Francisco, a name with a space", nonPinDir + "NPL-1-000015_San Francisco.gst",
          NonPinPlayer(15, SecondsAgo(60)).GetImage(), NonPinPlayer(15, SecondsAgo(0)).GetId(), 3, true},
     };
