@@ -161,7 +161,9 @@ int clRaceConsole::GetVoiceFrame(int voice) const {
 
 void clRaceConsole::StartReadySet() {
     m_ready_active = true;
-    m_ready->SetAnime();
+    // An attract replay never draws the ready display; its city intro would only speak the
+    // course sounds over the replay.
+    if (!Attract()) m_ready->SetAnime();
 }
 
 void clRaceConsole::SetTimeUp() {
