@@ -82,6 +82,13 @@ std::vector<stCellRows> const HUD_CELLS = {
     {276, 276, emCell::TEXT, {"276"}, {240, 240, 240, 255}, BLACK},
     {277, 277, emCell::TEXT, {"277"}, {240, 240, 240, 255}, BLACK},
     {321, 328, emCell::TEXT, {"LV1", "LV2", "LV3", "LV4", "LV5", "LV6", "LV7", "LV8"}, {96, 64, 0, 255}, WHITE},
+    // The nitro shots: used, in stock, the gauge and its label, the highlights and the flame.
+    {181, 181, emCell::TEXT, {"EMPTY"}, {40, 40, 40, 255}, {128, 128, 128, 255}},
+    {182, 182, emCell::TEXT, {"N2O"}, {0, 160, 255, 255}, WHITE},
+    {183, 183, emCell::TEXT, {"NITRO"}, CELL_FILL, WHITE},
+    {191, 191, emCell::TEXT, {"GAUGE"}, {24, 24, 64, 255}, {96, 96, 160, 255}},
+    {192, 197, emCell::TEXT, {"*"}, {255, 255, 160, 255}, BLACK},
+    {300, 320, emCell::TEXT, {"FIRE"}, {255, 96, 0, 255}, {255, 255, 0, 255}},
 };
 
 std::vector<int> const ATLASES{63, 64, 65, 66, 67, 68, 187, 199, 381, 382, 727, 784};
@@ -519,7 +526,7 @@ stHudAnime NitroFireAnime() {
     float const y = NITRO_Y - 10.0f;
     a.pieces.push_back({236, x, y, 0, 9, 0.5f});
     for (int k = 0; k <= 18; ++k) a.pieces.push_back({295 + k, x, y, 10 + k, 10 + k, 0.5f});
-    a.pieces.push_back({237, x, y, 29, 39, 0.5f});
+    a.pieces.push_back({237, x, y, 29, 38, 0.5f});  // and gone at the last frame
     return a;
 }
 
