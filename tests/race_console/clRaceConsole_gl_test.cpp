@@ -339,7 +339,9 @@ TEST_F(RaceConsoleChicago, TheConsoleFollowsARaceFromTheCountDownToTheGoal) {
             EXPECT_EQ(lastSecond - 1, second) << frame;
             int const ones = OnesDigit(console);
             EXPECT_EQ(second % 10, ones) << frame;
-            if (lastOnes >= 0) EXPECT_EQ((lastOnes + 9) % 10, ones) << frame;
+            if (lastOnes >= 0) {
+                EXPECT_EQ((lastOnes + 9) % 10, ones) << frame;
+            }
             lastOnes = ones;
             ++secondsFallen;
         }
