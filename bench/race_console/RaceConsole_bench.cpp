@@ -13,6 +13,7 @@
 #include "testmode/clTestMode.h"
 
 #include "support/BenchSpriteContext.h"
+#include "support/BenchRaceCars.h"
 #include "support/BenchWindow.h"
 
 #include <GL/glew.h>
@@ -55,24 +56,11 @@ public:
         game->m_info_rival.nAhead = 3;
         new clLineManager(enGameCourseId_Chicago);
         new clEffectManager(enGameCourseId_Chicago);
-        for (int i = 0; i < clGame::ENTRY_COUNT; ++i) {
-            bool const racing = i == 0 || i >= kFirstOpponent;
-            game->m_entry[i].m_player = i == 0 ? enGamePlayer_Own : (racing ? enGamePlayer_Ghost : 0);
-            game->m_entry[i].m_racing = racing;
-            if (!racing) continue;
-            // Opponents from 30 m behind to 30 m ahead, alternating sides.
-            float const z = static_cast<float>((i - 7) * 10);
-            float const x = i % 2 == 0 ? -3.0f : 3.0f;
-            game->m_info_play.fDistance[i] = 1000.0f - z;
-            clLineManager::stPoint point;
-            point.m_pos[0] = x;
-            point.m_pos[2] = -z;
-            clLineManager::getInstance()->setPointData(i, point);
-            SInfoCarDisp disp;
-            disp.mBody = clMatrix44f::Identity();
-            disp.mBody[12] = x;
-            disp.mBody[14] = -z;
-            game->m_car_param.SetSInfoCarDisp(static_cast<enGameEntry>(i), disp);
+        for (auto& entry : game->m_entry) entry.m_player = 0;
+        // The player and seven opponents from 30 m behind to 30 m ahead, alternating sides.
+        PlaceBenchCar(*game, 0, enGamePlayer_Own, 0.0f, 0.0f);
+        for (int i = kFirstOpponent; i < clGame::ENTRY_COUNT; ++i) {
+            PlaceBenchCar(*game, i, enGamePlayer_Ghost, i % 2 == 0 ? -3.0f : 3.0f, static_cast<float>((i - 7) * 10));
         }
         clMatrix44f view;
         clMatrix44f projection;
