@@ -307,7 +307,12 @@ TEST_F(RaceConsoleChicago, TheConsoleFollowsARaceFromTheCountDownToTheGoal) {
 
     clRaceConsole console;
     console.PreloadBGM();
-    console.StartReadySet();
+    // The pre-start display begins so that its go (the city intro's 120 frames, then the start
+    // animation's go frame) falls on the engine's start.
+    float const readyLead = static_cast<float>(120 + console.GetVoiceFrame(2)) / 60.0f;
+    bool readyStarted = false;
+    int goVoiceFrame = -1;
+    int runFrame = -1;
     int lastOnes = -1;
     int lastSecond = -1;
     int secondsFallen = 0;
@@ -316,11 +321,17 @@ TEST_F(RaceConsoleChicago, TheConsoleFollowsARaceFromTheCountDownToTheGoal) {
     bool goal = false;
     bool result = false;
     int afterGoal = 0;
-    std::vector<int> const pictureFrames{1, 100, 200, 400, 1500};
+    int spurtFrames = 0;
+    std::vector<int> const pictureFrames{1, 100, 200, 300, 400, 1500};
     for (int frame = 0; frame < 60 * 400 && afterGoal < 240; ++frame) {
         ASSERT_EQ(game.CSeqExec(nsToolkit::HeadlessPilotInput(pilot, *vx::CSeq::pMachine, 1.0f)), 0) << frame;
         game.UpdateInfo();
         int const state = game.m_play_state.eState;
+        if (!readyStarted && game.m_info_play.fCountDown <= readyLead) {
+            readyStarted = true;
+            console.StartReadySet();
+        }
+        if (runFrame < 0 && state == vx::EPlayState_Run) runFrame = frame;
         if (!goal && (state == vx::EPlayState_GoalWait || state == vx::EPlayState_Goal)) {
             goal = true;
             console.SetGoal();
@@ -330,8 +341,14 @@ TEST_F(RaceConsoleChicago, TheConsoleFollowsARaceFromTheCountDownToTheGoal) {
             result = true;
             console.SetGoalResultPosition();
         }
+        std::size_t const heard = world->sounds.oneshots().size();
         console.Update();
         afterGoal += goal ? 1 : 0;
+        std::vector<int> const sounds = world->sounds.oneshots();
+        if (std::find(sounds.begin() + static_cast<std::ptrdiff_t>(heard), sounds.end(), clRaceConsole::GO_VOICE) !=
+            sounds.end()) {
+            goVoiceFrame = frame;
+        }
 
         // The time: each change of whole seconds is one second less.
         int const second = static_cast<int>(game.m_info_play.fRestTime);
@@ -358,11 +375,19 @@ TEST_F(RaceConsoleChicago, TheConsoleFollowsARaceFromTheCountDownToTheGoal) {
         }
         lastAhead = ahead;
 
-        bool const keep = std::find(pictureFrames.begin(), pictureFrames.end(), frame) != pictureFrames.end() ||
-                          afterGoal == 120;
-        if (keep) {
-            Shot([&] { console.Draw(); }, afterGoal == 120 ? std::string("chicago_goal")
-                                                           : "chicago_frame" + std::to_string(frame));
+        spurtFrames += console.IsLastSpurt() ? 1 : 0;
+        std::string name;
+        if (std::find(pictureFrames.begin(), pictureFrames.end(), frame) != pictureFrames.end()) {
+            name = "chicago_frame" + std::to_string(frame);
+        } else if (goVoiceFrame >= 0 && frame == goVoiceFrame + 20) {
+            name = "chicago_go";
+        } else if (spurtFrames == 60) {
+            name = "chicago_last_spurt";
+        } else if (afterGoal == 120) {
+            name = "chicago_goal";
+        }
+        if (!name.empty()) {
+            Shot([&] { console.Draw(); }, name);
         } else {
             layer()->begin();
             console.Draw();
@@ -371,6 +396,8 @@ TEST_F(RaceConsoleChicago, TheConsoleFollowsARaceFromTheCountDownToTheGoal) {
     }
     EXPECT_TRUE(goal);
     EXPECT_TRUE(result);
+    ASSERT_GE(runFrame, 0);
+    EXPECT_NEAR(runFrame, goVoiceFrame, 3) << "the go voice comes with the start";
     EXPECT_GT(secondsFallen, 30);
     EXPECT_GT(positionParts, 0) << "the opponents and the player change places";
     EXPECT_TRUE(console.IsLastSpurt());

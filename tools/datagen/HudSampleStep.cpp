@@ -417,7 +417,8 @@ stHudAnime CityAnime(int number) {
         float const x = 200.0f + 480.0f * static_cast<float>(i % 2);
         float const y = 80.0f + 130.0f * static_cast<float>(i / 2);
         a.pieces.push_back({r.first, x - 120.0f, y, 0, 29, 1.0f, 4.0f});
-        a.pieces.push_back({r.first, x, y, 30, 119});
+        // Gone at the last frame: the intro holds it while the start animation plays under it.
+        a.pieces.push_back({r.first, x, y, 30, 118});
         ++i;
     }
     return a;
