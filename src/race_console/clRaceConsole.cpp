@@ -36,47 +36,6 @@ constexpr double MILES_PER_METRE = 0.000621;
 constexpr float FEET_COUNTDOWN_FEET = 1600.0f;  // the feet countdown shows from here to the goal
 constexpr int BANNER_FRAMES = 180;
 
-// The play state's copies of the engine's records as the console reads them; an empty record
-// without a play state.
-struct stReadings {
-    float rest = 0.0f;                                         // s
-    float own = std::numeric_limits<float>::max();             // m to the goal
-    float entry[VEHICLE_IDS];                                  // m to the goal per vehicle id
-    bool inUse[VEHICLE_IDS] = {};
-    int ownEntry = 0;
-    int ahead = 0;
-    int gear = 0;
-    int nitro = 0;
-    int sign = 0;
-    int rank = 0;
-    int course = enGameCourseId_Chicago;
-    bool attract = false;
-    bool attractMarker = false;
-};
-
-stReadings Read() {
-    stReadings r;
-    std::fill(std::begin(r.entry), std::end(r.entry), std::numeric_limits<float>::max());
-    clGame const* const game = clGame::getInstance();
-    if (game == nullptr) return r;
-    r.rest = game->m_info_play.fRestTime;
-    r.own = game->m_info_play.fGoalDistance;
-    for (int i = 0; i < std::min(VEHICLE_IDS, clGame::ENTRY_COUNT); ++i) {
-        r.entry[i] = game->m_info_play.fDistance[i];
-        r.inUse[i] = clGame::GetStGamePlayer(&game->m_entry[static_cast<std::size_t>(i)]) != 0;
-    }
-    r.ownEntry = game->m_own_pcb;
-    r.ahead = game->m_info_rival.nAhead;
-    r.gear = game->m_info_meter.nGear;
-    r.nitro = game->m_info_meter.bNitroOn;
-    r.sign = game->m_info_sign.nSign;
-    r.rank = game->m_play_result.nRank;
-    r.course = game->m_course;
-    r.attract = game->m_attract_replay;
-    r.attractMarker = game->m_attract_marker;
-    return r;
-}
-
 bool Attract() {
     clGame const* const game = clGame::getInstance();
     return game != nullptr && game->m_attract_replay;
@@ -102,6 +61,50 @@ int WholeMiles(float metres) {
 
 }  // namespace
 
+// The play state's copies of the engine's records; an empty record without a play state.
+struct clRaceConsole::stReadings {
+    float rest = 0.0f;                              // s
+    float own = std::numeric_limits<float>::max();  // m to the goal
+    float ownFeet = std::numeric_limits<float>::max();
+    float entry[VEHICLE_IDS];                       // m to the goal per vehicle id
+    bool inUse[VEHICLE_IDS] = {};
+    int ownEntry = 0;
+    int ahead = 0;
+    int gear = 0;
+    int nitro = 0;
+    int sign = 0;
+    int rank = 0;
+    int course = enGameCourseId_Chicago;
+    bool attract = false;
+    bool attractMarker = false;
+    bool kilometres = false;
+
+    static stReadings Read() {
+        stReadings r;
+        std::fill(std::begin(r.entry), std::end(r.entry), std::numeric_limits<float>::max());
+        r.kilometres = KilometreUnit();
+        clGame const* const game = clGame::getInstance();
+        if (game == nullptr) return r;
+        r.rest = game->m_info_play.fRestTime;
+        r.own = game->m_info_play.fGoalDistance;
+        r.ownFeet = r.own * FEET_PER_METRE;
+        for (int i = 0; i < std::min(VEHICLE_IDS, clGame::ENTRY_COUNT); ++i) {
+            r.entry[i] = game->m_info_play.fDistance[i];
+            r.inUse[i] = clGame::GetStGamePlayer(&game->m_entry[static_cast<std::size_t>(i)]) != 0;
+        }
+        r.ownEntry = game->m_own_pcb;
+        r.ahead = game->m_info_rival.nAhead;
+        r.gear = game->m_info_meter.nGear;
+        r.nitro = game->m_info_meter.bNitroOn;
+        r.sign = game->m_info_sign.nSign;
+        r.rank = game->m_play_result.nRank;
+        r.course = game->m_course;
+        r.attract = game->m_attract_replay;
+        r.attractMarker = game->m_attract_marker;
+        return r;
+    }
+};
+
 int clRaceConsole::Check2DInfoParam(int value, int* stored) {
     if (value == *stored) return 0;
     *stored = value;
@@ -114,7 +117,7 @@ int clRaceConsole::RaceBgm(int course, int alternation) {
 }
 
 clRaceConsole::clRaceConsole() {
-    stReadings const r = Read();
+    stReadings const r = stReadings::Read();
     m_nitro = std::make_unique<clNitroManager>();
     m_ready = std::make_unique<clRaceReady>(r.course);
     m_meter = std::make_unique<clTachoMeter>(r.gear);
@@ -202,12 +205,11 @@ bool clRaceConsole::BannerEnded() const {
     return false;
 }
 
-void clRaceConsole::UpdateLastSpurt(float ownFeet) {
-    stReadings const r = Read();
+void clRaceConsole::UpdateLastSpurt(stReadings const& r) {
     if (r.attract || m_time_up || m_last_spurt) return;
     float const spurt = static_cast<float>(m_spurt_feet);
     // The own distance counts on its own too: a player racing alone still gets the last spurt.
-    bool near = spurt > ownFeet;
+    bool near = spurt > r.ownFeet;
     for (int i = 0; i < VEHICLE_IDS && !near; ++i) {
         near = r.inUse[i] && i != r.ownEntry && spurt > r.entry[i] * FEET_PER_METRE;
     }
@@ -226,12 +228,12 @@ void clRaceConsole::UpdateLastSpurt(float ownFeet) {
     m_readout_visible = false;
 }
 
-void clRaceConsole::UpdateDistance(float ownFeet) {
-    int const m = SaturatedTruncate(Read().own);
+void clRaceConsole::UpdateDistance(stReadings const& r) {
+    int const m = SaturatedTruncate(r.own);
     if (m == std::max(m_last_metres, 0)) return;
     m_last_metres = m;
     if (m_last_spurt && BannerEnded()) {
-        if (ownFeet < FEET_COUNTDOWN_FEET && !m_feet_shown) {
+        if (r.ownFeet < FEET_COUNTDOWN_FEET && !m_feet_shown) {
             m_feet_shown = true;
             m_feet->SetAnime(6, 0, 30);
         }
@@ -239,29 +241,28 @@ void clRaceConsole::UpdateDistance(float ownFeet) {
     }
 }
 
-void clRaceConsole::UpdateMileCallOut(bool kilometres) {
-    if (kilometres || m_time_up) return;
-    int const miles = WholeMiles(Read().own);
+void clRaceConsole::UpdateMileCallOut(stReadings const& r) {
+    if (r.kilometres || m_time_up) return;
+    int const miles = WholeMiles(r.own);
     int const p = std::max(m_last_miles, 0);
     if (p >= 1 && p <= 5 && p > miles && m_readout_visible) {
-        if (!Attract()) Play(DISTANCE_CHIME);
+        if (!r.attract) Play(DISTANCE_CHIME);
         m_mile->SetAnime(4, 380, 10, p);
     }
     m_last_miles = miles;
 }
 
-void clRaceConsole::UpdateGoal() {
+void clRaceConsole::UpdateGoal(stReadings const& r) {
     m_finish->Update();
     m_finish_position->Update();
     if (m_finish_voice || Playing(GOAL_VOICE)) return;
-    int const k = std::clamp(Read().rank > 0 ? Rand::Get(2, 4) : Rand::Get(0, 2), 0, 3);
-    if (!Attract()) Play(FINISH_VOICE[static_cast<std::size_t>(k)]);
+    int const k = std::clamp(r.rank > 0 ? Rand::Get(2, 4) : Rand::Get(0, 2), 0, 3);
+    if (!r.attract) Play(FINISH_VOICE[static_cast<std::size_t>(k)]);
     m_finish_voice = true;
 }
 
-void clRaceConsole::UpdateReadyVoices() {
+void clRaceConsole::UpdateReadyVoices(bool attract) {
     int const voices[3] = {READY_VOICE, SET_VOICE, GO_VOICE};
-    bool const attract = Attract();
     for (int i = 0; i < 3; ++i) {
         int const f = m_ready->GetSoundFrame();
         if (f >= m_voice_frame[i] && m_voice_frame[i] > m_last_voice_frame) {
@@ -272,12 +273,12 @@ void clRaceConsole::UpdateReadyVoices() {
     }
 }
 
-void clRaceConsole::UpdateRace(bool kilometres) {
-    stReadings const r = Read();
+void clRaceConsole::UpdateRace(stReadings const& r) {
+    bool const kilometres = r.kilometres;
     if (Check2DInfoParam(r.sign, &m_last_sign) != 0) m_sign->SetSign(r.sign);
     if (Check2DInfoParam(r.gear, &m_last_gear) != 0) m_meter->ChangeGear(r.gear);
     if (m_ready_active) {
-        UpdateReadyVoices();
+        UpdateReadyVoices(r.attract);
         // No animation before the start: the numeral is swapped in place.
         if (Check2DInfoParam(r.ahead, &m_last_rank) != 0) m_position->ReadyReplaceImage(r.ahead);
         if (m_ready->GetSoundFrame() > m_voice_frame[2] && m_ready->CheckAnimeEnd()) m_ready_active = false;
@@ -318,10 +319,8 @@ void clRaceConsole::UpdateFeet() {
 }
 
 void clRaceConsole::Update() {
-    stReadings const r = Read();
-    bool const kilometres = KilometreUnit();
-    float const ownFeet = r.own * FEET_PER_METRE;
-    UpdateLastSpurt(ownFeet);
+    stReadings const r = stReadings::Read();
+    UpdateLastSpurt(r);
     if (m_push_follow_up && !Playing(PUSH_VOICE)) {
         Play(PUSH_FOLLOW_UP_VOICE);
         m_push_follow_up = false;
@@ -331,13 +330,13 @@ void clRaceConsole::Update() {
         m_last_rest = std::max(rest, 0);
         m_time->SetTime(m_last_rest);
     }
-    UpdateDistance(ownFeet);
+    UpdateDistance(r);
     if (BannerPlaying()) m_readout_visible = false;
-    UpdateMileCallOut(kilometres);
+    UpdateMileCallOut(r);
     if (m_goal) {
-        UpdateGoal();
+        UpdateGoal(r);
     } else {
-        UpdateRace(kilometres);
+        UpdateRace(r);
     }
     UpdateFeet();
     m_nitro->Update();
@@ -352,7 +351,7 @@ void clRaceConsole::Update() {
 }
 
 void clRaceConsole::Draw() {
-    stReadings const r = Read();
+    stReadings const r = stReadings::Read();
     if (!m_music_readied) {
         if (!r.attract) {
             clGame* const game = clGame::getInstance();
@@ -381,7 +380,7 @@ void clRaceConsole::Draw() {
         } else {
             m_sign->Draw();
             if (m_readout_visible) {
-                if (KilometreUnit()) {
+                if (r.kilometres) {
                     m_kilo->Draw();
                 } else {
                     m_mile->Draw();

@@ -81,13 +81,15 @@ public:
     cl2DAnimeBase* GetPush() const { return m_push.get(); }
 
 private:
+    struct stReadings;  // the play state's records as the console reads them, once per Update
+
     void ReadConfiguration();
-    void UpdateLastSpurt(float ownFeet);
-    void UpdateDistance(float ownFeet);
-    void UpdateMileCallOut(bool kilometres);
-    void UpdateGoal();
-    void UpdateRace(bool kilometres);
-    void UpdateReadyVoices();
+    void UpdateLastSpurt(stReadings const& r);
+    void UpdateDistance(stReadings const& r);
+    void UpdateMileCallOut(stReadings const& r);
+    void UpdateGoal(stReadings const& r);
+    void UpdateRace(stReadings const& r);
+    void UpdateReadyVoices(bool attract);
     void UpdateFeet();
     bool BannerPlaying() const;
     bool BannerEnded() const;
