@@ -9,8 +9,12 @@
 #include "common/clSpriteAnime.h"
 #include "race_console/HudFixture.h"
 #include "race_console/RaceConsoleTables.h"
+#include "race_console/clNitro.h"
+#include "race_console/clNitroManager.h"
 #include "race_console/clRaceReady.h"
+#include "race_console/clRemainKiloMeter.h"
 #include "race_console/clRemainMile.h"
+#include "race_console/clSign2D.h"
 #include "race_console/clTimeUpCount.h"
 #include "seq/util/menu/cl2DAnimeBase.h"
 #include "xarnCore/common/xarnCoreDefs.h"
@@ -31,6 +35,7 @@ namespace {
 using nsAudio::SNDRecord;
 
 constexpr float MILE = 1609.344f;  // m
+constexpr int CORNER_GUIDE = 34;
 // The whole metres from which the HUD counts p whole miles to go (it counts 0.000621 miles a metre).
 float MilesFrom(int p) {
     return std::ceil(static_cast<float>(p) / 0.000621f);
@@ -286,6 +291,54 @@ TEST_F(RaceConsole, NoMileCallOutComesWhileTheBannerPlays) {
     SetOwn(2.0f * MILE - 5.0f);
     Frame(console);
     EXPECT_EQ(1, Count(clRaceConsole::DISTANCE_CHIME));
+}
+
+TEST_F(RaceConsole, WithKilometresTheKilometreElementCallsOutAndTheMileElementNever) {
+    world.settings.m_distance_unit = 1;
+    SetOwn(5.2f * MILE);
+    clRaceConsole console;
+    console.StartReadySet();
+    ASSERT_TRUE(FramesUntil(console, [&] { return !console.IsReadyActive(); }));
+    bool calledOut = false;
+    for (float d = 5.2f * MILE; d > 4.0f * MILE; d -= 25.0f) {
+        SetOwn(d);
+        Frame(console);
+        EXPECT_FALSE(console.GetMile()->IsActive()) << d;
+        calledOut = calledOut || console.GetKilo()->IsActive();
+    }
+    EXPECT_TRUE(calledOut);
+    EXPECT_GT(Count(clRaceConsole::DISTANCE_CHIME), 0) << "whole kilometres passed";
+}
+
+TEST_F(RaceConsole, TheRecordsDriveTheSignsTheGearAndTheNitroGauge) {
+    game().m_config.nNitroNum = 3;
+    game().m_info_meter.nGear = 1;
+    clRaceConsole console;
+    game().m_info_sign.nSign = 3;
+    game().m_info_meter.nGear = 3;
+    Frame(console);
+    EXPECT_EQ(3, console.GetSign()->GetSign());
+    for (int i = 0; i < 100; ++i) Frame(console);
+    EXPECT_EQ(4, Count(CORNER_GUIDE));
+    game().m_info_sign.nSign = 0;
+    Frame(console);
+    EXPECT_EQ(0, console.GetSign()->GetSign());
+
+    ASSERT_EQ(3, console.GetNitro()->GetNitroRemain());
+    game().m_info_meter.bNitroOn = 1;
+    Frame(console);
+    EXPECT_EQ(0, console.GetNitro()->GetNitro(2)->m_state) << "shot 2 burns";
+    game().m_info_meter.bNitroOn = 0;
+    Frame(console);
+    EXPECT_EQ(2, console.GetNitro()->GetNitroRemain());
+    EXPECT_EQ(3, console.GetNitro()->GetNitro(2)->m_state) << "shot 2 has burnt out";
+
+    console.SetGoal();
+    game().m_info_sign.nSign = 11;
+    game().m_info_meter.bNitroOn = 1;
+    Frame(console);
+    EXPECT_EQ(0, console.GetSign()->GetSign()) << "no sign after the goal";
+    EXPECT_EQ(3, console.GetNitro()->GetNitro(2)->m_state) << "no burn after the goal";
 }
 
 TEST_F(RaceConsole, TheGoalPlaysTheFinishMusicAndVoiceThenAFinishVoiceForThePlace) {
