@@ -240,11 +240,11 @@ std::vector<char const*> const PLACES{"1ST", "2ND", "3RD", "4TH", "5TH", "6TH", 
 std::vector<char const*> const MONTHS{"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                       "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
 
+// The credit console's digits and link counts (642-651, 803-812, 814-816) are drawn by its own
+// step to fit its layout.
 std::vector<stGlyphPictures> const GLYPH_PICTURES = {
     {107, 116, DIGITS, {0, 0, 0, 0}, {255, 224, 64, 255}, emGlyph::FILL},
     {437, 446, DIGITS, {0, 0, 0, 0}, {255, 255, 255, 255}, emGlyph::OUTLINE},
-    {642, 651, DIGITS, {0, 0, 0, 0}, {255, 255, 255, 255}, emGlyph::FILL},
-    {803, 812, DIGITS, {0, 0, 0, 0}, {255, 224, 64, 255}, emGlyph::FILL},
     {922, 931, DIGITS, {0, 0, 0, 0}, {0, 0, 0, 255}, emGlyph::FILL},
     {932, 941, DIGITS, {0, 0, 0, 0}, {255, 255, 255, 255}, emGlyph::FILL},
     {1009, 1018, DIGITS, {0, 0, 0, 0}, {205, 127, 50, 255}, emGlyph::FILL},
@@ -254,7 +254,6 @@ std::vector<stGlyphPictures> const GLYPH_PICTURES = {
     {118, 125, PLACES, {0, 0, 0, 0}, {255, 208, 0, 255}, emGlyph::FILL},
     {269, 276, PLACES, {0, 0, 0, 0}, {255, 255, 255, 255}, emGlyph::FILL},
     {366, 373, PLACES, {0, 0, 0, 0}, {160, 160, 255, 255}, emGlyph::FILL},
-    {814, 816, {"1", "2", "3"}, {0, 0, 0, 0}, {255, 255, 255, 255}, emGlyph::FILL},
     {IMAGE_KMH_LABEL, IMAGE_KMH_LABEL, {"KMH"}, CELL_FILL, WHITE, emGlyph::FILL},
 };
 

@@ -2,7 +2,8 @@
 // operation guide, the countdown and its frame, the credit display, the coin and link messages
 // and the two notices, with the placeholders the widgets replace at the frames they play, and
 // digit and word pictures that read on the screen. Runs after "anime" and "images" and writes
-// over their default files for these animations and pictures.
+// over their default files for these animations and pictures. The time digits the countdown shows
+// (107-116, 437-446) are the race HUD's, drawn by the "sprites_hud" step.
 #include "datagen/DataGenerator.h"
 
 #include "data/anime/sprite_anime_data.h"
@@ -29,7 +30,8 @@ constexpr nsToolkit::Rgba WHITE{255, 255, 255, 255};
 constexpr nsToolkit::Rgba SHADOW{40, 40, 40, 255};
 constexpr nsToolkit::Rgba YELLOW{255, 220, 40, 255};
 
-// Pictures: the credit, coin and time digits, the link counts and the words around them.
+// Pictures: the credit and coin digits, the link counts and the words around them; the time
+// digits' ids, for the countdown's elements.
 constexpr int CREDIT_DIGIT = 642;
 constexpr int COIN_DIGIT = 803;
 constexpr int TIME_FILL = 107;
@@ -80,8 +82,6 @@ bool WritePictures(nsDataGen::stContext const& context) {
         std::string const digit(1, static_cast<char>('0' + d));
         pictures.emplace_back(CREDIT_DIGIT + d, TextPicture(CREDIT_DIGIT + d, digit, DIGIT_SCALE, WHITE));
         pictures.emplace_back(COIN_DIGIT + d, TextPicture(COIN_DIGIT + d, digit, DIGIT_SCALE, YELLOW));
-        pictures.emplace_back(TIME_FILL + d, TextPicture(TIME_FILL + d, digit, 2 * DIGIT_SCALE, WHITE));
-        pictures.emplace_back(TIME_OUTLINE + d, TextPicture(TIME_OUTLINE + d, digit, 2 * DIGIT_SCALE + 2, SHADOW));
     }
     for (int n = 2; n <= 4; ++n) {
         int const id = LINK_COUNT + n - 2;
