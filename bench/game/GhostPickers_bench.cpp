@@ -1,6 +1,8 @@
 // One opponent choice's pool loaders and one call of every picker over a full store: 1000 PIN
 // players and 200 non-PIN players on each of the four courses, every player's photo and trail in
-// the save trees, four participants with sixteen course mates on every course.
+// the save trees, four participants with sixteen course mates on every course. Then whole choices
+// of a single race (OptionSingle) and fixed-count extractions (ExtractSingle) over the same store
+// with every PIN player's mate lists full.
 #include "common/clFileSaveSystem.h"
 #include "game/clGame.h"
 #include "game/clGhost.h"
@@ -10,6 +12,7 @@
 #include <benchmark/benchmark.h>
 #include <boost/filesystem.hpp>
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -36,23 +39,29 @@ stGhostPinPlayerData PinPlayer(int serial) {
     return record;
 }
 
-void FillStore(clGhostManager& store) {
+// allMates: every PIN player has sixteen course mates on every course, not only the first four.
+void FillStore(clGhostManager& store, bool allMates = false) {
     fs::path const root = fs::temp_directory_path() / fs::unique_path("game-bench-%%%%-%%%%");
-    for (char const* sub : {"save0/ghost/camera", "save1/ghost/camera", "save0/ghost/trail", "save1/ghost/trail"}) {
+    for (char const* sub : {"save0/ghost/camera", "save1/ghost/camera", "save0/ghost/trail", "save1/ghost/trail",
+                            "save0/ghost/player/pinplayer", "save1/ghost/player/pinplayer",
+                            "save0/ghost/player/nonpinplayer", "save1/ghost/player/nonpinplayer"}) {
         fs::create_directories(root / sub);
     }
     fs::current_path(root);
     for (int serial = 1; serial <= clGhostManager::PIN_PLAYER_LIMIT; ++serial) {
         stGhostPinPlayerData record = PinPlayer(serial);
-        if (serial <= clGame::PCB_COUNT) {
+        if (serial <= clGame::PCB_COUNT || allMates) {
             for (size_t block = 0; block < record.m_course_mate.size(); ++block) {
                 for (size_t m = 0; m < record.m_course_mate[block].size(); ++m) {
+                    int const mate = 1 + (10 + serial * 64 + static_cast<int>(block * 16 + m)) % clGhostManager::PIN_PLAYER_LIMIT;
                     record.m_course_mate[block][m].m_count = 1;
-                    record.m_course_mate[block][m].m_id =
-                        clGhostId(clGhostId::TYPE_PPL, 10 + serial * 64 + static_cast<int>(block * 16 + m), 5);
+                    record.m_course_mate[block][m].m_id = clGhostId(clGhostId::TYPE_PPL, mate, 5);
+                    record.m_course_mate[block][m].m_date = clDateTime(2026, 1 + static_cast<int>(m % 12), 1, 0, 0, 0, 0, 0);
                 }
             }
         }
+        int rest = serial;  // the serial's decimal digits, right-aligned
+        for (size_t i = record.m_pin.size(); i-- > 0; rest /= 10) record.m_pin[i] = static_cast<char>(rest % 10);
         store.Save(record);
         SaveFile(nsGhostData::GetPhotoFileName(record.GetId(), enGameCourseId_None));
         SaveFile(nsGhostData::GetTrailFileName(record.GetId(), enGameCourseId_Chicago));
@@ -72,12 +81,35 @@ void FillStore(clGhostManager& store) {
     }
 }
 
+// A play on Chicago over a full store; with allMates, PIN player 1 plays with its record loaded
+// and its PIN on the own entry.
+struct stChoicePlay {
+    explicit stChoicePlay(bool allMates) {
+        game->ClearAll(enGameMode_Single, enGameCourseId_Chicago);
+        FillStore(*store, allMates);
+        if (!allMates) return;
+        store->searchById(clGhostId(clGhostId::TYPE_PPL, 1, 5), game->m_pin_data);
+        game->m_pin_loaded = true;
+        std::array<char, 12> digits{};
+        for (size_t i = 0; i < digits.size(); ++i) digits[i] = static_cast<char>(game->m_pin_data.m_pin[i].get());
+        clGame::SetStGamePlayerPinCode(&game->m_entry[0], digits.data());
+    }
+    ~stChoicePlay() {
+        ghost.reset();
+        clGhost::sm_instance = nullptr;
+        store.reset();
+        clGhostManager::sm_instance = nullptr;
+        game.reset();
+        clGame::sm_instance = nullptr;
+    }
+    std::unique_ptr<clGame> game = std::make_unique<clGame>();
+    std::unique_ptr<clGhostManager> store = std::make_unique<clGhostManager>();
+    std::unique_ptr<clGhost> ghost = std::make_unique<clGhost>();
+};
+
 void BM_LoadersAndEveryPickerOnce(benchmark::State& state) {
-    auto game = std::make_unique<clGame>();
-    auto store = std::make_unique<clGhostManager>();
-    auto ghost = std::make_unique<clGhost>();
-    game->ClearAll(enGameMode_Single, enGameCourseId_Chicago);
-    FillStore(*store);
+    stChoicePlay play(false);
+    std::unique_ptr<clGhost> const& ghost = play.ghost;
     for (auto _ : state) {
         ghost->Init();
         ghost->InitOptionAll();
@@ -106,14 +138,25 @@ void BM_LoadersAndEveryPickerOnce(benchmark::State& state) {
         once(ghost->GetOptionNonPinDB(4));
         benchmark::DoNotOptimize(loaded);
     }
-    ghost.reset();
-    clGhost::sm_instance = nullptr;
-    store.reset();
-    clGhostManager::sm_instance = nullptr;
-    game.reset();
-    clGame::sm_instance = nullptr;
+}
+
+void BM_OptionSingle(benchmark::State& state) {
+    stChoicePlay play(true);
+    unsigned seed = 1;
+    for (auto _ : state) {
+        play.ghost->SetRandom(seed++);
+        play.ghost->OptionSingle();
+        benchmark::DoNotOptimize(play.ghost->GetExtractSize());
+    }
+}
+
+void BM_ExtractSingle(benchmark::State& state) {
+    stChoicePlay play(true);
+    for (auto _ : state) benchmark::DoNotOptimize(play.ghost->ExtractSingle());
 }
 
 }  // namespace
 
 BENCHMARK(BM_LoadersAndEveryPickerOnce)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OptionSingle)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExtractSingle)->Unit(benchmark::kMillisecond);

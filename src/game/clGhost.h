@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/clDateTime.h"
 #include "common/teSingleton.h"
 #include "game/ghost/clGhostId.h"
 #include "game/ghost/stGhostNonPinPlayerData.h"
@@ -169,6 +170,45 @@ public:
     bool GetOptionPinPlayerDB(char level);
     bool GetOptionNonPinDB(char level);
 
+    // ---- Opponent choice for single and battle races (clGhostChoice.cpp) ----
+    // Opponents taken from each battle cabinet's list (and extracted by ExtractExec(-1)): row the
+    // number of battle cabinets 0-4, column the cabinet's place among them in ascending order.
+    static constexpr int8_t max_tbl[5][4] = {{0, 0, 0, 0}, {7, 0, 0, 0}, {3, 3, 0, 0}, {2, 2, 1, 0}, {1, 1, 1, 1}};
+    // The share of place 0-3 among that many battle cabinets; 0 outside the table.
+    static int GetBattleShare(int cabinets, int place);
+    // Fills the slots for a single race: the racer's VIPs, mates and nearest players near its
+    // level, then the thinnest levels one turn at a time, then default ghosts.
+    void OptionSingle();
+    // This cabinet's proposal for a battle, with the battle members' PIN players as participants.
+    void OptionBattle();
+    // Participants from the PINs of the battle members' race entries; a member without a PIN is none.
+    void ExtractSetPlayerPin();
+    // One more use for each chosen stored player, saved to its file and the store; returns how many.
+    int SetBattleCountExtract();
+
+    // ---- Fixed-count extraction (clGhostExtractCount.cpp) ----
+    // Clears the slots and fills up to seven from the fixed sequence of sources.
+    int ExtractSingle();
+    // Fills up to count slots (-1: this cabinet's battle share) without clearing; returns how many.
+    int ExtractExec(int count);
+    // Up to max of the own PIN player's course mates, newest first, honouring their skip counters.
+    int ExtractSinglePlayerDB_01(int max);
+    // The own cabinet's last player of the course; 1 when it was placed.
+    int ExtractCommonNearest();
+    // The last players the other linked cabinets announce for the course; returns how many.
+    int ExtractSingleNearest();
+    // Up to max stored PIN players, one per level not yet in a slot, resting those with life left.
+    int ExtractCommonPlayerDB_02(int max);
+    // The same from the course's non-PIN players, visited in random order within a level.
+    int ExtractCommonNoPinDB(int max);
+    int ExtractBattlePlayerDB_01(int /*max*/) { return 0; }
+    // The player into the first empty slot with that life value, no pool and no booking; false
+    // when none is empty or the record's car is not 1-8.
+    bool SetExtract(stGhostPinPlayerData const& record, char life, enGhostDB db);
+    bool SetExtract(stGhostNonPinPlayerData const& record, char life, enGhostDB db);
+    // The slots' life values back into the players' records; returns how many it changed.
+    int SetLifeExtract();
+
     // ---- Opponent photos and the near-player announcement (clGhostFace.cpp) ----
     // The photos of the filled slots into image ids 1609-1615; returns how many were loaded.
     int ExtractFaceLoad();
@@ -209,6 +249,15 @@ private:
     void FillStored(stGhostExtract& slot, int skill, int car, enGhostDB db, enGhostType type, clGhostId const& id,
                     stGhostCustom const& custom, std::string const& trail, std::string const& photo);
     void BookPlaced(int skill, clGhostId const& id);
+    // The choice shared by single races and battle proposals.
+    void OptionChoose(bool battle);
+    void CopyPin(stGhostExtract& slot, stGhostPinPlayerData const& record) const;
+    // Candidates of the fixed-count extraction: not yet placed and presentable.
+    bool Extractable(stGhostPinPlayerData const& record) const;
+    bool Extractable(stGhostNonPinPlayerData const& record) const;
+    // The nearest player of id into a slot (life 255), through the store of its kind; the stored
+    // record's date must be date when one is given.
+    bool ExtractNearestPlayer(clGhostId const& id, bool pin, clDateTime const* date);
 
     std::unique_ptr<clMTRandom> m_random;
 };

@@ -222,6 +222,13 @@ void clGhost::FillStored(stGhostExtract& slot, int skill, int car, enGhostDB db,
     CopyPath(slot.m_photo_file, photo);
 }
 
+void clGhost::CopyPin(stGhostExtract& slot, stGhostPinPlayerData const& record) const {
+    for (size_t i = 0; i < slot.m_pin.size(); ++i) {
+        int const digit = record.m_pin[i].get();
+        slot.m_pin[i] = digit < 0 ? stGhostExtract::NO_DIGIT : static_cast<uint8_t>(digit);
+    }
+}
+
 void clGhost::BookPlaced(int skill, clGhostId const& id) {
     if (IsLevel(skill)) SetOptionSkill(skill);
     CheckOptionNorm();
@@ -239,10 +246,7 @@ bool clGhost::SetOption(stGhostPinPlayerData const& record, enGhostDB db, enGhos
     FillStored(slot, skill, car, db, type, record.GetId(), record.m_custom[static_cast<size_t>(car - 1)],
                nsGhostData::GetTrailFileName(record.GetId(), course),
                nsGhostData::GetPhotoFileName(record.GetId(), enGameCourseId_None));
-    for (size_t i = 0; i < slot.m_pin.size(); ++i) {
-        int const digit = record.m_pin[i].get();
-        slot.m_pin[i] = digit < 0 ? stGhostExtract::NO_DIGIT : static_cast<uint8_t>(digit);
-    }
+    CopyPin(slot, record);
     BookPlaced(skill, record.GetId());
     return true;
 }

@@ -5,6 +5,7 @@
 #include "common/clFileSaveSystem.h"
 #include "common/clGzip.h"
 #include "game/clGame.h"
+#include "game/GhostDefaultFaceList.h"
 #include "game/clGhost.h"
 #include "game/ghost/clGhostManager.h"
 #include "support/TempDir.h"
@@ -18,6 +19,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -255,6 +257,30 @@ TEST_F(DefaultGhostRace, SevenDefaultGhostsStartOnEveryCourseWithTheirOwnTrails)
         }
         game->CSeqEnd();
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DefaultGhostRace, AnEmptyStoreGivesASingleRaceSevenDefaultGhostsWhoseTrailsAllLoad) {
+    game->ClearAll(enGameMode_Single, enGameCourseId_London);
+    ghost->OptionSingle();
+    std::vector<int> skills;
+    for (int slot = 0; slot < clGhost::SLOTS; ++slot) {
+        stGhostExtract const& extract = ghost->m_extract[static_cast<size_t>(slot)];
+        skills.push_back(extract.m_skill);
+        EXPECT_EQ(extract.m_ghost_db, enGhostDB_Default);
+        EXPECT_STREQ(extract.m_photo_file.data(), ghost_defalut_face_list[0].m_path[slot]) << "slot " << slot;
+    }
+    EXPECT_EQ(skills, (std::vector<int>{8, 6, 4, 2, 1, 7, 5}));
+    game->SetSConfigPlay(false);
+    ASSERT_EQ(game->CSeqInit(), 0);
+    for (int slot = 0; slot < clGhost::SLOTS; ++slot) {
+        EXPECT_EQ(game->m_init_status.bLoadFailed[slot], 0) << "slot " << slot;
+        EXPECT_EQ(game->m_init_status.bIsCpu[slot], 0) << "slot " << slot;
+    }
+    game->CSeqEnd();
 }
 
 }  // namespace

@@ -10,8 +10,6 @@
 
 namespace {
 
-using GD = clProtocolGameData;
-
 struct stFiles {
     bool active = true;  // photo permission
     bool photo = true;
@@ -72,18 +70,8 @@ protected:
         mate.m_id = id;
         store.Save(of);
     }
-    // Cabinet pcb announces a nearest player for the current course.
     void Announce(int pcb, clGhostId const& id, bool pin, clDateTime const& date) {
-        GD record;
-        size_t const slot = static_cast<size_t>(Course() - 1);
-        record.set8(GD::NEAR_PIN_USE + slot, 1);
-        record.set8(GD::NEAR_PIN_PPD + slot, pin ? 1 : 0);
-        id.WriteImage(record.data() + GD::NEAR_PIN_ID + 12 * slot);
-        uint64_t const image = static_cast<uint64_t>(date.getImage());
-        record.set32(GD::NEAR_PIN_DATE + 16 * slot, static_cast<uint32_t>(image));
-        record.set32(GD::NEAR_PIN_DATE + 16 * slot + 4, static_cast<uint32_t>(image >> 32));
-        net->setPeerForTest(pcb, true, record);
-        net->setAllow(pcb);
+        GhostSelection::Announce(*net, pcb, id, pin, date);
     }
     void LastPlay(clGhostId const& id, bool pin, int hoursAgo = 1) {
         stGhostLastPlayData last;
