@@ -33,24 +33,9 @@ clDateTime const& TimeOldestLimitNonPinData() {
 }  // namespace
 
 void clGhostManager::remove(clGhostId const& id, int index) {
-    if (id.m_type == clGhostId::TYPE_PPL) {
-        auto const found = m_pimpl->m_pin_player.find(id);
-        if (found == m_pimpl->m_pin_player.end()) {
-            return;
-        }
-        found->second.Remove();
-        m_pimpl->m_pin_player.erase(found);
-        ++m_pimpl->m_pin_changes;
-    } else if (id.m_type == clGhostId::TYPE_NPL && IsIndex(index)) {
-        tGhostNonPinMap& map = m_pimpl->m_non_pin_player[static_cast<size_t>(index)];
-        auto const found = map.find(id);
-        if (found == map.end()) {
-            return;
-        }
-        found->second.Remove(CourseOf(index));
-        map.erase(found);
-        ++m_pimpl->m_non_pin_changes[static_cast<size_t>(index)];
-    }
+    std::vector<std::string> files;
+    remove(&files, id, index);
+    nsGhostRecordFile::RemovePlayer(files);
 }
 
 void clGhostManager::remove(std::vector<std::string>* paths, clGhostId const& id, int index) {

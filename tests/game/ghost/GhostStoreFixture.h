@@ -105,6 +105,15 @@ protected:
         clGhostManager::sm_instance = nullptr;
         clLocale::SetSystemSecondsSource(m_previous);
     }
+    // A player's files written and the player handed to the store, as the after-race save does.
+    void StoreWithFiles(stGhostPinPlayerData const& record) {
+        WritePinFiles(record);
+        store->Save(record);
+    }
+    void StoreWithFiles(stGhostNonPinPlayerData const& record, int index) {
+        WriteNonPinFiles(record, index);
+        store->Save(record, index);
+    }
     // A new store on the same trees, as a restarted cabinet makes it.
     void Restart() {
         store.reset();

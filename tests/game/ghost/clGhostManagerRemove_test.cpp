@@ -129,10 +129,8 @@ TEST_F(GhostStoreTrim, EvictionForSpaceTakesTheOldestOfEachCourseThenTheOldestPi
 TEST_F(GhostStoreTrim, TheRemoveFormsTakeTheIdsTypeAndListTheFilesInOrder) {
     stGhostPinPlayerData const pin = PinPlayer(1, SecondsAgo(10));
     stGhostNonPinPlayerData const nonPin = NonPinPlayer(1, SecondsAgo(10));
-    WritePinFiles(pin);
-    WriteNonPinFiles(nonPin, 2);
-    store->Save(pin);
-    store->Save(nonPin, 2);
+    StoreWithFiles(pin);
+    StoreWithFiles(nonPin, 2);
 
     store->remove(nonPin.GetId(), -1);
     EXPECT_TRUE(store->has(nonPin.GetId(), enGameCourseId_SanFrancisco)) << "a non-PIN id needs its course";
@@ -163,10 +161,8 @@ TEST_F(GhostStoreTrim, TheRemoveFormsTakeTheIdsTypeAndListTheFilesInOrder) {
 TEST_F(GhostStoreTrim, TheCleanUpDeletesExactlyTheOrphanTrailsAndPhotos) {
     stGhostPinPlayerData const pin = PinPlayer(1, SecondsAgo(10));
     stGhostNonPinPlayerData const nonPin = NonPinPlayer(1, SecondsAgo(10));
-    WritePinFiles(pin);
-    WriteNonPinFiles(nonPin, 3);
-    store->Save(pin);
-    store->Save(nonPin, 3);
+    StoreWithFiles(pin);
+    StoreWithFiles(nonPin, 3);
     stGhostPinPlayerData const gonePin = PinPlayer(2, SecondsAgo(10));
     stGhostNonPinPlayerData const goneNonPin = NonPinPlayer(2, SecondsAgo(10));
     std::vector<std::string> const orphans{
@@ -196,8 +192,7 @@ TEST_F(GhostStoreTrim, TheCleanUpDeletesExactlyTheOrphanTrailsAndPhotos) {
 
 TEST_F(GhostStoreTrim, ClearDeletesEveryPlayerAndTheFilesOfItsEightPatterns) {
     stGhostPinPlayerData const pin = PinPlayer(1, SecondsAgo(10));
-    WritePinFiles(pin);
-    store->Save(pin);
+    StoreWithFiles(pin);
     store->Save(NonPinPlayer(1, SecondsAgo(10)), 0);
     stGhostLastPlayData last;
     last.m_id = pin.GetId();
@@ -236,8 +231,7 @@ TEST_F(GhostStoreTrim, ClearDeletesEveryPlayerAndTheFilesOfItsEightPatterns) {
 
 TEST_F(GhostStoreTrim, RemoveAllPhotoKeepsTheRecordsAndTrails) {
     stGhostPinPlayerData const pin = PinPlayer(1, SecondsAgo(10));
-    WritePinFiles(pin);
-    store->Save(pin);
+    StoreWithFiles(pin);
     store->removeAllPhoto();
     std::vector<std::string> const files = PinFiles(pin);
     EXPECT_FALSE(Exists(files.front()));
