@@ -51,7 +51,7 @@ void SetOwnEntryPinAndDummy(clGame& game, clNet* net) {
     clGhostId const dummy(clGhostId::TYPE_DMY, 0);
     clGame::SetDummyGhostId(entry, dummy);
     if (net != nullptr) {
-        net->setJoinPinCode(nullptr);
+        net->setJoinPinCode(reinterpret_cast<char const*>(clGame::GetStGamePlayerPinCode(entry)));
         net->setDummyGhostId(&dummy);
     }
 }

@@ -21,7 +21,8 @@ constexpr int JOIN_TEST_MODE = 30;
 void PrintEntry() {
     clNet const* const net = clNet::getInstance();
     clTestMode const* const testMode = clTestMode::getInstance();
-    int const joinState = net != nullptr ? net->getJoinState(net->getPcbId()) : -1;
+    // What this cabinet publishes, not what came back over the link.
+    int const joinState = net != nullptr ? net->getOwnGameData().getJoinState() : -1;
     std::printf("[TEST] join state %d, coins %d, services %d\n", joinState,
                 testMode != nullptr ? testMode->m_coin_count : 0, testMode != nullptr ? testMode->m_service_count : 0);
     std::fflush(stdout);
