@@ -35,7 +35,10 @@ void clSeqBootThread::Run(void*) {
         net->setJoinState(JOIN_BOOT);
     }
     if (m_load_pending) {
-        if (clGhostManager::getInstance() != nullptr) {
+        // On the fiber's turn: the frame loop stands still while the store loads.
+        if (clGhostManager* const store = clGhostManager::getInstance()) {
+            store->load();
+            store->removeUnuseData();
             sm_store_loaded = true;
         }
         m_load_pending = false;

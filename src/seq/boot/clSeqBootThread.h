@@ -2,8 +2,8 @@
 
 #include "system/clFiber.h"
 
-// The boot, as far as it exists yet: on the first boot of the process it loads the player store
-// and removes what is no longer used, then ends with 0. The checks of the wheel, the camera and
+// The boot, as far as it exists yet: on the first boot after power-on it loads the player store
+// and deletes the files no stored player uses, then ends with 0. The checks of the wheel, the camera and
 // the link and the boot run come with the real boot.
 class clSeqBootThread : public clFiber {
 public:
