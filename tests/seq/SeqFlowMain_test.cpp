@@ -2,6 +2,8 @@
 // turn powers the wheel down, and that nothing a phase leaves alive keeps a fiber slot.
 #include "seq/SeqFlowMain.h"
 
+#include "seq/system/clSeqTestModeWaitThread.h"
+#include "support/RecordingCommandRunner.h"
 #include "game/clGame.h"
 #include "system/clApplication.h"
 #include "system/clFiber.h"
@@ -180,6 +182,20 @@ TEST_F(SeqFlowTable, AFiberAPhaseLeftAliveIsEndedAndItsSlotFreed) {
     EXPECT_EQ(ids.size(), sm_next);
     EXPECT_EQ(0, sm_most_slots_at_boot) << "every boot starts with every slot free";
     EXPECT_EQ(0, clApplication::getInstance()->m_fibers.GetMember());
+}
+
+TEST_F(SeqFlowTable, ALauncherWithEveryFiberSlotTakenRunsTheFrameLoopWithoutAFiberAndReturnsItsId) {
+    ScopedCommandRecorder const recorder;
+    clFiberManager& fibers = clApplication::getInstance()->m_fibers;
+    while (fibers.Launch<clForeverFiber>() != nullptr) {
+    }
+    ASSERT_EQ(clFiberManager::SLOT_COUNT, fibers.GetMember());
+    clApplication::getInstance()->SetNextSeqId(SEQ_ID_TEST_MODE);
+    EXPECT_EQ(SEQ_ID_NONE, SeqTestModeWaitThread());
+    fibers.KillAll();
+    for (int pass = 0; pass < 3; ++pass) {
+        fibers.Run();
+    }
 }
 
 }  // namespace

@@ -11,7 +11,6 @@ public:
 
     void Run(void* argument);
     void Draw() override;
-    int drawnFrames() const { return m_frames; }
 
 private:
     int m_frames = 0;  // frames drawn (main thread)

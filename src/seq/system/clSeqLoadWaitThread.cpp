@@ -29,7 +29,6 @@ clSeqLoadWaitThread::~clSeqLoadWaitThread() {
 
 void clSeqLoadWaitThread::YieldAfterStep() {
     m_cover->update();
-    ++m_turns;
     Yield();
 }
 

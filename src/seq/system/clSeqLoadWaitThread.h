@@ -17,13 +17,11 @@ public:
     ~clSeqLoadWaitThread() override;
     void Run(void* argument);
     void Draw() override;
-    int turns() const { return m_turns; }
 
 private:
     void YieldAfterStep();
 
     std::unique_ptr<clSpriteAnime> m_cover;
-    int m_turns = 0;  // turns taken (fiber)
 };
 
 int SeqLoadWait();

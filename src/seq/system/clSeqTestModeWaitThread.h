@@ -8,10 +8,6 @@ class clSeqTestModeWaitThread : public clFiber {
 public:
     void Run(void* argument);
     void Draw() override {}
-    int drawnFrames() const { return m_drawn; }
-
-private:
-    int m_drawn = 0;
 };
 
 // Launcher: 0, or the id of a watcher that acted in that frame.
