@@ -1,5 +1,5 @@
-// A PIN player's mates: counting them, replacing the dummy ids of players who have since
-// registered a PIN, and the display order of course mates.
+// A PIN player's mates and course mates: adding and counting them, replacing the dummy ids of
+// players who have since registered a PIN, and the display order of course mates.
 #include "game/ghost/clGhostManager.h"
 #include "game/ghost/stGhostPinPlayerData.h"
 #include "game/ghost/stGhostSorter.h"
