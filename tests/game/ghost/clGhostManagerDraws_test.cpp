@@ -237,26 +237,29 @@ TEST_F(CandidateDraws, EveryDefaultRecordCarriesItsRowsPartsPackedByTheRules) {
 }
 
 TEST_F(CandidateDraws, TrailNumbersFollowEachCoursesCycles) {
-    struct stCase {
-        enGameCourseId course;
-        int level;
-        std::vector<int> trails;
+    // Row k of a level takes element k mod n of the level's cycle; element [course - 1][level - 1].
+    std::vector<std::vector<std::vector<int>>> const cycles = {
+        {{1, 2}, {3, 4, 5}, {6, 7, 8}, {9, 10, 11}, {12, 13}, {15, 16}, {17, 18}, {19, 20}},
+        {{1, 2, 3}, {4}, {5, 6, 7, 8}, {9, 10, 11}, {12, 13, 14}, {15, 16}, {17, 18}, {19, 20}},
+        {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11, 12}, {13, 14}, {15, 16}, {17, 18}, {19, 20}},
+        {{1, 2}, {3, 4, 5}, {6, 7}, {8, 9, 10, 11}, {12, 13, 14}, {15, 16}, {17, 18}, {19, 20}},
     };
-    stCase const cases[] = {
-        {CH, 1, {1, 2, 1, 2, 1, 2, 1, 2, 1, 2}},
-        {LO, 2, {4, 4, 4, 4, 4, 4, 4, 4, 4, 4}},
-        {LO, 3, {5, 6, 7, 8, 5, 6, 7, 8, 5, 6}},
-        {enGameCourseId_SanFrancisco, 4, {10, 11, 12, 10, 11, 12, 10, 11, 12, 10}},
-        {enGameCourseId_NewYork, 4, {8, 9, 10, 11, 8, 9, 10, 11, 8, 9}},
-        {enGameCourseId_NewYork, 8, {19, 20, 19, 20, 19, 20, 19, 20, 19, 20}},
-    };
-    for (stCase const& c : cases) {
-        std::vector<int> trails;
-        for (stGhostDefaultPlayerData const& r : store->getDefaultPlayerDataList(c.course, c.level, 10)) {
-            trails.push_back(r.m_trail_number);
+    for (int course = 1; course <= 4; ++course) {
+        for (int level = 1; level <= 8; ++level) {
+            std::vector<int> const& cycle = cycles[static_cast<size_t>(course - 1)][static_cast<size_t>(level - 1)];
+            std::vector<int> expected;
+            for (size_t k = 0; k < 10; ++k) expected.push_back(cycle[k % cycle.size()]);
+            std::vector<int> trails;
+            for (stGhostDefaultPlayerData const& r :
+                 store->getDefaultPlayerDataList(static_cast<enGameCourseId>(course), level, 10)) {
+                trails.push_back(r.m_trail_number);
+            }
+            EXPECT_EQ(expected, trails) << "course " << course << " level " << level;
         }
-        EXPECT_EQ(c.trails, trails) << c.course << " level " << c.level;
     }
+    std::vector<int> london3;
+    for (stGhostDefaultPlayerData const& r : store->getDefaultPlayerDataList(LO, 3, 10)) london3.push_back(r.m_trail_number);
+    EXPECT_EQ((std::vector<int>{5, 6, 7, 8, 5, 6, 7, 8, 5, 6}), london3);
 }
 
 TEST(CandidateDrawsLinked, StoresWithTheSameRecordsAndSeedsGiveTheSameLists) {
