@@ -270,6 +270,8 @@ void stGhostPinPlayerData::AddCourseMate(std::vector<clGhostId>& ids, int course
     if (course < 0 || course >= COURSES) return;
     auto& table = m_course_mate[static_cast<size_t>(course)];
     for (clGhostId& id : ids) {
+        // The invalid id marks blank entries: counting it would stamp a race onto a blank one.
+        if (id == clGhostId()) continue;
         clGhostId holder;
         if (id.m_type == clGhostId::TYPE_DMY && FindDummyHolder(id, holder)) {
             if (GetCourseMateIndex(holder, course) >= 0) continue;

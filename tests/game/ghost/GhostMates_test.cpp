@@ -173,6 +173,13 @@ TEST_F(GhostMates, ACourseMateMetAgainCountsTwiceWithANewDateInItsPlace) {
     EXPECT_EQ(-1, own.GetCourseMateIndex(Ppl(5), 4));
 }
 
+TEST_F(GhostMates, AnInvalidIdCountsNoRaceOnABlankCourseEntry) {
+    std::vector<clGhostId> ids{clGhostId()};
+    own.AddCourseMate(ids, 0);
+    EXPECT_EQ(0u, own.m_course_mate[0][0].m_count);
+    EXPECT_EQ(0, own.GetCourseMateBlankIndex(0));
+}
+
 TEST_F(GhostMates, AFullCourseReplacesAPlayerNoLongerStoredFirst) {
     FillChicagoWithStoredMates();
     own.m_course_mate[0][5].m_id = Ppl(999);  // deleted since
