@@ -17,6 +17,7 @@
 #include "toolkit/AnmWriter.h"
 #include "toolkit/ShaderSources.h"
 
+#include "support/BenchRaceCars.h"
 #include "support/BenchWindow.h"
 
 #include <GL/glew.h>
@@ -73,21 +74,9 @@ public:
         new clLineManager(enGameCourseId_Chicago);
         new clEffectManager(enGameCourseId_Chicago);
         for (int i = 0; i < clGame::ENTRY_COUNT; ++i) {
-            game->m_entry[i].m_player = i == 0 ? enGamePlayer_Own : enGamePlayer_Ghost;
-            game->m_entry[i].m_racing = true;
             // Rivals from 50 m behind to 50 m ahead, alternating sides.
-            float const z = static_cast<float>(i * 10 - 50);
-            float const x = i % 2 == 0 ? -3.0f : 3.0f;
-            game->m_info_play.fDistance[i] = 1000.0f - z;
-            clLineManager::stPoint point;
-            point.m_pos[0] = x;
-            point.m_pos[2] = -z;
-            clLineManager::getInstance()->setPointData(i, point);
-            SInfoCarDisp disp;
-            disp.mBody = clMatrix44f::Identity();
-            disp.mBody[12] = x;
-            disp.mBody[14] = -z;
-            game->m_car_param.SetSInfoCarDisp(static_cast<enGameEntry>(i), disp);
+            PlaceBenchCar(*game, i, i == 0 ? enGamePlayer_Own : enGamePlayer_Ghost, i % 2 == 0 ? -3.0f : 3.0f,
+                          static_cast<float>(i * 10 - 50));
         }
         clMatrix44f view;
         clMatrix44f projection;

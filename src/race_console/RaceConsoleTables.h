@@ -98,6 +98,50 @@ constexpr int ANIME_TIME = 22;
 constexpr int ANIME_START = 29;
 constexpr std::array<int, 4> ANIME_CITY{32, 33, 31, 30};  // courses 1 Chicago, 2 London, 3 San Francisco, 4 New York
 
+// The road signs: the shadow and the face placeholder on the caution sheet; the face's UV row per
+// sign id 0 to 14.
+constexpr std::array<tReplace, 2> CAUTION_REPLACE_TABLE{{{601, 281}, {600, 264}}};
+constexpr int SIGN_FACE_IMAGE = 600;
+constexpr int CAUTION_SHEET = 66;
+constexpr std::array<int, 15> SIGN_FACE_UV{1, 270, 271, 272, 273, 266, 267, 268, 269, 264, 265, 274, 275, 276, 277};
+constexpr int CORNER_GUIDE_SOUND = 34;
+
+// The finish banner's two flashes.
+constexpr std::array<tReplace, 2> FINISH_REPLACE_TABLE{{{1055, 329}, {1180, 330}}};
+// The finishing position's pictures by rank 0 (first) to 7: the place, its added light, its blur.
+constexpr std::array<int, 8> FINISH_POS_IMAGES{118, 119, 120, 121, 122, 123, 124, 125};
+constexpr std::array<int, 8> FINISH_POS_ADD_IMAGES{269, 270, 271, 272, 273, 274, 275, 276};
+constexpr std::array<int, 8> FINISH_POS_BLUR_IMAGES{366, 367, 368, 369, 370, 371, 372, 373};
+
+// The nitro gauge: its frame, the flame over the burning shot, and each shot.
+constexpr std::array<tReplace, 14> NITRO_LAYOUT_REPLACE_TABLE{{{168, 191}, {141, 183}, {285, 182}, {217, 184},
+                                                               {603, 192}, {604, 193}, {605, 194}, {606, 195},
+                                                               {607, 196}, {608, 197}, {216, 185}, {220, 186},
+                                                               {219, 187}, {218, 188}}};
+constexpr std::array<tReplace, 21> NITRO_FIRE_REPLACE_TABLE{
+    {{236, 320}, {295, 300}, {296, 301}, {297, 302}, {298, 303}, {299, 304}, {300, 305}, {301, 306},
+     {302, 307}, {303, 308}, {304, 309}, {305, 310}, {306, 311}, {307, 312}, {308, 313}, {309, 314},
+     {310, 315}, {311, 316}, {312, 317}, {313, 318}, {237, 319}}};
+constexpr std::array<tReplace, 8> NITRO_PART_REPLACE_TABLE{
+    {{285, 182}, {603, 192}, {604, 193}, {605, 194}, {606, 195}, {607, 196}, {608, 197}, {284, 181}}};
+constexpr int NITRO_FULL_IMAGE = 285;   // a shot in stock
+constexpr int NITRO_EMPTY_IMAGE = 284;  // a used shot
+constexpr int NITRO_SHOTS = 3;
+constexpr float NITRO_SHOT_STEP = 60.0f;  // px between the shots
+
+// The race's music: two tracks per course 1 to 4, alternating from race to race; and the voices
+// after the goal (two for a win, two for the other places).
+constexpr std::array<int, 8> RACE_BGM{5, 6, 7, 8, 3, 4, 1, 2};
+constexpr int FINISH_MUSIC = 9;
+constexpr std::array<int, 4> FINISH_VOICE{208, 209, 210, 211};
+
+constexpr int ANIME_FINISH = 8;
+constexpr int ANIME_FINISH_POS = 9;
+constexpr int ANIME_CAUTION = 10;
+constexpr int ANIME_NITRO = 14;
+constexpr int ANIME_NITRO_FIRE = 15;
+constexpr int ANIME_NITRO_PART = 16;
+
 // A distance in the engine's float truncated toward zero to an int: the engine leaves the largest
 // float (or, in a broken record, a NaN) where it has no distance, so saturate first.
 inline int SaturatedTruncate(double value) {

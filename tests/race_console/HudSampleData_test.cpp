@@ -12,6 +12,7 @@
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -40,6 +41,16 @@ std::vector<stSegment> const PLAYED = {
     {30, 0, 0},             {31, 0, 1},             {31, 0, 0},             {32, 0, 1},
     {32, 0, 0},             {33, 0, 1},             {33, 0, 0},             {ANIME_POS, 0, 60},
     {ANIME_POS, 121, 20},   {ANIME_POS, 151, 20},   {ANIME_POS, 180, 20},
+    // Signs, finish, finishing position and the nitro gauge.
+    {ANIME_CAUTION, 0, 1},  {ANIME_CAUTION, 0, 98},  {ANIME_CAUTION, 100, 98}, {ANIME_CAUTION, 200, 98},
+    {ANIME_CAUTION, 300, 60}, {ANIME_CAUTION, 360, 30}, {ANIME_FINISH, 0, 0}, {ANIME_FINISH_POS, 0, 0},
+    {ANIME_FINISH_POS, 0, 100}, {ANIME_FINISH_POS, 300, 100}, {ANIME_NITRO, 0, 60}, {ANIME_NITRO, 331, 60},
+    {ANIME_NITRO, 60, 60},  {ANIME_NITRO, 180, 30},  {ANIME_NITRO, 210, 60},  {ANIME_NITRO, 270, 30},
+    {ANIME_NITRO, 300, 30}, {ANIME_NITRO_FIRE, 0, 0}, {ANIME_NITRO_PART, 0, 120}, {ANIME_NITRO_PART, 60, 60},
+    {ANIME_NITRO_PART, 180, 30}, {ANIME_NITRO_PART, 210, 60}, {ANIME_NITRO_PART, 480, 30},
+    {ANIME_NITRO_PART, 510, 60}, {ANIME_NITRO_PART, 330, 30}, {ANIME_NITRO_PART, 360, 60},
+    {ANIME_NITRO_PART, 270, 20}, {ANIME_NITRO_PART, 120, 60}, {ANIME_NITRO_PART, 570, 30},
+    {ANIME_NITRO_PART, 420, 30}, {ANIME_NITRO_PART, 300, 30}, {ANIME_NITRO_PART, 450, 30},
 };
 
 template <std::size_t N>
@@ -63,6 +74,14 @@ std::map<int, std::vector<int>> Replaced() {
         {ANIME_POS, Placeholders(POS_REPLACE_TABLE)},
     };
     replaced[ANIME_METER].push_back(NEEDLE_PLACE_IMAGE);
+    replaced[ANIME_CAUTION] = Placeholders(CAUTION_REPLACE_TABLE);
+    replaced[ANIME_FINISH] = Placeholders(FINISH_REPLACE_TABLE);
+    replaced[ANIME_FINISH_POS] = {FINISH_REPLACE_TABLE[0].first, FINISH_POS_IMAGES[0], FINISH_POS_ADD_IMAGES[0],
+                                  FINISH_POS_BLUR_IMAGES[0], FINISH_POS_IMAGES[1], FINISH_POS_ADD_IMAGES[1],
+                                  FINISH_POS_BLUR_IMAGES[1]};
+    replaced[ANIME_NITRO] = Placeholders(NITRO_LAYOUT_REPLACE_TABLE);
+    replaced[ANIME_NITRO_FIRE] = Placeholders(NITRO_FIRE_REPLACE_TABLE);
+    replaced[ANIME_NITRO_PART] = Placeholders(NITRO_PART_REPLACE_TABLE);
     // The stage table serves all four intros: each intro holds the rows of its own city's atlas.
     std::map<int, int> const cityAtlas{{32, 784}, {33, 727}, {31, 382}, {30, 381}};
     for (auto const& city : cityAtlas) {
@@ -132,28 +151,33 @@ bool RunStep(std::string const& name, std::string const& root) {
     return false;
 }
 
+// The cells of the sheet's row that starts with the item ("Name": the titles).
+std::vector<std::string> SheetCells(std::string const& sheet, std::string const& item) {
+    std::vector<std::string> row;
+    std::size_t const at = sheet.find("\n" + item + ",");
+    if (at == std::string::npos) return row;
+    std::string const line = sheet.substr(at + 1, sheet.find('\r', at + 1) - at - 1);
+    std::stringstream in(line);
+    for (std::string cell; std::getline(in, cell, ',');) row.push_back(cell);
+    return row;
+}
+
+int SheetColumn(std::vector<std::string> const& titles, std::string const& title) {
+    for (std::size_t i = 0; i < titles.size(); ++i) {
+        if (titles[i] == title) return static_cast<int>(i);
+    }
+    return -1;
+}
+
 // "se_course" and the cell right of it fall inside the intros; the three voice frames rise and
 // fall where the start animation shows READY, SET and GO.
 TEST(HudSampleData, TheSheetsSoundFramesFallWhereTheAnimationsShowTheirWords) {
     TempDir dir;
     ASSERT_TRUE(RunStep("tables_menu_param", dir.path()));
     std::string const sheet = ReadFile(boost::filesystem::path(dir.path()) / "data/csv/adjust_2d/menu_param.csv");
-    auto cells = [&](std::string const& item) {
-        std::vector<std::string> row;
-        std::size_t const at = sheet.find("\n" + item + ",");
-        if (at == std::string::npos) return row;
-        std::string const line = sheet.substr(at + 1, sheet.find('\r', at + 1) - at - 1);
-        std::stringstream in(line);
-        for (std::string cell; std::getline(in, cell, ',');) row.push_back(cell);
-        return row;
-    };
+    auto cells = [&](std::string const& item) { return SheetCells(sheet, item); };
     std::vector<std::string> const titles = cells("Name");
-    auto column = [&](std::string const& title) {
-        for (std::size_t i = 0; i < titles.size(); ++i) {
-            if (titles[i] == title) return static_cast<int>(i);
-        }
-        return -1;
-    };
+    auto column = [&](std::string const& title) { return SheetColumn(titles, title); };
     std::vector<std::string> const ready = cells("RaceReady");
     int const se = column("se_course");
     ASSERT_GE(se, 0);
@@ -179,6 +203,31 @@ TEST(HudSampleData, TheSheetsSoundFramesFallWhereTheAnimationsShowTheirWords) {
     }
 }
 
+TEST(HudSampleData, TheSignSheetsFramesLieInsideTheirColoursSegments) {
+    TempDir dir;
+    ASSERT_TRUE(RunStep("tables_menu_param", dir.path()));
+    std::string const sheet = ReadFile(boost::filesystem::path(dir.path()) / "data/csv/adjust_2d/menu_param.csv");
+    std::vector<std::string> const titles = SheetCells(sheet, "Name");
+    std::vector<std::string> const values = SheetCells(sheet, "Sign2D");
+    struct stColour {
+        char const* title;
+        int first;
+        int last;
+    };
+    for (stColour const c : {stColour{"sign_blue_frame", 0, 97}, stColour{"sign_yellow_frame", 100, 197},
+                             stColour{"sign_red_frame", 200, 297}, stColour{"sign_exclamation_frame", 300, 359}}) {
+        int const column = SheetColumn(titles, c.title);
+        ASSERT_GE(column, 0) << c.title;
+        ASSERT_LT(column, static_cast<int>(values.size())) << c.title;
+        int const frame = std::stoi(values[static_cast<std::size_t>(column)]);
+        EXPECT_GE(frame, c.first) << c.title;
+        EXPECT_LE(frame, c.last) << c.title;
+    }
+    int const spurt = SheetColumn(titles, "spurt_feet");
+    ASSERT_GE(spurt, 0);
+    EXPECT_EQ("2000", SheetCells(sheet, "race_console").at(static_cast<std::size_t>(spurt)));
+}
+
 TEST(HudSampleData, TwoRunsWriteTheSameBytes) {
     TempDir a;
     TempDir b;
@@ -193,6 +242,32 @@ TEST(HudSampleData, TwoRunsWriteTheSameBytes) {
         ++files;
     }
     EXPECT_GT(files, 100);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HudSampleData, EveryShotSegmentShowsWhatItsStateMeans) {
+    stHudAnmFile const file = stHudAnmFile::Read(nsDataGen::HudAnimationFile(ANIME_NITRO_PART));
+    ASSERT_GE(file.frames, 600);
+    enum emShows { STOCK, BURNING, USED };
+    struct stRun {
+        int first;
+        int last;
+        emShows shows;
+    };
+    for (stRun const r : {stRun{0, 119, STOCK}, stRun{120, 179, USED}, stRun{180, 269, BURNING},
+                          stRun{270, 289, USED}, stRun{300, 329, STOCK}, stRun{330, 449, USED},
+                          stRun{450, 479, USED}, stRun{480, 599, STOCK}}) {
+        for (int f = r.first; f <= r.last; ++f) {
+            EXPECT_EQ(r.shows != USED, file.shows(f, NITRO_FULL_IMAGE)) << f;
+            EXPECT_EQ(r.shows == USED, file.shows(f, NITRO_EMPTY_IMAGE)) << f;
+            for (int highlight = 603; highlight <= 608; ++highlight) {
+                EXPECT_EQ(r.shows == BURNING, file.shows(f, highlight)) << f << " " << highlight;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -82,6 +82,13 @@ std::vector<stCellRows> const HUD_CELLS = {
     {276, 276, emCell::TEXT, {"276"}, {240, 240, 240, 255}, BLACK},
     {277, 277, emCell::TEXT, {"277"}, {240, 240, 240, 255}, BLACK},
     {321, 328, emCell::TEXT, {"LV1", "LV2", "LV3", "LV4", "LV5", "LV6", "LV7", "LV8"}, {96, 64, 0, 255}, WHITE},
+    // The nitro shots: used, in stock, the gauge and its label, the highlights and the flame.
+    {181, 181, emCell::TEXT, {"EMPTY"}, {40, 40, 40, 255}, {128, 128, 128, 255}},
+    {182, 182, emCell::TEXT, {"N2O"}, {0, 160, 255, 255}, WHITE},
+    {183, 183, emCell::TEXT, {"NITRO"}, CELL_FILL, WHITE},
+    {191, 191, emCell::TEXT, {"GAUGE"}, {24, 24, 64, 255}, {96, 96, 160, 255}},
+    {192, 197, emCell::TEXT, {"*"}, {255, 255, 160, 255}, BLACK},
+    {300, 320, emCell::TEXT, {"FIRE"}, {255, 96, 0, 255}, {255, 255, 0, 255}},
 };
 
 std::vector<int> const ATLASES{63, 64, 65, 66, 67, 68, 187, 199, 381, 382, 727, 784};
@@ -101,6 +108,11 @@ std::map<int, int> MappedImages() {
     add(START_REPLACE_TABLE);
     add(STAGE_REPLACE_TABLE);
     add(POS_REPLACE_TABLE);
+    add(CAUTION_REPLACE_TABLE);
+    add(FINISH_REPLACE_TABLE);
+    add(NITRO_LAYOUT_REPLACE_TABLE);
+    add(NITRO_FIRE_REPLACE_TABLE);
+    add(NITRO_PART_REPLACE_TABLE);
     images.emplace(NEEDLE_REPLACE.second, NEEDLE_REPLACE.first);
     return images;
 }
@@ -404,7 +416,8 @@ stHudAnime CityAnime(int number) {
         float const x = 200.0f + 480.0f * static_cast<float>(i % 2);
         float const y = 80.0f + 130.0f * static_cast<float>(i / 2);
         a.pieces.push_back({r.first, x - 120.0f, y, 0, 29, 1.0f, 4.0f});
-        a.pieces.push_back({r.first, x, y, 30, 119});
+        // Gone at the last frame: the intro holds it while the start animation plays under it.
+        a.pieces.push_back({r.first, x, y, 30, 118});
         ++i;
     }
     return a;
@@ -439,6 +452,110 @@ stHudAnime PosAnime() {
     return a;
 }
 
+// The road sign: face and shadow in each colour's segment (blue 0-97, yellow 100-197, red 200-297),
+// the exclamation's loop 300-359 blinking and its closing 360-389 leaving upwards.
+stHudAnime CautionAnime() {
+    stHudAnime a{ANIME_CAUTION, 390, {}};
+    float const x = 580;
+    float const y = 150;
+    for (int start : {0, 100, 200}) {
+        a.pieces.push_back({601, x + 10, y + 10, start, start + 97, 2.0f});
+        a.pieces.push_back({SIGN_FACE_IMAGE, x, y - 40, start, start + 9, 2.0f, 0.0f, 4.0f});
+        a.pieces.push_back({SIGN_FACE_IMAGE, x, y, start + 10, start + 97, 2.0f});
+    }
+    a.pieces.push_back({601, x + 10, y + 10, 300, 359, 2.0f});
+    a.pieces.push_back({SIGN_FACE_IMAGE, x, y, 300, 359, 2.0f, 0.0f, 0.0f, 8});
+    a.pieces.push_back({601, x + 10, y + 10, 360, 389, 2.0f, 0.0f, -6.0f});
+    a.pieces.push_back({SIGN_FACE_IMAGE, x, y, 360, 389, 2.0f, 0.0f, -6.0f});
+    return a;
+}
+
+// The finish banner: the two flashes grow and stay.
+stHudAnime FinishAnime() {
+    stHudAnime a{ANIME_FINISH, 120, {}};
+    a.pieces.push_back({1055, 440, 260, 0, 29, 1.0f, 0.0f, 0.0f, 4});
+    a.pieces.push_back({1055, 440, 260, 30, 119, 2.0f});
+    a.pieces.push_back({1180, 500, 290, 10, 119, 1.5f});
+    return a;
+}
+
+// The finishing position: the other places' cut 0-99 and first place's 300-399, each the place's
+// blur, picture and added light, dropping in and staying.
+stHudAnime FinishPositionAnime() {
+    stHudAnime a{ANIME_FINISH_POS, 400, {}};
+    auto cut = [&](int start, int picture, int add, int blur) {
+        a.pieces.push_back({blur, 420, 200 - 60, start, start + 19, 1.0f, 0.0f, 3.0f});
+        a.pieces.push_back({blur, 420, 200, start + 20, start + 99});
+        a.pieces.push_back({picture, 600, 340, start + 20, start + 99});
+        a.pieces.push_back({add, 560, 480, start + 40, start + 99, 1.0f, 0.0f, 0.0f, 10});
+    };
+    cut(0, FINISH_POS_IMAGES[1], FINISH_POS_ADD_IMAGES[1], FINISH_POS_BLUR_IMAGES[1]);
+    cut(300, FINISH_POS_IMAGES[0], FINISH_POS_ADD_IMAGES[0], FINISH_POS_BLUR_IMAGES[0]);
+    a.pieces.push_back({FINISH_REPLACE_TABLE[0].first, 360, 340, 300, 319, 1.0f});
+    return a;
+}
+
+// The nitro gauge's frame: the PIN entrance 0-59 and the single-shot one 331-390 slide in; idle
+// 60-119, burn start 180-209, burning 210-269 with the highlights, burn end 270-299, gone 300-329.
+constexpr float NITRO_X = 40.0f;
+constexpr float NITRO_Y = 600.0f;
+
+stHudAnime NitroAnime() {
+    stHudAnime a{ANIME_NITRO, 391, {}};
+    for (int start : {0, 331}) {
+        a.pieces.push_back({168, NITRO_X - 120, NITRO_Y, start, start + 59, 1.6f, 2.0f});
+        a.pieces.push_back({141, NITRO_X - 120, NITRO_Y - 40, start, start + 59, 0.5f, 2.0f});
+    }
+    for (auto const& run : {std::pair<int, int>{60, 299}}) {
+        a.pieces.push_back({168, NITRO_X, NITRO_Y, run.first, run.second, 1.6f});
+        a.pieces.push_back({141, NITRO_X, NITRO_Y - 40, run.first, run.second, 0.5f});
+    }
+    for (int k = 0; k < 6; ++k) {
+        a.pieces.push_back({603 + k, NITRO_X + 30.0f * static_cast<float>(k), NITRO_Y - 30, 210 + 10 * k,
+                            219 + 10 * k, 0.25f});
+    }
+    a.pieces.push_back({168, NITRO_X, NITRO_Y, 300, 329, 1.6f, 0.0f, 8.0f});
+    AddRest(a.pieces, NITRO_LAYOUT_REPLACE_TABLE, NITRO_X + 220, NITRO_Y + 110, a.frames);
+    return a;
+}
+
+// The flame: its start, the nineteen flame pictures one a frame, its end.
+stHudAnime NitroFireAnime() {
+    stHudAnime a{ANIME_NITRO_FIRE, 40, {}};
+    float const x = NITRO_X + 20.0f;
+    float const y = NITRO_Y - 10.0f;
+    a.pieces.push_back({236, x, y, 0, 9, 0.5f});
+    for (int k = 0; k <= 18; ++k) a.pieces.push_back({295 + k, x, y, 10 + k, 10 + k, 0.5f});
+    a.pieces.push_back({237, x, y, 29, 38, 0.5f});  // and gone at the last frame
+    return a;
+}
+
+// One shot: in every segment the icon of what the state means: the full icon in stock, the full
+// icon large with the highlights while burning, the empty icon when used; gone segments sink.
+stHudAnime NitroPartAnime() {
+    stHudAnime a{ANIME_NITRO_PART, 600, {}};
+    float const x = NITRO_X + 20.0f;
+    float const y = NITRO_Y + 40.0f;
+    auto stock = [&](int from, int to) { a.pieces.push_back({NITRO_FULL_IMAGE, x, y, from, to, 0.5f}); };
+    auto used = [&](int from, int to) { a.pieces.push_back({NITRO_EMPTY_IMAGE, x, y, from, to, 0.5f}); };
+    auto burning = [&](int from, int to) {
+        a.pieces.push_back({NITRO_FULL_IMAGE, x - 6, y - 5, from, to, 0.6f});
+        for (int k = 0; k < 6; ++k) {
+            a.pieces.push_back({603 + k, x, y - 24, from, to, 0.2f, 0.0f, 0.0f, 0});
+        }
+    };
+    stock(0, 119);      // entrance and idle
+    used(120, 179);     // used after a burn
+    burning(180, 269);  // burn starts, burning
+    used(270, 289);     // just burnt out
+    a.pieces.push_back({NITRO_FULL_IMAGE, x, y, 300, 329, 0.5f, 0.0f, 4.0f});  // gone, in stock
+    used(330, 419);     // used while another burns
+    used(420, 449);     // used after a burn
+    a.pieces.push_back({NITRO_EMPTY_IMAGE, x, y, 450, 479, 0.5f, 0.0f, 4.0f});  // gone, used
+    stock(480, 599);    // in stock while another burns and after a burn
+    return a;
+}
+
 std::vector<stHudAnime> HudAnimations() {
     return {TimeAnime(),
             BannerAnime(ANIME_KEEP, 134, {171, 172, 173, 174, 175, 176, 177, 178}),
@@ -452,7 +569,13 @@ std::vector<stHudAnime> HudAnimations() {
             CityAnime(30),
             CityAnime(31),
             CityAnime(32),
-            CityAnime(33)};
+            CityAnime(33),
+            CautionAnime(),
+            FinishAnime(),
+            FinishPositionAnime(),
+            NitroAnime(),
+            NitroFireAnime(),
+            NitroPartAnime()};
 }
 
 std::string AnimationBytes(stHudAnime const& a) {

@@ -27,6 +27,11 @@ std::vector<stMenuParamRow> const MENU_PARAM_ROWS = {
     {"RaceReadyVoice", {{"voice_ready_frame", "30"}, {"voice_set_frame", "90"}, {"voice_go_frame", "150"}}},
     // The photo shot counts down from 5 seconds.
     {"FotaviShot", {{"start_count", "5"}}},
+    // The last spurt starts when a car comes within this many feet of the goal.
+    {"race_console", {{"spurt_feet", "2000"}}},
+    // The corner-guide sound's first frames inside each colour's segment of the sign animation.
+    {"Sign2D",
+     {{"sign_blue_frame", "10"}, {"sign_yellow_frame", "110"}, {"sign_red_frame", "210"}, {"sign_exclamation_frame", "300"}}},
 };
 
 std::string MenuParamSheet(std::vector<stMenuParamRow> const& rows) {
