@@ -16,7 +16,7 @@ out=build/fuzz
 mkdir -p "$out/corpus_$target"
 libs=()
 sources=(src/draw/clModelFileCheck.cpp src/draw/clFilePool.cpp src/draw/clFileCacheLookup.cpp
-         src/draw/clModel.cpp src/draw/clMotion.cpp src/draw/clKITEXDDS.cpp)
+         src/draw/clKITEXDDS.cpp src/common/clReportOnce.cpp)
 case "$target" in
     anm) sources=(src/common/stSpriteAnimeHeader.cpp) ;;
     lan) sources=(src/common/lan/clLanFrameReader.cpp src/common/lan/clLanBuffer.cpp src/common/PrintFormat.cpp) ;;
