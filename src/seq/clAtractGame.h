@@ -8,7 +8,7 @@
 // a demo choice drawn at random.
 //
 // Stand-in until the attract loop exists: it keeps those values, the live-camera flag, the
-// challengers flag and the attract movies' photo set.
+// challengers flag, the attract movies' photo set and the finish camera's last target point.
 class clAtractGame : public teSingleton<clAtractGame> {
 public:
     explicit clAtractGame(int32_t demoChoice);
@@ -19,4 +19,5 @@ public:
     bool m_camera = false;  // the live camera page is showing
     bool m_challengers = false;  // the waiting-for-challengers page ended; read by the attract loop
     int32_t m_photo_set = 0;  // which of the eight photo sets the first attract movie shows
+    float m_finish_target[3] = {};  // the finish camera's target point of the last race (display units)
 };
