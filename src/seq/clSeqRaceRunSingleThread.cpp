@@ -215,6 +215,12 @@ void clSeqRaceRunSingleThread::Start() {
 
 bool clSeqRaceRunSingleThread::Frame() {
     clGame& game = *clGame::getInstance();
+    // The developer's way out of the free run: the window closed, Escape, q or a stop signal.
+    clInputDevice const* const quit = clInputDevice::getInstance();
+    if (quit != nullptr && quit->isExit()) {
+        if (clApplication* const application = clApplication::getInstance()) application->SetNextSeqId(SEQ_ID_QUIT);
+        return true;
+    }
     --m_perf_frames;
     if (sm_engine_step != nullptr) {
         sm_engine_step(*m_input);

@@ -1,3 +1,4 @@
+#include "support/RunningGame.h"
 #include "support/SampleTree.h"
 #include "support/TempDir.h"
 
@@ -19,12 +20,9 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 constexpr char STANDBY_LINE[] = "[SEQ] standby: close the window, press Escape or q, or Ctrl-C to quit";
 constexpr char CLOCK_LINE[] = "[CMD] not a cabinet, skipped: su -c 'hwclock --hctosys'";
@@ -33,138 +31,6 @@ constexpr char PAGE_CACHE_LINE[] =
     "[CMD] not a cabinet, skipped: su -c 'sysctl -w vm.drop_caches=3 > /dev/null'\\n";
 constexpr char SHUTDOWN_LINE[] = "[MAIN] shutdown finished";
 constexpr char DISPLAY_LOST_LINE[] = "[MAIN] the display went away: the game ends";
-
-// The game's program running in a run directory of its own over the sample tree, its standard
-// output and error read line by line through one pipe.
-class clRunningGame {
-public:
-    // `display`: the X display to play on instead of the test's own (empty: the test's).
-    explicit clRunningGame(std::string const& directory, std::string const& display = "") {
-        // The child's environment is made before the fork: never a cabinet (no shell command of
-        // the game is run), and no leak report of a sanitizer build, whose SDL and X libraries
-        // keep allocations of their own.
-        std::vector<std::string> variables;
-        for (char** entry = environ; *entry != nullptr; ++entry) {
-            std::string const variable = *entry;
-            bool const replaced = !display.empty() && variable.rfind("DISPLAY=", 0) == 0;
-            if (variable.rfind("GAME_CABINET=", 0) != 0 && variable.rfind("ASAN_OPTIONS=", 0) != 0 &&
-                variable.rfind("GAME_VIRTUAL_DISPLAY=", 0) != 0 && !replaced) {
-                variables.push_back(variable);
-            }
-        }
-        variables.emplace_back("ASAN_OPTIONS=detect_leaks=0");
-        if (!display.empty()) {
-            variables.push_back("DISPLAY=" + display);
-        }
-        std::vector<char*> envp;
-        for (std::string& variable : variables) {
-            envp.push_back(variable.data());
-        }
-        envp.push_back(nullptr);
-        char arg0[] = "./a.elf";
-        char arg1[] = "-nosync";
-        char* argv[] = {arg0, arg1, nullptr};
-
-        int ends[2];
-        if (pipe(ends) != 0) {
-            return;
-        }
-        m_pid = fork();
-        if (m_pid == 0) {
-            close(ends[0]);
-            dup2(ends[1], STDOUT_FILENO);
-            dup2(ends[1], STDERR_FILENO);
-            close(ends[1]);
-            if (chdir(directory.c_str()) == 0) {
-                execve(GAME_PROGRAM, argv, envp.data());
-            }
-            _exit(127);
-        }
-        close(ends[1]);
-        m_output = ends[0];
-    }
-
-    ~clRunningGame() {
-        if (m_pid > 0 && m_status < 0) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-        }
-        if (m_output >= 0) {
-            close(m_output);
-        }
-    }
-
-    bool started() const { return m_pid > 0 && m_output >= 0; }
-
-    // Reads until a whole line equal to wanted has arrived, the output ends or the deadline passes.
-    bool waitForLine(std::string const& wanted, std::chrono::seconds limit) {
-        Clock::time_point const deadline = Clock::now() + limit;
-        while (std::find(m_lines.begin(), m_lines.end(), wanted) == m_lines.end()) {
-            if (!readSome(deadline)) {
-                return false;
-            }
-        }
-        return true;
-    }
-
-    // Reads to the end of the output and collects the exit status; -1 when the game did not end
-    // in time.
-    int waitForEnd(std::chrono::seconds limit) {
-        Clock::time_point const deadline = Clock::now() + limit;
-        while (readSome(deadline)) {
-        }
-        if (!m_ended) {
-            return -1;
-        }
-        int status = 0;
-        if (waitpid(m_pid, &status, 0) == m_pid) {
-            m_status = status;
-        }
-        return m_status;
-    }
-
-    void signal(int number) const { kill(m_pid, number); }
-    std::vector<std::string> const& lines() const { return m_lines; }
-
-private:
-    // One read of whatever arrived; false at the end of the output or at the deadline.
-    bool readSome(Clock::time_point deadline) {
-        if (m_ended) {
-            return false;
-        }
-        auto const left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0) {
-            return false;
-        }
-        pollfd wait{m_output, POLLIN, 0};
-        int const ready = poll(&wait, 1, static_cast<int>(left.count()));
-        if (ready < 0 && errno == EINTR) {
-            return true;
-        }
-        if (ready <= 0) {
-            return false;
-        }
-        char bytes[4096];
-        ssize_t const n = read(m_output, bytes, sizeof bytes);
-        if (n <= 0) {
-            m_ended = true;
-            return false;
-        }
-        m_pending.append(bytes, static_cast<std::size_t>(n));
-        for (std::size_t end = m_pending.find('\n'); end != std::string::npos; end = m_pending.find('\n')) {
-            m_lines.push_back(m_pending.substr(0, end));
-            m_pending.erase(0, end + 1);
-        }
-        return true;
-    }
-
-    pid_t m_pid = -1;
-    int m_output = -1;
-    int m_status = -1;
-    bool m_ended = false;
-    std::string m_pending;
-    std::vector<std::string> m_lines;
-};
 
 // The game ends by itself within a minute with the exit status and the last line given, never
 // through a signal.
