@@ -50,16 +50,7 @@ void Trace(char const* step) {
     if (clRaceScene::sm_trace != nullptr) clRaceScene::sm_trace(step);
 }
 
-// The machine configuration; without one (a scene in a tool), the values of a missing file.
-clConfig const& Config() {
-    if (clConfig const* const config = clConfig::getInstance()) return *config;
-    static clConfig const* const defaults = [] {
-        clConfig* const made = new clConfig();
-        clConfig::sm_instance = nullptr;  // a stand-in, not the machine's configuration
-        return made;
-    }();
-    return *defaults;
-}
+clConfig const& Config() { return clConfig::getInstanceOrDefaults(); }
 
 void SetLamps(unsigned char mask, bool on) {
     clKickback* const lamps = clKickback::getInstance();

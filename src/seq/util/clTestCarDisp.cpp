@@ -227,16 +227,7 @@ constexpr float SPARK_SPEED_SCALE = 0.03f;
 constexpr float NO_CONTACT = 0.0001f;
 constexpr int BURNOUT_ORDER[7] = {1, 2, 5, 3, 6, 4, 7};
 
-// The machine configuration; without one (a scene in a tool), the values of a missing file.
-clConfig const& TestConfig() {
-    if (clConfig const* const config = clConfig::getInstance()) return *config;
-    static clConfig const* const defaults = [] {
-        clConfig* const made = new clConfig();
-        clConfig::sm_instance = nullptr;  // a stand-in, not the machine's configuration
-        return made;
-    }();
-    return *defaults;
-}
+clConfig const& TestConfig() { return clConfig::getInstanceOrDefaults(); }
 
 // A point of the car's frame (row 0 lateral, row 1 up, row 2 forward, translation) in the world.
 clVector3f Transform(clMatrix44f const& m, clVector3f const& local) {

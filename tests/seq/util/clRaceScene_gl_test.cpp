@@ -17,6 +17,7 @@
 #include "game/clLineManager.h"
 #include "race_console/clRaceConsole.h"
 #include "seq/util/clRaceSceneResourceManager.h"
+#include "seq/util/clTestCarDisp.h"
 #include "support/GLCallRecorder.h"
 #include "system/clGraphics.h"
 
@@ -26,6 +27,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -445,6 +447,121 @@ TEST_F(RaceScenePictureTest, SixHundredFramesOnEachCourseDrawTheOwnCarWithoutGLE
         Keep(with, "race_scene_course" + std::to_string(course));
         RgbaImage const without = PictureWithout(scene, 0);
         EXPECT_GT(MiddleThirdDifference(with, without), 40) << "course " << course;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The test car display over a scene without data: the effect test settings and the formation.
+class TestCarDisplayTest : public RaceSceneOrderTest {};
+
+SInfoCarEffect WithContacts() {
+    SInfoCarEffect effect;
+    for (int t = 0; t < 4; ++t) effect.vContact[t][0] = 10.0f + static_cast<float>(t);
+    effect.fSmoke[2] = 0.25f;
+    return effect;
+}
+
+TEST_F(TestCarDisplayTest, WithoutSettingsOnlyCarsWithoutContactPointsChange) {
+    clConfig& config = *clConfig::getInstance();
+    config.SMOKE_RATE_PARM = config.SPARK_RATE_PARM = config.BLACKMARK_RATE_PARM = -1.0f;
+    config.NITRO_FIRE_RATE_PARM = config.BURNOUT_RATE_PARAM = -1.0f;
+    config.RIVAL_SMOKE = config.RIVAL_SPARK = config.RIVAL_BLACKMARK = false;
+    config.RIVAL_NITRO_FIRE = config.RIVAL_BURNOUT = config.RIVAL_CAR_OVER_WRITE = false;
+    clGame::getInstance()->m_own_pcb = 0;
+    clRaceScene scene(RaceParam(1));
+    clTestCarDisp const& test = scene.GetTestCarDisp();
+    SInfoCarDisp disp;
+    disp.mBody = clMatrix44f::Identity();
+    disp.mBody[12] = 100.0f;
+    disp.mBody[13] = 5.0f;
+    disp.mBody[14] = -40.0f;
+    clCarObject::stNitroInfo nitro;
+
+    SInfoCarEffect given = WithContacts();
+    SInfoCarEffect effect = given;
+    test.SetupCarParam(&disp, &effect, &nitro, 5, scene);
+    EXPECT_EQ(std::memcmp(&effect, &given, sizeof effect), 0) << "a car with contact points keeps its record";
+
+    SInfoCarEffect none;
+    test.SetupCarParam(&disp, &none, &nitro, 6, scene);
+    for (int t = 0; t < 4; ++t) {
+        EXPECT_EQ(none.vContact[t][0], 100.0f) << "no car object: the body's position, tyre " << t;
+        EXPECT_EQ(none.vContact[t][2], -40.0f);
+    }
+    EXPECT_EQ(none.fSmoke[2], 0.0f);
+
+    SInfoCarEffect untouched = given;
+    test.SetupCarParam(nullptr, &untouched, &nitro, 5, scene);
+    test.SetupCarParam(&disp, nullptr, &nitro, 5, scene);
+    EXPECT_EQ(std::memcmp(&untouched, &given, sizeof untouched), 0) << "a missing record changes nothing";
+}
+
+TEST_F(TestCarDisplayTest, RatesSetTheEffectLevelsAndTheBurnOutOnlyInTheCountDown) {
+    clConfig& config = *clConfig::getInstance();
+    config.SMOKE_RATE_PARM = 0.5f;
+    config.BLACKMARK_RATE_PARM = 0.25f;
+    config.NITRO_FIRE_RATE_PARM = 0.75f;
+    config.SPARK_RATE_PARM = 0.125f;
+    config.BURNOUT_RATE_PARAM = 0.6f;
+    config.RIVAL_BURNOUT_MEMBER = 2;  // entries 1 and 2 of the list 1, 2, 5, ...
+    clGame& game = *clGame::getInstance();
+    game.m_own_pcb = 0;
+    clRaceScene scene(RaceParam(1));
+    clTestCarDisp const& test = scene.GetTestCarDisp();
+    SInfoCarDisp disp;
+    disp.mBody = clMatrix44f::Identity();
+    clCarObject::stNitroInfo nitro;
+
+    game.m_play_state.eState = vx::EPlayState_Run;
+    SInfoCarEffect own = WithContacts();
+    test.SetupCarParam(&disp, &own, &nitro, 0, scene);
+    EXPECT_EQ(own.fSmoke[0], 0.0f);
+    EXPECT_EQ(own.fSmoke[3], 0.5f);
+    EXPECT_EQ(own.fRearMark[0], 0.75f) << "the nitro fire raises the black marks";
+    EXPECT_EQ(own.fNitro[1], 0.75f);
+    EXPECT_EQ(own.fVapor, 0.75f) << "the own car's nitro level";
+    EXPECT_EQ(own.fSparkWall, 0.125f);
+    EXPECT_EQ(own.bNitro, 1);
+    SInfoCarEffect rival = WithContacts();
+    test.SetupCarParam(&disp, &rival, &nitro, 5, scene);
+    EXPECT_EQ(rival.fSparkWall, 0.0f) << "sparks only for the own car";
+    EXPECT_EQ(rival.fVapor, 0.0f);
+
+    game.m_play_state.eState = vx::EPlayState_CountDown;
+    for (int entry : {0, 1, 2, 5}) {
+        SInfoCarEffect effect = WithContacts();
+        test.SetupCarParam(&disp, &effect, &nitro, entry, scene);
+        EXPECT_EQ(effect.fStartAid, entry == 5 ? 0.0f : 0.6f) << entry;
+        EXPECT_EQ(effect.fSmoke[2], 0.25f) << "no other rate in the count-down";
+    }
+}
+
+TEST_F(TestCarDisplayTest, TheFormationPlacesTheGhostSlotsAroundTheOwnCar) {
+    clConfig::getInstance()->RIVAL_CAR_OVER_WRITE = true;
+    clRaceScene::stConstructParam param = RaceParam(1);
+    param.m_test_car = true;
+    clRaceScene scene(param);
+    for (int entry = 4; entry <= 10; ++entry) scene.CreateCar(entry, CarParam(1, 1), false);
+    clMatrix44f posture = clMatrix44f::Identity();  // turned a quarter round: forward is +x
+    posture[0] = 0.0f;
+    posture[2] = -1.0f;
+    posture[8] = 1.0f;
+    posture[10] = 0.0f;
+    posture[12] = 500.0f;
+    posture[14] = 200.0f;
+    scene.GetTestCarDisp().SetPosture(posture);
+    scene.GetTestCarDisp().Update(scene);
+    for (int k = 0; k < clTestCarDisp::FORMATION_CARS; ++k) {
+        clCarObject* const car = scene.GetCarManager().GetCarObject(4 + k);
+        ASSERT_NE(car, nullptr);
+        clMatrix44f const& body = car->GetDisp()->GetMatrix();
+        float const lateral = clTestCarDisp::FORMATION[k][0];
+        float const forward = clTestCarDisp::FORMATION[k][1];
+        EXPECT_FLOAT_EQ(body[12], 500.0f + forward) << k;
+        EXPECT_FLOAT_EQ(body[14], 200.0f - lateral) << k;
     }
 }
 
