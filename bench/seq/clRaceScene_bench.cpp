@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -30,7 +31,7 @@ constexpr int WINDOW_W = 1360;
 constexpr int WINDOW_H = 768;
 constexpr int RENDER_W = 1120;
 constexpr int RENDER_H = 630;
-constexpr int FRAMES = 1800;
+constexpr int FRAMES = 1800;  // BENCH_RACE_FRAMES=N runs N instead (a quick look)
 
 bool Prepare(benchmark::State& state) {
     static bool const ready = [] {
@@ -77,6 +78,8 @@ void BM_RaceSceneFrame(benchmark::State& state) {
     SCREEN_RENDER_H = RENDER_H;
     SCREEN_REAL_W = WINDOW_W;
     SCREEN_REAL_H = WINDOW_H;
+    char const* const asked = std::getenv("BENCH_RACE_FRAMES");
+    int const count = asked != nullptr && std::atoi(asked) > 0 ? std::atoi(asked) : FRAMES;
     std::vector<double> frames;
     int cars = 0;
     {
@@ -92,7 +95,7 @@ void BM_RaceSceneFrame(benchmark::State& state) {
         }
         for (auto _ : state) {
             frames.clear();
-            for (int frame = 0; frame < FRAMES; ++frame) {
+            for (int frame = 0; frame < count; ++frame) {
                 auto const start = std::chrono::steady_clock::now();
                 race.Step();
                 FeedFollowers(scene);
@@ -107,6 +110,7 @@ void BM_RaceSceneFrame(benchmark::State& state) {
     }
     std::sort(frames.begin(), frames.end());
     state.counters["cars"] = cars;
+    state.counters["frames"] = static_cast<double>(frames.size());
     state.counters["median_ms"] = frames.empty() ? 0.0 : frames[frames.size() / 2];
     state.counters["worst_ms"] = frames.empty() ? 0.0 : frames.back();
     clMMVIEW::active = nullptr;

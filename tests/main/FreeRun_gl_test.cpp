@@ -116,7 +116,12 @@ TEST(FreeRun, ARaceOnChicagoStartsLightsTheLampsAndSteersTheWheel) {
     }
     EXPECT_NE(seen & LAMP_VIEW, 0) << "the view-change lamp comes on";
     EXPECT_NE(seen & LAMP_NITRO, 0) << "the nitro lamp comes on";
-    EXPECT_GE(centres.size(), 3u) << "the wheel's centre offset changes while the car corners";
+    std::ostringstream seenCentres;
+    for (int const centre : centres) seenCentres << centre << " ";
+    for (std::string const& line : game.lines()) {
+        if (line.find("wheel") != std::string::npos) seenCentres << "\n" << line;
+    }
+    EXPECT_GE(centres.size(), 3u) << "the wheel's centre offset changes while the car corners: " << seenCentres.str();
     EXPECT_GT(wheel.board().commands(), 0);
 
     game.signal(SIGTERM);
