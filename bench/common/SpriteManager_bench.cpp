@@ -12,6 +12,7 @@
 #include "toolkit/DdsWriter.h"
 #include "toolkit/ShaderSources.h"
 
+#include "support/BenchSpriteContext.h"
 #include "support/BenchWindow.h"
 
 #include <benchmark/benchmark.h>
@@ -42,19 +43,7 @@ constexpr int kFirstImage = 100;
 // The managers a sprite frame needs, with 20 small images, in a run directory of its own.
 class clSpriteScene {
 public:
-    clSpriteScene() : m_rows(ImageFileList, ImageFileList + IMAGE_FILE_COUNT) {
-        char pattern[] = "/tmp/sprite-bench-XXXXXX";
-        m_dir = mkdtemp(pattern);
-        std::filesystem::current_path(m_dir);
-        std::vector<nsToolkit::stShaderSource> sources;
-        std::string error;
-        if (nsToolkit::ReadShaderSources(GAME_ASSET_DIR, &sources, &error) &&
-            nsToolkit::WriteShaderSources(m_dir, sources, &error)) {
-            new clShaderManager();
-        }
-        new clRenderState();
-        new clMatrixStack();
-        mmCreateTextureControler();
+    clSpriteScene() : m_context("sprite-bench"), m_dir(m_context.dir()), m_rows(ImageFileList, ImageFileList + IMAGE_FILE_COUNT) {
         for (int i = 0; i < kImages; ++i) {
             m_names.push_back(m_dir + "/sprite_" + std::to_string(i) + ".dds");
             std::ofstream(m_names.back(), std::ios::binary)
@@ -70,12 +59,6 @@ public:
     ~clSpriteScene() {
         sprites.reset();
         clImageResourceManager::destroyInstance();
-        mmDestoryTextureControler();
-        clMatrixStack::destroyInstance();
-        clRenderState::destroyInstance();
-        clShaderManager::destroyInstance();
-        std::filesystem::current_path("/tmp");
-        std::filesystem::remove_all(m_dir);
     }
 
     void enter() {
@@ -95,6 +78,7 @@ public:
     std::unique_ptr<clSpriteManager> sprites;
 
 private:
+    clBenchSpriteContext m_context;
     std::string m_dir;
     std::vector<stImageFileData> m_rows;
     std::deque<std::string> m_names;

@@ -385,11 +385,13 @@ void SNDStreamPlay(emBgmType tone, int fadeMs, emSndCtrlType control) {
 }
 
 int32_t SNDStreamReady(int tone, emSndReadyType mode) {
+    SNDRecord::Add(SNDRecord::STREAM_READY, tone);
     clAudio* const audio = Front();
     return audio != nullptr ? audio->readyStream(tone, mode) : ZVD_SOUND2_ERROR_NOT_INITIALIZED;
 }
 
 int32_t SNDStreamGo(int fadeMs) {
+    SNDRecord::Add(SNDRecord::STREAM_GO, fadeMs);
     clAudio* const audio = Front();
     return audio != nullptr ? audio->goStream(fadeMs) : ZVD_SOUND2_ERROR_NOT_INITIALIZED;
 }

@@ -9,7 +9,8 @@ namespace nsAudio {
 
 class SNDRecord {
 public:
-    enum emKind { ONESHOT_PLAY };
+    // The music's ready (id: the tone) and start (id: the fade time in ms) follow the one-shots.
+    enum emKind { ONESHOT_PLAY, STREAM_READY, STREAM_GO };
     struct stCall {
         emKind kind;
         int id;

@@ -87,6 +87,10 @@ public:
     std::uint32_t getStatus() const { return m_status; }
     int getMode() const { return m_mode; }
     int getAnimeNumber() const { return m_number; }
+    // What an element of this image id draws after the replacements: an image id, -k for UV row k.
+    int getImageReplace(int image) const { return resolve(image); }
+    float getPositionX() const { return m_x; }
+    float getPositionY() const { return m_y; }
 
     clSpriteManager* getSpriteManager() const { return m_manager; }
     void setSpriteManager(clSpriteManager* manager);

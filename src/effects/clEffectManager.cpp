@@ -69,6 +69,13 @@ void clEffectManager::EndScene() {
 
 void clEffectManager::DrawParticle() {}
 
+GLuint clEffectManager::getSceneDepthTexture() const {
+    if (m_sceneDepthOverride != 0) {
+        return m_sceneDepthOverride;
+    }
+    return m_scene != nullptr ? m_scene->getDepthTexture() : 0;
+}
+
 void clEffectManager::DrawFrameBuffer() {
     clRenderState* const rs = clRenderState::getInstance();
     clMatrixStack* const ms = clMatrixStack::getInstance();

@@ -56,6 +56,11 @@ public:
 
     GLuint getEnvironmentTexture() const { return m_environmentTexture; }
     void setEnvironmentTexture(GLuint texture) { m_environmentTexture = texture; }
+    // The depth texture of the scene frame buffer's current side, which the rival markers compare
+    // against; a texture set here takes its place (0 goes back to the frame buffer's). 0 without
+    // a scene frame buffer.
+    GLuint getSceneDepthTexture() const;
+    void setSceneDepthTexture(GLuint texture) { m_sceneDepthOverride = texture; }
 
     // The view matrix kept by the last BeginScene (identity before the first).
     clMatrix44f const& GetViewMatrix() const { return m_viewMatrix; }
@@ -77,6 +82,7 @@ public:
 private:
     enGameCourseId m_course;
     GLuint m_environmentTexture = 0;
+    GLuint m_sceneDepthOverride = 0;  // 0: the scene frame buffer's own depth
     std::unique_ptr<clFrameBufferObject> m_scene;  // null without the frame-buffer manager
     clMatrix44f m_viewMatrix = clMatrix44f::Identity();
     int m_ownPoint = 0;

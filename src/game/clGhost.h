@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/clDateTime.h"
 #include "common/teSingleton.h"
 #include "game/ghost/clGhostId.h"
 #include "game/ghost/stGhostNonPinPlayerData.h"
@@ -10,9 +11,11 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class clMTRandom;
+struct stGhostDefaultPlayerData;
 
 // One participant of a race: a PIN player on one of the linked cabinets.
 struct stGhostPlayer {
@@ -100,6 +103,119 @@ public:
     // low + a draw modulo the span when low < high; low, drawing nothing, otherwise.
     int GetRandom(int low, int high);
 
+    // ---- Default ghosts (clGhostDefault.cpp) ----
+    // Puts one default ghost of exactly that level whose trail opens into the first free slot as
+    // a default-pool pick; true only when one was placed.
+    bool GetOptionDefaultDB(char level);
+    // Fills up to n free slots, one per level in the order 4, 5, 6, 7, 8, 3, 2, 1 (levels already
+    // in a slot skipped), with default ghosts whose trail opens, letting resting ghosts (life
+    // counter 1 or more) sit out one draw each; returns how many it filled.
+    int ExtractCommonDefaultDB(int n);
+    // The same without rest and without requiring the trail file, drawing from m_random.
+    int ExtractCommonCoercionDefaultDB(int n);
+    // The first default ghost of each level; restarts the photo rotation.
+    int ExtractCommonDebugDefaultDB();
+    // The default ghost into the first free slot as a default-pool pick (skill table booked).
+    bool SetOption(stGhostDefaultPlayerData const& record);
+    // The default ghost into the first free slot with that life value.
+    bool SetExtract(stGhostDefaultPlayerData const& record, char life);
+    // A filled slot holds a default ghost of the record's level and car.
+    bool SearchExtract(stGhostDefaultPlayerData const& record) const;
+    // The default ghost's trail of the current course opens for reading.
+    bool CheckTrailFile(stGhostDefaultPlayerData const& record) const;
+    // Gives a default-ghost slot the next photo; false outside 0-6, true without change for a
+    // slot that holds no default ghost.
+    bool SetExtractDefaultFace(int slot);
+    int GetDefaultFacePoint() const { return m_face_point; }
+    void SetDefaultFacePoint(int point) { m_face_point = point; }
+    static constexpr int LEVEL_ORDER[8] = {4, 5, 6, 7, 8, 3, 2, 1};
+
+    // ---- Candidate pools and pickers (clGhostOption.cpp) ----
+    // Fill m_nearest from the own last plays and the linked cabinets' announcements.
+    int LoadOptionNearest();
+    // Re-reads each used participant's record; a participant not in the store stops being used.
+    int LoadOptionPlayer();
+    // Fills m_mates from the participants' course mates of all four courses.
+    int LoadOptionMate();
+    void SetOptionSkillAndNorm();
+    // The player may be shown and replayed on the current course: photo permission, the photo
+    // file while the camera is in use, and the trail file.
+    bool CheckTrailFile(stGhostPinPlayerData const& record) const;
+    bool CheckTrailFile(stGhostNonPinPlayerData const& record) const;
+    // Books one car at a level 1-8; false, booking nothing, outside.
+    bool SetOptionSkill(int level);
+    void CheckOptionNorm();
+    int GetOptionNorm() const;
+    bool CheckOptionSkill() const;
+    int GetOptionLaxSkill() const;
+    // The player into the first empty slot; false when all are filled or the record's car is not
+    // 1-8 (it could not be shown).
+    bool SetOption(stGhostPinPlayerData const& record, enGhostDB db, enGhostType type);
+    bool SetOption(stGhostNonPinPlayerData const& record, enGhostDB db, enGhostType type);
+    bool DellOptionMateAndNearest(clGhostId const& id);
+    int SearchMate(clGhostId const& id) const;
+    int SearchNearest(clGhostId const& id) const;
+    bool SetOptionVip(int index);
+    bool SetOptionMate(int index);
+    bool SetOptionNearest(int index);
+    bool GetOptionVipSkillBroadArea(char level);
+    bool GetOptionVipSkillPinpoint(char level);
+    bool GetOptionVipSkillDesregard();
+    bool GetOptionMateSkillBroadArea(char level);
+    bool GetOptionMateSkillPinpoint(char level);
+    bool GetOptionMateSkillDesregard();
+    bool GetOptionNearestSkillBroadArea(char level);
+    bool GetOptionNearestSkillPinpoint(char level);
+    bool GetOptionNearestSkillDesregard();
+    bool GetOptionPinPlayerDB(char level);
+    bool GetOptionNonPinDB(char level);
+
+    // ---- Opponent choice for single and battle races (clGhostChoice.cpp) ----
+    // Opponents taken from each battle cabinet's list (and extracted by ExtractExec(-1)): row the
+    // number of battle cabinets 0-4, column the cabinet's place among them in ascending order.
+    static constexpr int8_t max_tbl[5][4] = {{0, 0, 0, 0}, {7, 0, 0, 0}, {3, 3, 0, 0}, {2, 2, 1, 0}, {1, 1, 1, 1}};
+    // The share of place 0-3 among that many battle cabinets; 0 outside the table.
+    static int GetBattleShare(int cabinets, int place);
+    // Fills the slots for a single race: the racer's VIPs, mates and nearest players near its
+    // level, then the thinnest levels one turn at a time, then default ghosts.
+    void OptionSingle();
+    // This cabinet's proposal for a battle, with the battle members' PIN players as participants.
+    void OptionBattle();
+    // Participants from the PINs of the battle members' race entries; a member without a PIN is none.
+    void ExtractSetPlayerPin();
+    // One more use for each chosen stored player, saved to its file and the store; returns how many.
+    int SetBattleCountExtract();
+
+    // ---- Fixed-count extraction (clGhostExtractCount.cpp) ----
+    // Clears the slots and fills up to seven from the fixed sequence of sources.
+    int ExtractSingle();
+    // Fills up to count slots (-1: this cabinet's battle share) without clearing; returns how many.
+    int ExtractExec(int count);
+    // Up to max of the own PIN player's course mates, newest first, honouring their skip counters.
+    int ExtractSinglePlayerDB_01(int max);
+    // The own cabinet's last player of the course; 1 when it was placed.
+    int ExtractCommonNearest();
+    // The last players the other linked cabinets announce for the course; returns how many.
+    int ExtractSingleNearest();
+    // Up to max stored PIN players, one per level not yet in a slot, resting those with life left.
+    int ExtractCommonPlayerDB_02(int max);
+    // The same from the course's non-PIN players, visited in random order within a level.
+    int ExtractCommonNoPinDB(int max);
+    int ExtractBattlePlayerDB_01(int /*max*/) { return 0; }
+    // The player into the first empty slot with that life value, no pool and no booking; false
+    // when none is empty or the record's car is not 1-8.
+    bool SetExtract(stGhostPinPlayerData const& record, char life, enGhostDB db);
+    bool SetExtract(stGhostNonPinPlayerData const& record, char life, enGhostDB db);
+    // The slots' life values back into the players' records; returns how many it changed.
+    int SetLifeExtract();
+
+    // ---- Opponent photos and the near-player announcement (clGhostFace.cpp) ----
+    // The photos of the filled slots into image ids 1609-1615; returns how many were loaded.
+    int ExtractFaceLoad();
+    // Announces this cabinet's last player of each course to the linked cabinets.
+    void SetNetNearest();
+    static constexpr int FIRST_OPPONENT_IMAGE = 1609;
+
     // Developer hooks.
     void Update() {}
     void ExtractDraw() {}
@@ -116,5 +232,32 @@ public:
     std::array<stGhostPinPlayerData, WORK_RECORDS> m_work;
 
 private:
+    // Which pool a pool picker walks and which entries it may take.
+    enum class enPool { Vip, Mate, Nearest };
+    enum class enWindow { BroadArea, Pinpoint, Desregard };
+    bool PickFromPool(enPool pool, enWindow window, int level);
+    bool PoolEntryMatches(enPool pool, enWindow window, int level, int index) const;
+    void GiveUpPoolEntry(enPool pool, int index);
+    bool WritePoolEntry(enPool pool, int index);
+    int FirstFreeSlot() const;
+    // Fills the first free slot from a default ghost; false when none is free.
+    bool FillDefault(stGhostDefaultPlayerData const& record, int8_t life, enGhostType type, bool book);
+    int ExtractDefaults(int n, bool forced);
+    // The next photo of the operator's list; m_face_point moves on.
+    char const* NextDefaultFace();
+    // The slot fields every stored player fills alike.
+    void FillStored(stGhostExtract& slot, int skill, int car, enGhostDB db, enGhostType type, clGhostId const& id,
+                    stGhostCustom const& custom, std::string const& trail, std::string const& photo);
+    void BookPlaced(int skill, clGhostId const& id);
+    // The choice shared by single races and battle proposals.
+    void OptionChoose(bool battle);
+    void CopyPin(stGhostExtract& slot, stGhostPinPlayerData const& record) const;
+    // Candidates of the fixed-count extraction: not yet placed and presentable.
+    bool Extractable(stGhostPinPlayerData const& record) const;
+    bool Extractable(stGhostNonPinPlayerData const& record) const;
+    // The nearest player of id into a slot (life 255), through the store of its kind; the stored
+    // record's date must be date when one is given.
+    bool ExtractNearestPlayer(clGhostId const& id, bool pin, clDateTime const* date);
+
     std::unique_ptr<clMTRandom> m_random;
 };

@@ -780,6 +780,14 @@ void clNet::setPeerForTest(int pcb, bool found, clProtocolGameData const& record
     m_pimpl->gameCopy[pcb] = record;
 }
 
+void clNet::setPeerForTest(int pcb, bool found, clProtocolGhostExtract const& record) {
+    if (pcb < 0 || pcb >= PCB_COUNT) {
+        return;
+    }
+    m_pimpl->scripted[pcb] = found;
+    m_pimpl->extractCopy[pcb] = record;
+}
+
 void clNet::setOwnChangeObserverForTest(std::function<void(char const* field, int value)> observer) {
     m_own_change_observer = std::move(observer);
 }

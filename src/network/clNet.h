@@ -450,6 +450,8 @@ public:
     // found and linked until found is false; update() leaves such a pcb alone. While any pcb is
     // scripted, the found count is the own cabinet and the scripted pcbs.
     void setPeerForTest(int pcb, bool found, clProtocolGameData const& record);
+    // The same for pcb's ghost-extract record (its published opponent slots and photo index).
+    void setPeerForTest(int pcb, bool found, clProtocolGhostExtract const& record);
     // As if every pcb had accepted the own game-data record: its send flags are cleared.
     void clearOwnSendFlagsForTest();
     // Called with each play or attract field this cabinet sets, in the order it sets them ("play", 0);

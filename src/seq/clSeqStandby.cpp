@@ -1,5 +1,6 @@
 #include "seq/clSeqStandby.h"
 
+#include "seq/util/menu/common/clCreditConsole.h"
 #include "system/clApplication.h"
 #include "system/clInputDevice.h"
 
@@ -21,9 +22,21 @@ char const* QuitLine() {
 
 }  // namespace
 
+clSeqStandby::clSeqStandby() = default;
+
+clSeqStandby::~clSeqStandby() = default;
+
+void clSeqStandby::Draw() {
+    if (m_console) {
+        m_console->Draw();
+    }
+}
+
 void clSeqStandby::Run(void*) {
     std::printf("%s\n", QuitLine());
+    m_console = std::make_unique<clCreditConsole>(0);
     for (;;) {
+        m_console->Update();
         clInputDevice const* const input = clInputDevice::getInstance();
         if (input != nullptr && input->isExit()) {
             clApplication::getInstance()->SetNextSeqId(SEQ_ID_QUIT);

@@ -23,7 +23,11 @@ public:
     int GetCabinetSerial() const { return m_cabinet_serial; }
     // Reads GAME_CABINET_SERIAL the way the constructor does; fallback for a missing or bad value.
     static int CabinetSerialFromEnvironment(int fallback);
+    // The default-face setting, 0-3: which photo list the default ghosts take their photos from.
+    int GetDefaultFace() const { return m_default_face < 0 ? 0 : (m_default_face > 3 ? 3 : m_default_face); }
     int coinSaves() const { return m_coin_saves; }
+    // The race HUD's unit: km/h, metres and kilometre call-outs instead of mph, feet and miles.
+    bool IsDistanceKilometres() const { return m_distance_unit != 0; }
     // The power-on time is closed before the game clock jumps and counted again from after it; the
     // stand-in keeps the game time of each call.
     void SetPowerOnTimes() { m_power_on_closed.push_back(clDateTime()); }
@@ -31,11 +35,13 @@ public:
 
     int32_t m_pcb_id = 1;  // PCB ID setting 1-4
     int32_t m_cabinet_serial = 1;
+    int32_t m_default_face = 0;    // default-face setting 0-3
     int32_t m_coin_count = 0;
     int32_t m_service_count = 0;
     bool m_leave_request = false;  // the operator asked to leave the test mode
     bool m_wheel_check = true;     // wheel errors count as device errors
     int32_t m_attract_volume = 15; // operator volume level 0-15 of the attract sound
+    uint8_t m_distance_unit = 0;   // 0 miles ("MILES(STANDARD)"), any other value kilometres ("km(METRIC)")
     // Read by the error screen's test-mode warnings.
     bool m_menu_started = false;       // the test-mode menu has started
     bool m_monitor_test = false;       // the monitor-test page runs

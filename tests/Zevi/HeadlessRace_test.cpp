@@ -91,20 +91,17 @@ TEST_P(HeadlessRace, FinishesWithTheResultRecordAndItsGoldenHash) {
 
 INSTANTIATE_TEST_SUITE_P(
     EveryCity, HeadlessRace,
-    ::testing::Values(City{enGameCourseId_Chicago, vx::EStage_Chicago, enGameMode_Single, 0x01c8748ef6074f3full},
-                      City{enGameCourseId_London, vx::EStage_London, enGameMode_TimeAttack, 0x08f2850b05e4a759ull},
+    ::testing::Values(City{enGameCourseId_Chicago, vx::EStage_Chicago, enGameMode_Single, 0xb486b66810167e7dull},
+                      City{enGameCourseId_London, vx::EStage_London, enGameMode_TimeAttack, 0xa9b15f5e77db0ba7ull},
                       City{enGameCourseId_SanFrancisco, vx::EStage_SanFrancisco, enGameMode_Single,
-                           0x5bd8982e6422453eull},
-                      City{enGameCourseId_NewYork, vx::EStage_NewYork, enGameMode_TimeAttack, 0x36f3d0901c9def2eull}),
+                           0x207f60756cf57b90ull},
+                      City{enGameCourseId_NewYork, vx::EStage_NewYork, enGameMode_TimeAttack, 0x5f95b98bd7ca82eeull}),
     [](::testing::TestParamInfo<City> const& info) { return std::string(vx::StageName_FromStage(info.param.stage)); });
 
 // The auto-pilot at a multiple of the course's reference pace, and the field of CPU rivals.
 struct Field {
     enGameCourseId course;
     vx::EStage stage;
-    // The player's place among seven CPU rivals lies inside the field. Not on Chicago: its long
-    // straights let the rubber-banded pack of identical rivals pass the auto-pilot every time.
-    bool playerInTheField;
 };
 
 class CityRace : public ::testing::TestWithParam<Field> {
@@ -163,18 +160,17 @@ TEST_P(CityRace, SevenCpuRivalsRaceToTheGoal) {
     for (std::size_t i = 1; i < placed.size(); ++i) {
         EXPECT_LE(placed[i - 1].goalTime, placed[i].goalTime) << printed;
     }
-    if (GetParam().playerInTheField) {
-        EXPECT_GE(result.rank + 1, 2) << printed;
-        EXPECT_LE(result.rank + 1, 6) << printed;
-    }
+    // The player finishes inside the field: a race, not a procession.
+    EXPECT_GE(result.rank + 1, 2) << printed;
+    EXPECT_LE(result.rank + 1, 6) << printed;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     EveryCity, CityRace,
-    ::testing::Values(Field{enGameCourseId_Chicago, vx::EStage_Chicago, false},
-                      Field{enGameCourseId_London, vx::EStage_London, true},
-                      Field{enGameCourseId_SanFrancisco, vx::EStage_SanFrancisco, true},
-                      Field{enGameCourseId_NewYork, vx::EStage_NewYork, true}),
+    ::testing::Values(Field{enGameCourseId_Chicago, vx::EStage_Chicago},
+                      Field{enGameCourseId_London, vx::EStage_London},
+                      Field{enGameCourseId_SanFrancisco, vx::EStage_SanFrancisco},
+                      Field{enGameCourseId_NewYork, vx::EStage_NewYork}),
     [](::testing::TestParamInfo<Field> const& info) { return std::string(vx::StageName_FromStage(info.param.stage)); });
 
 TEST(HeadlessRaceSetup, ARefusedConfigurationIsReportedNotRaced) {

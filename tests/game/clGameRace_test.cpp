@@ -5,7 +5,9 @@
 #include "common/clFileSaveSystem.h"
 #include "common/clGzip.h"
 #include "game/clGame.h"
+#include "game/GhostDefaultFaceList.h"
 #include "game/clGhost.h"
+#include "game/ghost/clGhostManager.h"
 #include "support/TempDir.h"
 #include "toolkit/HeadlessRace.h"
 
@@ -17,6 +19,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -206,6 +209,78 @@ TEST_F(PlayRace, TheTachometerScaleFollowsTheOwnCarType) {
         game->m_config.MyCar.CarType.eCarId = static_cast<enGameCarId>(c.car);
         EXPECT_FLOAT_EQ(game->GetTacho(), 0.5f * c.scale) << c.car;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The default ghosts the generator recorded once for this build, raced on every course.
+class DefaultGhostRace : public ::testing::Test {
+protected:
+    DefaultGhostRace() : work(dir.path()) {
+        for (char const* sub : {"save0/tmp", "save1/tmp", "save0/ghost/trail", "save1/ghost/trail"}) {
+            fs::create_directories(sub);
+        }
+        fs::create_directory_symlink(fs::path(GAME_DEFAULT_GHOST_DIR) / "data", "data");
+        game = std::make_unique<clGame>();
+        ghost = std::make_unique<clGhost>();
+        game->SetGhostFileName("ghost/trail/own.bin");
+    }
+    ~DefaultGhostRace() override {
+        ghost.reset();
+        clGhost::sm_instance = nullptr;
+        game.reset();
+        clGame::sm_instance = nullptr;
+        clGhostManager::sm_instance = nullptr;
+    }
+
+    TempDir dir;
+    ScopedWorkingDirectory work;
+    clGhostManager store;
+    std::unique_ptr<clGame> game;
+    std::unique_ptr<clGhost> ghost;
+};
+
+TEST_F(DefaultGhostRace, SevenDefaultGhostsStartOnEveryCourseWithTheirOwnTrails) {
+    for (int course = enGameCourseId_Chicago; course <= enGameCourseId_NewYork; ++course) {
+        SCOPED_TRACE(testing::Message() << "course " << course);
+        game->ClearAll(enGameMode_Single, course);
+        ghost->Init();
+        ASSERT_EQ(ghost->ExtractCommonDefaultDB(7), 7);
+        game->SetSConfigPlay(false);
+        ASSERT_EQ(game->CSeqInit(), 0);
+        for (int slot = 0; slot < clGhost::SLOTS; ++slot) {
+            EXPECT_EQ(game->m_init_status.bLoadFailed[slot], 0) << "slot " << slot;
+            EXPECT_EQ(game->m_init_status.bCourseMismatch[slot], 0) << "slot " << slot;
+            EXPECT_EQ(game->m_init_status.bIsCpu[slot], 0) << "slot " << slot;
+        }
+        game->CSeqEnd();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DefaultGhostRace, AnEmptyStoreGivesASingleRaceSevenDefaultGhostsWhoseTrailsAllLoad) {
+    game->ClearAll(enGameMode_Single, enGameCourseId_London);
+    ghost->OptionSingle();
+    std::vector<int> skills;
+    for (int slot = 0; slot < clGhost::SLOTS; ++slot) {
+        stGhostExtract const& extract = ghost->m_extract[static_cast<size_t>(slot)];
+        skills.push_back(extract.m_skill);
+        EXPECT_EQ(extract.m_ghost_db, enGhostDB_Default);
+        EXPECT_STREQ(extract.m_photo_file.data(), ghost_defalut_face_list[0].m_path[slot]) << "slot " << slot;
+    }
+    EXPECT_EQ(skills, (std::vector<int>{8, 6, 4, 2, 1, 7, 5}));
+    game->SetSConfigPlay(false);
+    ASSERT_EQ(game->CSeqInit(), 0);
+    for (int slot = 0; slot < clGhost::SLOTS; ++slot) {
+        EXPECT_EQ(game->m_init_status.bLoadFailed[slot], 0) << "slot " << slot;
+        EXPECT_EQ(game->m_init_status.bIsCpu[slot], 0) << "slot " << slot;
+    }
+    game->CSeqEnd();
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 // emulated wheel board takes its power from the I/O board's output; the race starts, the cabinet's
 // lamps come on, the wheel gets centre offsets that follow the cornering car, and SIGTERM ends it.
 // A malformed switch ends the start at once with one line and status 2, writing nothing.
-#include "support/RunningGame.h"
+#include "RunningGame.h"
 #include "support/SampleTree.h"
 #include "support/TempDir.h"
 
@@ -25,6 +25,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using nsRunningGame::clRunningGame;
 
 constexpr char START_LINE[] = "-------------start_race-------------";
 constexpr uint8_t LAMP_VIEW = 0x02;   // general output byte 0

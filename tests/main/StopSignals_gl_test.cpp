@@ -1,28 +1,22 @@
-#include "support/RunningGame.h"
+#include "RunningGame.h"
 #include "support/SampleTree.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
+using nsRunningGame::clOwnDisplay;
+using nsRunningGame::clRunningGame;
 
 constexpr char STANDBY_LINE[] = "[SEQ] standby: close the window, press Escape or q, or Ctrl-C to quit";
 constexpr char CLOCK_LINE[] = "[CMD] not a cabinet, skipped: su -c 'hwclock --hctosys'";
@@ -82,73 +76,6 @@ TEST(StopSignals, TheGameQuitsThroughItsNormalShutdownWithStatusZero) {
         }
     }
 }
-
-// A virtual display of the test's own, which the test can take away.
-class clOwnDisplay {
-public:
-    clOwnDisplay() {
-        int ends[2];
-        if (pipe(ends) != 0) {
-            return;
-        }
-        std::string const fd = std::to_string(ends[1]);
-        m_pid = fork();
-        if (m_pid == 0) {
-            close(ends[0]);
-            int const quiet = open("/dev/null", O_WRONLY);
-            dup2(quiet, STDOUT_FILENO);
-            dup2(quiet, STDERR_FILENO);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1360x768x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(ends[1]);
-        // Xvfb writes its display number once it accepts clients.
-        std::string number;
-        for (;;) {
-            pollfd wait{ends[0], POLLIN, 0};
-            if (poll(&wait, 1, 60000) <= 0) {
-                break;
-            }
-            char c = 0;
-            if (read(ends[0], &c, 1) != 1 || c == '\n') {
-                break;
-            }
-            number += c;
-        }
-        close(ends[0]);
-        if (number.empty()) {
-            return;
-        }
-        // The number comes as the server starts; a client is let in a moment later.
-        std::string const name = ":" + number;
-        for (int attempt = 0; attempt < 600; ++attempt) {
-            if (Display* const display = XOpenDisplay(name.c_str())) {
-                XCloseDisplay(display);
-                m_name = name;
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-    }
-    ~clOwnDisplay() { end(); }
-    clOwnDisplay(clOwnDisplay const&) = delete;
-    clOwnDisplay& operator=(clOwnDisplay const&) = delete;
-
-    std::string const& name() const { return m_name; }
-    // The server is killed outright, as a crashed or closed X server goes.
-    void end() {
-        if (m_pid > 0) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-            m_pid = -1;
-        }
-    }
-
-private:
-    pid_t m_pid = -1;
-    std::string m_name;
-};
 
 // The X server goes away under the running game: it ends with status 1 and one line saying so,
 // never with a signal (the sound mixer and the worker threads must not run on into a freed heap).

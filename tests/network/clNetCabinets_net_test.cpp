@@ -3,6 +3,7 @@
 // by each process. Every process, namespace and link goes with the test, also when it fails.
 #include "NetCabinet.h"
 
+#include "game/GhostDefaultFaceList.h"
 #include "game/ghost/GhostData.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -106,12 +108,25 @@ public:
         std::lock_guard<std::mutex> const lock(m_mutex);
         return m_view;
     }
+    // The opponent-slot lines the cabinet printed, the latest seven.
+    std::vector<std::string> slots() const {
+        std::lock_guard<std::mutex> const lock(m_mutex);
+        return m_slots;
+    }
 
 private:
     void Read() {
         FILE* const stream = ::fdopen(::dup(m_output), "r");
         char line[256];
         while (stream != nullptr && std::fgets(line, sizeof line, stream) != nullptr) {
+            if (std::strncmp(line, "slot ", 5) == 0) {
+                std::lock_guard<std::mutex> const lock(m_mutex);
+                if (m_slots.size() == 7) {
+                    m_slots.clear();
+                }
+                m_slots.emplace_back(line);
+                continue;
+            }
             stView view;
             if (std::sscanf(line, "connect=%d master=%d found=%d state=%d,%d,%d,%d", &view.connect, &view.master,
                             &view.found, &view.state[0], &view.state[1], &view.state[2], &view.state[3]) == 7) {
@@ -139,6 +154,7 @@ private:
     std::thread m_reader;
     mutable std::mutex m_mutex;
     stView m_view;
+    std::vector<std::string> m_slots;
 };
 
 class CabinetProcesses : public ::testing::Test {
@@ -292,6 +308,63 @@ TEST_F(CabinetProcesses, ACabinetCutOffTheBridgeIsDroppedAndRelinksWhenBack) {
     EXPECT_TRUE(WaitAll(2, LINKED_TO(2), std::chrono::seconds(10))) << Views();
     ASSERT_TRUE(lan->setConnected(1, true));
     EXPECT_TRUE(WaitAll(15, LINKED_TO(15))) << Views();
+}
+
+// ---- a battle's opponents ----
+
+TEST_F(CabinetProcesses, ThreeBattleCabinetsWithStoresAlikeAgreeOnTheSameOpponentsAndPhotos) {
+    MAKE_OR_SKIP();
+    ASSERT_TRUE(WaitAll(15, LINKED_TO(15))) << Views();
+    // Cabinets 1 to 3 race on Chicago at levels 2, 4 and 6; each stores the three racers and two
+    // players at each of levels 1, 5, 6, 7 and 8, so that default ghosts race at the others.
+    for (int pcb = 0; pcb < TOTAL; ++pcb) {
+        clCabinetProcess& cabinet = *cabinets[static_cast<size_t>(pcb)];
+        for (int level : {1, 5, 6, 7, 8}) {
+            cabinet.send("opponent " + std::to_string(100 + level) + " " + std::to_string(level) + " 1");
+            cabinet.send("opponent " + std::to_string(200 + level) + " " + std::to_string(level) + " 1");
+        }
+        // The tool's PINs differ only by the serial's last digit: the racers' digits are their own.
+        for (int racer = 1; racer <= 3; ++racer) {
+            cabinet.send("opponent " + std::to_string(11 + racer) + " " + std::to_string(2 * racer) + " 1");
+            cabinet.send("racer " + std::to_string(racer) + " " + std::to_string(11 + racer));
+        }
+    }
+    // Each battle cabinet brings its own seed and photo index; the lowest one's are used.
+    cabinets[3]->send("battle 31 60 14 1");
+    cabinets[2]->send("battle 5 20 14 1");
+    cabinets[1]->send("battle 777 7 14 1");
+    ASSERT_TRUE(WaitAll(14, [](stView const& v) { return v.number("battle") == 3; })) << Views();
+    EXPECT_EQ(cabinets[0]->view().number("battle"), 0);
+    std::vector<std::string> const merged = cabinets[1]->slots();
+    ASSERT_EQ(merged.size(), 7u);
+    EXPECT_EQ(cabinets[2]->slots(), merged);
+    EXPECT_EQ(cabinets[3]->slots(), merged);
+    // Eight cars: the three racers and five opponents, two from cabinet 1's list, two from
+    // cabinet 2's and one from cabinet 3's; no racer among them.
+    std::map<int, int> shares;
+    int defaults = 0;
+    for (std::string const& line : merged) {
+        int slot = 0;
+        int pcb = -1;
+        int db = 0;
+        unsigned type = 0;
+        unsigned serial = 0;
+        unsigned creator = 0;
+        char photo[128] = {};
+        if (std::sscanf(line.c_str(), "slot %d pcb=%d db=%d id=%u-%u-%u level=%*d car=%*d photo=%127s", &slot, &pcb, &db,
+                        &type, &serial, &creator, photo) == 7) {
+            ++shares[pcb];
+            EXPECT_FALSE(type == 1 && creator == 9 && serial >= 12 && serial <= 14) << "a racer: " << line;
+            if (db == 5) {
+                // Default photos follow cabinet 1's index 7 on, in the merged order.
+                EXPECT_STREQ(photo, ghost_defalut_face_list[0].m_path[7 + defaults]) << line;
+                ++defaults;
+            }
+        }
+    }
+    EXPECT_EQ(shares, (std::map<int, int>{{1, 2}, {2, 2}, {3, 1}})) << merged[0];
+    EXPECT_GT(defaults, 0) << merged[0];
+    EXPECT_LT(defaults, 5) << merged[0];
 }
 
 // ---- moving players between the four cabinets ----

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <string>
+#include <utility>
 
 namespace nsDataGen {
 
@@ -16,6 +18,19 @@ std::vector<stStep>& Steps() {
 clStepRegistrar::clStepRegistrar(char const* name, StepFunction run) {
     Steps().push_back({name, std::move(run)});
 }
+
+namespace {
+
+std::string& PrebuiltRootValue() {
+    static std::string root;
+    return root;
+}
+
+}  // namespace
+
+void SetPrebuiltRoot(std::string root) { PrebuiltRootValue() = std::move(root); }
+
+std::string const& PrebuiltRoot() { return PrebuiltRootValue(); }
 
 bool WriteFile(stContext const& context, std::string const& relativePath, std::string const& bytes) {
     boost::filesystem::path const path = boost::filesystem::path(context.root) / relativePath;

@@ -30,6 +30,12 @@ struct clStepRegistrar {
 // Runs every step in name order; false (with a message) at the first that fails.
 bool RunSteps(stContext const& context);
 
+// A tree written by the same generator that already holds the outputs of its costly steps (the
+// default ghosts' recorded trails): those steps copy from it instead of recording again. Empty,
+// the default, for none.
+void SetPrebuiltRoot(std::string root);
+std::string const& PrebuiltRoot();
+
 // Writes bytes to root-relative path, making the parent directories; false on any failure.
 bool WriteFile(stContext const& context, std::string const& relativePath, std::string const& bytes);
 

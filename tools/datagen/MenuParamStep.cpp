@@ -20,6 +20,18 @@ std::vector<stMenuParamRow> const MENU_PARAM_ROWS = {
     // The pre-start camera: over a 3 s count-down the chase camera comes in by about
     // distance^2 x its mean rate (about 0.46 with this curve): some 2.9 display units.
     {"RaceReadyCamera", {{"distance", "2.5"}, {"remain_time", "3.0"}, {"scale_magni", "0.6"}, {"sllow_change", "0.5"}}},
+    // The city intro's course-name effect and second course sound: frames of the 120-frame intros,
+    // in the column "se_course" and the one right of it.
+    {"RaceReady", {{"se_course", "20"}, {"se_course_2", "70"}}},
+    // Ready, set and go: the frames at which the start animation shows each word.
+    {"RaceReadyVoice", {{"voice_ready_frame", "30"}, {"voice_set_frame", "90"}, {"voice_go_frame", "150"}}},
+    // The photo shot counts down from 5 seconds.
+    {"FotaviShot", {{"start_count", "5"}}},
+    // The last spurt starts when a car comes within this many feet of the goal.
+    {"race_console", {{"spurt_feet", "2000"}}},
+    // The corner-guide sound's first frames inside each colour's segment of the sign animation.
+    {"Sign2D",
+     {{"sign_blue_frame", "10"}, {"sign_yellow_frame", "110"}, {"sign_red_frame", "210"}, {"sign_exclamation_frame", "300"}}},
 };
 
 std::string MenuParamSheet(std::vector<stMenuParamRow> const& rows) {

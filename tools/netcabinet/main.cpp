@@ -19,17 +19,30 @@
 //   background 0|1                  forbid or allow the stacked-player step (allowed at start)
 //   search SERIAL PCB               look the PIN player (SERIAL, PCB) up by id and by its PIN
 //   searchnpl SERIAL PCB COURSE     look the non-PIN player (SERIAL, PCB) of course 1-4 up by id
+//   opponent SERIAL LEVEL COURSE    store a PIN player (SERIAL, creator 9: the same on every cabinet)
+//                                   who may race at LEVEL 1-8 on course 1-4, with photo and trail
+//   racer PCB SERIAL                race entry PCB plays with the PIN of player SERIAL
+//   battle SEED FACE MASK COURSE    the battle cabinets of MASK agree on their opponents on course
+//                                   1-4: this cabinet publishes SEED (not 0) and photo index FACE,
+//                                   takes the lowest battle cabinet's, chooses, publishes its seven
+//                                   slots, waits for every battle cabinet's and merges them
 //   quit
 // Standard output gets one line whenever the cabinet's view changes:
 //   connect=<mask> master=<pcb> found=<count> state=<s0>,<s1>,<s2>,<s3> players=<PIN players>
 //   npl=<non-PIN players> sending=<queue entries> recv=<PIN>,<non-PIN>,<failed>
 //   receiving=<0|1> lists=<mask of pcbs with both lists complete> listed=<r0>,<r1>,<r2>,<r3>
 //   pre=<mask> aft=<mask> search=<bits: 1 by id, 2 by PIN, 4 non-PIN by id; of the last search>
+//   battle=<0 none, 1 waiting for the lowest battle cabinet, 2 published, 3 merged>
+// and, once a battle's lists are merged, before that view, one line per opponent slot 0-6:
+//   slot N empty | slot N pcb=<chooser> db=<store> id=<type>-<serial>-<creator> level=<skill>
+//   car=<car> photo=<photo file>
 #include "common/clCommandRunner.h"
 #include "common/clDateTime.h"
 #include "common/clFileSaveSystem.h"
 #include "common/clFileSaveSystemASync.h"
+#include "game/GhostBattleAgreement.h"
 #include "game/clGame.h"
+#include "game/clGhost.h"
 #include "game/ghost/GhostData.h"
 #include "game/ghost/clGhostManager.h"
 #include "main/SaveDirectories.h"
@@ -91,6 +104,14 @@ bool Save(std::string const& path, std::vector<uint8_t> const& body) {
 // bit 1 by its PIN, bit 2 the non-PIN player found by id on its course.
 int g_search = 0;
 
+// A battle agreement in progress: 0 none, 1 waiting for the lowest battle cabinet's seed and list,
+// 2 own list published, 3 merged.
+struct stBattle {
+    int phase = 0;
+    int facePoint = 0;  // the lowest battle cabinet's photo index
+};
+stBattle g_battle;
+
 // The PIN that Store gives the player of this serial.
 tGhostPin PinOf(int serial) {
     tGhostPin pin;
@@ -132,6 +153,58 @@ void StoreNonPin(clGhostManager& store, int pcb, int serial, int course, int siz
     store.addNonPinPlayerData(course - 1, nsGhostData::GetGhostFileName(id, static_cast<enGameCourseId>(course)).c_str());
 }
 
+// A player every cabinet stores alike: creator 9, photo permission, skill and files for the course.
+void StoreOpponent(clGhostManager& store, int serial, int level, int course) {
+    if (course < enGameCourseId_Chicago || course > enGameCourseId_NewYork) {
+        return;
+    }
+    clGhostId const id{clGhostId::TYPE_PPL, serial, 9};
+    stGhostPinPlayerData record;
+    record.m_header.m_id = id;
+    record.m_pin = PinOf(serial);
+    record.m_photo.m_active = true;
+    record.m_history.m_car = static_cast<int8_t>(1 + serial % 8);
+    record.m_trail[static_cast<size_t>(course - 1)].m_skill = static_cast<int8_t>(level);
+    for (size_t car = 0; car < record.m_custom.size(); ++car) {
+        record.m_custom[car].m_dress = static_cast<uint32_t>(serial * 16 + static_cast<int>(car));
+    }
+    record.Save("");
+    Save(nsGhostData::GetPhotoFileName(id, enGameCourseId_None), Content(serial, 1, 100));
+    Save(nsGhostData::GetTrailFileName(id, static_cast<enGameCourseId>(course)), Content(serial, 2, 100));
+    store.addPinPlayerData(nsGhostData::GetGhostFileName(id, enGameCourseId_None).c_str());
+}
+
+void PrintSlots(clGhost const& ghost) {
+    for (int slot = 0; slot < clGhost::SLOTS; ++slot) {
+        stGhostExtract const& extract = *ghost.GetExtract(slot);
+        if (!extract.IsFilled()) {
+            std::printf("slot %d empty\n", slot);
+            continue;
+        }
+        std::printf("slot %d pcb=%d db=%d id=%u-%u-%u level=%d car=%d photo=%s\n", slot, extract.m_owner_pcb,
+                    extract.m_ghost_db, static_cast<unsigned>(extract.m_id.m_type), extract.m_id.m_serial.get(),
+                    static_cast<unsigned>(extract.m_id.m_pcbid.get()), extract.m_skill, extract.m_car, extract.m_photo_file.data());
+    }
+    std::fflush(stdout);
+}
+
+// One frame of the battle agreement: the steps the battle's rule screen runs, with its waits.
+void BattleStep(clNet& net, clGame const& game, clGhost& ghost) {
+    if (g_battle.phase == 1) {
+        int const lowest = nsGhostBattle::LowestCabinet(game);
+        bool const ready = lowest == net.getPcbId() ||
+                           (net.getJoinGhostRandomSeed(lowest) != 0 && net.getNextExtract(lowest) == 1);
+        if (lowest >= 0 && ready) {
+            g_battle.facePoint = nsGhostBattle::ChooseAndPublish(ghost, net, game);
+            g_battle.phase = 2;
+        }
+    } else if (g_battle.phase == 2 && nsGhostBattle::AllPublished(net, game)) {
+        nsGhostBattle::Merge(ghost, net, game, g_battle.facePoint);
+        PrintSlots(ghost);
+        g_battle.phase = 3;
+    }
+}
+
 template <class T>
 T const* Find(std::vector<T const*> const& list, int serial, int pcb) {
     for (T const* record : list) {
@@ -165,7 +238,7 @@ void SendStepwise(clNet& net, stGhostPinPlayerData const& record, int mask) {
     net.sendTargetPplSend(record, &header, &gst, &face, trails.data(), mask, false);
 }
 
-void Command(std::string const& line, clNet& net, clGame& game, clGhostManager& store) {
+void Command(std::string const& line, clNet& net, clGame& game, clGhostManager& store, clGhost& ghost) {
     char word[16] = {};
     int a = 0, b = 0, c = 0, d = 0, e = 0;
     int const count = std::sscanf(line.c_str(), "%15s %d %d %d %d %d", word, &a, &b, &c, &d, &e);
@@ -203,6 +276,23 @@ void Command(std::string const& line, clNet& net, clGame& game, clGhostManager& 
         clGhostId const id(clGhostId::TYPE_NPL, a, b);
         stGhostNonPinPlayerData found;
         g_search = store.searchById(id, static_cast<enGameCourseId>(c), found) && found.GetId() == id ? 4 : 0;
+    } else if (name == "opponent" && count >= 4) {
+        StoreOpponent(store, a, b, c);
+    } else if (name == "racer" && count >= 3 && a >= 0 && a < clGame::PCB_COUNT) {
+        tGhostPin const pin = PinOf(b);
+        std::array<char, 12> digits{};
+        for (size_t i = 0; i < digits.size(); ++i) {
+            digits[i] = static_cast<char>(pin[i].get());
+        }
+        clGame::SetStGamePlayerPinCode(&game.m_entry[static_cast<size_t>(a)], digits.data());
+    } else if (name == "battle" && count >= 5 && a != 0 && g_battle.phase == 0) {
+        game.m_mode = enGameMode_Battle;
+        game.m_course = d;
+        game.m_own_pcb = own;
+        game.m_battle_bits = static_cast<uint8_t>(c & 0x0f);
+        ghost.SetDefaultFacePoint(b);
+        nsGhostBattle::PublishSeed(net, ghost, a);
+        g_battle.phase = 1;
     } else if (name == "list") {
         net.setTargetList();
     } else if (name == "request" && count >= 2) {
@@ -234,13 +324,13 @@ std::string View(clNet& net, clGame& game, clGhostManager& store) {
     char line[512];
     std::snprintf(line, sizeof line,
                   "connect=%d master=%d found=%d state=%d,%d,%d,%d players=%d npl=%d sending=%d recv=%d,%d,%d "
-                  "receiving=%d lists=%d listed=%d,%d,%d,%d pre=%d aft=%d search=%d",
+                  "receiving=%d lists=%d listed=%d,%d,%d,%d pre=%d aft=%d search=%d battle=%d",
                   net.getConnectFlag(), net.getMaster(), net.getFoundCount(), net.getJoinState(0),
                   net.getJoinState(1), net.getJoinState(2), net.getJoinState(3),
                   static_cast<int>(store.getPinPlayerDataNoSortList().size()), npl, net.getSendTargetCount(),
                   received[0], received[1], received[2], game.m_merge_receiving ? 1 : 0, lists,
                   net.GetTargetListRecvCount(0), net.GetTargetListRecvCount(1), net.GetTargetListRecvCount(2),
-                  net.GetTargetListRecvCount(3), pre, aft, g_search);
+                  net.GetTargetListRecvCount(3), pre, aft, g_search, g_battle.phase);
     return line;
 }
 
@@ -293,6 +383,7 @@ int main(int argc, char** argv) {
     game->m_background_merge = true;
     game->m_attract = true;  // received players are registered between plays
     auto store = std::make_unique<clGhostManager>();
+    auto ghost = std::make_unique<clGhost>();
 
     clNet::stConfig const config = nsToolkit::ShortLinkConfig(root);
     auto net = std::make_unique<clNet>(config);
@@ -308,7 +399,7 @@ int main(int argc, char** argv) {
             if (command.rfind("quit", 0) == 0) {
                 g_quit = 1;
             }
-            Command(command, *net, *game, *store);
+            Command(command, *net, *game, *store, *ghost);
         }
         if (net->hasFailed()) {
             std::fprintf(stderr, "net_cabinet: the link could not start; a second cabinet on one host needs a "
@@ -318,6 +409,7 @@ int main(int argc, char** argv) {
         }
         net->update();
         game->Update();
+        BattleStep(*net, *game, *ghost);
         std::string const line = View(*net, *game, *store);
         if (last != line) {
             last = line;
@@ -328,6 +420,8 @@ int main(int argc, char** argv) {
     }
     net.reset();
     clNet::sm_instance = nullptr;
+    ghost.reset();
+    clGhost::sm_instance = nullptr;
     store.reset();
     clGhostManager::sm_instance = nullptr;
     game.reset();

@@ -30,6 +30,7 @@ constexpr double MIN_SECTION = 2000.0;    // mm
 constexpr double MAX_SECTION = 50000.0;   // mm
 constexpr float FIRST_BANK_HEIGHT = 80.0f;
 constexpr double RIVAL_LOOK_AHEAD = 250000.0;  // mm
+constexpr double RIVAL_LOOK_STEP = 10000.0;    // mm
 constexpr double SPEED_BRAKE = 6.0;       // m/s^2 a CPU rival brakes with ahead of a corner
 // Cruising speed of each car class column (norm, 10handle, 10pow, 600ps, 22handle, 22pow)
 // relative to the course's reference pace. The 600ps column carries the reference: it is what a
@@ -630,41 +631,56 @@ bool BuildSideTables(stCourse* course, std::string* error) {
     for (int k = 1; k < spread; ++k) {
         keys.push_back(std::round(s.speedFirst + (L - s.speedFirst) * k / spread));
     }
-    // Per column: the braked reference profile at the row itself, and no more than the curves
-    // between its neighbours allow on their own. The rows up to the first key hold the start's
-    // own speed where the source gives one (the grip check of the course tests still holds them
-    // to the curves).
-    std::vector<double> profiles[6];
-    for (int c = 0; c < 6; ++c) {
-        double const rivals = c == REFERENCE_COLUMN ? 1.0 : s.rivalPace;
-        profiles[c] = ReferenceProfile(*course, s.speedLimit * SPEED_COLUMN_FACTOR[c] * rivals / 1000.0, SPEED_BRAKE);
-    }
+    // The rows up to the first key hold the start's own speed where the source gives one (the grip
+    // check of the course tests still holds them to the curves).
     std::vector<double> const corners = ReferenceProfile(*course, 1.0e9, 1.0e9);
     int const samples = static_cast<int>(corners.size());
     auto const sample = [samples](double az) {
         int const i = static_cast<int>(std::floor(az / 1000.0 / PACE_STEP));
         return static_cast<std::size_t>(((i % samples) + samples) % samples);
     };
+    // Per column: the braked profile at that column's cruising speed at the row itself, and no
+    // more than the curves between its neighbours allow on their own.
+    std::vector<double> here[6];
+    for (int c = 0; c < 6; ++c) {
+        double const factor = SPEED_COLUMN_FACTOR[c] * (c == REFERENCE_COLUMN ? 1.0 : s.rivalPace);
+        std::vector<double> const profile = ReferenceProfile(*course, s.speedLimit * factor / 1000.0, SPEED_BRAKE);
+        here[c].resize(keys.size());
+        for (std::size_t r = 0; r < keys.size(); ++r) {
+            double const from = r == 0 ? keys.back() - L : keys[r - 1];
+            double const to = r + 1 < keys.size() ? keys[r + 1] : L;
+            double curve = 1e30;
+            for (double a = from; a <= to + PACE_STEP * 1000.0; a += PACE_STEP * 1000.0) {
+                curve = std::min(curve, corners[sample(a)]);
+            }
+            here[c][r] = std::min(curve, profile[sample(keys[r])]);
+        }
+    }
+    // A column between the rows as the engine blends it (m/s), round the loop.
+    auto const blended = [&keys, L](std::vector<double> const& rows, double az) {
+        az = Wrap(az, L);
+        std::size_t const r =
+            static_cast<std::size_t>(std::upper_bound(keys.begin(), keys.end(), az) - keys.begin()) - 1;
+        double const next = r + 1 < keys.size() ? keys[r + 1] : L;
+        double const t = (az - keys[r]) / std::max(1.0, next - keys[r]);
+        return rows[r] + (rows[(r + 1) % keys.size()] - rows[r]) * t;
+    };
     for (std::size_t r = 0; r < keys.size(); ++r) {
         stSpeedRow row{};
         row.az = F(keys[r]);
         row.x = 0.0f;
-        double const from = r == 0 ? keys.back() - L : keys[r - 1];
-        double const to = r + 1 < keys.size() ? keys[r + 1] : L;
-        double curve = 1e30;
-        for (double a = from; a <= to + PACE_STEP * 1000.0; a += PACE_STEP * 1000.0) {
-            curve = std::min(curve, corners[sample(a)]);
-        }
         for (int c = 0; c < 6; ++c) {
-            // A rival takes its row as it comes; the rows of its columns slow down as early as
-            // a driver who keeps to the reference of the stretch ahead.
-            double ahead = profiles[c][sample(keys[r])];
+            // A rival takes its row as it comes, without looking ahead: its columns slow down
+            // where a driver keeping to the lowest row of the 250 m ahead does. With rows far
+            // apart (Chicago's) a field would otherwise brake a row later than such a driver
+            // before every corner and catch up there.
+            double v = here[c][r];
             if (c != REFERENCE_COLUMN) {
-                for (double a = keys[r]; a <= keys[r] + RIVAL_LOOK_AHEAD; a += PACE_STEP * 1000.0) {
-                    ahead = std::min(ahead, profiles[c][sample(a)]);
+                for (double a = keys[r]; a <= keys[r] + RIVAL_LOOK_AHEAD; a += RIVAL_LOOK_STEP) {
+                    v = std::min(v, blended(here[c], a));
                 }
             }
-            double v = std::min(curve, ahead) * 1000.0;
+            v *= 1000.0;
             if (s.speedStart > 0.0 && keys[r] <= s.speedFirst) v = s.speedStart;
             row.speed[c] = F(v);
         }

@@ -60,6 +60,11 @@ vx::CIOBase PilotInput(vx::CMcPilot& pilot, vx::CMachine const& car) {
 }  // namespace
 
 bool WriteSampleTrail(vx::EStage stage, std::string const& path, std::string* error) {
+    return WriteSampleTrail(stage, path, 1.0f, error);
+}
+
+bool WriteSampleTrail(vx::EStage stage, std::string const& path, float pace, std::string* error) {
+    pace = std::min(1.0f, std::max(0.5f, pace));
     // The engine's random state and the car's kept grip bonus start as in a fresh program, so the
     // trail is the same whatever raced before it.
     vx::RandomGlobal::Reset();
@@ -111,7 +116,7 @@ bool WriteSampleTrail(vx::EStage stage, std::string const& path, std::string* er
             io.bBrakeSw = true;
             io.fForcedBrake = 1.0f;
         } else {
-            pilot.fTargetSpeed = RacePace(*car);
+            pilot.fTargetSpeed = RacePace(*car) * pace;
             io = PilotInput(pilot, *car);
         }
         car->PreDrive(io);

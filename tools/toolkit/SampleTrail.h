@@ -11,5 +11,8 @@ namespace nsToolkit {
 // with the race's trail sampler (up to 12 minutes) and saves it as a trail file at `path`. False, with the reason
 // in *error, when the car does not reach the goal within the recording's time or saving fails.
 bool WriteSampleTrail(vx::EStage stage, std::string const& path, std::string* error);
+// The same with the auto-pilot holding pace times the reference pace (0.5 to 1.0; slower drivers
+// take longer to the goal).
+bool WriteSampleTrail(vx::EStage stage, std::string const& path, float pace, std::string* error);
 
 }  // namespace nsToolkit

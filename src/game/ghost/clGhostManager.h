@@ -4,6 +4,7 @@
 #include "common/teSingleton.h"
 #include "game/car_interface/carConfigFriend.h"
 #include "game/ghost/clGhostId.h"
+#include "game/ghost/stGhostDefaultPlayerData.h"
 #include "game/ghost/stGhostLastPlayData.h"
 #include "game/ghost/stGhostNonPinPlayerData.h"
 #include "game/ghost/stGhostPinPlayerData.h"
@@ -78,6 +79,31 @@ public:
     // earlier, each with its files.
     void removeOldNonPinPlayerData();
 
+    // ---- Candidate lists (clGhostManagerLists.cpp) ----
+    // Copies of the PIN players whose skill on course 1-4 equals skill, at most count (at most
+    // 1000): the least recently played first when sorted, else in store order. Another course: none.
+    std::vector<stGhostPinPlayerData> getPinPlayerDataList(enGameCourseId course, int skill, int count, bool sort) const;
+    // The same for the course's non-PIN players (at most 200); skill -1 takes all of them.
+    std::vector<stGhostNonPinPlayerData> getNonPinPlayerDataList(enGameCourseId course, int skill, int count,
+                                                                  bool sort) const;
+    // Up to count of the players of exactly that skill, drawn without repeats from the opponent
+    // selection's generator (clGhost::GetRandom) in draw order; the whole class in store order,
+    // drawing nothing, when it holds count players or fewer.
+    std::vector<stGhostPinPlayerData> getPinPlayerMatchSkillRandomDataList(enGameCourseId course, int skill, int count) const;
+    std::vector<stGhostNonPinPlayerData> getNonPinPlayerMatchSkillRandomDataList(enGameCourseId course, int skill,
+                                                                                  int count) const;
+
+    // ---- Built-in default ghosts (clGhostManagerDefault.cpp) ----
+    // The course's default ghosts of that level, in table order (count only reserves room).
+    std::vector<stGhostDefaultPlayerData> getDefaultPlayerDataList(enGameCourseId course, int level, int count) const;
+    // Up to count of them drawn as the lists above draw.
+    std::vector<stGhostDefaultPlayerData> getDefaultPlayerMatchSkillRandomDataList(enGameCourseId course, int level,
+                                                                                    int count) const;
+    // The rest counter of a default ghost on course 1-4, kept in memory only; -1 for an id that is
+    // no default ghost (or another course). Setting keeps the low 8 bits; other ids change nothing.
+    int getDefaultLife(clGhostId const& id, enGameCourseId course) const;
+    void setDefaultLife(int life, clGhostId const& id, enGameCourseId course);
+
     clDateTime getPinDataListDate() const { return m_pin_data_list_date; }
     clDateTime getNonPinDataListDate() const { return m_non_pin_data_list_date; }
 
@@ -89,9 +115,13 @@ private:
     bool StoreNonPin(int index, stGhostNonPinPlayerData const& record);
     void RemoveNonPin(int index, tNonPinMap::iterator entry);
 
+    // The id is a default ghost (type DEF, row 0-79) and the course is 1-4.
+    static bool IsDefaultRow(clGhostId const& id, enGameCourseId course);
+
     tPinMap m_pin_player;
     std::array<tNonPinMap, COURSES> m_non_pin_player;  // element course - 1
     std::map<int, stGhostLastPlayData> m_last_play;    // key: course index 0-3
     clDateTime m_pin_data_list_date;                   // when the PIN map last changed
     clDateTime m_non_pin_data_list_date;               // when a non-PIN map last changed
+    std::array<std::array<int8_t, 80>, COURSES> m_default_life{};  // element course - 1, table row
 };

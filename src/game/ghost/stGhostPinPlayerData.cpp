@@ -1,11 +1,31 @@
 #include "game/ghost/stGhostPinPlayerData.h"
 
 #include "game/ghost/GhostData.h"
+#include "game/ghost/clGhostManager.h"
 #include "game/ghost/GhostImage.h"
 #include "game/ghost/GhostRecordFile.h"
 #include "network/clProtocolTarget.h"
 
+#include <algorithm>
+
 using namespace nsGhostImage;
+
+namespace {
+
+// The holder of a dummy id; false when no stored PIN player registered with it.
+bool FindDummyHolder(clGhostId const& dummy, clGhostId& holder) {
+    clGhostManager const* const store = clGhostManager::getInstance();
+    if (store == nullptr) return false;
+    for (stGhostPinPlayerData const* const record : store->getPinPlayerDataNoSortList()) {
+        if (record->m_dummy == dummy) {
+            holder = record->m_header.m_id;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
 
 static_assert(stGhostPinPlayerData::CUSTOM + stGhostPinPlayerData::CARS * stGhostCustom::IMAGE_SIZE ==
                   stGhostPinPlayerData::TRAIL, "customisation ends where the trails begin");
@@ -160,5 +180,33 @@ void stGhostPinPlayerData::GetMergeJudgeData(stMergeJudgeData& judge) const {
     Put32(p, 16, static_cast<uint32_t>(date >> 32));
     for (size_t i = 0; i < m_pin.size(); ++i) {
         Put8(p, 20 + i, static_cast<uint8_t>(m_pin[i].get()));
+    }
+}
+
+int stGhostPinPlayerData::GetMateSum(bool const excludeDummy) const {
+    int sum = 0;
+    for (clGhostId const& id : m_mate) {
+        if (id.m_type == clGhostId::TYPE_PPL || (!excludeDummy && id.m_type == clGhostId::TYPE_DMY)) ++sum;
+    }
+    return sum;
+}
+
+void stGhostPinPlayerData::UpdateCourseMate() {
+    for (auto& course : m_course_mate) {
+        for (stGhostMate& mate : course) {
+            clGhostId holder;
+            if (mate.m_id.m_type != clGhostId::TYPE_DMY || !FindDummyHolder(mate.m_id, holder)) continue;
+            bool const known = std::any_of(course.begin(), course.end(), [&](stGhostMate const& m) { return m.m_id == holder; });
+            mate.m_id = holder == m_header.m_id || known ? clGhostId() : holder;
+        }
+    }
+}
+
+void stGhostPinPlayerData::UpdateMateSum() {
+    for (clGhostId& mate : m_mate) {
+        clGhostId holder;
+        if (mate.m_type != clGhostId::TYPE_DMY || !FindDummyHolder(mate, holder)) continue;
+        bool const known = std::find(m_mate.begin(), m_mate.end(), holder) != m_mate.end();
+        mate = known ? clGhostId() : holder;
     }
 }

@@ -74,6 +74,17 @@ struct stGhostPinPlayerData {
     // The summary the link's target list carries: id, date image and PIN from byte 8 on.
     void GetMergeJudgeData(stMergeJudgeData& judge) const;
 
+    // Mates (players raced with on any course) and course mates. A participant without PIN is
+    // kept under a dummy id until a player registers with it; the holder of a dummy id is the
+    // first stored PIN player, in store order, whose m_dummy it is.
+    // The number of mate slots holding PIN-player ids, plus dummy ids unless excludeDummy.
+    int GetMateSum(bool excludeDummy) const;
+    // Replaces dummy ids among the course mates by their holders' ids; a dummy whose holder is
+    // this player or already a mate of that course is blanked. Counts, skip counters and dates stay.
+    void UpdateCourseMate();
+    // The same for the 100 mate slots: a dummy whose holder is already a mate is emptied.
+    void UpdateMateSum();
+
     std::vector<uint8_t> GetImage() const;
     // Takes an image of exactly IMAGE_SIZE bytes; false, keeping the record, for another size.
     bool SetImage(std::vector<uint8_t> const& image);

@@ -1,7 +1,6 @@
 #include "seq/util/clRaceReadyCamera.h"
 
-#include "common/clCSVObject.h"
-#include "common/clCSVObjectManager.h"
+#include "common/clMenuParamSheet.h"
 #include "system/clAppSystem.h"
 
 #include <algorithm>
@@ -32,19 +31,12 @@ struct stRow {
     float sllow_change = 0.0f;
 };
 
-stRow ReadRow(clCSVObject const& table) {
+stRow ReadRow() {
     stRow row;
-    if (!table.isOpen()) return row;
-    int const open = table.getColumnNo("<<menu_param>>");
-    if (open < 0) return row;
-    int const close = table.getColumnNo("<<end_menu_param>>", 0, static_cast<unsigned>(open));
-    unsigned const rows = close >= open ? static_cast<unsigned>(close - open + 1) : 0u;  // 0: to the end
-    int const line = table.getColumnNo("RaceReadyCamera", 0, static_cast<unsigned>(open), 0, rows);
+    clMenuParamSheet const sheet;
+    int const line = sheet.row("RaceReadyCamera");
     if (line < 0) return row;
-    auto value = [&](char const* title) {
-        int const column = table.getRowNo(title, 0, static_cast<unsigned>(open), 0, rows);
-        return column < 0 ? 0.0f : table.getCellFloat(static_cast<unsigned>(column), static_cast<unsigned>(line));
-    };
+    auto value = [&](char const* title) { return sheet.cellFloat(sheet.column(title), line); };
     row.distance = value("distance");
     row.remain_time = value("remain_time");
     row.scale_magni = value("scale_magni");
@@ -55,14 +47,7 @@ stRow ReadRow(clCSVObject const& table) {
 }  // namespace
 
 clRaceReadyCamera::clRaceReadyCamera() : m_pimpl(std::make_unique<stPimpl>()) {
-    clCSVObject local;
-    clCSVObject const* table = &local;
-    if (clCSVObjectManager const* const cache = clCSVObjectManager::getInstance()) {
-        table = cache->LoadObject(TABLE_PATH);
-    } else {
-        local.load(TABLE_PATH);
-    }
-    stRow const row = ReadRow(*table);
+    stRow const row = ReadRow();
     m_pimpl->m_distance = row.distance;
     m_pimpl->m_remain_time = row.remain_time;
     m_pimpl->m_scale_magni = row.scale_magni;

@@ -1,6 +1,12 @@
 #pragma once
 
-// The game's own program run as a process by the tests that start it (GAME_PROGRAM).
+// A game process in a run directory of its own and a virtual display of a test's own: for the
+// tests that run the whole program.
+
+// Google Test before Xlib, whose macros (None, Bool) would otherwise break its headers.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
@@ -11,20 +17,21 @@
 #include <chrono>
 #include <csignal>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
 
 namespace nsRunningGame {
+
 using Clock = std::chrono::steady_clock;
-}  // namespace nsRunningGame
 
 // The game's program running in a run directory of its own over the sample tree, its standard
 // output and error read line by line through one pipe.
 class clRunningGame {
 public:
-    // `display`: the X display to play on instead of the test's own (empty: the test's).
-    // `extra`: variables added to the game's environment (NAME=VALUE).
+    // `display`: the X display to play on instead of the test's own (empty: the test's); `extra`:
+    // variables added to the game's environment (NAME=VALUE).
     explicit clRunningGame(std::string const& directory, std::string const& display = "",
                            std::vector<std::string> const& extra = {}) {
         // The child's environment is made before the fork: never a cabinet (no shell command of
@@ -86,7 +93,7 @@ public:
 
     // Reads until a whole line equal to wanted has arrived, the output ends or the deadline passes.
     bool waitForLine(std::string const& wanted, std::chrono::seconds limit) {
-        nsRunningGame::Clock::time_point const deadline = nsRunningGame::Clock::now() + limit;
+        Clock::time_point const deadline = Clock::now() + limit;
         while (std::find(m_lines.begin(), m_lines.end(), wanted) == m_lines.end()) {
             if (!readSome(deadline)) {
                 return false;
@@ -98,7 +105,7 @@ public:
     // Reads to the end of the output and collects the exit status; -1 when the game did not end
     // in time.
     int waitForEnd(std::chrono::seconds limit) {
-        nsRunningGame::Clock::time_point const deadline = nsRunningGame::Clock::now() + limit;
+        Clock::time_point const deadline = Clock::now() + limit;
         while (readSome(deadline)) {
         }
         if (!m_ended) {
@@ -116,11 +123,11 @@ public:
 
 private:
     // One read of whatever arrived; false at the end of the output or at the deadline.
-    bool readSome(nsRunningGame::Clock::time_point deadline) {
+    bool readSome(Clock::time_point deadline) {
         if (m_ended) {
             return false;
         }
-        auto const left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - nsRunningGame::Clock::now());
+        auto const left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0) {
             return false;
         }
@@ -154,3 +161,73 @@ private:
     std::vector<std::string> m_lines;
 };
 
+// A virtual display of the test's own, which the test can take away.
+class clOwnDisplay {
+public:
+    clOwnDisplay() {
+        int ends[2];
+        if (pipe(ends) != 0) {
+            return;
+        }
+        std::string const fd = std::to_string(ends[1]);
+        m_pid = fork();
+        if (m_pid == 0) {
+            close(ends[0]);
+            int const quiet = open("/dev/null", O_WRONLY);
+            dup2(quiet, STDOUT_FILENO);
+            dup2(quiet, STDERR_FILENO);
+            // Without -noreset the server resets when the probe below disconnects, and a game that
+            // connects during that reset is turned away.
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1360x768x24", "-nolisten", "tcp",
+                   "-noreset", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(ends[1]);
+        // Xvfb writes its display number once it accepts clients.
+        std::string number;
+        for (;;) {
+            pollfd wait{ends[0], POLLIN, 0};
+            if (poll(&wait, 1, 60000) <= 0) {
+                break;
+            }
+            char c = 0;
+            if (read(ends[0], &c, 1) != 1 || c == '\n') {
+                break;
+            }
+            number += c;
+        }
+        close(ends[0]);
+        if (number.empty()) {
+            return;
+        }
+        // The number comes as the server starts; a client is let in a moment later.
+        std::string const name = ":" + number;
+        for (int attempt = 0; attempt < 600; ++attempt) {
+            if (Display* const display = XOpenDisplay(name.c_str())) {
+                XCloseDisplay(display);
+                m_name = name;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    ~clOwnDisplay() { end(); }
+    clOwnDisplay(clOwnDisplay const&) = delete;
+    clOwnDisplay& operator=(clOwnDisplay const&) = delete;
+
+    std::string const& name() const { return m_name; }
+    // The server is killed outright, as a crashed or closed X server goes.
+    void end() {
+        if (m_pid > 0) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+            m_pid = -1;
+        }
+    }
+
+private:
+    pid_t m_pid = -1;
+    std::string m_name;
+};
+
+}  // namespace nsRunningGame

@@ -1,0 +1,147 @@
+// The whole program on the test's display, with the emulated I/O board: coins inserted at the
+// board change the credit digits of the waiting screen, read from the screen (the game's window
+// is the last one mapped, so it lies on top at the origin).
+#include "RunningGame.h"
+#include "clJvsBoardPty.h"
+#include "support/SampleTree.h"
+#include "support/TempDir.h"
+#include "toolkit/LabelFont.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+using nsRunningGame::clRunningGame;
+
+constexpr char STANDBY_LINE[] = "[SEQ] standby: close the window, press Escape or q, or Ctrl-C to quit";
+
+// Where the sample tree's credit display puts its digit pictures (128 x 128, a 3 x 5 glyph of
+// 8-pixel cells in the middle): plays tens and units, credits toward the next play, the cost.
+constexpr int CREDIT_Y = 650;
+constexpr int SLOT_X[4] = {330, 360, 640, 708};
+constexpr int ROWS = 100;  // down to below the glyphs (the screen is 768 high)
+constexpr int CELL = 8;
+constexpr int GLYPH_X = (128 - (nsToolkit::LABEL_ADVANCE * CELL - CELL)) / 2;
+constexpr int GLYPH_Y = (128 - nsToolkit::LABEL_GLYPH_H * CELL) / 2;
+
+// The screen of a display as the X server holds it.
+class clScreen {
+public:
+    explicit clScreen(std::string const& name) : m_display(XOpenDisplay(name.c_str())) {}
+    ~clScreen() {
+        if (m_display != nullptr) {
+            XCloseDisplay(m_display);
+        }
+    }
+    clScreen(clScreen const&) = delete;
+    clScreen& operator=(clScreen const&) = delete;
+    bool isOpen() const { return m_display != nullptr; }
+
+    // The digit a credit slot shows ('_' for none, '?' for a picture that is no digit).
+    std::string Digits() const {
+        XImage* const image = XGetImage(m_display, DefaultRootWindow(m_display), 0, CREDIT_Y, 1360, ROWS,
+                                        AllPlanes, ZPixmap);
+        if (image == nullptr) {
+            return "no image";
+        }
+        std::string shown;
+        for (int slot = 0; slot < 4; ++slot) {
+            shown += DigitAt(image, SLOT_X[slot]);
+            if (slot == 1) {
+                shown += ' ';
+            } else if (slot == 2) {
+                shown += '/';
+            }
+        }
+        XDestroyImage(image);
+        return shown;
+    }
+
+private:
+    static bool Lit(XImage* image, int x, int y) {
+        unsigned long const pixel = XGetPixel(image, x, y);
+        return (pixel >> 16 & 0xFF) > 160 && (pixel >> 8 & 0xFF) > 160 && (pixel & 0xFF) > 160;
+    }
+    static char DigitAt(XImage* image, int slotX) {
+        unsigned pattern = 0;
+        for (int row = 0; row < nsToolkit::LABEL_GLYPH_H; ++row) {
+            for (int column = 0; column < nsToolkit::LABEL_GLYPH_W; ++column) {
+                int const x = slotX + GLYPH_X + column * CELL + CELL / 2;
+                int const y = GLYPH_Y + row * CELL + CELL / 2;
+                pattern = pattern << 1 | (Lit(image, x, y) ? 1u : 0u);
+            }
+        }
+        if (pattern == 0) {
+            return '_';
+        }
+        for (char d = '0'; d <= '9'; ++d) {
+            unsigned glyph = 0;
+            for (std::uint8_t const bits : nsToolkit::LabelGlyph(d)) {
+                glyph = glyph << 3 | bits;
+            }
+            if (glyph == pattern) {
+                return d;
+            }
+        }
+        return '?';
+    }
+
+    Display* m_display;
+};
+
+// Waits until the screen shows the digits wanted, as long as the game runs; what it showed last.
+std::string WaitForDigits(clScreen const& screen, std::string const& wanted) {
+    std::string shown;
+    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
+        shown = screen.Digits();
+        if (shown == wanted) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return shown;
+}
+
+TEST(WaitingScreenCredits, TwoCoinsAtTheBoardChangeTheCreditDigitsOnTheScreen) {
+    std::string const sample = SampleTreeRoot();
+    ASSERT_FALSE(sample.empty()) << "the sample tree could not be written";
+    char const* const display = std::getenv("DISPLAY");
+    ASSERT_NE(nullptr, display) << "no display";
+    clJvsBoardPty board;
+    ASSERT_TRUE(board.isOpen());
+    board.start();
+    setenv("GAME_JVS_DEVICE", board.slavePath().c_str(), 1);
+    TempDir run;
+    fs::create_directory_symlink(fs::path(sample) / "data", fs::path(run.path()) / "data");
+    clRunningGame game(run.path());
+    unsetenv("GAME_JVS_DEVICE");
+    ASSERT_TRUE(game.started());
+    ASSERT_TRUE(game.waitForLine(STANDBY_LINE, std::chrono::seconds(120)))
+        << "no standby line while the game runs:\n" << testing::PrintToString(game.lines());
+    clScreen const screen(display);
+    ASSERT_TRUE(screen.isOpen());
+
+    // No play and no credit of the two a play costs; a coin is one credit.
+    EXPECT_EQ("_0 0/2", WaitForDigits(screen, "_0 0/2"));
+    board.board().insertCoins(1, 1);
+    EXPECT_EQ("_0 1/2", WaitForDigits(screen, "_0 1/2"));
+    board.board().insertCoins(1, 1);
+    EXPECT_EQ("_1 0/2", WaitForDigits(screen, "_1 0/2"));
+
+    game.signal(SIGTERM);
+    EXPECT_EQ(0, game.waitForEnd(std::chrono::seconds(60))) << testing::PrintToString(game.lines());
+    board.stop();
+}
+
+}  // namespace

@@ -1,0 +1,273 @@
+// The HUD's sample data against what the HUD elements play: every segment lies inside its file,
+// every placeholder they replace is in the file, the sheet's sound frames fall where the
+// animations show their words, and two runs write the same bytes.
+#include "datagen/DataGenerator.h"
+#include "datagen/HudSample.h"
+#include "data/sprite/sprite_uv_data.h"
+#include "race_console/RaceConsoleTables.h"
+
+#include "support/TempDir.h"
+#include "race_console/HudAnmFile.h"
+
+#include <boost/filesystem.hpp>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace {
+
+using namespace nsRaceConsole;
+
+struct stSegment {
+    int anime;
+    int start;
+    int count;  // 0: to the end
+};
+
+// Every segment the elements start, as their code starts them.
+std::vector<stSegment> const PLAYED = {
+    {ANIME_TIME, 0, 60},    {ANIME_TIME, 200, 40},  {ANIME_TIME, 240, 60},  {ANIME_KEEP, 0, 0},
+    {ANIME_KEEP, 0, 180},   {ANIME_PUSH, 0, 0},     {ANIME_PUSH, 0, 180},   {ANIME_METER, 0, 50},
+    {ANIME_METER, 60, 60},  {ANIME_METER, 50, 1},   {ANIME_METER, 120, 30}, {ANIME_NEEDLE, 0, 0},
+    {ANIME_FEET, 0, 0},     {ANIME_FEET, 0, 30},    {ANIME_FEET, 30, 60},   {ANIME_FEET, 90, 60},
+    {ANIME_FEET, 150, 60},  {ANIME_FEET, 210, 60},  {ANIME_FEET, 270, 20},  {ANIME_MILE, 0, 0},
+    {ANIME_MILE, 0, 1},     {ANIME_MILE, 380, 10},  {ANIME_MILE, 390, 60},  {ANIME_MILE, 450, 20},
+    {ANIME_MILE, 500, 10},  {ANIME_MILE, 510, 60},  {ANIME_MILE, 570, 20},  {ANIME_MILE, 620, 10},
+    {ANIME_MILE, 630, 60},  {ANIME_MILE, 690, 20},  {ANIME_MILE, 740, 10},  {ANIME_MILE, 750, 60},
+    {ANIME_MILE, 810, 20},  {ANIME_START, 0, 1},    {ANIME_START, 0, 0},    {30, 0, 1},
+    {30, 0, 0},             {31, 0, 1},             {31, 0, 0},             {32, 0, 1},
+    {32, 0, 0},             {33, 0, 1},             {33, 0, 0},             {ANIME_POS, 0, 60},
+    {ANIME_POS, 121, 20},   {ANIME_POS, 151, 20},   {ANIME_POS, 180, 20},
+    // Signs, finish, finishing position and the nitro gauge.
+    {ANIME_CAUTION, 0, 1},  {ANIME_CAUTION, 0, 98},  {ANIME_CAUTION, 100, 98}, {ANIME_CAUTION, 200, 98},
+    {ANIME_CAUTION, 300, 60}, {ANIME_CAUTION, 360, 30}, {ANIME_FINISH, 0, 0}, {ANIME_FINISH_POS, 0, 0},
+    {ANIME_FINISH_POS, 0, 100}, {ANIME_FINISH_POS, 300, 100}, {ANIME_NITRO, 0, 60}, {ANIME_NITRO, 331, 60},
+    {ANIME_NITRO, 60, 60},  {ANIME_NITRO, 180, 30},  {ANIME_NITRO, 210, 60},  {ANIME_NITRO, 270, 30},
+    {ANIME_NITRO, 300, 30}, {ANIME_NITRO_FIRE, 0, 0}, {ANIME_NITRO_PART, 0, 120}, {ANIME_NITRO_PART, 60, 60},
+    {ANIME_NITRO_PART, 180, 30}, {ANIME_NITRO_PART, 210, 60}, {ANIME_NITRO_PART, 480, 30},
+    {ANIME_NITRO_PART, 510, 60}, {ANIME_NITRO_PART, 330, 30}, {ANIME_NITRO_PART, 360, 60},
+    {ANIME_NITRO_PART, 270, 20}, {ANIME_NITRO_PART, 120, 60}, {ANIME_NITRO_PART, 570, 30},
+    {ANIME_NITRO_PART, 420, 30}, {ANIME_NITRO_PART, 300, 30}, {ANIME_NITRO_PART, 450, 30},
+};
+
+template <std::size_t N>
+std::vector<int> Placeholders(std::array<tReplace, N> const& table) {
+    std::vector<int> ids;
+    for (tReplace const& r : table) ids.push_back(r.first);
+    return ids;
+}
+
+// The placeholders each animation's element replaces: its table and the images it sets later.
+std::map<int, std::vector<int>> Replaced() {
+    std::map<int, std::vector<int>> replaced{
+        {ANIME_TIME, Placeholders(TIME_REPLACE_TABLE)},
+        {ANIME_KEEP, Placeholders(KEEP_REPLACE_TABLE)},
+        {ANIME_PUSH, Placeholders(PUSH_REPLACE_TABLE)},
+        {ANIME_METER, Placeholders(METER_REPLACE_TABLE)},
+        {ANIME_NEEDLE, {NEEDLE_REPLACE.first}},
+        {ANIME_FEET, Placeholders(REMAINING_FEAT_REPLACE_TABLE)},
+        {ANIME_MILE, Placeholders(REMAINING_MILE_REPLACE_TABLE)},
+        {ANIME_START, Placeholders(START_REPLACE_TABLE)},
+        {ANIME_POS, Placeholders(POS_REPLACE_TABLE)},
+    };
+    replaced[ANIME_METER].push_back(NEEDLE_PLACE_IMAGE);
+    replaced[ANIME_CAUTION] = Placeholders(CAUTION_REPLACE_TABLE);
+    replaced[ANIME_FINISH] = Placeholders(FINISH_REPLACE_TABLE);
+    replaced[ANIME_FINISH_POS] = {FINISH_REPLACE_TABLE[0].first, FINISH_POS_IMAGES[0], FINISH_POS_ADD_IMAGES[0],
+                                  FINISH_POS_BLUR_IMAGES[0], FINISH_POS_IMAGES[1], FINISH_POS_ADD_IMAGES[1],
+                                  FINISH_POS_BLUR_IMAGES[1]};
+    replaced[ANIME_NITRO] = Placeholders(NITRO_LAYOUT_REPLACE_TABLE);
+    replaced[ANIME_NITRO_FIRE] = Placeholders(NITRO_FIRE_REPLACE_TABLE);
+    replaced[ANIME_NITRO_PART] = Placeholders(NITRO_PART_REPLACE_TABLE);
+    // The stage table serves all four intros: each intro holds the rows of its own city's atlas.
+    std::map<int, int> const cityAtlas{{32, 784}, {33, 727}, {31, 382}, {30, 381}};
+    for (auto const& city : cityAtlas) {
+        for (tReplace const& r : STAGE_REPLACE_TABLE) {
+            if (ImageUVList[r.second].imageId == city.second) replaced[city.first].push_back(r.first);
+        }
+    }
+    return replaced;
+}
+
+TEST(HudSampleData, EverySegmentTheElementsPlayLiesInsideItsFile) {
+    for (stSegment const& s : PLAYED) {
+        stHudAnmFile const file = stHudAnmFile::Read(nsDataGen::HudAnimationFile(s.anime));
+        ASSERT_GT(file.frames, 0) << s.anime;
+        EXPECT_LT(s.start, file.frames) << s.anime << " from " << s.start;
+        EXPECT_LE(s.start + s.count, file.frames) << s.anime << " from " << s.start << " count " << s.count;
+    }
+}
+
+TEST(HudSampleData, EveryImageTheElementsReplaceOccursInItsFile) {
+    for (auto const& anime : Replaced()) {
+        std::set<int> const present = stHudAnmFile::Read(nsDataGen::HudAnimationFile(anime.first)).allImages();
+        ASSERT_FALSE(anime.second.empty()) << anime.first;
+        for (int id : anime.second) {
+            EXPECT_EQ(1u, present.count(id)) << "animation " << anime.first << " lacks image " << id;
+        }
+    }
+}
+
+TEST(HudSampleData, TheFeetLoopsShowFourThreeTwoAndOneDigits) {
+    stHudAnmFile const file = stHudAnmFile::Read(nsDataGen::HudAnimationFile(ANIME_FEET));
+    for (int layout = 0; layout < 4; ++layout) {
+        for (int frame : {30 + 60 * layout, 89 + 60 * layout}) {
+            for (int i = 0; i < 4; ++i) {
+                EXPECT_EQ(i >= layout, file.shows(frame, FEET_DIGIT_IMAGES[static_cast<std::size_t>(i)]))
+                    << "frame " << frame << " digit " << i;
+            }
+        }
+    }
+}
+
+TEST(HudSampleData, TheRevLampShowsOnlyOnItsLoopAndBlinks) {
+    stHudAnmFile const file = stHudAnmFile::Read(nsDataGen::HudAnimationFile(ANIME_METER));
+    int shown = 0;
+    for (int f = 0; f < file.frames; ++f) {
+        bool const lamp = file.shows(f, 602);
+        if (f < 60 || f > 119) {
+            EXPECT_FALSE(lamp) << f;
+        }
+        shown += lamp ? 1 : 0;
+    }
+    EXPECT_GT(shown, 0);
+    EXPECT_LT(shown, 60);
+}
+
+std::string ReadFile(boost::filesystem::path const& path) {
+    std::ifstream in(path.string(), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+bool RunStep(std::string const& name, std::string const& root) {
+    for (nsDataGen::stStep const& step : nsDataGen::Steps()) {
+        if (step.name == name) return step.run(nsDataGen::stContext{root, GAME_ASSET_DIR});
+    }
+    return false;
+}
+
+// The cells of the sheet's row that starts with the item ("Name": the titles).
+std::vector<std::string> SheetCells(std::string const& sheet, std::string const& item) {
+    std::vector<std::string> row;
+    std::size_t const at = sheet.find("\n" + item + ",");
+    if (at == std::string::npos) return row;
+    std::string const line = sheet.substr(at + 1, sheet.find('\r', at + 1) - at - 1);
+    std::stringstream in(line);
+    for (std::string cell; std::getline(in, cell, ',');) row.push_back(cell);
+    return row;
+}
+
+int SheetColumn(std::vector<std::string> const& titles, std::string const& title) {
+    for (std::size_t i = 0; i < titles.size(); ++i) {
+        if (titles[i] == title) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// "se_course" and the cell right of it fall inside the intros; the three voice frames rise and
+// fall where the start animation shows READY, SET and GO.
+TEST(HudSampleData, TheSheetsSoundFramesFallWhereTheAnimationsShowTheirWords) {
+    TempDir dir;
+    ASSERT_TRUE(RunStep("tables_menu_param", dir.path()));
+    std::string const sheet = ReadFile(boost::filesystem::path(dir.path()) / "data/csv/adjust_2d/menu_param.csv");
+    auto cells = [&](std::string const& item) { return SheetCells(sheet, item); };
+    std::vector<std::string> const titles = cells("Name");
+    auto column = [&](std::string const& title) { return SheetColumn(titles, title); };
+    std::vector<std::string> const ready = cells("RaceReady");
+    int const se = column("se_course");
+    ASSERT_GE(se, 0);
+    ASSERT_LT(se + 1, static_cast<int>(ready.size()));
+    int const first = std::stoi(ready[static_cast<std::size_t>(se)]);
+    int const second = std::stoi(ready[static_cast<std::size_t>(se) + 1]);
+    EXPECT_GT(first, 0);
+    EXPECT_GT(second, first);
+    for (int city : ANIME_CITY) {
+        EXPECT_LT(second, stHudAnmFile::Read(nsDataGen::HudAnimationFile(city)).frames) << city;
+    }
+    std::vector<std::string> const voice = cells("RaceReadyVoice");
+    stHudAnmFile const start = stHudAnmFile::Read(nsDataGen::HudAnimationFile(ANIME_START));
+    int previous = 0;
+    std::pair<char const*, int> const words[] = {{"voice_ready_frame", 235}, {"voice_set_frame", 158}, {"voice_go_frame", 195}};
+    for (auto const& word : words) {
+        int const c = column(word.first);
+        ASSERT_GE(c, 0) << word.first;
+        int const frame = std::stoi(voice.at(static_cast<std::size_t>(c)));
+        EXPECT_GT(frame, previous) << word.first;
+        EXPECT_TRUE(start.shows(frame, word.second)) << word.first << " at " << frame;
+        previous = frame;
+    }
+}
+
+TEST(HudSampleData, TheSignSheetsFramesLieInsideTheirColoursSegments) {
+    TempDir dir;
+    ASSERT_TRUE(RunStep("tables_menu_param", dir.path()));
+    std::string const sheet = ReadFile(boost::filesystem::path(dir.path()) / "data/csv/adjust_2d/menu_param.csv");
+    std::vector<std::string> const titles = SheetCells(sheet, "Name");
+    std::vector<std::string> const values = SheetCells(sheet, "Sign2D");
+    struct stColour {
+        char const* title;
+        int first;
+        int last;
+    };
+    for (stColour const c : {stColour{"sign_blue_frame", 0, 97}, stColour{"sign_yellow_frame", 100, 197},
+                             stColour{"sign_red_frame", 200, 297}, stColour{"sign_exclamation_frame", 300, 359}}) {
+        int const column = SheetColumn(titles, c.title);
+        ASSERT_GE(column, 0) << c.title;
+        ASSERT_LT(column, static_cast<int>(values.size())) << c.title;
+        int const frame = std::stoi(values[static_cast<std::size_t>(column)]);
+        EXPECT_GE(frame, c.first) << c.title;
+        EXPECT_LE(frame, c.last) << c.title;
+    }
+    int const spurt = SheetColumn(titles, "spurt_feet");
+    ASSERT_GE(spurt, 0);
+    EXPECT_EQ("2000", SheetCells(sheet, "race_console").at(static_cast<std::size_t>(spurt)));
+}
+
+TEST(HudSampleData, TwoRunsWriteTheSameBytes) {
+    TempDir a;
+    TempDir b;
+    ASSERT_TRUE(RunStep("sprites_hud", a.path()));
+    ASSERT_TRUE(RunStep("sprites_hud", b.path()));
+    int files = 0;
+    for (auto const& entry : boost::filesystem::recursive_directory_iterator(a.path())) {
+        if (!boost::filesystem::is_regular_file(entry.path())) continue;
+        boost::filesystem::path const other =
+            boost::filesystem::path(b.path()) / boost::filesystem::relative(entry.path(), a.path());
+        EXPECT_EQ(ReadFile(entry.path()), ReadFile(other)) << entry.path();
+        ++files;
+    }
+    EXPECT_GT(files, 100);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HudSampleData, EveryShotSegmentShowsWhatItsStateMeans) {
+    stHudAnmFile const file = stHudAnmFile::Read(nsDataGen::HudAnimationFile(ANIME_NITRO_PART));
+    ASSERT_GE(file.frames, 600);
+    enum emShows { STOCK, BURNING, USED };
+    struct stRun {
+        int first;
+        int last;
+        emShows shows;
+    };
+    for (stRun const r : {stRun{0, 119, STOCK}, stRun{120, 179, USED}, stRun{180, 269, BURNING},
+                          stRun{270, 289, USED}, stRun{300, 329, STOCK}, stRun{330, 449, USED},
+                          stRun{450, 479, USED}, stRun{480, 599, STOCK}}) {
+        for (int f = r.first; f <= r.last; ++f) {
+            EXPECT_EQ(r.shows != USED, file.shows(f, NITRO_FULL_IMAGE)) << f;
+            EXPECT_EQ(r.shows == USED, file.shows(f, NITRO_EMPTY_IMAGE)) << f;
+            for (int highlight = 603; highlight <= 608; ++highlight) {
+                EXPECT_EQ(r.shows == BURNING, file.shows(f, highlight)) << f << " " << highlight;
+            }
+        }
+    }
+}
+
+}  // namespace

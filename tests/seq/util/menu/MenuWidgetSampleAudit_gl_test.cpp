@@ -1,0 +1,81 @@
+// The generated sample animations hold every segment the car-select, PIN and photo-countdown
+// widgets play and every placeholder they replace.
+#include "datagen/MenuWidgetAnime.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <set>
+#include <string>
+
+namespace {
+
+std::int32_t Int(std::string const& bytes, std::size_t at) {
+    std::uint8_t b[4] = {0, 0, 0, 0};
+    if (at + 4 <= bytes.size()) std::memcpy(b, bytes.data() + at, 4);
+    return static_cast<std::int32_t>(b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<std::uint32_t>(b[3]) << 24));
+}
+
+struct stFile {
+    int frames = 0;
+    std::set<int> images;
+};
+
+// Frame count and the image ids of the element records (64 bytes each, after the frame table).
+stFile Read(int number) {
+    std::string const bytes = nsDataGen::MenuWidgetAnimation(number);
+    stFile file;
+    file.frames = Int(bytes, 0);
+    std::size_t const records = 8 + 8 * static_cast<std::size_t>(file.frames);
+    for (std::size_t at = records; at + 64 <= bytes.size(); at += 64) file.images.insert(Int(bytes, at));
+    return file;
+}
+
+TEST(MenuWidgetSampleAudit, EverySegmentThePlayersStartLiesInsideItsFile) {
+    struct stPlay {
+        int anime;
+        int start;
+        int count;  // 0: to the end of the file
+    };
+    stPlay const plays[] = {
+        // car select: dot row (opening, every step forward and back), icon, logo
+        {38, 0, 30}, {38, 51, 15}, {38, 71, 15}, {38, 91, 15}, {38, 111, 15}, {38, 131, 15}, {38, 151, 15},
+        {38, 171, 15}, {38, 50, 10}, {38, 70, 10}, {38, 90, 10}, {38, 110, 10}, {38, 130, 10}, {38, 150, 10},
+        {38, 170, 10}, {46, 0, 30}, {46, 60, 15}, {46, 195, 15}, {46, 75, 120}, {46, 0, 60}, {46, 235, 40},
+        {46, 215, 10}, {44, 0, 31}, {44, 90, 11}, {44, 200, 20}, {44, 110, 30},
+        // PIN screens: guide, panel, hint, window, underbar, message line
+        {35, 0, 80}, {35, 80, 60}, {35, 140, 20}, {35, 160, 20}, {103, 0, 30}, {103, 30, 120}, {103, 150, 120},
+        {103, 270, 20}, {101, 0, 0}, {101, 0, 20}, {101, 20, 60}, {106, 0, 30}, {106, 30, 60}, {106, 90, 20},
+        {106, 110, 60}, {105, 0, 0}, {99, 0, 0}, {99, 0, 30},
+        // photo countdown
+        {91, 0, 30}, {91, 30, 60},
+    };
+    for (stPlay const& p : plays) {
+        int const frames = Read(p.anime).frames;
+        EXPECT_GT(frames, 0) << p.anime;
+        EXPECT_LE(p.start + (p.count == 0 ? 1 : p.count), frames) << "animation " << p.anime << " at " << p.start;
+    }
+}
+
+TEST(MenuWidgetSampleAudit, EveryReplacedPlaceholderOccursInItsFile) {
+    struct stPlaceholders {
+        int anime;
+        std::set<int> ids;
+    };
+    stPlaceholders const cases[] = {
+        {38, {75, 76, 77, 78, 79, 80, 81, 82}},
+        {46, {413, 404, 402, 403}},
+        {44, {896, 738}},
+        {106, {685, 686, 687, 688, 689, 690, 691, 692, 693, 694, 695, 696}},
+        {105, {582}},
+        {99, {777, 1008}},
+        {91, {440}},
+    };
+    for (stPlaceholders const& c : cases) {
+        std::set<int> const have = Read(c.anime).images;
+        for (int const id : c.ids) EXPECT_EQ(1u, have.count(id)) << "animation " << c.anime << " image " << id;
+    }
+}
+
+}  // namespace

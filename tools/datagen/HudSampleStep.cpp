@@ -1,0 +1,699 @@
+// The race HUD's sample data, one table per kind: the atlases' cells, the pictures shown by image
+// id and the HUD animations. Later widgets extend the tables with their rows. The step runs after
+// "anime" and "images" (steps run in name order) and overwrites their default placeholders of the
+// same files.
+#include "datagen/HudSample.h"
+
+#include "datagen/DataGenerator.h"
+#include "datagen/SampleFiles.h"
+
+#include "data/anime/sprite_anime_data.h"
+#include "data/sprite/sprite_data.h"
+#include "data/sprite/sprite_uv_data.h"
+#include "race_console/RaceConsoleTables.h"
+#include "toolkit/AnmWriter.h"
+#include "toolkit/LabelFont.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+
+namespace nsDataGen {
+
+namespace {
+
+using nsToolkit::Rgba;
+using nsToolkit::stImage;
+using namespace nsRaceConsole;
+
+constexpr float PI = 3.14159265f;
+Rgba const CELL_FILL{32, 32, 48, 255};
+Rgba const CELL_FRAME{160, 160, 176, 255};
+Rgba const WHITE{255, 255, 255, 255};
+Rgba const BLACK{0, 0, 0, 255};
+Rgba const NEEDLE_RED{255, 32, 32, 255};
+Rgba const CLEAR{0, 0, 0, 0};
+
+// ---- Atlas cells ------------------------------------------------------------------------------
+
+enum class emCell { TEXT, NEEDLE, DIAL, LAMP };
+
+// A run of UV rows: kind, the glyph of each row (the last one repeats) and the cell's colours.
+struct stCellRows {
+    int first;
+    int last;
+    emCell kind;
+    std::vector<char const*> glyphs;
+    Rgba fill;
+    Rgba ink;
+};
+
+std::vector<char const*> const DIGITS{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
+
+std::vector<stCellRows> const HUD_CELLS = {
+    {154, 163, emCell::TEXT, DIGITS, CELL_FILL, WHITE},
+    {200, 209, emCell::TEXT, DIGITS, CELL_FILL, WHITE},
+    {222, 231, emCell::TEXT, DIGITS, CELL_FILL, WHITE},
+    {245, 254, emCell::TEXT, DIGITS, CELL_FILL, WHITE},
+    {133, 140, emCell::TEXT, {"1", "2", "3", "4", "5", "6", "7", "8"}, {24, 40, 96, 255}, WHITE},
+    {141, 148, emCell::TEXT, {"ST", "ND", "RD", "TH"}, {24, 40, 96, 255}, WHITE},
+    {217, 220, emCell::TEXT, {"1", "2", "3", "4"}, {64, 24, 24, 255}, WHITE},
+    {210, 210, emCell::TEXT, {"MPH"}, CELL_FILL, WHITE},
+    {212, 212, emCell::TEXT, {"MT"}, CELL_FILL, WHITE},
+    {213, 213, emCell::TEXT, {"AT"}, CELL_FILL, WHITE},
+    {232, 232, emCell::TEXT, {"FT"}, CELL_FILL, WHITE},
+    {233, 233, emCell::TEXT, {"M"}, CELL_FILL, WHITE},
+    {214, 214, emCell::NEEDLE, {}, CLEAR, NEEDLE_RED},
+    {215, 215, emCell::DIAL, {}, CELL_FILL, WHITE},
+    {221, 221, emCell::LAMP, {"REV"}, {255, 160, 0, 255}, BLACK},
+    {264, 264, emCell::TEXT, {"264"}, {255, 208, 0, 255}, BLACK},
+    {265, 265, emCell::TEXT, {"265"}, {255, 208, 0, 255}, BLACK},
+    {266, 266, emCell::TEXT, {"266"}, {0, 96, 200, 255}, WHITE},
+    {267, 267, emCell::TEXT, {"267"}, {0, 96, 200, 255}, WHITE},
+    {268, 268, emCell::TEXT, {"268"}, {200, 32, 32, 255}, WHITE},
+    {269, 269, emCell::TEXT, {"269"}, {200, 32, 32, 255}, WHITE},
+    {270, 270, emCell::TEXT, {"270"}, {0, 140, 64, 255}, WHITE},
+    {271, 271, emCell::TEXT, {"271"}, {0, 140, 64, 255}, WHITE},
+    {272, 272, emCell::TEXT, {"272"}, {255, 128, 0, 255}, BLACK},
+    {273, 273, emCell::TEXT, {"273"}, {255, 128, 0, 255}, BLACK},
+    {274, 274, emCell::TEXT, {"274"}, {128, 0, 160, 255}, WHITE},
+    {275, 275, emCell::TEXT, {"275"}, {128, 0, 160, 255}, WHITE},
+    {276, 276, emCell::TEXT, {"276"}, {240, 240, 240, 255}, BLACK},
+    {277, 277, emCell::TEXT, {"277"}, {240, 240, 240, 255}, BLACK},
+    {321, 328, emCell::TEXT, {"LV1", "LV2", "LV3", "LV4", "LV5", "LV6", "LV7", "LV8"}, {96, 64, 0, 255}, WHITE},
+    // The nitro shots: used, in stock, the gauge and its label, the highlights and the flame.
+    {181, 181, emCell::TEXT, {"EMPTY"}, {40, 40, 40, 255}, {128, 128, 128, 255}},
+    {182, 182, emCell::TEXT, {"N2O"}, {0, 160, 255, 255}, WHITE},
+    {183, 183, emCell::TEXT, {"NITRO"}, CELL_FILL, WHITE},
+    {191, 191, emCell::TEXT, {"GAUGE"}, {24, 24, 64, 255}, {96, 96, 160, 255}},
+    {192, 197, emCell::TEXT, {"*"}, {255, 255, 160, 255}, BLACK},
+    {300, 320, emCell::TEXT, {"FIRE"}, {255, 96, 0, 255}, {255, 255, 0, 255}},
+};
+
+std::vector<int> const ATLASES{63, 64, 65, 66, 67, 68, 187, 199, 381, 382, 727, 784};
+
+// Every placeholder image that a HUD table maps onto a UV row, by row: the row's label.
+std::map<int, int> MappedImages() {
+    std::map<int, int> images;
+    auto add = [&](auto const& table) {
+        for (tReplace const& r : table) images.emplace(r.second, r.first);
+    };
+    add(TIME_REPLACE_TABLE);
+    add(KEEP_REPLACE_TABLE);
+    add(PUSH_REPLACE_TABLE);
+    add(METER_REPLACE_TABLE);
+    add(REMAINING_FEAT_REPLACE_TABLE);
+    add(REMAINING_MILE_REPLACE_TABLE);
+    add(START_REPLACE_TABLE);
+    add(STAGE_REPLACE_TABLE);
+    add(POS_REPLACE_TABLE);
+    add(CAUTION_REPLACE_TABLE);
+    add(FINISH_REPLACE_TABLE);
+    add(NITRO_LAYOUT_REPLACE_TABLE);
+    add(NITRO_FIRE_REPLACE_TABLE);
+    add(NITRO_PART_REPLACE_TABLE);
+    images.emplace(NEEDLE_REPLACE.second, NEEDLE_REPLACE.first);
+    return images;
+}
+
+void Fill(stImage& image, int x0, int y0, int x1, int y1, Rgba colour) {
+    for (int y = std::max(0, y0); y < std::min(image.height, y1); ++y) {
+        for (int x = std::max(0, x0); x < std::min(image.width, x1); ++x) {
+            std::copy(colour.begin(), colour.end(), &image.rgba[4 * (static_cast<std::size_t>(y) * image.width + x)]);
+        }
+    }
+}
+
+void Frame(stImage& image, int x0, int y0, int x1, int y1, int t, Rgba colour) {
+    Fill(image, x0, y0, x1, y0 + t, colour);
+    Fill(image, x0, y1 - t, x1, y1, colour);
+    Fill(image, x0, y0, x0 + t, y1, colour);
+    Fill(image, x1 - t, y0, x1, y1, colour);
+}
+
+// The text centred in the rectangle, as large as it fits (wrapped at scale 1 when it does not).
+void CentredText(stImage& image, std::string const& text, int x0, int y0, int x1, int y1, Rgba ink) {
+    int const w = x1 - x0 - 8;
+    int const h = y1 - y0 - 8;
+    int const len = static_cast<int>(text.size());
+    int const scale = std::min(w / std::max(1, len * nsToolkit::LABEL_ADVANCE), h / nsToolkit::LABEL_GLYPH_H);
+    if (scale >= 1) {
+        int const tw = (len * nsToolkit::LABEL_ADVANCE - 1) * scale;
+        int const th = nsToolkit::LABEL_GLYPH_H * scale;
+        nsToolkit::DrawLabel(image, text, x0 + (x1 - x0 - tw) / 2, y0 + (y1 - y0 - th) / 2, scale, ink);
+        return;
+    }
+    int y = y0 + 4;
+    for (std::string const& line : nsToolkit::WrapLabel(text, w, 1)) {
+        nsToolkit::DrawLabel(image, line, x0 + 4, y, 1, ink);
+        y += nsToolkit::LABEL_LINE;
+    }
+}
+
+// A thick line from (x0, y0) to (x1, y1).
+void Line(stImage& image, float x0, float y0, float x1, float y1, float half, Rgba colour) {
+    int const steps = static_cast<int>(std::hypot(x1 - x0, y1 - y0)) * 2 + 1;
+    for (int i = 0; i <= steps; ++i) {
+        float const t = static_cast<float>(i) / static_cast<float>(steps);
+        float const x = x0 + (x1 - x0) * t;
+        float const y = y0 + (y1 - y0) * t;
+        Fill(image, static_cast<int>(std::floor(x - half)), static_cast<int>(std::floor(y - half)),
+             static_cast<int>(std::ceil(x + half)), static_cast<int>(std::ceil(y + half)), colour);
+    }
+}
+
+// The needle: a bar from the cell's left middle to the right, on a clear cell.
+void NeedleCell(stImage& image, int x0, int y0, int x1, int y1, Rgba ink) {
+    int const mid = (y0 + y1) / 2;
+    Fill(image, x0, mid - 2, x0 + std::min(x1 - x0, (y1 - y0) / 2), mid + 2, ink);
+}
+
+// The dial: its scale from -127 to +44 degrees around the cell's centre, as the needle turns
+// (angles clockwise on the screen from the right), with a tick every 1000.
+void DialCell(stImage& image, int x0, int y0, int x1, int y1, Rgba fill, Rgba ink) {
+    Fill(image, x0, y0, x1, y1, fill);
+    float const cx = static_cast<float>(x0 + x1) / 2.0f;
+    float const cy = static_cast<float>(y0 + y1) / 2.0f;
+    float const r = static_cast<float>(y1 - y0) / 2.0f - 1.0f;
+    for (int k = 0; k <= 8; ++k) {
+        float const deg = NEEDLE_REST_DEGREES + NEEDLE_DEGREES_PER_UNIT * 1000.0f * static_cast<float>(k);
+        float const a = deg * PI / 180.0f;
+        Line(image, cx + 0.75f * r * std::cos(a), cy + 0.75f * r * std::sin(a), cx + r * std::cos(a),
+             cy + r * std::sin(a), 0.5f, ink);
+    }
+    Fill(image, static_cast<int>(cx) - 2, static_cast<int>(cy) - 2, static_cast<int>(cx) + 2, static_cast<int>(cy) + 2, ink);
+}
+
+stCellRows const* CellRows(int row) {
+    for (stCellRows const& rows : HUD_CELLS) {
+        if (row >= rows.first && row <= rows.last) return &rows;
+    }
+    return nullptr;
+}
+
+void DrawCell(stImage& image, int row, std::map<int, int> const& mapped) {
+    stImageUVData const& uv = ImageUVList[row];
+    int const x0 = static_cast<int>(std::lround(uv.left * static_cast<float>(image.width)));
+    int const y0 = static_cast<int>(std::lround(uv.top * static_cast<float>(image.height)));
+    int const x1 = static_cast<int>(std::lround(uv.right * static_cast<float>(image.width)));
+    int const y1 = static_cast<int>(std::lround(uv.bottom * static_cast<float>(image.height)));
+    stCellRows const* const rows = CellRows(row);
+    if (rows != nullptr && rows->kind == emCell::NEEDLE) {
+        NeedleCell(image, x0, y0, x1, y1, rows->ink);
+        return;
+    }
+    if (rows != nullptr && rows->kind == emCell::DIAL) {
+        DialCell(image, x0, y0, x1, y1, rows->fill, rows->ink);
+        return;
+    }
+    Rgba const fill = rows != nullptr ? rows->fill : CELL_FILL;
+    Rgba const ink = rows != nullptr ? rows->ink : WHITE;
+    Fill(image, x0, y0, x1, y1, fill);
+    Frame(image, x0, y0, x1, y1, 2, CELL_FRAME);
+    std::string text;
+    if (rows != nullptr && !rows->glyphs.empty()) {
+        std::size_t const i = std::min<std::size_t>(static_cast<std::size_t>(row - rows->first), rows->glyphs.size() - 1);
+        text = rows->glyphs[i];
+    } else if (mapped.count(row) != 0) {
+        text = StemOf(ImageFileList[mapped.at(row)].fileName);
+    } else {
+        text = std::to_string(row);
+    }
+    CentredText(image, text, x0, y0, x1, y1, ink);
+}
+
+// ---- Pictures shown by image id -----------------------------------------------------------------
+
+enum class emGlyph { FILL, OUTLINE };
+
+struct stGlyphPictures {
+    int first;
+    int last;
+    std::vector<char const*> glyphs;  // one per id; the last repeats
+    Rgba fill;
+    Rgba ink;
+    emGlyph style;
+};
+
+std::vector<char const*> const PLACES{"1ST", "2ND", "3RD", "4TH", "5TH", "6TH", "7TH", "8TH"};
+std::vector<char const*> const MONTHS{"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                      "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+
+// The credit console's digits and link counts (642-651, 803-812, 814-816) are drawn by its own
+// step to fit its layout.
+std::vector<stGlyphPictures> const GLYPH_PICTURES = {
+    {107, 116, DIGITS, {0, 0, 0, 0}, {255, 224, 64, 255}, emGlyph::FILL},
+    {437, 446, DIGITS, {0, 0, 0, 0}, {255, 255, 255, 255}, emGlyph::OUTLINE},
+    {922, 931, DIGITS, {0, 0, 0, 0}, {0, 0, 0, 255}, emGlyph::FILL},
+    {932, 941, DIGITS, {0, 0, 0, 0}, {255, 255, 255, 255}, emGlyph::FILL},
+    {1009, 1018, DIGITS, {0, 0, 0, 0}, {205, 127, 50, 255}, emGlyph::FILL},
+    {1031, 1040, DIGITS, {0, 0, 0, 0}, {192, 192, 200, 255}, emGlyph::FILL},
+    {1019, 1030, MONTHS, {0, 0, 0, 0}, {255, 255, 255, 255}, emGlyph::FILL},
+    {685, 696, {"*"}, {0, 0, 0, 0}, {255, 255, 255, 255}, emGlyph::FILL},
+    {118, 125, PLACES, {0, 0, 0, 0}, {255, 208, 0, 255}, emGlyph::FILL},
+    {269, 276, PLACES, {0, 0, 0, 0}, {255, 255, 255, 255}, emGlyph::FILL},
+    {366, 373, PLACES, {0, 0, 0, 0}, {160, 160, 255, 255}, emGlyph::FILL},
+    {IMAGE_KMH_LABEL, IMAGE_KMH_LABEL, {"KMH"}, CELL_FILL, WHITE, emGlyph::FILL},
+};
+
+stGlyphPictures const* GlyphRows(int id) {
+    for (stGlyphPictures const& rows : GLYPH_PICTURES) {
+        if (id >= rows.first && id <= rows.last) return &rows;
+    }
+    return nullptr;
+}
+
+// ---- Animations ---------------------------------------------------------------------------------
+
+// One element over a run of frames: placed at (x, y) at the first frame, moving (dx, dy) a frame,
+// at the given scale; blinking shows it only in the even groups of that many frames.
+struct stPiece {
+    int image;
+    float x;
+    float y;
+    int from;
+    int to;
+    float scale = 1.0f;
+    float dx = 0.0f;
+    float dy = 0.0f;
+    int blink = 0;
+};
+
+struct stHudAnime {
+    int number;
+    int frames;
+    std::vector<stPiece> pieces;
+};
+
+// The placeholders of a table not laid out by hand, small, in a grid at (x, y) over all frames.
+template <std::size_t N>
+void AddRest(std::vector<stPiece>& pieces, std::array<tReplace, N> const& table, float x, float y, int frames) {
+    std::set<int> placed;
+    for (stPiece const& p : pieces) placed.insert(p.image);
+    int i = 0;
+    for (tReplace const& r : table) {
+        if (placed.count(r.first) != 0) continue;
+        pieces.push_back({r.first, x + 44.0f * static_cast<float>(i % 10), y + 30.0f * static_cast<float>(i / 10), 0,
+                          frames - 1, 0.4f});
+        ++i;
+    }
+}
+
+stHudAnime TimeAnime() {
+    stHudAnime a{ANIME_TIME, 300, {}};
+    a.pieces.push_back({231, 440, 20, 0, 299});
+    for (int i = 0; i < 3; ++i) {
+        a.pieces.push_back({TIME_DIGIT_IMAGES[static_cast<std::size_t>(i)], 560.0f + 120.0f * static_cast<float>(i), 20, 0, 299});
+    }
+    // Time up: the words come in from the sides and stay.
+    a.pieces.push_back({376, 300, 140, 200, 239, 1.0f, 4.0f});
+    a.pieces.push_back({232, 940, 140, 200, 239, 1.0f, -4.0f});
+    a.pieces.push_back({376, 460, 140, 240, 299});
+    a.pieces.push_back({232, 780, 140, 240, 299});
+    AddRest(a.pieces, TIME_REPLACE_TABLE, 440, 240, a.frames);
+    return a;
+}
+
+stHudAnime BannerAnime(int number, int banner, std::vector<int> const& letters) {
+    stHudAnime a{number, 180, {}};
+    a.pieces.push_back({banner, 530, 200, 0, 179, 3.0f});
+    for (std::size_t i = 0; i < letters.size(); ++i) {
+        float const x = 330.0f + 90.0f * static_cast<float>(i);
+        a.pieces.push_back({letters[i], x, 420 - 60, 0, 29, 0.8f, 0.0f, 2.0f});
+        a.pieces.push_back({letters[i], x, 420, 30, 179, 0.8f});
+    }
+    return a;
+}
+
+stHudAnime MeterAnime() {
+    stHudAnime a{ANIME_METER, 150, {}};
+    float const dialX = 1000.0f;
+    float const dialY = 520.0f;
+    float const scale = 3.0f;
+    stImageUVData const& dial = ImageUVList[UV_DIAL];
+    float const dialW = dial.width * 1024.0f;
+    float const dialH = dial.height * 1024.0f;
+    a.pieces.push_back({60, dialX, dialY, 0, 149, scale});
+    a.pieces.push_back({NEEDLE_PLACE_IMAGE, dialX + dialW * scale / 2.0f, dialY + dialH * scale / 2.0f, 0, 149, scale});
+    for (int i = 0; i < 3; ++i) {
+        a.pieces.push_back({METER_DIGIT_IMAGES[static_cast<std::size_t>(i)], 700.0f + 100.0f * static_cast<float>(i), 680, 0, 149});
+    }
+    a.pieces.push_back({UNIT_IMAGE, 700, 540, 0, 149});
+    a.pieces.push_back({GEAR_IMAGE, 1100, 440, 0, 149});
+    a.pieces.push_back({GEARBOX_IMAGE, 1220, 440, 0, 149});
+    a.pieces.push_back({602, 980, 440, 60, 119, 1.0f, 0.0f, 0.0f, 5});
+    return a;
+}
+
+stHudAnime NeedleAnime() {
+    stImageUVData const& uv = ImageUVList[UV_NEEDLE];
+    float const h = uv.height * 1024.0f;
+    return {ANIME_NEEDLE, 60, {{NEEDLE_REPLACE.first, 0.0f, -h / 2.0f, 0, 59}}};
+}
+
+stHudAnime FeetAnime() {
+    stHudAnime a{ANIME_FEET, 290, {}};
+    float const y = 160;
+    auto digitX = [](int i) { return 600.0f + 100.0f * static_cast<float>(i); };
+    for (int i = 0; i < 4; ++i) {
+        int const image = FEET_DIGIT_IMAGES[static_cast<std::size_t>(i)];
+        a.pieces.push_back({image, digitX(i), y - 60, 0, 29, 1.0f, 0.0f, 2.0f});
+        // Layout l (loop 30 + 60 l) shows the last 4 - l digits.
+        for (int layout = 0; layout < 4; ++layout) {
+            if (i >= layout) a.pieces.push_back({image, digitX(i), y, 30 + 60 * layout, 89 + 60 * layout});
+        }
+    }
+    a.pieces.push_back({FEET_DIGIT_IMAGES[3], digitX(3), y, 270, 289, 1.0f, 0.0f, -6.0f});
+    a.pieces.push_back({FEET_UNIT_IMAGE, 1000, y, 0, 289});
+    AddRest(a.pieces, REMAINING_FEAT_REPLACE_TABLE, 600, 240, a.frames);
+    return a;
+}
+
+stHudAnime MileAnime() {
+    stHudAnime a{ANIME_MILE, 830, {}};
+    float const y = 300;
+    // Plural miles, singular mile, two-digit and one-digit kilometres: appear 10, loop 60, exit 20.
+    auto layout = [&](int start, std::vector<std::pair<int, float>> const& shown) {
+        for (auto const& s : shown) {
+            a.pieces.push_back({s.first, s.second, y - 50, start, start + 9, 1.0f, 0.0f, 5.0f});
+            a.pieces.push_back({s.first, s.second, y, start + 10, start + 69});
+            a.pieces.push_back({s.first, s.second, y, start + 70, start + 89, 1.0f, 0.0f, -8.0f});
+        }
+    };
+    layout(380, {{DISTANCE_PLURAL_IMAGE, 600}, {533, 700}});
+    layout(500, {{DISTANCE_SINGLE_IMAGE, 600}, {465, 700}});
+    layout(620, {{DISTANCE_SINGLE_IMAGE, 560}, {DISTANCE_PLURAL_IMAGE, 660}, {457, 760}});
+    layout(740, {{DISTANCE_PLURAL_IMAGE, 600}, {457, 700}});
+    AddRest(a.pieces, REMAINING_MILE_REPLACE_TABLE, 560, 400, a.frames);
+    return a;
+}
+
+stHudAnime StartAnime() {
+    stHudAnime a{ANIME_START, 240, {}};
+    a.pieces.push_back({235, 560, 320, 30, 89});
+    a.pieces.push_back({537, 560, 460, 30, 89, 1.0f, 0.0f, 0.0f, 4});
+    a.pieces.push_back({158, 560, 320, 90, 149});
+    a.pieces.push_back({394, 560, 460, 90, 149, 1.0f, 0.0f, 0.0f, 4});
+    a.pieces.push_back({195, 440, 320, 150, 209});
+    a.pieces.push_back({196, 680, 320, 150, 209});
+    a.pieces.push_back({536, 560, 460, 150, 209});
+    a.pieces.push_back({293, 440, 180, 150, 209});
+    a.pieces.push_back({294, 680, 180, 150, 209});
+    for (int image : {965, 1055, 1180, 1181, 796}) {
+        a.pieces.push_back({image, 560, 320, 0, 29, 0.5f});
+    }
+    return a;
+}
+
+stHudAnime CityAnime(int number) {
+    // The city's own rows of the stage table: those on its atlas.
+    int const atlas = number == 32 ? 784 : number == 33 ? 727 : number == 30 ? 381 : 382;
+    stHudAnime a{number, 120, {}};
+    int i = 0;
+    for (tReplace const& r : STAGE_REPLACE_TABLE) {
+        if (ImageUVList[r.second].imageId != atlas) continue;
+        float const x = 200.0f + 480.0f * static_cast<float>(i % 2);
+        float const y = 80.0f + 130.0f * static_cast<float>(i / 2);
+        a.pieces.push_back({r.first, x - 120.0f, y, 0, 29, 1.0f, 4.0f});
+        // Gone at the last frame: the intro holds it while the start animation plays under it.
+        a.pieces.push_back({r.first, x, y, 30, 118});
+        ++i;
+    }
+    return a;
+}
+
+stHudAnime PosAnime() {
+    stHudAnime a{ANIME_POS, 200, {}};
+    float const x = 180;
+    float const y = 60;
+    float const step = 96.0f / 20.0f;
+    a.pieces.push_back({375, 40, 40, 0, 199});
+    a.pieces.push_back({456, 20, 210, 0, 199});
+    // At rest: the numeral set before the start and at goal (62) or the one that came in (61).
+    for (auto const& run : {std::pair<int, int>{0, 120}, {180, 199}}) {
+        a.pieces.push_back({62, x, y, run.first, run.second});
+        a.pieces.push_back({224, x + 120, y, run.first, run.second});
+    }
+    for (auto const& run : {std::pair<int, int>{141, 150}, {171, 179}}) {
+        a.pieces.push_back({61, x, y, run.first, run.second});
+        a.pieces.push_back({223, x + 120, y, run.first, run.second});
+    }
+    // Up: the old numeral leaves upwards, the new one comes from below; down the other way.
+    a.pieces.push_back({62, x, y, 121, 140, 1.0f, 0.0f, -step});
+    a.pieces.push_back({224, x + 120, y, 121, 140, 1.0f, 0.0f, -step});
+    a.pieces.push_back({61, x, y + 96, 121, 140, 1.0f, 0.0f, -step});
+    a.pieces.push_back({223, x + 120, y + 96, 121, 140, 1.0f, 0.0f, -step});
+    a.pieces.push_back({62, x, y, 151, 170, 1.0f, 0.0f, step});
+    a.pieces.push_back({224, x + 120, y, 151, 170, 1.0f, 0.0f, step});
+    a.pieces.push_back({61, x, y - 96, 151, 170, 1.0f, 0.0f, step});
+    a.pieces.push_back({223, x + 120, y - 96, 151, 170, 1.0f, 0.0f, step});
+    AddRest(a.pieces, POS_REPLACE_TABLE, 180, 170, a.frames);
+    return a;
+}
+
+// The road sign: face and shadow in each colour's segment (blue 0-97, yellow 100-197, red 200-297),
+// the exclamation's loop 300-359 blinking and its closing 360-389 leaving upwards.
+stHudAnime CautionAnime() {
+    stHudAnime a{ANIME_CAUTION, 390, {}};
+    float const x = 580;
+    float const y = 150;
+    for (int start : {0, 100, 200}) {
+        a.pieces.push_back({601, x + 10, y + 10, start, start + 97, 2.0f});
+        a.pieces.push_back({SIGN_FACE_IMAGE, x, y - 40, start, start + 9, 2.0f, 0.0f, 4.0f});
+        a.pieces.push_back({SIGN_FACE_IMAGE, x, y, start + 10, start + 97, 2.0f});
+    }
+    a.pieces.push_back({601, x + 10, y + 10, 300, 359, 2.0f});
+    a.pieces.push_back({SIGN_FACE_IMAGE, x, y, 300, 359, 2.0f, 0.0f, 0.0f, 8});
+    a.pieces.push_back({601, x + 10, y + 10, 360, 389, 2.0f, 0.0f, -6.0f});
+    a.pieces.push_back({SIGN_FACE_IMAGE, x, y, 360, 389, 2.0f, 0.0f, -6.0f});
+    return a;
+}
+
+// The finish banner: the two flashes grow and stay.
+stHudAnime FinishAnime() {
+    stHudAnime a{ANIME_FINISH, 120, {}};
+    a.pieces.push_back({1055, 440, 260, 0, 29, 1.0f, 0.0f, 0.0f, 4});
+    a.pieces.push_back({1055, 440, 260, 30, 119, 2.0f});
+    a.pieces.push_back({1180, 500, 290, 10, 119, 1.5f});
+    return a;
+}
+
+// The finishing position: the other places' cut 0-99 and first place's 300-399, each the place's
+// blur, picture and added light, dropping in and staying.
+stHudAnime FinishPositionAnime() {
+    stHudAnime a{ANIME_FINISH_POS, 400, {}};
+    auto cut = [&](int start, int picture, int add, int blur) {
+        a.pieces.push_back({blur, 420, 200 - 60, start, start + 19, 1.0f, 0.0f, 3.0f});
+        a.pieces.push_back({blur, 420, 200, start + 20, start + 99});
+        a.pieces.push_back({picture, 600, 340, start + 20, start + 99});
+        a.pieces.push_back({add, 560, 480, start + 40, start + 99, 1.0f, 0.0f, 0.0f, 10});
+    };
+    cut(0, FINISH_POS_IMAGES[1], FINISH_POS_ADD_IMAGES[1], FINISH_POS_BLUR_IMAGES[1]);
+    cut(300, FINISH_POS_IMAGES[0], FINISH_POS_ADD_IMAGES[0], FINISH_POS_BLUR_IMAGES[0]);
+    a.pieces.push_back({FINISH_REPLACE_TABLE[0].first, 360, 340, 300, 319, 1.0f});
+    return a;
+}
+
+// The nitro gauge's frame: the PIN entrance 0-59 and the single-shot one 331-390 slide in; idle
+// 60-119, burn start 180-209, burning 210-269 with the highlights, burn end 270-299, gone 300-329.
+constexpr float NITRO_X = 40.0f;
+constexpr float NITRO_Y = 600.0f;
+
+stHudAnime NitroAnime() {
+    stHudAnime a{ANIME_NITRO, 391, {}};
+    for (int start : {0, 331}) {
+        a.pieces.push_back({168, NITRO_X - 120, NITRO_Y, start, start + 59, 1.6f, 2.0f});
+        a.pieces.push_back({141, NITRO_X - 120, NITRO_Y - 40, start, start + 59, 0.5f, 2.0f});
+    }
+    for (auto const& run : {std::pair<int, int>{60, 299}}) {
+        a.pieces.push_back({168, NITRO_X, NITRO_Y, run.first, run.second, 1.6f});
+        a.pieces.push_back({141, NITRO_X, NITRO_Y - 40, run.first, run.second, 0.5f});
+    }
+    for (int k = 0; k < 6; ++k) {
+        a.pieces.push_back({603 + k, NITRO_X + 30.0f * static_cast<float>(k), NITRO_Y - 30, 210 + 10 * k,
+                            219 + 10 * k, 0.25f});
+    }
+    a.pieces.push_back({168, NITRO_X, NITRO_Y, 300, 329, 1.6f, 0.0f, 8.0f});
+    AddRest(a.pieces, NITRO_LAYOUT_REPLACE_TABLE, NITRO_X + 220, NITRO_Y + 110, a.frames);
+    return a;
+}
+
+// The flame: its start, the nineteen flame pictures one a frame, its end.
+stHudAnime NitroFireAnime() {
+    stHudAnime a{ANIME_NITRO_FIRE, 40, {}};
+    float const x = NITRO_X + 20.0f;
+    float const y = NITRO_Y - 10.0f;
+    a.pieces.push_back({236, x, y, 0, 9, 0.5f});
+    for (int k = 0; k <= 18; ++k) a.pieces.push_back({295 + k, x, y, 10 + k, 10 + k, 0.5f});
+    a.pieces.push_back({237, x, y, 29, 38, 0.5f});  // and gone at the last frame
+    return a;
+}
+
+// One shot: in every segment the icon of what the state means: the full icon in stock, the full
+// icon large with the highlights while burning, the empty icon when used; gone segments sink.
+stHudAnime NitroPartAnime() {
+    stHudAnime a{ANIME_NITRO_PART, 600, {}};
+    float const x = NITRO_X + 20.0f;
+    float const y = NITRO_Y + 40.0f;
+    auto stock = [&](int from, int to) { a.pieces.push_back({NITRO_FULL_IMAGE, x, y, from, to, 0.5f}); };
+    auto used = [&](int from, int to) { a.pieces.push_back({NITRO_EMPTY_IMAGE, x, y, from, to, 0.5f}); };
+    auto burning = [&](int from, int to) {
+        a.pieces.push_back({NITRO_FULL_IMAGE, x - 6, y - 5, from, to, 0.6f});
+        for (int k = 0; k < 6; ++k) {
+            a.pieces.push_back({603 + k, x, y - 24, from, to, 0.2f, 0.0f, 0.0f, 0});
+        }
+    };
+    stock(0, 119);      // entrance and idle
+    used(120, 179);     // used after a burn
+    burning(180, 269);  // burn starts, burning
+    used(270, 289);     // just burnt out
+    a.pieces.push_back({NITRO_FULL_IMAGE, x, y, 300, 329, 0.5f, 0.0f, 4.0f});  // gone, in stock
+    used(330, 419);     // used while another burns
+    used(420, 449);     // used after a burn
+    a.pieces.push_back({NITRO_EMPTY_IMAGE, x, y, 450, 479, 0.5f, 0.0f, 4.0f});  // gone, used
+    stock(480, 599);    // in stock while another burns and after a burn
+    return a;
+}
+
+std::vector<stHudAnime> HudAnimations() {
+    return {TimeAnime(),
+            BannerAnime(ANIME_KEEP, 134, {171, 172, 173, 174, 175, 176, 177, 178}),
+            MeterAnime(),
+            NeedleAnime(),
+            PosAnime(),
+            BannerAnime(ANIME_PUSH, 137, {179, 180, 181, 182, 183, 184, 185, 233}),
+            FeetAnime(),
+            MileAnime(),
+            StartAnime(),
+            CityAnime(30),
+            CityAnime(31),
+            CityAnime(32),
+            CityAnime(33),
+            CautionAnime(),
+            FinishAnime(),
+            FinishPositionAnime(),
+            NitroAnime(),
+            NitroFireAnime(),
+            NitroPartAnime()};
+}
+
+std::string AnimationBytes(stHudAnime const& a) {
+    std::vector<nsToolkit::stAnmElement> records;
+    std::vector<std::pair<std::int32_t, std::int32_t>> table;
+    std::vector<nsToolkit::stAnmElement> previous;
+    for (int f = 0; f < a.frames; ++f) {
+        std::vector<nsToolkit::stAnmElement> frame;
+        for (stPiece const& p : a.pieces) {
+            if (f < p.from || f > p.to) continue;
+            if (p.blink > 0 && ((f - p.from) / p.blink) % 2 != 0) continue;
+            float const t = static_cast<float>(f - p.from);
+            nsToolkit::stAnmElement e = nsToolkit::AnmPlace(p.image, p.x + p.dx * t, p.y + p.dy * t);
+            e.a = p.scale;
+            e.d = p.scale;
+            frame.push_back(e);
+        }
+        // Frames that show the same elements share their records.
+        bool const same = f > 0 && frame.size() == previous.size() &&
+                          std::equal(frame.begin(), frame.end(), previous.begin(), [](auto const& l, auto const& r) {
+                              return l.image == r.image && l.a == r.a && l.d == r.d && l.tx == r.tx && l.ty == r.ty;
+                          });
+        if (same) {
+            table.push_back(table.back());
+        } else {
+            table.emplace_back(static_cast<std::int32_t>(records.size()), static_cast<std::int32_t>(frame.size()));
+            records.insert(records.end(), frame.begin(), frame.end());
+        }
+        previous = std::move(frame);
+    }
+    return nsToolkit::WriteAnmRaw(a.frames, table, records);
+}
+
+bool WriteHud(stContext const& context) {
+    for (int atlas : ATLASES) {
+        stImageFileData const& row = ImageFileList[atlas];
+        if (!WriteFile(context, row.fileName, nsToolkit::WriteDDS(nsToolkit::enDDSFormat::DXT5, HudAtlasPicture(atlas), false))) {
+            return false;
+        }
+    }
+    for (int id : HudGlyphPictureIds()) {
+        stImageFileData const& row = ImageFileList[id];
+        nsToolkit::enDDSFormat const format = row.alpha != 0 ? nsToolkit::enDDSFormat::DXT5 : nsToolkit::enDDSFormat::DXT1;
+        if (!WriteFile(context, row.fileName, nsToolkit::WriteDDS(format, HudGlyphPicture(id), false))) {
+            return false;
+        }
+    }
+    for (stHudAnime const& a : HudAnimations()) {
+        if (!WriteFile(context, sprite_anime_data_file[a.number], AnimationBytes(a))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<int> HudAtlasIds() {
+    return ATLASES;
+}
+
+stImage HudAtlasPicture(int atlas) {
+    stImageFileData const& file = ImageFileList[atlas];
+    stImage image;
+    image.width = static_cast<int>(file.realSize[0]);
+    image.height = static_cast<int>(file.realSize[1]);
+    image.rgba.assign(static_cast<std::size_t>(image.width) * image.height * 4, 0);
+    std::map<int, int> const mapped = MappedImages();
+    for (int row = IMAGE_UV_FIRST_VALID; row < IMAGE_UV_COUNT; ++row) {
+        if (ImageUVList[row].imageId == atlas) DrawCell(image, row, mapped);
+    }
+    return image;
+}
+
+std::vector<int> HudGlyphPictureIds() {
+    std::vector<int> ids;
+    for (stGlyphPictures const& rows : GLYPH_PICTURES) {
+        for (int id = rows.first; id <= rows.last; ++id) ids.push_back(id);
+    }
+    return ids;
+}
+
+stImage HudGlyphPicture(int id) {
+    stImageFileData const& file = ImageFileList[id];
+    stImage image;
+    image.width = std::max(4, static_cast<int>(file.realSize[0]) / 4 * 4);
+    image.height = std::max(4, static_cast<int>(file.realSize[1]) / 4 * 4);
+    image.rgba.assign(static_cast<std::size_t>(image.width) * image.height * 4, 0);
+    stGlyphPictures const* const rows = GlyphRows(id);
+    if (rows == nullptr) return image;
+    Fill(image, 0, 0, image.width, image.height, rows->fill);
+    std::size_t const i = std::min<std::size_t>(static_cast<std::size_t>(id - rows->first), rows->glyphs.size() - 1);
+    std::string const text = rows->glyphs[i];
+    if (rows->style == emGlyph::OUTLINE) {
+        Rgba const edge{0, 0, 0, 255};
+        for (int d = 0; d < 4; ++d) {
+            int const ox = d == 0 ? -2 : d == 1 ? 2 : 0;
+            int const oy = d == 2 ? -2 : d == 3 ? 2 : 0;
+            CentredText(image, text, ox, oy, image.width + ox, image.height + oy, edge);
+        }
+    }
+    CentredText(image, text, 0, 0, image.width, image.height, rows->ink);
+    return image;
+}
+
+std::vector<int> HudAnimationNumbers() {
+    std::vector<int> numbers;
+    for (stHudAnime const& a : HudAnimations()) numbers.push_back(a.number);
+    return numbers;
+}
+
+std::string HudAnimationFile(int number) {
+    for (stHudAnime const& a : HudAnimations()) {
+        if (a.number == number) return AnimationBytes(a);
+    }
+    return std::string();
+}
+
+}  // namespace nsDataGen
+
+DATAGEN_STEP("sprites_hud", nsDataGen::WriteHud);

@@ -1,0 +1,294 @@
+// Also writes the sequence sheet "seq_param.csv" with the profile window's sample.
+// Runs after the "anime" step and overwrites its default files for these animations: the widgets
+// of the car-select row, the PIN screens and the photo countdown play segments far beyond the
+// default length, and the screens replace the placeholders placed here by live pictures.
+#include "datagen/MenuWidgetAnime.h"
+
+#include "datagen/DataGenerator.h"
+
+#include "data/anime/sprite_anime_data.h"
+#include "toolkit/AnmWriter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+
+namespace {
+
+using nsToolkit::stAnmElement;
+using Elements = std::vector<stAnmElement>;
+using FrameFunction = std::function<Elements(int frame)>;
+
+constexpr float PI2 = 6.2831853f;
+
+// An element of image with its top-left corner at (x, y), scaled, with an alpha of 0 to 256.
+stAnmElement Put(int image, float x, float y, float scale = 1.0f, int alpha = 256) {
+    stAnmElement e = nsToolkit::AnmPlace(image, x, y);
+    e.a = scale;
+    e.d = scale;
+    e.mul[3] = std::clamp(alpha, 0, 256);
+    return e;
+}
+
+// Fraction 0..1 of the way through a segment of n frames starting at s.
+float Through(int frame, int s, int n) { return static_cast<float>(frame - s + 1) / static_cast<float>(n); }
+
+int Ramp(int frame, int s, int n) { return static_cast<int>(256.0f * Through(frame, s, n)); }
+
+// The dot row: the eight dots on a track and a bar under the highlighted place. It opens over
+// frames 0-29 on place 3; from 30 it sits on place 0. The step into place k starts at frame
+// s = 31 + 20 k: the bar moves from place k-1 over frames s to s+8 and holds on k until the next
+// step, so that the 15 frames from s arrive at k and the 10 frames up to s-1, played backwards,
+// return to k-1.
+constexpr int CHANGE_FRAME[7] = {51, 71, 91, 111, 131, 151, 171};
+constexpr int MOVE_FRAMES = 9;
+constexpr float DOT_PITCH = 160.0f;
+
+float HighlightPlace(int frame) {
+    if (frame < 30) return 3.0f;
+    float place = 0.0f;
+    for (int k = 1; k <= 7; ++k) {
+        int const s = CHANGE_FRAME[k - 1];
+        if (frame >= s) place = static_cast<float>(k - 1) + std::min(1.0f, Through(frame, s, MOVE_FRAMES));
+    }
+    return place;
+}
+
+Elements DotRow(int frame) {
+    int const alpha = frame < 30 ? Ramp(frame, 0, 30) : 256;
+    Elements out;
+    stAnmElement bar = Put(2, 60.0f + DOT_PITCH * HighlightPlace(frame), 570.0f, 1.0f, alpha);
+    bar.a = 168.0f / 1360.0f;
+    bar.d = 20.0f / 768.0f;
+    bar.add = {0, 160, 255, 0};
+    out.push_back(bar);
+    for (int k = 0; k < 8; ++k) {
+        out.push_back(Put(75 + k, 80.0f + DOT_PITCH * static_cast<float>(k), 360.0f, 1.0f, alpha));
+    }
+    return out;
+}
+
+// The car icon, drawn where its dot is: small 413 unselected, large 404 with the arrows 402/403
+// selected.
+Elements Icon(int frame) {
+    auto large = [](float scale, int alpha, bool arrows, float sway) {
+        float const off = -64.0f * (scale - 1.0f);
+        Elements out{Put(404, off, off, scale, alpha)};
+        if (arrows) {
+            out.push_back(Put(402, off - 40.0f - sway, off + 48.0f * scale, 0.25f, alpha));
+            out.push_back(Put(403, off + 128.0f * scale - 24.0f + sway, off + 48.0f * scale, 0.25f, alpha));
+        }
+        return out;
+    };
+    if (frame < 30) return {Put(413, 0.0f, 0.0f, 1.0f, Ramp(frame, 0, 30))};
+    if (frame < 60) return {Put(413, 0.0f, 4.0f * std::sin(PI2 * static_cast<float>(frame - 30) / 30.0f))};
+    if (frame < 75) return large(1.0f + Through(frame, 60, 15), 256, true, 0.0f);
+    if (frame < 195) return large(2.0f, 256, true, 8.0f * std::sin(PI2 * static_cast<float>(frame - 75) / 40.0f));
+    if (frame < 210) return large(2.0f - Through(frame, 195, 15), 256, false, 0.0f);
+    if (frame < 215) return {Put(413, 0.0f, 0.0f)};
+    if (frame < 235) {
+        // The unselected decide: the small icon darkens.
+        stAnmElement e = Put(413, 0.0f, 0.0f);
+        int const dim = frame < 225 ? 256 - static_cast<int>(160.0f * Through(frame, 215, 10)) : 96;
+        e.mul = {dim, dim, dim, 256};
+        return {e};
+    }
+    // The selected decide: the large icon flashes white, without arrows.
+    Elements out = large(2.0f, 256, false, 0.0f);
+    int const flash = static_cast<int>(200.0f * (1.0f - Through(frame, 235, 40)));
+    out[0].add = {flash, flash, flash, 0};
+    return out;
+}
+
+// The name logo: 896 the current (or outgoing) one, 738 the incoming one.
+Elements Logo(int frame) {
+    if (frame < 31) return {Put(896, 0.0f, 0.0f, 1.0f, Ramp(frame, 0, 31))};
+    if (frame >= 90 && frame < 101) {
+        float const t = Through(frame, 90, 11);
+        return {Put(896, 0.0f, -60.0f * t, 1.0f, 256 - static_cast<int>(256.0f * t)),
+                Put(738, 0.0f, 60.0f * (1.0f - t), 1.0f, static_cast<int>(256.0f * t))};
+    }
+    if (frame >= 110 && frame < 140) return {Put(896, 0.0f, 0.0f, 1.0f, 256 - Ramp(frame, 110, 30))};
+    if (frame >= 200) {
+        stAnmElement e = Put(896, 0.0f, 0.0f);
+        int const flash = static_cast<int>(200.0f * (1.0f - Through(frame, 200, 20)));
+        e.add = {flash, flash, 0, 0};
+        return {e};
+    }
+    return {Put(896, 0.0f, 0.0f)};
+}
+
+// A plain picture that opens, idles, reacts and confirms: the PIN guide and panel.
+Elements Pulse(int image, int frame, int openEnd, std::vector<std::pair<int, int>> const& flashes, float x, float y) {
+    stAnmElement e = Put(image, x, y, 1.0f, frame < openEnd ? Ramp(frame, 0, openEnd) : 256);
+    e.ty += 6.0f * std::sin(PI2 * static_cast<float>(frame) / 60.0f);
+    for (auto const& flash : flashes) {
+        if (frame >= flash.first && frame < flash.first + flash.second) {
+            int const v = static_cast<int>(220.0f * (1.0f - Through(frame, flash.first, flash.second)));
+            e.add = {v, v, v, 0};
+        }
+    }
+    return {e};
+}
+
+// The entry field's first place; the widgets move the underbar and the hint from there in steps of
+// the 60-pixel pitch of the asterisks.
+constexpr float PIN_X = 320.0f;
+constexpr float PIN_Y = 300.0f;
+
+// The entry field: the twelve asterisks at a 60-pixel pitch.
+Elements PinWindow(int frame) {
+    int const alpha = frame < 30 ? Ramp(frame, 0, 30) : 256;
+    Elements out;
+    for (int i = 0; i < 12; ++i) {
+        float const lift = frame >= 90 && frame < 110 ? -6.0f * (1.0f - Through(frame, 90, 20)) : 0.0f;
+        stAnmElement e = Put(685 + i, PIN_X + 60.0f * static_cast<float>(i), PIN_Y + lift, 48.0f / 512.0f, alpha);
+        e.d = 48.0f / 128.0f;
+        if (frame >= 110) e.add = {0, 128, 0, 0};  // confirmed: the field turns green
+        out.push_back(e);
+    }
+    return out;
+}
+
+// The underbar under the entry's next place, blinking.
+Elements Underbar(int frame) {
+    stAnmElement e = Put(582, PIN_X, PIN_Y + 52.0f, 1.0f, 128 + static_cast<int>(128.0f * std::fabs(std::sin(PI2 * frame / 60.0f))));
+    e.a = 48.0f / 512.0f;
+    e.d = 8.0f / 128.0f;
+    return {e};
+}
+
+// The message line: the balloon 1008 behind the text 777.
+Elements DataSave(int frame) {
+    int const alpha = Ramp(frame, 0, 30);
+    return {Put(1008, 0.0f, 0.0f, 1.0f, alpha), Put(777, 0.0f, 0.0f, 1.0f, alpha)};
+}
+
+// The photo countdown: its background and the big digit 440, pulsing from frame 30.
+Elements Fotavi(int frame) {
+    float scale = 2.0f;
+    if (frame >= 30) scale += 0.5f * (1.0f - Through(frame, 30, 60));
+    float const half = 64.0f * scale;
+    return {Put(206, 168.0f, 128.0f, 1.0f, frame < 30 ? Ramp(frame, 0, 30) : 256), Put(440, 680.0f - half, 384.0f - half, scale)};
+}
+
+// The profile window: its frame 585, the player's photo 1604, the ten mate places 76-85 in two
+// rows and the counter's place 86; it opens over 0-29 (or 70-99 from 100 mates, in gold).
+Elements ProfileWindow(int frame) {
+    bool const full = frame >= 70;
+    int const alpha = Ramp(full ? frame - 70 : frame, 0, 30);
+    stAnmElement back = Put(585, 40.0f, 40.0f, 1.0f, alpha);
+    back.a = 1280.0f / 512.0f;
+    back.d = 680.0f / 256.0f;
+    if (full) back.add = {60, 50, 0, 0};
+    Elements out{back};
+    stAnmElement own = Put(1604, 80.0f, 80.0f, 1.0f, alpha);
+    own.a = 0.75f;
+    own.d = 0.75f;
+    out.push_back(own);
+    for (int i = 0; i < 10; ++i) {
+        out.push_back(Put(76 + i, 400.0f + 170.0f * static_cast<float>(i % 5), 100.0f + 260.0f * static_cast<float>(i / 5), 1.0f, alpha));
+    }
+    out.push_back(Put(86, 120.0f, 480.0f, 1.0f, alpha));
+    return out;
+}
+
+// A mate: the photo 375 with the day's tens 926 and ones 927 and the month 1019 under it; the
+// entrance 70-99 fades it in.
+Elements ProfilePhoto(int frame) {
+    int const alpha = frame >= 70 ? Ramp(frame, 70, 30) : 256;
+    stAnmElement const photo = Put(375, 0.0f, 0.0f, 1.0f, alpha);  // a photo is 120 x 160
+    stAnmElement const tens = Put(926, 0.0f, 166.0f, 0.375f, alpha);
+    stAnmElement const ones = Put(927, 44.0f, 166.0f, 0.375f, alpha);
+    stAnmElement const month = Put(1019, 96.0f, 166.0f, 0.375f, alpha);
+    return {photo, tens, ones, month};
+}
+
+// The mate counter: per rank an entrance of 10 frames and a loop; ranks 0-2 show two digits
+// (white 932/941, bronze 1009/1018, silver 1031/1040), rank 3 the picture "100" (584), rank 4
+// "100" with a sparkle (435).
+Elements ProfileCounter(int frame) {
+    static int const starts[5] = {0, 70, 140, 210, 320};
+    static int const tens[3] = {932, 1009, 1031};
+    static int const ones[3] = {941, 1018, 1040};
+    int rank = 0;
+    for (int r = 0; r < 5; ++r) {
+        if (frame >= starts[r]) rank = r;
+    }
+    int const alpha = frame < starts[rank] + 10 ? Ramp(frame, starts[rank], 10) : 256;
+    float const beat = 1.0f + 0.05f * std::sin(PI2 * static_cast<float>(frame) / 28.0f);
+    if (rank < 3) return {Put(tens[rank], 0.0f, 0.0f, beat, alpha), Put(ones[rank], 128.0f, 0.0f, beat, alpha)};
+    Elements out{Put(584, 0.0f, 0.0f, beat * 1.5f, alpha)};
+    if (rank == 4) out.push_back(Put(435, 120.0f, -40.0f, 1.0f, alpha));
+    return out;
+}
+
+struct stSample {
+    int frames;
+    FrameFunction frame;
+};
+
+std::map<int, stSample> const SAMPLES = {
+    {38, {186, DotRow}},
+    {46, {275, Icon}},
+    {44, {220, Logo}},
+    {35, {180, [](int f) { return Pulse(401, f, 80, {{140, 20}, {160, 20}}, 552.0f, 640.0f); }}},
+    {103, {290, [](int f) {
+         Elements e = Pulse(347, f, 30, {{270, 20}}, 600.0f, 200.0f);
+         if (f >= 150 && f < 270) e[0].add = {0, 0, 160, 0};  // from the fourth digit: blue
+         return e;
+     }}},
+    {101, {80, [](int f) { return Pulse(342, f, 20, {}, PIN_X + 180.0f, PIN_Y + 90.0f); }}},
+    {106, {170, PinWindow}},
+    {105, {582, Underbar}},
+    {99, {30, DataSave}},
+    {91, {90, Fotavi}},
+    {108, {100, ProfileWindow}},
+    {110, {100, ProfilePhoto}},
+    {109, {402, ProfileCounter}},
+};
+
+// The profile window's sample before a player is loaded: ten months (row "Profile Window
+// Month"), the days below them and the mate count below those, from the column "Test Youser1".
+std::string const SEQ_PARAM_SHEET =
+    "<<param_data>>\r\n"
+    "Name,Test Youser1,,,,,,,,,\r\n"
+    "Profile Window Month,12,3,7,1,11,5,9,2,8,4\r\n"
+    "Profile Window Day,24,7,17,1,30,9,31,14,3,28\r\n"
+    "Profile Window Count,37,,,,,,,,,\r\n"
+    "<<end_param_data>>\r\n";
+
+bool WriteMenuWidgetAnimations(nsDataGen::stContext const& context) {
+    if (!nsDataGen::WriteFile(context, "data/csv/load_csv/seq_param.csv", SEQ_PARAM_SHEET)) return false;
+    for (int const number : nsDataGen::MenuWidgetAnimeNumbers()) {
+        if (!nsDataGen::WriteFile(context, sprite_anime_data_file[number], nsDataGen::MenuWidgetAnimation(number))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+namespace nsDataGen {
+
+std::vector<int> MenuWidgetAnimeNumbers() {
+    std::vector<int> out;
+    for (auto const& sample : SAMPLES) out.push_back(sample.first);
+    return out;
+}
+
+std::string MenuWidgetAnimation(int number) {
+    auto const found = SAMPLES.find(number);
+    if (found == SAMPLES.end()) return {};
+    std::vector<nsToolkit::stAnmFrame> frames(static_cast<std::size_t>(found->second.frames));
+    for (int f = 0; f < found->second.frames; ++f) {
+        frames[static_cast<std::size_t>(f)].elements = found->second.frame(f);
+    }
+    return nsToolkit::WriteAnm(frames);
+}
+
+}  // namespace nsDataGen
+
+DATAGEN_STEP("anime_menu_widgets", WriteMenuWidgetAnimations);
