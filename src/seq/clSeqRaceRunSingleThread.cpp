@@ -16,7 +16,6 @@
 #include "game/clGame.h"
 #include "game/clGameInput.h"
 #include "game/clGhost.h"
-#include "game/ghost/GhostData.h"
 #include "network/clNet.h"
 #include "seq/clAtractGame.h"
 #include "seq/clProductCamera.h"
@@ -27,8 +26,6 @@
 #include "system/clConsole.h"
 #include "system/clGraphics.h"
 #include "system/clInputDevice.h"
-
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -53,10 +50,6 @@ constexpr int CHANGE_PARTS_LIST[11][8] = {
 
 clConfig const* Config() { return clConfig::getInstance(); }
 
-bool FileExists(std::string const& path) {
-    struct stat info {};
-    return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
 
 clVector3f Transform(clMatrix44f const& m, float const* p) {
     return clVector3f(m[12] + p[0] * m[0] + p[1] * m[4] + p[2] * m[8], m[13] + p[0] * m[1] + p[1] * m[5] + p[2] * m[9],
@@ -107,6 +100,7 @@ clSeqRaceRunSingleThread::clSeqRaceRunSingleThread() {
     if (nsAudio::clAudioEnvSound* const env = nsAudio::clAudioEnvSound::getInstance()) {
         env->SetStage(static_cast<enGameCourseId>(game.m_course));
     }
+    if (clGhost* const ghost = clGhost::getInstance()) ghost->ExtractFaceLoad();
     m_scene->DrawFirst();
 }
 
@@ -123,28 +117,8 @@ clSeqRaceRunSingleThread::~clSeqRaceRunSingleThread() {
     m_scene.reset();
 }
 
-// Until the single race's own opponent choice exists, the free run races the course's default
-// trail in slot 0 (when the tree has it) and CPU rivals in the other six slots.
 void clSeqRaceRunSingleThread::ChooseOpponents() const {
-    clGhost* const ghost = clGhost::getInstance();
-    clGame const& game = *clGame::getInstance();
-    if (ghost == nullptr) return;
-    ghost->ExtractClear(-1);
-    if (game.m_no_opponent) return;
-    enGameCourseId const course = static_cast<enGameCourseId>(game.m_course);
-    std::string const trail = nsGhostData::GetTrailFileName(0, course, 0);
-    for (int slot = 0; slot < clGhost::SLOTS; ++slot) {
-        stGhostExtract* const extract = ghost->GetExtract(slot);
-        extract->m_owner_pcb = static_cast<uint8_t>(game.OwnEntry());
-        extract->m_car = 1 + (slot + 4) % 8;
-        extract->m_skill = 1;
-        extract->m_ghost_db = enGhostDB_Default;
-        extract->m_ghost_type = enGhostType_Default;
-        extract->m_dress = 1u + static_cast<uint32_t>(slot % 8);
-        if (slot == 0 && FileExists(trail)) {
-            std::snprintf(extract->m_trail_file.data(), extract->m_trail_file.size(), "%s", trail.c_str());
-        }
-    }
+    if (clGhost* const ghost = clGhost::getInstance()) ghost->ExtractSingle();
 }
 
 void clSeqRaceRunSingleThread::BuildCars() {

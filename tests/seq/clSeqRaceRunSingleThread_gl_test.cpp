@@ -160,17 +160,17 @@ TEST_F(RaceRunSingleTest, WithPlayerOnlyOnlyTheOwnCarIsBuilt) {
     }
 }
 
-TEST_F(RaceRunSingleTest, TheSingleRaceRacesSevenOpponentsAndTheNextRaceStartsAfterTheEnd) {
+TEST_F(RaceRunSingleTest, EveryChosenOpponentGetsItsCarAndTheNextRaceStartsAfterTheEnd) {
     g_script = [](int frame) { return frame < 3 ? vx::EPlayState_Run : vx::EPlayState_TimeUp; };
     for (int round = 0; round < 2; ++round) {
         g_frame = 0;
         clSeqRaceRunSingleThread race;
         EXPECT_EQ(clGame::getInstance()->m_init_status.bError, 0) << "the engine starts race " << round;
-        int built = 0;
-        for (int entry = 4; entry < clCarManager::ENTRY_COUNT; ++entry) {
-            built += race.GetScene().GetCarManager().GetCarObject(entry) != nullptr ? 1 : 0;
+        for (int slot = 0; slot < clGhost::SLOTS; ++slot) {
+            bool const chosen = clGhost::getInstance()->GetExtract(slot)->IsFilled();
+            bool const built = race.GetScene().GetCarManager().GetCarObject(4 + slot) != nullptr;
+            EXPECT_EQ(built, chosen) << "opponent slot " << slot;
         }
-        EXPECT_EQ(built, 7);
         EXPECT_GT(RunToEnd(race, 1000), 0) << "race " << round << " ends";
         EXPECT_TRUE(clGame::getInstance()->m_race_running);
     }
