@@ -107,26 +107,38 @@ void RemoveStaleTemporaries(std::string const& path) {
 
 // Writes `content` into a temporary file of its own beside `path`, puts it on disk and renames it
 // over `path`: the copy at `path` is the old file or the new one at every instant, never a partial
-// one, whatever other writes of the same name do meanwhile. A failure removes the temporary file
-// and leaves `path` as it was.
-bool ReplaceAtomically(std::string const& path, std::string const& content) {
+// one, whatever other writes of the same name do meanwhile. A failure removes the temporary file,
+// leaves `path` as it was and returns the first system error seen (EIO when the system gave none);
+// 0 on success.
+int ReplaceAtomically(std::string const& path, std::string const& content) {
     std::string temporary;
     int const fd = CreateTemporary(path, temporary);
     if (fd < 0) {
-        return false;
+        return errno != 0 ? errno : EIO;
     }
-    bool ok = FileSystem::WriteAll(fd, content.data(), content.size());
-    ok = (::fsync(fd) == 0) && ok;
-    ok = (::close(fd) == 0) && ok;
-    if (clFileSaveSystem::BeforeReplaceHook const hook = s_beforeReplace.load(); ok && hook != nullptr) {
+    int failure = 0;
+    auto const note = [&failure](bool ok) {
+        if (!ok && failure == 0) failure = errno != 0 ? errno : EIO;
+    };
+    errno = 0;
+    note(FileSystem::WriteAll(fd, content.data(), content.size()));
+    errno = 0;
+    note(::fsync(fd) == 0);
+    errno = 0;
+    note(::close(fd) == 0);
+    if (clFileSaveSystem::BeforeReplaceHook const hook = s_beforeReplace.load(); failure == 0 && hook != nullptr) {
         hook(temporary, path);
     }
-    if (ok && ::rename(temporary.c_str(), path.c_str()) == 0) {
+    if (failure == 0) {
+        errno = 0;
+        note(::rename(temporary.c_str(), path.c_str()) == 0);
+    }
+    if (failure == 0) {
         SyncDirectoryOf(path);
-        return true;
+        return 0;
     }
     ::unlink(temporary.c_str());
-    return false;
+    return failure;
 }
 
 }  // namespace
@@ -137,7 +149,8 @@ clFileSaveSystem::clFileSaveSystem()
       m_backupNo(-1),
       m_open(false),
       m_final(true),
-      m_error(false) {}
+      m_error(false),
+      m_noSpace(false) {}
 
 clFileSaveSystem::clFileSaveSystem(std::string const& name, char const* modeLetters, bool finalFlag)
     : clFileSaveSystem() {
@@ -186,6 +199,7 @@ bool clFileSaveSystem::open(std::string const& name, std::ios_base::openmode mod
         return false;
     }
     m_final = finalFlag;
+    m_noSpace = false;
     bool const result = out ? openOutput(name, mode, true) : openInput(name, mode);
     m_error = !result;
     return result;
@@ -200,6 +214,7 @@ bool clFileSaveSystem::openWriteNoCheck(std::string const& name, std::ios_base::
         return false;
     }
     m_final = finalFlag;
+    m_noSpace = false;
     bool const result = openOutput(name, mode, false);
     m_error = !result;
     return result;
@@ -293,9 +308,12 @@ bool clFileSaveSystem::openInput(std::string const& name, std::ios_base::openmod
 // Writability is tested with a file of the probe's own, removed at once, so that the probe never
 // touches a temporary file that a write of the same name (on the save worker) holds.
 bool clFileSaveSystem::probeTemporary() {
+    bool noSpace = false;
     for (int tree = 0; tree < 2; ++tree) {
         std::string probe;
+        errno = 0;
         int const fd = CreateTemporary(TreePath(tree) + m_name, probe);
+        noSpace = noSpace || (fd < 0 && IsNoSpaceError(errno));
         if (fd >= 0) {
             ::close(fd);
             ::unlink(probe.c_str());
@@ -303,7 +321,12 @@ bool clFileSaveSystem::probeTemporary() {
             return true;
         }
     }
+    m_noSpace = noSpace;
     return false;
+}
+
+bool clFileSaveSystem::IsNoSpaceError(int error) {
+    return error == ENOSPC || error == EDQUOT;
 }
 
 int clFileSaveSystem::FindWritableTree(std::string const& name) {
@@ -347,9 +370,10 @@ bool clFileSaveSystem::writeBothCopies(std::stringstream& buffer) {
     for (int tree = 0; tree < 2; ++tree) {
         RemoveStaleTemporaries(TreePath(tree) + m_name);
     }
-    bool const mirror = ReplaceAtomically(TreePath(1) + m_name, file);
-    bool const primary = ReplaceAtomically(TreePath(0) + m_name, file);
-    return mirror && primary;
+    int const mirror = ReplaceAtomically(TreePath(1) + m_name, file);
+    int const primary = ReplaceAtomically(TreePath(0) + m_name, file);
+    m_noSpace = IsNoSpaceError(mirror) || IsNoSpaceError(primary);
+    return mirror == 0 && primary == 0;
 }
 
 std::size_t clFileSaveSystem::write(void const* data, std::size_t size, std::size_t count) {

@@ -64,6 +64,11 @@ public:
     bool isOpen() const { return m_open; }
     int getBackupNo() const { return m_backupNo; }
     bool isError() const { return m_error; }
+    // The last open or write failed because a tree ran out of space (ENOSPC, EDQUOT), as opposed
+    // to any other cause (read-only tree, I/O error): only then may freeing space help. Cleared
+    // by the next open.
+    bool isNoSpace() const { return m_noSpace; }
+    static bool IsNoSpaceError(int error);
 
     // The framing of one copy, and its check: true when `file` is at least 4 bytes long and both
     // stored checksums equal the checksum of the bytes between them.
@@ -121,4 +126,5 @@ protected:
     bool m_open;
     bool m_final;
     bool m_error;
+    bool m_noSpace;
 };

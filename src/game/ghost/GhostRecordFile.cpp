@@ -41,4 +41,14 @@ void Remove(std::vector<std::string> const& paths) {
     }
 }
 
+void RemovePlayer(std::vector<std::string> const& paths) {
+    if (paths.empty()) {
+        return;
+    }
+    if (!paths.back().empty()) {
+        clFileSaveSystem::remove(paths.back());
+    }
+    Remove(std::vector<std::string>(paths.begin(), paths.end() - 1));
+}
+
 }  // namespace nsGhostRecordFile

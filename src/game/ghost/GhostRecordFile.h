@@ -19,5 +19,9 @@ emRead Read(std::string const& path, size_t size, std::vector<uint8_t>& image);
 bool Write(std::string const& path, std::vector<uint8_t> const& image);
 // Deletes every non-empty path from both trees; a missing file is not an error.
 void Remove(std::vector<std::string> const& paths);
+// Deletes a player's files listed as photo, trails, record: the record file first, so that a
+// process killed in between leaves orphan photos and trails (cleaned at boot), never a record
+// whose trail is gone; then the rest in list order.
+void RemovePlayer(std::vector<std::string> const& paths);
 
 }  // namespace nsGhostRecordFile

@@ -1,6 +1,6 @@
 // The built-in default ghosts: records made from the compiled-in course tables, and their rest
 // counters, which live in memory only.
-#include "game/ghost/clGhostManager.h"
+#include "game/ghost/clGhostManagerPimpl.h"
 
 #include "game/ghost/GhostDefaultTable.h"
 #include "game/ghost/GhostRandomDraw.h"
@@ -53,11 +53,11 @@ std::vector<stGhostDefaultPlayerData> clGhostManager::getDefaultPlayerMatchSkill
 
 int clGhostManager::getDefaultLife(clGhostId const& id, enGameCourseId course) const {
     if (!IsDefaultRow(id, course)) return -1;
-    return m_default_life[static_cast<size_t>(course - 1)][id.m_serial.get()];
+    return m_pimpl->m_default_life[static_cast<size_t>(course - 1)][id.m_serial.get()];
 }
 
 void clGhostManager::setDefaultLife(int life, clGhostId const& id, enGameCourseId course) {
     if (!IsDefaultRow(id, course)) return;
-    m_default_life[static_cast<size_t>(course - 1)][id.m_serial.get()] =
+    m_pimpl->m_default_life[static_cast<size_t>(course - 1)][id.m_serial.get()] =
         static_cast<int8_t>(static_cast<uint8_t>(static_cast<unsigned>(life) & 0xffu));
 }

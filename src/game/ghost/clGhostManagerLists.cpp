@@ -1,5 +1,5 @@
 // The candidate lists the opponent selection draws its stored players from.
-#include "game/ghost/clGhostManager.h"
+#include "game/ghost/clGhostManagerPimpl.h"
 
 #include "game/clGhost.h"
 #include "game/ghost/GhostRandomDraw.h"
@@ -38,7 +38,7 @@ std::vector<stGhostPinPlayerData> clGhostManager::getPinPlayerDataList(enGameCou
     std::vector<stGhostPinPlayerData> list;
     if (!IsCourse(course)) return list;
     list.reserve(PIN_PLAYER_LIMIT);
-    for (auto const& entry : m_pin_player) {
+    for (auto const& entry : m_pimpl->m_pin_player) {
         if (entry.second.m_trail[static_cast<size_t>(course - 1)].m_skill.get() == skill) list.push_back(entry.second);
     }
     SortAndCut(list, std::min(count, PIN_PLAYER_LIMIT), sort);
@@ -50,7 +50,7 @@ std::vector<stGhostNonPinPlayerData> clGhostManager::getNonPinPlayerDataList(enG
     std::vector<stGhostNonPinPlayerData> list;
     if (!IsCourse(course)) return list;
     list.reserve(NON_PIN_PLAYER_LIMIT);
-    for (auto const& entry : m_non_pin_player[static_cast<size_t>(course - 1)]) {
+    for (auto const& entry : m_pimpl->m_non_pin_player[static_cast<size_t>(course - 1)]) {
         if (skill == -1 || entry.second.m_trail.m_skill.get() == skill) list.push_back(entry.second);
     }
     SortAndCut(list, std::min(count, NON_PIN_PLAYER_LIMIT), sort);

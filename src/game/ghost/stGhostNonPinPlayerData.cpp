@@ -91,7 +91,7 @@ void stGhostNonPinPlayerData::GetRemoveList(std::vector<std::string>* list, enGa
 void stGhostNonPinPlayerData::Remove(enGameCourseId course) const {
     std::vector<std::string> paths;
     GetRemoveList(&paths, course);
-    nsGhostRecordFile::Remove(paths);
+    nsGhostRecordFile::RemovePlayer(paths);
 }
 
 void stGhostNonPinPlayerData::GetMergeJudgeData(stMergeJudgeData& judge) const {

@@ -45,7 +45,7 @@ struct stGhostNonPinPlayerData {
     // Writes "ghost/player/nonpinplayer/" + stem + "_" + suffix + ".gst" (callers pass the course
     // name); false when it cannot be written.
     bool Save(std::string suffix) const;
-    // Deletes the photo, the trail and the record file of the course, in that order.
+    // Deletes the record file of the course, then its photo and trail.
     void Remove(enGameCourseId course) const;
     void GetRemoveList(std::vector<std::string>* list, enGameCourseId course) const;
     clGhostId const& GetId() const { return m_header.m_id; }

@@ -160,7 +160,7 @@ void stGhostPinPlayerData::GetRemoveList(std::vector<std::string>* list) const {
 void stGhostPinPlayerData::Remove() const {
     std::vector<std::string> paths;
     GetRemoveList(&paths);
-    nsGhostRecordFile::Remove(paths);
+    nsGhostRecordFile::RemovePlayer(paths);
 }
 
 bool stGhostPinPlayerData::IsSelfPin(tGhostPin const& pin) const {

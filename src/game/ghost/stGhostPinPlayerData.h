@@ -64,9 +64,9 @@ struct stGhostPinPlayerData {
     // Writes the record file: "ghost/player/pinplayer/" + (name, or the id's stem when empty) +
     // ".gst"; false when it cannot be written.
     bool Save(std::string name) const;
-    // Deletes the photo, the trails of courses 1-4 and the record file, in that order.
+    // Deletes the record file, then the photo and the trails of courses 1-4.
     void Remove() const;
-    // Appends the paths Remove deletes, in its order.
+    // Appends the paths Remove deletes: photo, trails of courses 1-4, record file.
     void GetRemoveList(std::vector<std::string>* list) const;
     clGhostId const& GetId() const { return m_header.m_id; }
     // All 12 digits equal (a missing digit only matches a missing digit).
