@@ -32,8 +32,8 @@ constexpr uint8_t LAMP_VIEW = 0x02;   // general output byte 0
 constexpr uint8_t LAMP_NITRO = 0x04;
 constexpr uint8_t WHEEL_POWER = 0x80;
 
-// A run directory over the sample tree whose configuration asks for a small window, so that
-// Mesa's software renderer draws the race's warm-up and frames quickly: every entry of data/ is a
+// A run directory over the sample tree whose configuration asks for a small window and a short map
+// distance, so that Mesa's software renderer draws the race's warm-up and frames sooner: every entry of data/ is a
 // link into the sample tree but data/csv/config.csv, a copy with the screen sizes replaced.
 void MakeRunDirectory(std::string const& sample, std::string const& run) {
     fs::path const from = fs::path(sample) / "data";
@@ -55,6 +55,8 @@ void MakeRunDirectory(std::string const& sample, std::string const& run) {
         for (char const* key : {"VIDEO_YSIZE", "RENDER_3D_YSIZE", "MAIN_YSIZE"}) {
             if (line.rfind(std::string(key) + ",", 0) == 0) line = std::string(key) + ",180";
         }
+        // The map drawn out to 300 m: the software renderer's cost is the city's geometry.
+        if (line.rfind("MAP_MESH_FAR_CLIP,", 0) == 0) line = "MAP_MESH_FAR_CLIP,3000.0";
         out << line << "\n";
     }
 }
@@ -108,7 +110,9 @@ TEST(FreeRun, ARaceOnChicagoStartsLightsTheLampsAndSteersTheWheel) {
     // The lamps blink: watch the outputs for a while; the wheel gets the car's cornering.
     uint8_t seen = 0;
     std::set<int> centres;
-    auto const until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    // The software renderer draws about a frame a second here: the car needs a few hundred frames
+    // to corner hard enough for the wheel's reaction.
+    auto const until = std::chrono::steady_clock::now() + std::chrono::seconds(600);
     while (std::chrono::steady_clock::now() < until &&
            ((seen & (LAMP_VIEW | LAMP_NITRO)) != (LAMP_VIEW | LAMP_NITRO) || centres.size() < 3)) {
         seen |= jvs.board().generalOutput(0);
