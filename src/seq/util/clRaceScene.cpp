@@ -73,6 +73,12 @@ bool FogState() {
     return draw != nullptr && draw->isFog();
 }
 
+// Draws the translucent queue.
+void FlushAlpha(clDrawManager* draw) {
+    Trace("alpha.Draw");
+    if (draw != nullptr) draw->drawAlphaMesh();
+}
+
 // A new light control starts dark: black lights, nothing enabled, set 0, lighting off.
 void CreateLightControl() {
     new clLightControl();
@@ -555,10 +561,7 @@ void clRaceScene::DrawCar() {
 void clRaceScene::DrawCarPasses() {
     stPimpl& p = *m_pimpl;
     clDrawManager* const draw = clDrawManager::getInstance();
-    auto const flush = [draw] {
-        Trace("alpha.Draw");
-        if (draw != nullptr) draw->drawAlphaMesh();
-    };
+    auto const flush = [draw] { FlushAlpha(draw); };
     if (draw != nullptr) draw->clrAlphaMesh();
     if (!Config().FINISH_CALL) {
         Trace("car.DrawEffectFirst");
@@ -590,10 +593,7 @@ void clRaceScene::DrawEffect() {
     Trace("DrawEffect");
     clEffectManager* const effects = clEffectManager::getInstance();
     clDrawManager* const draw = clDrawManager::getInstance();
-    auto const flush = [draw] {
-        Trace("alpha.Draw");
-        if (draw != nullptr) draw->drawAlphaMesh();
-    };
+    auto const flush = [draw] { FlushAlpha(draw); };
     Finish();
     if (effects != nullptr) {
         effects->GetBlackMarkManager().Draw();
