@@ -48,7 +48,13 @@ protected:
         setenv("GAME_JVS_DEVICE", m_jvs.slavePath().c_str(), 1);
         setenv("GAME_SERIAL_PORT1", m_wheel.slavePath().c_str(), 1);
         clSystemQ7::setError(false);
-        m_wheel.setPowerSource([this] { return (m_jvs.board().generalOutput(0) & 0x80) != 0; });
+        // The wheel board's power follows the I/O board's output as the I/O board takes it, not
+        // when the wheel's line thread next runs.
+        m_jvs.board().setOutputListener([this](int byte, std::uint8_t value) {
+            if (byte == 0) {
+                m_wheel.board().setPower((value & 0x80) != 0);
+            }
+        });
         m_jvs.start();
         m_wheel.start();
         m_step = clKickback::sm_step_ns;
@@ -127,6 +133,22 @@ TEST_F(WheelInBoardSupport, BlockingWaitsStepTheBoardThemselves) {
     EXPECT_GT(seconds, 0.9) << "the ramp-down takes 61 steps of 1/60 s";
     EXPECT_TRUE(OutputsReach([](clJvsBoard const& b) { return !WheelPowered(b); }));
     EXPECT_TRUE(kb->chkSelf()) << "power on until ready, then off";
+    EXPECT_STREQ(kb->getErrorString(), "");
+}
+
+// The wheel board's line thread may not run while the power is off (a loaded machine): the drop
+// happened all the same, so the board reports it and the power coming back once it runs, and the
+// self check that powered the wheel on again finds it ready.
+TEST_F(WheelInBoardSupport, APowerDropWhileTheWheelsLineIsIdleIsStillReportedAndTheWheelComesUpAgain) {
+    clKickback* const kb = clKickback::getInstance();
+    ASSERT_TRUE(kb->waitOnPower());
+    m_wheel.stop();
+    ASSERT_TRUE(kb->waitOffPower());
+    ASSERT_TRUE(OutputsReach([](clJvsBoard const& b) { return !WheelPowered(b); }));
+    std::future<bool> checked = std::async(std::launch::async, [kb] { return kb->chkSelf(); });
+    EXPECT_TRUE(OutputsReach(WheelPowered)) << "the self check switched the power on again";
+    m_wheel.start();
+    EXPECT_TRUE(checked.get()) << "power on until ready, then off";
     EXPECT_STREQ(kb->getErrorString(), "");
 }
 

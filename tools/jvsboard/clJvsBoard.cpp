@@ -23,7 +23,27 @@ clJvsBoard::clJvsBoard(stJvsBoardConfig config) : m_config(std::move(config)) {
 }
 
 std::vector<std::uint8_t> clJvsBoard::receive(std::uint8_t const* bytes, std::size_t count) {
-    std::lock_guard<std::mutex> const lock(m_mutex);
+    std::vector<std::uint8_t> out;
+    std::vector<std::pair<int, std::uint8_t>> changes;
+    OutputListener listener;
+    {
+        std::lock_guard<std::mutex> const lock(m_mutex);
+        Take(bytes, count);
+        out.swap(m_pending);
+        changes.swap(m_output_changes);
+        if (!changes.empty()) {
+            listener = m_output_listener;
+        }
+    }
+    if (listener) {
+        for (auto const& change : changes) {
+            listener(change.first, change.second);
+        }
+    }
+    return out;
+}
+
+void clJvsBoard::Take(std::uint8_t const* bytes, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
         std::uint8_t const byte = bytes[i];
         if (byte == SYNC) {
@@ -50,9 +70,6 @@ std::vector<std::uint8_t> clJvsBoard::receive(std::uint8_t const* bytes, std::si
             m_in_frame = false;
         }
     }
-    std::vector<std::uint8_t> out;
-    out.swap(m_pending);
-    return out;
 }
 
 void clJvsBoard::HandleFrame() {
@@ -346,7 +363,7 @@ bool clJvsBoard::Command(std::size_t& pos, std::vector<std::uint8_t>& data) {
         for (int i = 0; i < bytes; ++i) {
             std::uint8_t const value = byte();
             if (i < 32) {
-                m_gout[i] = value;
+                SetGeneralOutput(i, value);
             }
         }
         data.push_back(1);
@@ -498,12 +515,26 @@ void clJvsBoard::Reset() {
     m_address = 0;
     std::fill(std::begin(m_coins), std::end(m_coins), 0);
     std::fill(std::begin(m_payout), std::end(m_payout), 0);
-    std::fill(std::begin(m_gout), std::end(m_gout), 0);
+    for (int i = 0; i < 32; ++i) {
+        SetGeneralOutput(i, 0);
+    }
     std::fill(std::begin(m_adout), std::end(m_adout), 0);
     m_hopper_on = false;
     std::fill(std::begin(m_uh_payout), std::end(m_uh_payout), 0);
     std::fill(std::begin(m_uh_progress), std::end(m_uh_progress), 0);
     ++m_resets;
+}
+
+void clJvsBoard::SetGeneralOutput(int byte, std::uint8_t value) {
+    if (m_gout[byte] != value) {
+        m_gout[byte] = value;
+        m_output_changes.emplace_back(byte, value);
+    }
+}
+
+void clJvsBoard::setOutputListener(OutputListener listener) {
+    std::lock_guard<std::mutex> const lock(m_mutex);
+    m_output_listener = std::move(listener);
 }
 
 void clJvsBoard::setSwitch(int player, int word, std::uint16_t mask, bool pressed) {

@@ -6,8 +6,10 @@
 // inputs and a few line faults into it. Every public call is safe from any thread.
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct stJvsBoardConfig {
@@ -63,6 +65,13 @@ public:
     // Counter-change commands answer with `report`; `apply` says whether the change still happens.
     void setChangeReport(std::uint8_t report, bool apply);
 
+    // What hangs on the general outputs (the wheel board's drive power on a cabinet) hears every
+    // change of an output byte, in order, as the board takes it: an output that is off for one
+    // request only is still seen off. Called on the thread that feeds `receive`, before it returns
+    // the answer and after the board's lock is released (the listener may read the board).
+    using OutputListener = std::function<void(int byte, std::uint8_t value)>;
+    void setOutputListener(OutputListener listener);
+
     // What the board holds.
     int address() const;
     std::uint16_t coins(int slot) const;
@@ -82,6 +91,8 @@ private:
     bool Command(std::size_t& pos, std::vector<std::uint8_t>& data);
     std::vector<std::uint8_t> Encode(std::vector<std::uint8_t> const& data, bool wrongSum) const;
     void Reset();
+    void Take(std::uint8_t const* bytes, std::size_t count);  // the wire bytes, with the lock held
+    void SetGeneralOutput(int byte, std::uint8_t value);
 
     mutable std::mutex m_mutex;
     stJvsBoardConfig m_config;
@@ -104,6 +115,8 @@ private:
     std::uint32_t m_payout[8] = {};
     std::uint8_t m_hopper_status[8] = {};
     std::uint8_t m_gout[32] = {};
+    OutputListener m_output_listener;
+    std::vector<std::pair<int, std::uint8_t>> m_output_changes;  // of the running `receive` call
     std::uint16_t m_adout[8] = {};
     std::uint8_t m_dipsw = 0;
     std::uint8_t m_pl_param = 0;

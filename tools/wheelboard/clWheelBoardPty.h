@@ -3,8 +3,9 @@
 // Puts an emulated wheel board on the master side of a pseudo-terminal: the game opens the slave
 // side (its path is `slavePath()`, handed over through GAME_SERIAL_PORT1) as the wheel board's
 // line. Bytes are exchanged either by explicit `service` calls (tests that step the ticks
-// themselves) or by a thread of its own (`start`). The board's drive power is read from a power
-// source before each exchange (the I/O board's output bit, in the tests).
+// themselves) or by a thread of its own (`start`). The board's drive power is switched on the board
+// itself (`board().setPower`, e.g. by the I/O board's output listener) or read from a power source
+// before each exchange.
 
 #include "clPseudoTerminal.h"
 #include "clServiceThread.h"
@@ -29,7 +30,9 @@ public:
     std::string const& slavePath() const { return m_pty.slavePath(); }
     clWheelBoard& board() { return m_board; }
 
-    // Where the drive power comes from; without one the board keeps the power set on it.
+    // Where the drive power comes from; without one the board keeps the power set on it. It is
+    // read at each exchange only, so a line on its own thread misses a drop that ends before its
+    // thread runs again (a loaded machine): such a line takes its power from whoever switches it.
     void setPowerSource(std::function<bool()> source);
     // Answers (not the power and error reports) go out this long after their command.
     void setAnswerDelay(int ms) { m_answer_delay_ms = ms; }
