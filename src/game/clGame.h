@@ -232,6 +232,7 @@ public:
     // Per cabinet: the number of its last announcement answered here; lives as long as the program.
     std::array<int32_t, PCB_COUNT> m_new_pin_answered{};
     bool m_attract = false;       // between plays
+    bool m_after_play = false;    // a play just ended: the next attract begins with the game-over page
     bool m_regist_fast = false;
     bool m_merging = false;
     int32_t m_merge_busy = 0;     // merge slots holding a package after the last Update

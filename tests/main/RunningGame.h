@@ -102,6 +102,20 @@ public:
         return true;
     }
 
+    // Reads until `wanted` has arrived `count` times in all, the output ends or the deadline passes.
+    bool waitForLineCount(std::string const& wanted, std::size_t count, std::chrono::seconds limit) {
+        Clock::time_point const deadline = Clock::now() + limit;
+        while (countOf(wanted) < count) {
+            if (!readSome(deadline)) {
+                return false;
+            }
+        }
+        return true;
+    }
+    std::size_t countOf(std::string const& wanted) const {
+        return static_cast<std::size_t>(std::count(m_lines.begin(), m_lines.end(), wanted));
+    }
+
     // Reads to the end of the output and collects the exit status; -1 when the game did not end
     // in time.
     int waitForEnd(std::chrono::seconds limit) {
