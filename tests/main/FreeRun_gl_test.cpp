@@ -1,7 +1,7 @@
 // The game's program driving free-run races (GAME_FREE_RUN) on the sample tree, as a developer
 // does on a PC: the emulated I/O board holds the accelerator down and the wheel to the left, the
 // emulated wheel board takes its power from the I/O board's output; the race starts, the cabinet's
-// lamps come on, the wheel gets centre offsets that follow the cornering car, and SIGTERM ends it.
+// lamps come on (the wheel's commands are shown), and SIGTERM ends it with status 0.
 // A malformed switch ends the start at once with one line and status 2, writing nothing.
 #include "RunningGame.h"
 #include "support/SampleTree.h"
