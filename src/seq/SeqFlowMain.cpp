@@ -7,6 +7,9 @@
 #include "game/clPreload.h"
 #include "network/clNet.h"
 #include "seq/SeqFlowFunctions.h"
+#include "seq/clFreeRunOption.h"
+#include "seq/clSeqFreeRunWheelCheck.h"
+#include "seq/clSeqRaceRunSingleThread.h"
 #include "seq/boot/clSeqBootThread.h"
 #include "seq/clSeqFlowApp.h"
 #include "seq/system/clSeqClockCheckThread.h"
@@ -16,6 +19,7 @@
 #include "system/clApplication.h"
 #include "system/clCoin.h"
 #include "system/clDrawError.h"
+#include "system/clInputDevice.h"
 #include "system/clKickback.h"
 #include "system/clMenuInput.h"
 #include "system/clSystemQ7.h"
@@ -23,6 +27,7 @@
 #include "testmode/clTestMode.h"
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -241,6 +246,50 @@ void ApplyStartSettings() {
     setTestModeSetting();
 }
 
+// What the free run's selection screen leaves in the play when it closes: Single on the course,
+// the own entry's car with parts 1 and its gearbox, the third-person view, race music, the PIN
+// flag as the nitro choice, and whether the race has opponents.
+void PutFreeRunIntoPlay(clFreeRunOption const& option) {
+    clGame& game = *clGame::getInstance();
+    game.ClearAll(enGameMode_Single, option.m_course);
+    game.ClearEntryCar(true);
+    stGamePlayer* const own = &game.m_entry[static_cast<std::size_t>(game.OwnEntry())];
+    clGame::SetStGamePlayerCarId(own, option.m_car);
+    stCarParts parts;
+    parts.m_color = static_cast<enCarPartsBodyColorId>(1);
+    parts.m_vinyl = static_cast<enCarPartsVinylId>(1);
+    parts.m_aero = static_cast<enCarPartsAeroId>(1);
+    parts.m_fin = static_cast<enCarPartsFinId>(1);
+    parts.m_wing = static_cast<enCarPartsWingId>(1);
+    parts.m_bonnet = static_cast<enCarPartsBonnetId>(1);
+    parts.m_wheel = static_cast<enCarPartsWheelId>(1);
+    clGame::SetStGamePlayerParts(own, parts);
+    clGame::SetStGamePlayerTransmission(own, option.m_manual ? 2 : 1);
+    game.m_run_view = 2;
+    game.m_race_bgm = true;
+    game.m_use_pin = option.m_nitro;
+    game.m_no_opponent = option.m_player_only;
+}
+
+bool QuitAsked(emSeqId id) {
+    clInputDevice const* const input = clInputDevice::getInstance();
+    return id == SEQ_ID_QUIT || (input != nullptr && input->isExit());
+}
+
+// Free-run single races one after another until the player quits, the wheel powered during each.
+void FreeRun(clFreeRunOption const& option) {
+    PutFreeRunIntoPlay(option);
+    if (QuitAsked(SeqFreeRunWheelCheck())) return;
+    for (;;) {
+        bool const wheel = clSystemQ7::sm_jamma_flag && clKickback::getInstance() != nullptr;
+        if (wheel) clKickback::getInstance()->onPower();
+        emSeqId const id = SeqRaceRunSingle();
+        if (wheel) clKickback::getInstance()->waitOffPower();
+        if (QuitAsked(id)) return;
+        PutFreeRunIntoPlay(option);
+    }
+}
+
 }  // namespace
 
 stSeqFlowLaunchers const& GameSeqFlowLaunchers() {
@@ -296,6 +345,13 @@ int SeqFlowMain() {
         }
     } const owned;
     ApplyStartSettings();
+    // The developers' free run takes the place of the whole flow.
+    clFreeRunOption option;
+    std::string error;
+    if (clFreeRunOption::FromEnvironment(&option, &error) == 1) {
+        FreeRun(option);
+        return 0;
+    }
     RunSeqFlow();
     return 0;
 }

@@ -30,8 +30,10 @@ using Clock = std::chrono::steady_clock;
 // output and error read line by line through one pipe.
 class clRunningGame {
 public:
-    // `display`: the X display to play on instead of the test's own (empty: the test's).
-    explicit clRunningGame(std::string const& directory, std::string const& display = "") {
+    // `display`: the X display to play on instead of the test's own (empty: the test's); `extra`:
+    // variables added to the game's environment (NAME=VALUE).
+    explicit clRunningGame(std::string const& directory, std::string const& display = "",
+                           std::vector<std::string> const& extra = {}) {
         // The child's environment is made before the fork: never a cabinet (no shell command of
         // the game is run), and no leak report of a sanitizer build, whose SDL and X libraries
         // keep allocations of their own.
@@ -45,6 +47,7 @@ public:
             }
         }
         variables.emplace_back("ASAN_OPTIONS=detect_leaks=0");
+        variables.insert(variables.end(), extra.begin(), extra.end());
         if (!display.empty()) {
             variables.push_back("DISPLAY=" + display);
         }
