@@ -80,6 +80,8 @@ for pcb in $(seq 0 $((total - 1))); do
     mkdir -p "$root/save0/tmp" "$root/save1/tmp" "$root/data"
     # What the cabinet's address script prints: the address, its mask and the interface's number.
     echo "2 192 168 $group $host 255 255 255 0 2 0 0 0 0 $pcb 1" >"$root/save0/ifconfig.txt"
+    # Made before any cabinet starts, so that the log follower below finds every one of them.
+    : >"$root/out.txt"
 done
 
 for pcb in $(seq 0 $((total - 1))); do

@@ -32,7 +32,7 @@ namespace {
 
 bool Prepare(benchmark::State& state) {
     static bool const ready = [] {
-        std::set<std::string> const wanted{"tracks", "models_animated", "tracks_map", "tracks_scenery"};
+        std::set<std::string> const wanted{"tracks", "models_animated", "tracks_map", "tracks_scenery", "draw_shaders"};
         int const ran = nsBench::WriteSampleSteps("game-bench-%%%%-%%%%",
                                                   [&wanted](std::string const& name) { return wanted.count(name) != 0; });
         return ran == static_cast<int>(wanted.size()) && OpenBenchWindow(640, 480);

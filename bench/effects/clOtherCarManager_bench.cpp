@@ -33,7 +33,7 @@ namespace {
 
 bool Prepare(benchmark::State& state) {
     static bool const ready = [] {
-        std::set<std::string> const wanted{"tracks", "tracks_display", "vehicle_traffic"};
+        std::set<std::string> const wanted{"tracks", "tracks_display", "vehicle_traffic", "draw_shaders"};
         int const ran = nsBench::WriteSampleSteps("game-bench-%%%%-%%%%",
                                                   [&wanted](std::string const& name) { return wanted.count(name) != 0; });
         return ran == static_cast<int>(wanted.size()) && OpenBenchWindow(640, 480);

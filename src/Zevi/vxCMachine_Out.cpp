@@ -162,7 +162,7 @@ void CMachine::GetInfoCarCamera(SInfoCarCamera* out, EPlayView view, bool withDi
         geo::CVector3 const f = (z + (h - z) * 0.4f).Normalized();
         geo::CVector3 const g = geo::CVector3(z.z, 0.0f, -z.x).Normalized();
         geo::CVector3 const xh = x + (g - x) * 0.5f;
-        geo::CVector3 const u = xh.Cross(f).Normalized();
+        geo::CVector3 const u = f.Cross(xh).Normalized();
         geo::CVector3 const r = u.Cross(f);
         geo::CMatrix basis;
         basis.SetRow(0, r);

@@ -246,6 +246,16 @@ bool clConfig::checkScreenSizes(std::string* message) const {
     return true;
 }
 
+clConfig const& clConfig::getInstanceOrDefaults() {
+    if (clConfig const* const config = getInstance()) return *config;
+    static clConfig const* const defaults = [] {
+        clConfig* const made = new clConfig();
+        sm_instance = nullptr;
+        return made;
+    }();
+    return *defaults;
+}
+
 char const* clConfig::getVersionString() { return kVersion; }
 
 char const* clConfig::getReleaseDate() { return kReleaseDate; }

@@ -21,6 +21,9 @@ public:
     clConfig(clConfig const&) = delete;
     clConfig& operator=(clConfig const&) = delete;
 
+    // The machine configuration; without one (a scene built by a tool or a test), one with the
+    // values of a missing file, which does not become the instance.
+    static clConfig const& getInstanceOrDefaults();
     static char const* getVersionString();
     static char const* getReleaseDate();
     static char const* getRevisionString();

@@ -95,6 +95,9 @@ public:
     float getFogNear() const { return m_fogNear; }
     float getFogFar() const { return m_fogFar; }
     void setFogColor(clVector3f const& colour) { m_fogColor = colour; }
+    // The fixed-function fog gets the colour halved (the scenes that brighten their output later).
+    bool isFogHalfColor() const { return m_fogHalfColor != 0; }
+    void setFogHalfColor(bool on) { m_fogHalfColor = on ? 1 : 0; }
     clVector3f const& getFogColor() const { return m_fogColor; }
     void setSunVector(clVector3f const& direction) { m_sunDirection = direction; }
     clVector3f const& getSunVector() const { return m_sunDirection; }
@@ -126,6 +129,7 @@ private:
     std::uint8_t m_courseFlag[2] = {};
     std::uint8_t m_fog = 0;
     std::uint8_t m_fogControl = 0;
+    std::uint8_t m_fogHalfColor = 0;
     float m_fogNear = 1000.0f;
     float m_fogFar = 10000.0f;
     clVector3f m_fogColor;

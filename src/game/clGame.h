@@ -181,6 +181,7 @@ public:
     int32_t m_course = enGameCourseId_Chicago;
     int32_t m_pin_yn = 2;         // answer on the PIN-information screen: 1 first, 2 second choice
     int32_t m_run_view = 1;       // initial race view of the developer runs
+    bool m_race_bgm = true;       // the developer runs play the race music
     bool m_photo_consent = true;
     bool m_photo_taken = false;
     bool m_pin_input = false;
@@ -231,6 +232,7 @@ public:
     // Per cabinet: the number of its last announcement answered here; lives as long as the program.
     std::array<int32_t, PCB_COUNT> m_new_pin_answered{};
     bool m_attract = false;       // between plays
+    bool m_after_play = false;    // a play just ended: the next attract begins with the game-over page
     bool m_regist_fast = false;
     bool m_merging = false;
     int32_t m_merge_busy = 0;     // merge slots holding a package after the last Update

@@ -100,6 +100,18 @@ void clGLStateCalls::Lightf(GLenum light, GLenum pname, GLfloat value) {
     glLightf(light, pname, value);
 }
 
+void clGLStateCalls::Fogi(GLenum pname, GLint value) {
+    glFogi(pname, value);
+}
+
+void clGLStateCalls::Fogf(GLenum pname, GLfloat value) {
+    glFogf(pname, value);
+}
+
+void clGLStateCalls::Fogfv(GLenum pname, GLfloat const* values) {
+    glFogfv(pname, values);
+}
+
 void clGLStateCalls::MatrixMode(GLenum mode) {
     glMatrixMode(mode);
 }

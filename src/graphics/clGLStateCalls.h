@@ -40,6 +40,11 @@ public:
     virtual void Lightfv(GLenum light, GLenum pname, GLfloat const* values);
     virtual void Lightf(GLenum light, GLenum pname, GLfloat value);
 
+    // Fixed-function fog.
+    virtual void Fogi(GLenum pname, GLint value);
+    virtual void Fogf(GLenum pname, GLfloat value);
+    virtual void Fogfv(GLenum pname, GLfloat const* values);
+
     // Fixed-pipeline matrices.
     virtual void MatrixMode(GLenum mode);
     virtual void PushMatrix();

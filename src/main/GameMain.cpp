@@ -38,6 +38,7 @@
 #include "main/clMenuControl.h"
 #include "network/clNet.h"
 #include "seq/SeqFlowMain.h"
+#include "seq/clFreeRunOption.h"
 #include "seq/clAtractGame.h"
 #include "system/ScreenSize.h"
 #include "system/clAppSystem.h"
@@ -294,6 +295,14 @@ int GameMain(int argc, char** argv) {
             std::printf("%s\n", line.c_str());
         }
         return 0;
+    }
+
+    // A malformed developer switch ends the start before anything is written.
+    clFreeRunOption freeRun;
+    std::string freeRunError;
+    if (clFreeRunOption::FromEnvironment(&freeRun, &freeRunError) < 0) {
+        std::fprintf(stderr, "%s\n", freeRunError.c_str());
+        return 2;
     }
 
     // From here on SIGINT and SIGTERM end the game through its normal shutdown.

@@ -8,7 +8,7 @@
 // a demo choice drawn at random.
 //
 // Stand-in until the attract loop exists: it keeps those values, the live-camera flag, the
-// challengers flag and the attract movies' photo set.
+// challengers flag, the attract movies' photo set and the finish camera's last target point.
 class clAtractGame : public teSingleton<clAtractGame> {
 public:
     explicit clAtractGame(int32_t demoChoice);
@@ -18,5 +18,7 @@ public:
     int32_t m_demo_choice = 0;
     bool m_camera = false;  // the live camera page is showing
     bool m_challengers = false;  // the waiting-for-challengers page ended; read by the attract loop
+    bool m_skip_movies = false;  // the next attract cycle skips the live camera page and the replay once
     int32_t m_photo_set = 0;  // which of the eight photo sets the first attract movie shows
+    float m_finish_target[3] = {};  // the finish camera's target point of the last race (display units)
 };

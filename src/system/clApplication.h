@@ -68,7 +68,10 @@ public:
     bool m_test_mode = false;
     bool m_error_present = false;
     int32_t m_last_coin = 0;
-    bool m_watch_block = true;
+    bool m_watch_block = true;   // boot flag: the test switch and device errors are not watched
+    bool m_device_error = false; // the I/O board or the wheel reported an error
+    bool m_no_battle = false;    // the rest of the credit is played single
+    int32_t m_battle_partners = 0;  // battle partner count
     bool m_error_active = false;
     std::array<bool, 2> m_link_lost{};  // lost, drop mark
     int32_t m_battle_error_count = 0;

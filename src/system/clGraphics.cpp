@@ -114,7 +114,7 @@ void clGraphics::drawLayerQuad() {
     write.depth_func = GL_ALWAYS;
     stColorState color = rs.GetColorState();
     color.b.is_color_blend = 0;
-    rs.Push();
+    if (m_full_flip) rs.Push();
     rs.SetWriteState(write);
     rs.SetColorState(color);
     glStateCalls().Viewport(0, 0, SCREEN_REAL_W, SCREEN_REAL_H);
@@ -126,7 +126,7 @@ void clGraphics::drawLayerQuad() {
     ms.LoadMatrix(MATRIX_VIEW, ortho);
     m_screen.draw();
     ms.PopAll();
-    rs.Pop();
+    if (m_full_flip) rs.Pop();
 }
 
 void clGraphics::flipSequence() {

@@ -48,6 +48,11 @@ public:
     // The common fade out of the watchers: setFade(1, 1, 0, true) on the screen fader.
     void setFade();
 
+    // Set by default; a race scene clears it while it exists, and the flip then draws the layer's
+    // picture with the state it finds (the scene has set it up) instead of saving and restoring
+    // the whole render state around the quad.
+    void setFullFlip(bool full) { m_full_flip = full; }
+    bool isFullFlip() const { return m_full_flip; }
     void stoppedBuffer(bool frozen) { m_frozen = frozen; }
     bool isFrozen() const { return m_frozen; }
     void setUseBuffer(bool use) { m_use_buffer = use; }
@@ -68,6 +73,7 @@ private:
     void drawLayerQuad();
 
     bool m_frozen = false;
+    bool m_full_flip = true;
     bool m_use_buffer = true;
     bool m_same_size = false;
     std::unique_ptr<clFrameBufferObject> m_buffer;

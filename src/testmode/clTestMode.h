@@ -3,19 +3,81 @@
 #include "common/clDateTime.h"
 #include "common/teSingleton.h"
 
+#include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // The operator's settings and bookkeeping.
 //
-// Stand-in until the operator test mode exists: the settings are the factory ones and nothing is
-// loaded or saved; SaveCoin counts the saves it was asked for.
+// Stand-in until the operator test mode exists: the settings are the factory ones of an empty
+// test-mode directory (PCB ID, TOTAL MACHINES and NET GROUP may come from the environment, see
+// SettingsFromEnvironment), the bookkeeping lives in memory, and only the next dummy ghost id is
+// kept in its files.
 class clTestMode : public teSingleton<clTestMode> {
 public:
+    // Positions in the settings array. The calibration values 4-12 are floats and live in
+    // m_setting_float at the same positions.
+    enum emSetting : int {
+        SETTING_PCB_ID = 0,          // 1-4: the cabinet's index on the link plus 1
+        SETTING_TOTAL_MACHINES = 1,  // 1-4
+        SETTING_NET_GROUP = 3,
+        SETTING_STEERING_CENTER = 4,
+        SETTING_ACCEL_CENTER = 5,
+        SETTING_WHEEL_CENTER = 8,
+        SETTING_STEERING_LEFT = 9,
+        SETTING_STEERING_RIGHT = 10,
+        SETTING_ACCEL_END = 11,
+        SETTING_BRAKE_STANDARD = 12,
+        SETTING_BGM_VOLUME = 18,     // 0-15
+        SETTING_SE_VOLUME = 19,      // 0-15
+        SETTING_ENGINE_VOLUME = 21,  // 0-15
+        SETTING_CONTINUES = 27,
+        SETTING_PLAY_TIME_LOW = 40,  // 40-41: total play time in seconds, 64-bit, low word first
+        SETTING_PLAY_TIME_SUM = 44,
+        SETTING_PLAYS = 45,
+        SETTING_SINGLE_PLAYS = 47,
+        SETTING_BOOKKEEPING2 = 44,
+        SETTING_BOOKKEEPING4 = 75,
+        SETTING_BOOKKEEPING5 = 88,
+        SETTING_BOOKKEEPING6 = 97,
+        SETTING_BOOKKEEPING7 = 143,
+        SETTING_COUNT = 160
+    };
+    // The first and one-past-last positions of the bookkeeping counters that the snapshot copies.
+    static constexpr int BOOKKEEPING_FIRST = 27;
+    static constexpr int BOOKKEEPING_END = SETTING_COUNT;
+    static constexpr int CLOCK_OFFSET_COUNT = 7;
+
     clTestMode();
     ~clTestMode();
 
+    // PCB ID, TOTAL MACHINES and NET GROUP from GAME_PCB_ID (1-4), GAME_TOTAL_MACHINES (1-4) and
+    // GAME_NET_GROUP (0-255); a missing or bad value keeps the setting as it is.
+    void SettingsFromEnvironment();
+
     void SaveCoin() { ++m_coin_saves; }
+    void LoadCoin() { ++m_coin_loads; }
+    // The bookkeeping files: the stand-in keeps the counters in memory; each call is counted.
+    void LoadParamBK1() { ++m_bookkeeping_loads; }
+    void LoadParamBK3() { ++m_bookkeeping_loads; }
+    void LoadParamBKAll(int, int, char const*, int* first, int) {
+        if (first != nullptr) {
+            ++m_bookkeeping_loads;
+        }
+    }
+    int* Counters(int position) { return &m_setting.at(static_cast<std::size_t>(position)); }
+    void SaveClockDifference() { ++m_clock_difference_saves; }
+    // The snapshot of the bookkeeping counters that a play restores when its next credit runs.
+    void SetSubBookKeeping();
+    void SetMainBookKeeping();
+
+    // The saved next dummy ghost id: "testmode/dummy_ghost_id.bin", falling back to "ghost_id.bin"
+    // at the save trees' root; each holds the two words of m_dummy_ghost_id as little-endian 32-bit
+    // values. Loading keeps the words unchanged and returns false when neither file holds 8 bytes.
+    bool LoadDummyGhostId();
+    bool SaveDummyGhostId() const;
+
     // The PCB ID setting, 1-4: the cabinet's index on the link plus 1.
     int GetPcbId() const { return m_pcb_id < 1 ? 1 : (m_pcb_id > 4 ? 4 : m_pcb_id); }
     // The cabinet's serial number, carried by the ids of the PIN players and dummies it creates:
@@ -26,6 +88,9 @@ public:
     // The default-face setting, 0-3: which photo list the default ghosts take their photos from.
     int GetDefaultFace() const { return m_default_face < 0 ? 0 : (m_default_face > 3 ? 3 : m_default_face); }
     int coinSaves() const { return m_coin_saves; }
+    int coinLoads() const { return m_coin_loads; }
+    int bookkeepingLoads() const { return m_bookkeeping_loads; }
+    int clockDifferenceSaves() const { return m_clock_difference_saves; }
     // The race HUD's unit: km/h, metres and kilometre call-outs instead of mph, feet and miles.
     bool IsDistanceKilometres() const { return m_distance_unit != 0; }
     // The power-on time is closed before the game clock jumps and counted again from after it; the
@@ -33,14 +98,19 @@ public:
     void SetPowerOnTimes() { m_power_on_closed.push_back(clDateTime()); }
     void ResettingPowerOnTimes() { m_power_on_restarted.push_back(clDateTime()); }
 
-    int32_t m_pcb_id = 1;  // PCB ID setting 1-4
+    std::array<int32_t, SETTING_COUNT> m_setting{};
+    std::array<float, SETTING_COUNT> m_setting_float{};  // only the calibration positions 4-12 are used
+    std::array<int32_t, SETTING_COUNT> m_setting_backup{};  // snapshot of the bookkeeping counters
+    int32_t& m_pcb_id = m_setting[SETTING_PCB_ID];  // PCB ID setting 1-4
     int32_t m_cabinet_serial = 1;
     int32_t m_default_face = 0;    // default-face setting 0-3
     int32_t m_coin_count = 0;
     int32_t m_service_count = 0;
     bool m_leave_request = false;  // the operator asked to leave the test mode
-    bool m_wheel_check = true;     // wheel errors count as device errors
-    int32_t m_attract_volume = 15; // operator volume level 0-15 of the attract sound
+    bool m_wheel_check = true;     // wheel errors count as device errors (STEERING POWER)
+    int32_t m_attract_volume = 7;  // operator volume level 0-15 of the attract sound
+    int32_t m_master_volume = 10;  // 0-15
+    int32_t m_voice_volume = 9;    // 0-15
     uint8_t m_distance_unit = 0;   // 0 miles ("MILES(STANDARD)"), any other value kilometres ("km(METRIC)")
     // Read by the error screen's test-mode warnings.
     bool m_menu_started = false;       // the test-mode menu has started
@@ -50,11 +120,27 @@ public:
     bool m_camera_stopped = false;     // the camera stopped during the test mode
     int32_t m_deleted_coins = 0;       // coin credits removed on entering the test mode
     int32_t m_deleted_services = 0;    // service credits removed on entering the test mode
+    bool m_power_on = true;            // set at start-up, cleared on entering the test mode
+    bool m_settings_changed = false;
+    bool m_clock_error = false;        // read by the CLOCK SETTING page
+    std::array<int32_t, CLOCK_OFFSET_COUNT> m_clock_offset{};  // the operator's clock setting
+    std::array<bool, 2> m_page_flag{};  // flags the test-mode pages leave behind
+    int32_t m_page_counter = 0;
+    // Word 0: the next dummy ghost serial; word 1 its companion word, kept as stored.
+    std::array<int32_t, 2> m_dummy_ghost_id{};
     // Stamped with the date when the clock is seen reset to 2010-01-01 00:00:00.
     clDateTime m_reset_date[2];
+    // The power-time reference dates, stamped at start-up.
+    clDateTime m_power_time[2];
     std::vector<clDateTime> m_power_on_closed;     // game time of each SetPowerOnTimes
     std::vector<clDateTime> m_power_on_restarted;  // game time of each ResettingPowerOnTimes
 
+    static constexpr char const* DUMMY_GHOST_ID_FILE = "testmode/dummy_ghost_id.bin";
+    static constexpr char const* DUMMY_GHOST_ID_SPARE_FILE = "ghost_id.bin";
+
 private:
     int m_coin_saves = 0;
+    int m_coin_loads = 0;
+    int m_bookkeeping_loads = 0;
+    int m_clock_difference_saves = 0;
 };

@@ -91,11 +91,11 @@ TEST_P(HeadlessRace, FinishesWithTheResultRecordAndItsGoldenHash) {
 
 INSTANTIATE_TEST_SUITE_P(
     EveryCity, HeadlessRace,
-    ::testing::Values(City{enGameCourseId_Chicago, vx::EStage_Chicago, enGameMode_Single, 0xb486b66810167e7dull},
-                      City{enGameCourseId_London, vx::EStage_London, enGameMode_TimeAttack, 0xa9b15f5e77db0ba7ull},
+    ::testing::Values(City{enGameCourseId_Chicago, vx::EStage_Chicago, enGameMode_Single, 0x9d4c90578b62e26full},
+                      City{enGameCourseId_London, vx::EStage_London, enGameMode_TimeAttack, 0x08f2850b05e4a759ull},
                       City{enGameCourseId_SanFrancisco, vx::EStage_SanFrancisco, enGameMode_Single,
-                           0x207f60756cf57b90ull},
-                      City{enGameCourseId_NewYork, vx::EStage_NewYork, enGameMode_TimeAttack, 0x5f95b98bd7ca82eeull}),
+                           0x5bd8982e6422453eull},
+                      City{enGameCourseId_NewYork, vx::EStage_NewYork, enGameMode_TimeAttack, 0x36f3d0901c9def2eull}),
     [](::testing::TestParamInfo<City> const& info) { return std::string(vx::StageName_FromStage(info.param.stage)); });
 
 // The auto-pilot at a multiple of the course's reference pace, and the field of CPU rivals.

@@ -53,6 +53,11 @@ inline uint32_t WalkNode(MDLNode const& node, uint32_t hash) {
     return hash;
 }
 
+// A model may leave a texture or a named node without a name (offset 0): it has length 0 here.
+inline size_t NameLength(char const* name) {
+    return name == nullptr ? 0 : std::strlen(name);
+}
+
 inline uint32_t WalkModelRoot(MDLRoot const& root) {
     uint32_t hash = 0;
     for (int32_t i = 0; i < root.materialCount(); ++i) {
@@ -61,13 +66,13 @@ inline uint32_t WalkModelRoot(MDLRoot const& root) {
         hash += static_cast<uint32_t>(material.textureIndex(MDLMaterial::TEX_COLOR_MAP));
     }
     for (int32_t i = 0; i < root.textureCount(); ++i) {
-        hash += static_cast<uint32_t>(std::strlen(root.textureName(i)));
+        hash += static_cast<uint32_t>(NameLength(root.textureName(i)));
     }
     for (int32_t i = 0; i < root.namedNodeCount(); ++i) {
-        hash += static_cast<uint32_t>(std::strlen(root.namedNode(i).name)) + root.namedNode(i).node.offset();
+        hash += static_cast<uint32_t>(NameLength(root.namedNode(i).name)) + root.namedNode(i).node.offset();
     }
     for (int32_t i = 0; i < root.namedNode2Count(); ++i) {
-        hash += static_cast<uint32_t>(std::strlen(root.namedNode2(i).name));
+        hash += static_cast<uint32_t>(NameLength(root.namedNode2(i).name));
     }
     for (int32_t i = 0; i < root.boneLinkCount(); ++i) {
         hash += root.boneLink(i).boneNode.offset() + static_cast<uint32_t>(root.boneLink(i).boneIndex);

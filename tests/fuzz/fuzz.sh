@@ -2,7 +2,7 @@
 # Builds one libFuzzer target (file loaders, .anm reader, LAN frame reader, sound chunk parser, JVS
 # answers, VAG and IS14 codecs, sound configuration and banks, trail files, race packets, player
 # packages from a linked cabinet, course line files, ground-collision files, attract demo
-# recordings) with clang and runs it on the checked-in corpus; the targets are tests/fuzz/*_fuzz.cpp:
+# recordings, finish-camera paths) with clang and runs it on the checked-in corpus; the targets are tests/fuzz/*_fuzz.cpp:
 #   tests/fuzz/fuzz.sh TARGET [SECONDS]
 # Needs clang and libclang-rt-14-dev (apt-get install clang libclang-rt-14-dev). New inputs go to
 # build/fuzz/corpus_TARGET; crashes to build/fuzz/. Not part of the GCC build: the GCC test build
@@ -16,7 +16,7 @@ out=build/fuzz
 mkdir -p "$out/corpus_$target"
 libs=()
 sources=(src/draw/clModelFileCheck.cpp src/draw/clFilePool.cpp src/draw/clFileCacheLookup.cpp
-         src/draw/clModel.cpp src/draw/clMotion.cpp src/draw/clKITEXDDS.cpp)
+         src/draw/clKITEXDDS.cpp src/common/clReportOnce.cpp)
 case "$target" in
     anm) sources=(src/common/stSpriteAnimeHeader.cpp) ;;
     lan) sources=(src/common/lan/clLanFrameReader.cpp src/common/lan/clLanBuffer.cpp src/common/PrintFormat.cpp) ;;
@@ -42,6 +42,7 @@ case "$target" in
                        src/Zevi/vxCTable.cpp src/Zevi/vxRandom.cpp src/Zevi/Area/*.cpp src/Geo/*.cpp src/Wraps/vxCSE.cpp
                        src/common/clMatrix44f.cpp) ;;
     line) sources=(src/game/LineFile.cpp) ;;
+    campath) sources=(src/seq/clProductCamera.cpp src/system/clAppSystem.cpp) ;;
     attract) sources=(src/seq/attract/clAttractDemoRecording.cpp src/seq/attract/AttractRecordBytes.cpp
                       src/common/clMatrix44f.cpp) ;;
     ground) sources=(src/common/clGroundColl.cpp src/common/stGroundCollFile.cpp src/common/clPlaneHitManager.cpp)

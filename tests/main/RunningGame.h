@@ -30,8 +30,10 @@ using Clock = std::chrono::steady_clock;
 // output and error read line by line through one pipe.
 class clRunningGame {
 public:
-    // `display`: the X display to play on instead of the test's own (empty: the test's).
-    explicit clRunningGame(std::string const& directory, std::string const& display = "") {
+    // `display`: the X display to play on instead of the test's own (empty: the test's); `extra`:
+    // variables added to the game's environment (NAME=VALUE).
+    explicit clRunningGame(std::string const& directory, std::string const& display = "",
+                           std::vector<std::string> const& extra = {}) {
         // The child's environment is made before the fork: never a cabinet (no shell command of
         // the game is run), and no leak report of a sanitizer build, whose SDL and X libraries
         // keep allocations of their own.
@@ -45,6 +47,7 @@ public:
             }
         }
         variables.emplace_back("ASAN_OPTIONS=detect_leaks=0");
+        variables.insert(variables.end(), extra.begin(), extra.end());
         if (!display.empty()) {
             variables.push_back("DISPLAY=" + display);
         }
@@ -97,6 +100,20 @@ public:
             }
         }
         return true;
+    }
+
+    // Reads until `wanted` has arrived `count` times in all, the output ends or the deadline passes.
+    bool waitForLineCount(std::string const& wanted, std::size_t count, std::chrono::seconds limit) {
+        Clock::time_point const deadline = Clock::now() + limit;
+        while (countOf(wanted) < count) {
+            if (!readSome(deadline)) {
+                return false;
+            }
+        }
+        return true;
+    }
+    std::size_t countOf(std::string const& wanted) const {
+        return static_cast<std::size_t>(std::count(m_lines.begin(), m_lines.end(), wanted));
     }
 
     // Reads to the end of the output and collects the exit status; -1 when the game did not end

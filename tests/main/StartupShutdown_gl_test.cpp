@@ -81,6 +81,11 @@ constexpr char CLOCK_COMMAND[] = "su -c 'hwclock --hctosys'";
 constexpr char PAGE_CACHE_DROP[] = "su -c 'sysctl -w vm.drop_caches=3 > /dev/null'\n";
 // The cabinet link starts the ARP probe of its conflict checker, saves the start-up interface
 // settings and restarts its pinger when it is made, and ends the probe when it goes.
+// The operator's link settings applied at the flow's start: cabinet 1 of 1 in group 1.
+constexpr char LINK_ADDRESS[] =
+    "sudo ifconfig eth0 192.168.1.11 netmask 255.255.255.0 broadcast 192.168.1.255 multicast\n"
+    "sudo route del default\nsudo route add default gw 192.168.1.1 \n";
+constexpr char LINK_SAVE_ADDRESS[] = "sudo perl ./data/ifconfig.pl > ./save0/ifconfig.txt";
 constexpr char LINK_ARPING[] = "su -c 'sh ./data/arping.sh ./save0/tmp/arping.txt ./save1/tmp/arping.txt&'";
 constexpr char LINK_ARPING_END[] =
     "pid=$(cat ./save0/tmp/arping.pid 2>/dev/null) && grep -q arping.sh /proc/$pid/cmdline 2>/dev/null && "
@@ -351,10 +356,11 @@ TEST_F(StartupShutdown, EveryManagerRunsTheFlowAfterThePreloadAndGoesInShutdownO
               clInputDevice::DEVICE_IO_BOARD | clInputDevice::DEVICE_KEYBOARD | clInputDevice::DEVICE_TEN_KEY)
         << "the board that answered, the keyboard and the ten-key (and a joypad when one is plugged in)";
 
-    // No address was changed, so none is restored at shutdown.
+    // The flow applies the operator's link address at its start; the player's quit ends the
+    // first sequence, the clock check.
     EXPECT_EQ(m_commands,
-              (std::vector<std::string>{LINK_ARPING, LINK_SAVE_SETTINGS, LINK_PINGER, CLOCK_COMMAND, PAGE_CACHE_DROP,
-                                        LINK_ARPING_END}));
+              (std::vector<std::string>{LINK_ARPING, LINK_SAVE_SETTINGS, LINK_PINGER, CLOCK_COMMAND, LINK_ADDRESS,
+                                        LINK_SAVE_ADDRESS, PAGE_CACHE_DROP, LINK_ARPING_END}));
     for (char const* path : DIRECTORY_LIST) {
         EXPECT_TRUE(fs::is_directory(path)) << path;
     }
@@ -421,10 +427,10 @@ TEST_F(StartupShutdown, SigtermQuitsThroughTheNormalShutdownAndCompletesTheSaveI
     ASSERT_GE(job, 0) << "the save was not queued";
 
     EXPECT_TRUE(m_view.taken) << "the flow's sequence did not end";
-    EXPECT_NE(printed.find("[SEQ] standby"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("[SEQ] clock check"), std::string::npos) << printed;
     EXPECT_EQ(m_commands,
-              (std::vector<std::string>{LINK_ARPING, LINK_SAVE_SETTINGS, LINK_PINGER, CLOCK_COMMAND, PAGE_CACHE_DROP,
-                                        LINK_ARPING_END}));
+              (std::vector<std::string>{LINK_ARPING, LINK_SAVE_SETTINGS, LINK_PINGER, CLOCK_COMMAND, LINK_ADDRESS,
+                                        LINK_SAVE_ADDRESS, PAGE_CACHE_DROP, LINK_ARPING_END}));
     EXPECT_EQ(Named(true), std::vector<std::string>{}) << "still there after shutdown";
 
     // Both copies hold the whole body between its two checksums.

@@ -42,6 +42,11 @@ std::ptrdiff_t Position(std::vector<std::string> const& lines, std::string const
     return found == lines.end() ? -1 : found - lines.begin();
 }
 
+std::ptrdiff_t LastPosition(std::vector<std::string> const& lines, std::string const& line) {
+    auto const found = std::find(lines.rbegin(), lines.rend(), line);
+    return found == lines.rend() ? -1 : (lines.rend() - found) - 1;
+}
+
 // SIGINT (Ctrl-C) and SIGTERM stop the running game through its normal shutdown: it leaves its
 // frame loop after the signal, the sequence's end is logged as on a quit, and it exits with 0.
 // The standby line is awaited while the game runs: its output reaches a pipe line by line, so
@@ -67,9 +72,11 @@ TEST(StopSignals, TheGameQuitsThroughItsNormalShutdownWithStatusZero) {
             }
         }
         std::ptrdiff_t const clock = Position(lines, CLOCK_LINE);
+        std::ptrdiff_t const clockCheck = Position(lines, "[SEQ] clock check");
         std::ptrdiff_t const standby = Position(lines, STANDBY_LINE);
-        std::ptrdiff_t const pageCache = Position(lines, PAGE_CACHE_LINE);
-        EXPECT_TRUE(0 < clock && clock < standby && standby < pageCache)
+        // Every sequence's end drops the page cache; the standby's end is the last.
+        std::ptrdiff_t const pageCache = LastPosition(lines, PAGE_CACHE_LINE);
+        EXPECT_TRUE(0 < clock && clock < clockCheck && clockCheck < standby && standby < pageCache)
             << "in the order they happen:\n" << testing::PrintToString(lines);
         for (std::string const& line : lines) {
             EXPECT_EQ(line.find("XIO"), std::string::npos) << "the display went before the game: " << line;

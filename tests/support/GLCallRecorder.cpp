@@ -286,6 +286,27 @@ void RecordingGLStateCalls::Lightf(GLenum light, GLenum pname, GLfloat value) {
     }
 }
 
+void RecordingGLStateCalls::Fogi(GLenum pname, GLint value) {
+    Record("glFogi", {FormatGLArg(pname), FormatGLArg(value)});
+    if (m_forward) {
+        clGLStateCalls::Fogi(pname, value);
+    }
+}
+
+void RecordingGLStateCalls::Fogf(GLenum pname, GLfloat value) {
+    Record("glFogf", {FormatGLArg(pname), FormatGLArg(value)});
+    if (m_forward) {
+        clGLStateCalls::Fogf(pname, value);
+    }
+}
+
+void RecordingGLStateCalls::Fogfv(GLenum pname, GLfloat const* values) {
+    Record("glFogfv", {FormatGLArg(pname), FormatGLArray(values, 4)});
+    if (m_forward) {
+        clGLStateCalls::Fogfv(pname, values);
+    }
+}
+
 void RecordingGLStateCalls::MatrixMode(GLenum mode) {
     std::vector<std::string> args;
     args.push_back(FormatGLArg(mode));

@@ -48,6 +48,9 @@ public:
     void Materialfv(GLenum face, GLenum pname, GLfloat const* values) override;
     void Lightfv(GLenum light, GLenum pname, GLfloat const* values) override;
     void Lightf(GLenum light, GLenum pname, GLfloat value) override;
+    void Fogi(GLenum pname, GLint value) override;
+    void Fogf(GLenum pname, GLfloat value) override;
+    void Fogfv(GLenum pname, GLfloat const* values) override;
     void MatrixMode(GLenum mode) override;
     void PushMatrix() override;
     void PopMatrix() override;

@@ -105,12 +105,21 @@ int MakeDds(int argc, char** argv) {
         {"dxt1", nsToolkit::enDDSFormat::DXT1},         {"dxt1a", nsToolkit::enDDSFormat::DXT1A},
         {"dxt3", nsToolkit::enDDSFormat::DXT3},         {"dxt5", nsToolkit::enDDSFormat::DXT5},
     };
-    if (argc < 6 || formats.count(argv[2]) == 0) {
+    if (argc < 6) {
+        return Usage();
+    }
+    if (formats.count(argv[2]) == 0) {
+        std::string accepted;
+        for (auto const& format : formats) {
+            accepted += " " + format.first;
+        }
+        std::fprintf(stderr, "gamefile: dds format %s: one of%s\n", argv[2], accepted.c_str());
         return Usage();
     }
     int const width = std::atoi(argv[3]);
     int const height = std::atoi(argv[4]);
     if (width < 1 || height < 1 || width > 4096 || height > 4096) {
+        std::fprintf(stderr, "gamefile: dds size %s x %s: width and height from 1 to 4096\n", argv[3], argv[4]);
         return Usage();
     }
     bool mips = false;

@@ -16,6 +16,7 @@
 // every MS milliseconds (16 by default) and
 // ends when every cabinet's goal time is known to all, or with "link: lost" (exit status 3) when
 // the link gives up.
+#include "game/CityName.h"
 #include "toolkit/HeadlessLink.h"
 #include "toolkit/HeadlessRace.h"
 #include "Zevi/vxTrailFile.h"
@@ -50,23 +51,6 @@ int Refuse(std::string const& why) {
 // "--option value: " and what the option accepts.
 std::string Refused(std::string const& option, char const* value, char const* accepted) {
     return option + " " + value + ": " + accepted;
-}
-
-bool ParseCity(char const* text, enGameCourseId* course) {
-    struct {
-        char const* name;
-        enGameCourseId course;
-    } const cities[] = {{"chicago", enGameCourseId_Chicago},
-                        {"london", enGameCourseId_London},
-                        {"sanfrancisco", enGameCourseId_SanFrancisco},
-                        {"newyork", enGameCourseId_NewYork}};
-    for (auto const& city : cities) {
-        if (std::strcmp(text, city.name) == 0) {
-            *course = city.course;
-            return true;
-        }
-    }
-    return false;
 }
 
 bool ParseNumber(char const* text, double low, double high, double* value) {
@@ -136,7 +120,7 @@ int main(int argc, char** argv) {
         char const* value = argv[++i];
         double number = 0.0;
         if (option == "--city") {
-            if (!ParseCity(value, &race.course)) {
+            if (!nsCityName::Parse(value, &race.course)) {
                 return Refuse(Refused(option, value, "the cities are chicago, london, sanfrancisco and newyork"));
             }
             city = true;

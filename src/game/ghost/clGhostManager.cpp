@@ -1,7 +1,6 @@
 // The store's maps: loading from the save trees, adding, lookups, sizes and lists.
 #include "game/ghost/clGhostManagerPimpl.h"
 
-#include "common/clExcelXMLExporter.h"
 #include "common/clFileSaveSystem.h"
 #include "game/clGame.h"
 #include "game/ghost/GhostDirectory.h"
@@ -106,12 +105,6 @@ int clGhostManager::playerCount() const {
         count += map.size();
     }
     return static_cast<int>(count);
-}
-
-bool clGhostManager::dump(char const* path) const {
-    clExcelXMLExporter workbook;
-    workbook.AddSheet("player", "<Table></Table>");
-    return workbook.Dump(path);
 }
 
 void clGhostManager::StampPin() {

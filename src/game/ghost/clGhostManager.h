@@ -43,8 +43,10 @@ public:
 
     // PIN players plus the non-PIN players of every course.
     int playerCount() const;
-    // Writes the player records as a spreadsheet XML file at path; true on success.
-    bool dump(char const* path) const;
+    // Writes the whole store as an XML spreadsheet file at path (clGhostManagerDump.cpp): the PIN
+    // players, the non-PIN players of each course, the last plays and the build's status. 1 when
+    // written; 0, writing nothing, for a null path or a file that cannot be created.
+    int dump(char const* path) const;
 
     // ---- Loading ----
     // Reads the record files of both save trees into the maps (PIN players, non-PIN players per
@@ -164,6 +166,19 @@ public:
     std::vector<stGhostPinPlayerData> getPinPlayerMatchSkillRandomDataList(enGameCourseId course, int skill, int count) const;
     std::vector<stGhostNonPinPlayerData> getNonPinPlayerMatchSkillRandomDataList(enGameCourseId course, int skill,
                                                                                   int count) const;
+    // The players of exactly that skill whose life counter is the class's smallest, in store
+    // order, at most count (and the cap).
+    std::vector<stGhostPinPlayerData> getPinPlayerLeastPlayDataList(enGameCourseId course, int skill, int count) const;
+    std::vector<stGhostNonPinPlayerData> getNonPinPlayerLeastPlayDataList(enGameCourseId course, int skill,
+                                                                           int count) const;
+    // Up to count (not capped) drawn as above from the classes skill-1..skill+1 that lie in 1-8,
+    // pooled in that order.
+    std::vector<stGhostPinPlayerData> getPinPlayerNearSkillRandomDataList(enGameCourseId course, int skill,
+                                                                           int count) const;
+    std::vector<stGhostNonPinPlayerData> getNonPinPlayerNearSkillRandomDataList(enGameCourseId course, int skill,
+                                                                                 int count) const;
+    // The PIN of every stored PIN player, in store order.
+    std::vector<tGhostPin> getPinCodeList() const;
 
     // ---- Built-in default ghosts (clGhostManagerDefault.cpp) ----
     // The course's default ghosts of that level, in table order (count only reserves room).
@@ -171,6 +186,15 @@ public:
     // Up to count of them drawn as the lists above draw.
     std::vector<stGhostDefaultPlayerData> getDefaultPlayerMatchSkillRandomDataList(enGameCourseId course, int level,
                                                                                     int count) const;
+    // Those of the level whose life counter on the course is the smallest, in table order (count
+    // does not cut the list).
+    std::vector<stGhostDefaultPlayerData> getDefaultPlayerLeastPlayDataList(enGameCourseId course, int level,
+                                                                             int count) const;
+    // Up to count drawn from the levels level-1..level+1 that lie in 1-8, pooled in that order.
+    std::vector<stGhostDefaultPlayerData> getDefaultPlayerNearSkillRandomDataList(enGameCourseId course, int level,
+                                                                                   int count) const;
+    // Nothing to read: the tables are compiled in.
+    void loadDefaultData() {}
     // The rest counter of a default ghost on course 1-4, kept in memory only; -1 for an id that is
     // no default ghost (or another course). Setting keeps the low 8 bits; other ids change nothing.
     int getDefaultLife(clGhostId const& id, enGameCourseId course) const;

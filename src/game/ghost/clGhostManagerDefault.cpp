@@ -61,3 +61,20 @@ void clGhostManager::setDefaultLife(int life, clGhostId const& id, enGameCourseI
     m_pimpl->m_default_life[static_cast<size_t>(course - 1)][id.m_serial.get()] =
         static_cast<int8_t>(static_cast<uint8_t>(static_cast<unsigned>(life) & 0xffu));
 }
+
+std::vector<stGhostDefaultPlayerData> clGhostManager::getDefaultPlayerLeastPlayDataList(enGameCourseId course,
+                                                                                         int level, int count) const {
+    return nsGhostRandomDraw::KeepLeast(getDefaultPlayerDataList(course, level, count),
+                                        [&](stGhostDefaultPlayerData const& r) { return getDefaultLife(r.GetId(), course); });
+}
+
+std::vector<stGhostDefaultPlayerData> clGhostManager::getDefaultPlayerNearSkillRandomDataList(enGameCourseId course,
+                                                                                               int level,
+                                                                                               int count) const {
+    std::vector<stGhostDefaultPlayerData> pool;
+    for (int const s : nsGhostRandomDraw::NearSkills(level)) {
+        std::vector<stGhostDefaultPlayerData> const rows = getDefaultPlayerDataList(course, s, GHOST_DEFAULT_ROWS);
+        pool.insert(pool.end(), rows.begin(), rows.end());
+    }
+    return nsGhostRandomDraw::DrawOrKeep(std::move(pool), count);
+}

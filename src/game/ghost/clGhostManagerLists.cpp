@@ -1,4 +1,6 @@
-// The candidate lists the opponent selection draws its stored players from.
+// The candidate lists the opponent selection draws its stored players from: copies of the stored
+// records, filtered by course and skill class. Every draw takes exactly one value of the
+// selection's generator, so that linked cabinets seeded alike choose the same opponents.
 #include "game/ghost/clGhostManagerPimpl.h"
 
 #include "game/clGhost.h"
@@ -8,9 +10,21 @@
 
 namespace nsGhostRandomDraw {
 
+namespace {
+tSource& Source() {
+    static tSource source;
+    return source;
+}
+}  // namespace
+
 int Draw(int low, int high) {
+    if (Source()) return Source()(low, high);
     clGhost* const ghost = clGhost::getInstance();
     return ghost != nullptr ? ghost->GetRandom(low, high) : low;
+}
+
+void SetSource(tSource source) {
+    Source() = std::move(source);
 }
 
 }  // namespace nsGhostRandomDraw
@@ -29,6 +43,19 @@ void SortAndCut(std::vector<tRecord>& list, int limit, bool sort) {
         });
     }
     if (static_cast<int>(list.size()) > limit) list.resize(static_cast<size_t>(std::max(0, limit)));
+}
+
+template <class tRecord>
+void Append(std::vector<tRecord>& pool, std::vector<tRecord> more) {
+    pool.insert(pool.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+}
+
+template <class tRecord>
+std::vector<tRecord> CutLeast(std::vector<tRecord> pool, int limit) {
+    std::vector<tRecord> least =
+        nsGhostRandomDraw::KeepLeast(std::move(pool), [](tRecord const& r) { return r.m_life_time.get(); });
+    if (static_cast<int>(least.size()) > limit) least.resize(static_cast<size_t>(std::max(0, limit)));
+    return least;
 }
 
 }  // namespace
@@ -68,4 +95,39 @@ std::vector<stGhostNonPinPlayerData> clGhostManager::getNonPinPlayerMatchSkillRa
                                                                                               int count) const {
     return nsGhostRandomDraw::DrawOrKeep(getNonPinPlayerDataList(course, skill, NON_PIN_PLAYER_LIMIT, false),
                                          std::min(count, NON_PIN_PLAYER_LIMIT));
+}
+
+std::vector<tGhostPin> clGhostManager::getPinCodeList() const {
+    std::vector<tGhostPin> pins;
+    pins.reserve(PIN_PLAYER_LIMIT);
+    for (auto const& entry : m_pimpl->m_pin_player) pins.push_back(entry.second.m_pin);
+    return pins;
+}
+
+std::vector<stGhostPinPlayerData> clGhostManager::getPinPlayerLeastPlayDataList(enGameCourseId course, int skill,
+                                                                                 int count) const {
+    return CutLeast(getPinPlayerDataList(course, skill, PIN_PLAYER_LIMIT, false), std::min(count, PIN_PLAYER_LIMIT));
+}
+
+std::vector<stGhostNonPinPlayerData> clGhostManager::getNonPinPlayerLeastPlayDataList(enGameCourseId course,
+                                                                                       int skill, int count) const {
+    return CutLeast(getNonPinPlayerDataList(course, skill, NON_PIN_PLAYER_LIMIT, false),
+                    std::min(count, NON_PIN_PLAYER_LIMIT));
+}
+
+std::vector<stGhostPinPlayerData> clGhostManager::getPinPlayerNearSkillRandomDataList(enGameCourseId course,
+                                                                                       int skill, int count) const {
+    std::vector<stGhostPinPlayerData> pool;
+    for (int const s : nsGhostRandomDraw::NearSkills(skill)) Append(pool, getPinPlayerDataList(course, s, PIN_PLAYER_LIMIT, false));
+    return nsGhostRandomDraw::DrawOrKeep(std::move(pool), count);
+}
+
+std::vector<stGhostNonPinPlayerData> clGhostManager::getNonPinPlayerNearSkillRandomDataList(enGameCourseId course,
+                                                                                             int skill,
+                                                                                             int count) const {
+    std::vector<stGhostNonPinPlayerData> pool;
+    for (int const s : nsGhostRandomDraw::NearSkills(skill)) {
+        Append(pool, getNonPinPlayerDataList(course, s, NON_PIN_PLAYER_LIMIT, false));
+    }
+    return nsGhostRandomDraw::DrawOrKeep(std::move(pool), count);
 }

@@ -15,14 +15,7 @@ namespace {
 // The holder of a dummy id; false when no stored PIN player registered with it.
 bool FindDummyHolder(clGhostId const& dummy, clGhostId& holder) {
     clGhostManager const* const store = clGhostManager::getInstance();
-    if (store == nullptr) return false;
-    for (stGhostPinPlayerData const* const record : store->getPinPlayerDataNoSortList()) {
-        if (record->m_dummy == dummy) {
-            holder = record->m_header.m_id;
-            return true;
-        }
-    }
-    return false;
+    return store != nullptr && store->searchByDummyId(dummy, holder);
 }
 
 }  // namespace
@@ -209,4 +202,102 @@ void stGhostPinPlayerData::UpdateMateSum() {
         bool const known = std::find(m_mate.begin(), m_mate.end(), holder) != m_mate.end();
         mate = known ? clGhostId() : holder;
     }
+}
+
+bool stGhostPinPlayerData::HasMate(clGhostId const& id) const {
+    if (id == clGhostId()) return false;
+    return std::find(m_mate.begin(), m_mate.end(), id) != m_mate.end();
+}
+
+int stGhostPinPlayerData::GetDummyMateIndex() const {
+    for (size_t i = 0; i < m_mate.size(); ++i) {
+        if (m_mate[i].m_type == clGhostId::TYPE_DMY) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void stGhostPinPlayerData::AddMate(std::vector<clGhostId>& ids) {
+    for (clGhostId const& given : ids) {
+        if (given == clGhostId() || given == m_header.m_id || HasMate(given)) continue;
+        clGhostId id = given;
+        clGhostId holder;
+        if (FindDummyHolder(given, holder)) {
+            if (HasMate(holder)) continue;
+            id = holder;
+        }
+        auto slot = std::find(m_mate.begin(), m_mate.end(), clGhostId());
+        if (slot == m_mate.end()) {
+            int const dummy = GetDummyMateIndex();
+            if (dummy < 0) return;  // full of registered players: the rest find no room either
+            slot = m_mate.begin() + dummy;
+        }
+        *slot = id;
+    }
+}
+
+int stGhostPinPlayerData::GetCourseMateIndex(clGhostId const& id, int course) const {
+    if (course < 0 || course >= COURSES) return -1;
+    auto const& table = m_course_mate[static_cast<size_t>(course)];
+    for (size_t i = 0; i < table.size(); ++i) {
+        if (table[i].m_id == id) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int stGhostPinPlayerData::GetCourseMateBlankIndex(int course) const {
+    return GetCourseMateIndex(clGhostId(), course);
+}
+
+int stGhostPinPlayerData::GetCourseMateOldestIndex(int course) const {
+    int const blank = GetCourseMateBlankIndex(course);
+    if (blank >= 0 || course < 0 || course >= COURSES) return blank;
+    clGhostManager const* const store = clGhostManager::getInstance();
+    auto const& table = m_course_mate[static_cast<size_t>(course)];
+    int chosen = 0;
+    clDateTime limit(2099, 12, 31, 23, 59, 59, 0, 0);
+    stGhostPinPlayerData player;
+    for (size_t i = 0; i < table.size(); ++i) {
+        if (store == nullptr || !store->searchById(table[i].m_id, player)) return static_cast<int>(i);
+        if (player.m_history.m_date < limit) {
+            chosen = static_cast<int>(i);
+            limit = player.m_history.m_date;
+        }
+    }
+    return chosen;
+}
+
+void stGhostPinPlayerData::AddCourseMate(std::vector<clGhostId>& ids, int course) {
+    if (course < 0 || course >= COURSES) return;
+    auto& table = m_course_mate[static_cast<size_t>(course)];
+    for (clGhostId& id : ids) {
+        // The invalid id marks blank entries: counting it would stamp a race onto a blank one.
+        if (id == clGhostId()) continue;
+        clGhostId holder;
+        if (id.m_type == clGhostId::TYPE_DMY && FindDummyHolder(id, holder)) {
+            if (GetCourseMateIndex(holder, course) >= 0) continue;
+            id = holder;
+        }
+        int const known = GetCourseMateIndex(id, course);
+        if (known >= 0) {
+            stGhostMate& mate = table[static_cast<size_t>(known)];
+            ++mate.m_count;
+            mate.m_date = clDateTime();
+            continue;
+        }
+        stGhostMate& mate = table[static_cast<size_t>(GetCourseMateOldestIndex(course))];
+        mate.m_id = id;
+        mate.m_count = 1;
+        mate.m_date = clDateTime();
+    }
+}
+
+void stGhostPinPlayerData::AddCourseMate(std::vector<tGhostPin>& pins, int course) {
+    clGhostManager const* const store = clGhostManager::getInstance();
+    if (store == nullptr) return;
+    std::vector<clGhostId> ids;
+    stGhostPinPlayerData player;
+    for (tGhostPin const& pin : pins) {
+        if (store->searchByPin(pin, player)) ids.push_back(player.m_header.m_id);
+    }
+    AddCourseMate(ids, course);
 }

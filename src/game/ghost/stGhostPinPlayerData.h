@@ -79,6 +79,27 @@ struct stGhostPinPlayerData {
     // first stored PIN player, in store order, whose m_dummy it is.
     // The number of mate slots holding PIN-player ids, plus dummy ids unless excludeDummy.
     int GetMateSum(bool excludeDummy) const;
+    // Adds each id in order unless it is invalid, this player or a mate already; a dummy id with
+    // a holder stands for the holder (nothing is added when the holder is a mate already). An id
+    // takes the first empty slot, else the first dummy slot; with neither, the rest are dropped.
+    void AddMate(std::vector<clGhostId>& ids);
+    // False for the invalid id.
+    bool HasMate(clGhostId const& id) const;
+    // The first slot holding a dummy id; -1 when none.
+    int GetDummyMateIndex() const;
+    // Counts a race with each player on course index 0-3: a mate met again gets one more race
+    // and today's date; a new one takes a blank entry, else replaces the entry whose player is no
+    // longer stored or, failing that, played longest ago. A dummy id with a holder is rewritten in
+    // ids to the holder's id (and skipped when the holder is on the course already).
+    void AddCourseMate(std::vector<clGhostId>& ids, int course);
+    // The same for the stored PIN players with these PINs (unknown PINs are passed over).
+    void AddCourseMate(std::vector<tGhostPin>& pins, int course);
+    // The first entry of course index 0-3 holding id; -1 when none (or another index).
+    int GetCourseMateIndex(clGhostId const& id, int course) const;
+    // The first blank entry of course index 0-3; -1 when none.
+    int GetCourseMateBlankIndex(int course) const;
+    // The first blank entry, else the entry a new course mate replaces.
+    int GetCourseMateOldestIndex(int course) const;
     // Replaces dummy ids among the course mates by their holders' ids; a dummy whose holder is
     // this player or already a mate of that course is blanked. Counts, skip counters and dates stay.
     void UpdateCourseMate();

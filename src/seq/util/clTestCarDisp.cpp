@@ -12,6 +12,11 @@
 #include "graphics/clMatrixStack.h"
 #include "graphics/clRenderState.h"
 #include "seq/util/RaceSceneAreaData.h"
+#include "seq/util/clRaceScene.h"
+#include "Zevi/vxEPlayState.h"
+#include "effects/clCarDispInterface.h"
+#include "game/clCarManager.h"
+#include "game/clGame.h"
 
 #include <GL/glew.h>
 
@@ -208,4 +213,173 @@ void clTestCarDisp::DrawFirstFrameMap(enGameCourseId course, clMap* map) {
         previousView->setupView();
     }
     SetUseShaderFlag(shader);
+}
+
+// --- The test car display: effect test settings and the formation of the ghost-slot cars. ---
+
+namespace {
+
+constexpr int FIRST_GHOST_ENTRY = 4;
+constexpr float CONTACT_DROP_FORMATION = 3.14f;  // display units below the tyre centre
+constexpr float CONTACT_DROP_FORCED = 2.5f;
+constexpr float SPARK_NEAR_ORIGIN = 100.0f;      // squared x-y length of an unset emitter
+constexpr float SPARK_SPEED_SCALE = 0.03f;
+constexpr float NO_CONTACT = 0.0001f;
+constexpr int BURNOUT_ORDER[7] = {1, 2, 5, 3, 6, 4, 7};
+
+clConfig const& TestConfig() { return clConfig::getInstanceOrDefaults(); }
+
+// A point of the car's frame (row 0 lateral, row 1 up, row 2 forward, translation) in the world.
+clVector3f Transform(clMatrix44f const& m, clVector3f const& local) {
+    return clVector3f(m[12] + local.x * m[0] + local.y * m[4] + local.z * m[8],
+                      m[13] + local.x * m[1] + local.y * m[5] + local.z * m[9],
+                      m[14] + local.x * m[2] + local.y * m[6] + local.z * m[10]);
+}
+
+void Store(float* out, clVector3f const& v) {
+    out[0] = v.x;
+    out[1] = v.y;
+    out[2] = v.z;
+}
+
+clCarDispInterface const* DisplayOf(clRaceScene const& scene, int entry) {
+    clCarObject const* const car = scene.GetCarManager().GetCarObject(entry);
+    return car != nullptr ? car->GetDisp() : nullptr;
+}
+
+float Length(clVector3f const& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+
+}  // namespace
+
+void clTestCarDisp::SetupCarParam(SInfoCarDisp* dispOut, SInfoCarEffect* effectOut, clCarObject::stNitroInfo* nitroOut,
+                                  int entry, clRaceScene const& scene) const {
+    if (dispOut == nullptr || effectOut == nullptr) return;
+    clConfig const& config = TestConfig();
+    SInfoCarDisp const disp = *dispOut;
+    SInfoCarEffect effect = *effectOut;
+    clGame const* const game = clGame::getInstance();
+    bool const own = game != nullptr && entry == game->OwnEntry();
+    clMatrix44f const& body = disp.mBody;
+
+    auto const setSpark = [&] {
+        clVector3f const at(body[12], body[13], body[14]);
+        Store(effect.vSparkWallPos, at);
+        Store(effect.vSparkCarPos, at);
+        float const forward = std::sqrt(body[8] * body[8] + body[9] * body[9] + body[10] * body[10]);
+        float const scale = forward > 0.0f ? Length(m_playerSpeed) * SPARK_SPEED_SCALE / forward : 0.0f;
+        clVector3f const direction(body[8] * scale, body[9] * scale, body[10] * scale);
+        Store(effect.vSparkWallVel, direction);
+        Store(effect.vSparkCarVel, direction);
+    };
+    auto const takePlayerSpeed = [&] { Store(effect.vVelocity, m_playerSpeed); };
+
+    bool forced = false;
+    if (own) {
+        auto const unset = [](float const* p) { return p[0] * p[0] + p[1] * p[1] < SPARK_NEAR_ORIGIN; };
+        if (unset(effect.vSparkWallPos) || unset(effect.vSparkCarPos)) setSpark();
+    } else {
+        if (config.RIVAL_SMOKE) {
+            takePlayerSpeed();
+            forced = true;
+        }
+        if (config.RIVAL_SPARK) setSpark();
+        if (config.RIVAL_BLACKMARK || config.RIVAL_NITRO_FIRE || config.RIVAL_BURNOUT) {
+            takePlayerSpeed();
+            forced = true;
+        }
+    }
+    if (!forced) {
+        bool none = true;
+        for (auto const& contact : effect.vContact) {
+            none = none && Length(clVector3f(contact[0], contact[1], contact[2])) <= NO_CONTACT;
+        }
+        forced = none;
+    }
+    if (forced && !config.RIVAL_CAR_OVER_WRITE) {
+        clCarDispInterface const* const display = DisplayOf(scene, entry);
+        for (int tire = 0; tire < 4; ++tire) {
+            clVector3f point(body[12], body[13], body[14]);
+            if (display != nullptr) {
+                point = Transform(body, display->GetLocalTirePos(static_cast<clCarDispInterface::emTireID>(tire)));
+                point.y -= CONTACT_DROP_FORCED;
+            }
+            Store(effect.vContact[tire], point);
+        }
+    }
+
+    int const state = game != nullptr ? game->m_play_state.eState : 0;
+    if (state == vx::EPlayState_CountDown) {
+        if (config.BURNOUT_RATE_PARAM >= 0.0f) {
+            int const members = std::clamp(config.RIVAL_BURNOUT_MEMBER, 0, 7);
+            bool listed = own;
+            for (int i = 0; i < members; ++i) listed = listed || BURNOUT_ORDER[i] == entry;
+            if (listed) effect.fStartAid = config.BURNOUT_RATE_PARAM;
+        }
+    } else {
+        if (config.SMOKE_RATE_PARM >= 0.0f) {
+            float const rate = config.SMOKE_RATE_PARM;
+            effect.fSmoke[0] = 0.0f;
+            effect.fSmoke[1] = 0.0f;
+            effect.fSmoke[2] = rate;
+            effect.fSmoke[3] = rate;
+        }
+        if (config.SPARK_RATE_PARM >= 0.0f && own) {
+            effect.fSparkWall = config.SPARK_RATE_PARM;
+            effect.fSparkCar = config.SPARK_RATE_PARM;
+        }
+        if (config.BLACKMARK_RATE_PARM >= 0.0f) {
+            effect.fRearMark[0] = config.BLACKMARK_RATE_PARM;
+            effect.fRearMark[1] = config.BLACKMARK_RATE_PARM;
+        }
+        if (config.NITRO_FIRE_RATE_PARM >= 0.0f) {
+            float const rate = config.NITRO_FIRE_RATE_PARM;
+            if (own) effect.fVapor = rate;
+            effect.bNitro = 1;
+            effect.fRearMark[0] = std::max(effect.fRearMark[0], rate);
+            effect.fRearMark[1] = std::max(effect.fRearMark[1], rate);
+            effect.fNitro[0] = rate;
+            effect.fNitro[1] = rate;
+            // The nitro record would take the effect manager's current nitro blur; it carries no
+            // field yet (the display gets no nitro detail), so there is nothing to write.
+        }
+    }
+    *dispOut = disp;
+    *effectOut = effect;
+    (void)nitroOut;
+}
+
+void clTestCarDisp::Update(clRaceScene& scene) const {
+    if (!TestConfig().RIVAL_CAR_OVER_WRITE) return;
+    clMatrix44f const& posture = m_posture;
+    for (int k = 0; k < FORMATION_CARS; ++k) {
+        int const entry = k + FIRST_GHOST_ENTRY;
+        clVector3f const position = Transform(posture, clVector3f(FORMATION[k][0], 0.0f, FORMATION[k][1]));
+        SInfoCarDisp disp;
+        disp.bVisible = 1;
+        disp.mBody = posture;
+        disp.mBody[12] = position.x;
+        disp.mBody[13] = position.y;
+        disp.mBody[14] = position.z;
+        for (clMatrix44f& wheel : disp.mWheel) wheel = disp.mBody;
+        disp.bBrakeLamp = 1;
+        disp.bLamp2 = 1;
+        disp.bHeadLight = 1;
+        clCarDispInterface const* const display = DisplayOf(scene, entry);
+        SInfoCarEffect effect;
+        for (int tire = 0; tire < 4; ++tire) {
+            disp.mWheelDraw[tire] = clMatrix44f::Identity();
+            disp.fWheelSpin[tire] = 0.0f;
+            clVector3f point = position;
+            if (display != nullptr) {
+                clVector3f const local = display->GetLocalTirePos(static_cast<clCarDispInterface::emTireID>(tire));
+                disp.mWheelDraw[tire][12] = local.x;
+                disp.mWheelDraw[tire][13] = local.y;
+                disp.mWheelDraw[tire][14] = -local.z;
+                point = Transform(disp.mBody, local);
+                point.y -= CONTACT_DROP_FORMATION;
+            }
+            Store(effect.vContact[tire], point);
+        }
+        scene.SetCarParam(entry, disp, effect);
+    }
 }

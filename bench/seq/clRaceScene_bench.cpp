@@ -1,0 +1,121 @@
+// Frames of the race scene as the free run draws them on Chicago: eleven car objects (the own car
+// on the auto-pilot, the seven opponents of a Single race as CPU rivals, entries 1 to 3 fed 15, 30
+// and 45 units behind the own car) and the traffic; per frame the engine's step, Update, Draw and
+// the buffer swap, ended by glFinish. Reports the median and the worst frame of 1800 (wall time)
+// against Mesa under Xvfb, at the sample configuration's window (1360 x 768) and 3-D size
+// (1120 x 630).
+#include "common/FastMath.h"
+#include "common/Rand.h"
+#include "effects/clCarFBOManager.h"
+#include "game/clCarManager.h"
+#include "main/clCreateHitData.h"
+#include "support/BenchWindow.h"
+#include "effects/BenchSampleSteps.h"
+
+#include "seq/util/RaceSceneFixture.h"
+
+#include <GL/glew.h>
+#include <SDL/SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int WINDOW_W = 1360;
+constexpr int WINDOW_H = 768;
+constexpr int RENDER_W = 1120;
+constexpr int RENDER_H = 630;
+constexpr int FRAMES = 1800;  // BENCH_RACE_FRAMES=N runs N instead (a quick look)
+
+bool Prepare(benchmark::State& state) {
+    static bool const ready = [] {
+        std::set<std::string> const wanted{"tracks",         "models_animated", "tracks_map",      "tracks_scenery",
+                                           "tracks_display", "vehicle_sheets",  "vehicle_models",  "vehicle_textures",
+                                           "vehicle_traffic"};
+        int const ran = nsBench::WriteSampleSteps("game-bench-%%%%-%%%%",
+                                                  [&wanted](std::string const& name) { return wanted.count(name) != 0; });
+        return ran == static_cast<int>(wanted.size()) && OpenBenchWindow(WINDOW_W, WINDOW_H, true);
+    }();
+    if (!ready) state.SkipWithError("no sample tree or no OpenGL window (run under xvfb-run)");
+    return ready;
+}
+
+// Entries 1 to 3 follow the own car in a line, each `gap` units further back along its heading.
+void FeedFollowers(clRaceScene& scene) {
+    SInfoCarDisp own;
+    SInfoCarEffect effect;
+    clGame::getInstance()->m_car_param.GetSInfoCarDisp(enGameEntry(0), &own);
+    for (int entry = 1; entry <= 3; ++entry) {
+        SInfoCarDisp disp = own;
+        float const back = 15.0f * static_cast<float>(entry);
+        disp.mBody[12] -= back * own.mBody[8];
+        disp.mBody[13] -= back * own.mBody[9];
+        disp.mBody[14] -= back * own.mBody[10];
+        scene.SetCarParam(entry, disp, effect);
+    }
+}
+
+void BM_RaceSceneFrame(benchmark::State& state) {
+    if (!Prepare(state)) return;
+    fastmath_init();
+    Rand::SetSeed(59);
+    nsBench::clBenchRaceWorld const world(enGameCourseId_Chicago);
+    nsBench::clKeepOrMake<clCarFBOManager> const buffers;
+    nsBench::clKeepOrMake<clGhost> const ghosts;
+    nsBench::clKeepOrMake<clCreateHitData> const hits;
+    std::string error;
+    clCreateHitData::getInstance()->Load(&error);
+    clConfig* const config = clConfig::getInstance();
+    config->RENDER_3D_XSIZE = RENDER_W;
+    config->RENDER_3D_YSIZE = RENDER_H;
+    SCREEN_RENDER_W = RENDER_W;
+    SCREEN_RENDER_H = RENDER_H;
+    SCREEN_REAL_W = WINDOW_W;
+    SCREEN_REAL_H = WINDOW_H;
+    char const* const asked = std::getenv("BENCH_RACE_FRAMES");
+    int const count = asked != nullptr && std::atoi(asked) > 0 ? std::atoi(asked) : FRAMES;
+    std::vector<double> frames;
+    int cars = 0;
+    {
+        clRaceScene scene(nsRaceSceneTest::RaceParam(1));
+        nsRaceSceneTest::clPilotRace race(scene, 1);
+        for (int entry = 1; entry <= 3; ++entry) scene.CreateCar(entry, nsRaceSceneTest::CarParam(entry + 4, 1), false);
+        for (int entry = 0; entry < clCarManager::ENTRY_COUNT; ++entry) {
+            cars += scene.GetCarManager().GetCarObject(entry) != nullptr ? 1 : 0;
+        }
+        if (!race.Started()) {
+            state.SkipWithError("the race engine refused the race");
+            return;
+        }
+        for (auto _ : state) {
+            frames.clear();
+            for (int frame = 0; frame < count; ++frame) {
+                auto const start = std::chrono::steady_clock::now();
+                race.Step();
+                FeedFollowers(scene);
+                glViewport(0, 0, WINDOW_W, WINDOW_H);
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+                scene.Draw();
+                SDL_GL_SwapBuffers();
+                glFinish();
+                frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            }
+        }
+    }
+    std::sort(frames.begin(), frames.end());
+    state.counters["cars"] = cars;
+    state.counters["frames"] = static_cast<double>(frames.size());
+    state.counters["median_ms"] = frames.empty() ? 0.0 : frames[frames.size() / 2];
+    state.counters["worst_ms"] = frames.empty() ? 0.0 : frames.back();
+    clMMVIEW::active = nullptr;
+}
+
+BENCHMARK(BM_RaceSceneFrame)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace

@@ -1,0 +1,221 @@
+// The flow functions around the test mode: the operator's settings as they are pushed out, the
+// fixed-function fog handed to OpenGL unless the map shader draws fog itself, and what entering
+// and leaving the test mode does to the coins, the link and the play state.
+#include "seq/SeqFlowFunctions.h"
+
+#include "draw/clDrawManager.h"
+#include "game/clGame.h"
+#include "network/NetCabinet.h"
+#include "support/GLCallRecorder.h"
+#include "support/TempDir.h"
+#include "system/clApplication.h"
+#include "system/clCoin.h"
+#include "testmode/clTestMode.h"
+
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct stVolumeCase {
+    int bgm, se, engine;
+    int pushedBgm, pushedSe, pushedEngine;
+};
+
+TEST(PushedSettings, VolumesOutsideZeroToFifteenFallBackToTheFactoryLevels) {
+    std::vector<stVolumeCase> const cases = {
+        {16, 16, 20, 10, 9, 10},
+        {-1, -1, -1, 10, 9, 10},
+        {0, 0, 0, 0, 0, 0},
+        {15, 15, 15, 15, 15, 15},
+        {3, 4, 5, 3, 4, 5},
+    };
+    clTestMode testMode;
+    for (stVolumeCase const& c : cases) {
+        testMode.m_setting[clTestMode::SETTING_BGM_VOLUME] = c.bgm;
+        testMode.m_setting[clTestMode::SETTING_SE_VOLUME] = c.se;
+        testMode.m_setting[clTestMode::SETTING_ENGINE_VOLUME] = c.engine;
+        stPushedSettings const pushed = PushedSettings(testMode);
+        SCOPED_TRACE(std::to_string(c.bgm) + " " + std::to_string(c.se) + " " + std::to_string(c.engine));
+        EXPECT_EQ(c.pushedBgm, pushed.m_bgm_volume);
+        EXPECT_EQ(c.pushedSe, pushed.m_se_volume);
+        EXPECT_EQ(c.pushedEngine, pushed.m_engine_volume);
+    }
+    clTestMode::sm_instance = nullptr;
+}
+
+TEST(PushedSettings, CalibrationIsTruncatedAndTheWheelCentreKeepsItsLowSixteenBits) {
+    clTestMode testMode;
+    testMode.m_setting_float[clTestMode::SETTING_STEERING_LEFT] = 12.9f;
+    testMode.m_setting_float[clTestMode::SETTING_STEERING_RIGHT] = 1000.5f;
+    testMode.m_setting_float[clTestMode::SETTING_BRAKE_STANDARD] = 7.99f;
+    testMode.m_setting_float[clTestMode::SETTING_WHEEL_CENTER] = 65536.0f + 511.7f;
+    stPushedSettings const pushed = PushedSettings(testMode);
+    EXPECT_EQ(12, pushed.m_handle_left);
+    EXPECT_EQ(1000, pushed.m_handle_right);
+    EXPECT_EQ(7, pushed.m_left_pedal_std);
+    EXPECT_EQ(511, pushed.m_wheel_center);
+    clTestMode::sm_instance = nullptr;
+}
+
+TEST(TestModeSettings, AnEmptyTestModeDirectoryGivesTheFactorySettings) {
+    unsetenv("GAME_PCB_ID");
+    unsetenv("GAME_TOTAL_MACHINES");
+    unsetenv("GAME_NET_GROUP");
+    clTestMode testMode;
+    EXPECT_EQ(1, testMode.m_setting[clTestMode::SETTING_PCB_ID]);
+    EXPECT_EQ(1, testMode.m_setting[clTestMode::SETTING_TOTAL_MACHINES]);
+    EXPECT_EQ(1, testMode.m_setting[clTestMode::SETTING_NET_GROUP]);
+    EXPECT_EQ(10, testMode.m_setting[clTestMode::SETTING_BGM_VOLUME]);
+    EXPECT_EQ(9, testMode.m_setting[clTestMode::SETTING_SE_VOLUME]);
+    EXPECT_EQ(10, testMode.m_setting[clTestMode::SETTING_ENGINE_VOLUME]);
+    EXPECT_EQ(9, testMode.m_voice_volume);
+    EXPECT_EQ(10, testMode.m_master_volume);
+    EXPECT_EQ(7, testMode.m_attract_volume);
+    EXPECT_TRUE(testMode.m_wheel_check) << "STEERING POWER";
+    EXPECT_TRUE(testMode.m_camera_power);
+    EXPECT_TRUE(testMode.m_power_on);
+    clTestMode::sm_instance = nullptr;
+}
+
+TEST(TestModeSettings, TheLinkSettingsComeFromTheEnvironmentWhenValid) {
+    struct stCase {
+        char const* pcb;
+        char const* total;
+        char const* group;
+        int wantPcb, wantTotal, wantGroup;
+    };
+    std::vector<stCase> const cases = {
+        {"3", "4", "7", 3, 4, 7},
+        {"5", "0", "256", 1, 1, 1},
+        {"2x", "", "-1", 1, 1, 1},
+        {"4", "2", "0", 4, 2, 0},
+    };
+    for (stCase const& c : cases) {
+        setenv("GAME_PCB_ID", c.pcb, 1);
+        setenv("GAME_TOTAL_MACHINES", c.total, 1);
+        setenv("GAME_NET_GROUP", c.group, 1);
+        clTestMode testMode;
+        SCOPED_TRACE(std::string(c.pcb) + "/" + c.total + "/" + c.group);
+        EXPECT_EQ(c.wantPcb, testMode.GetPcbId());
+        EXPECT_EQ(c.wantTotal, testMode.m_setting[clTestMode::SETTING_TOTAL_MACHINES]);
+        EXPECT_EQ(c.wantGroup, testMode.m_setting[clTestMode::SETTING_NET_GROUP]);
+        clTestMode::sm_instance = nullptr;
+    }
+    unsetenv("GAME_PCB_ID");
+    unsetenv("GAME_TOTAL_MACHINES");
+    unsetenv("GAME_NET_GROUP");
+}
+
+TEST(TestModeSettings, TheBookkeepingSnapshotRestoresTheCountersOnly) {
+    clTestMode testMode;
+    testMode.m_setting[clTestMode::SETTING_PLAYS] = 5;
+    testMode.SetSubBookKeeping();
+    testMode.m_setting[clTestMode::SETTING_PLAYS] = 9;
+    testMode.m_setting[clTestMode::SETTING_BGM_VOLUME] = 3;
+    testMode.SetMainBookKeeping();
+    EXPECT_EQ(5, testMode.m_setting[clTestMode::SETTING_PLAYS]);
+    EXPECT_EQ(3, testMode.m_setting[clTestMode::SETTING_BGM_VOLUME]) << "a setting, not a counter";
+    clTestMode::sm_instance = nullptr;
+}
+
+class LinkedFlowFunctions : public nsNetTest::clOneLinkTest {
+protected:
+    LinkedFlowFunctions() : clOneLinkTest(0) {}
+    void SetUp() override {
+        clOneLinkTest::SetUp();
+        new clTestMode();
+        new clCoin();
+        new clApplication();
+    }
+    void TearDown() override {
+        clApplication::destroyInstance();
+        clCoin::destroyInstance();
+        clTestMode::destroyInstance();
+        clOneLinkTest::TearDown();
+    }
+};
+
+TEST_F(LinkedFlowFunctions, PcbIdSettingThreeIsLinkCabinetTwo) {
+    clTestMode::getInstance()->m_setting[clTestMode::SETTING_PCB_ID] = 3;
+    clTestMode::getInstance()->m_setting[clTestMode::SETTING_TOTAL_MACHINES] = 4;
+    setTestModeSetting();
+    EXPECT_EQ(2, net->getPcbId());
+    EXPECT_EQ(4, net->getTotalMachine());
+}
+
+TEST_F(LinkedFlowFunctions, TheTestModeTakesTheCreditsIntoItsCountAndPublishesJoinStateThirty) {
+    clCoin* const coin = clCoin::getInstance();
+    coin->addCoin(0, 3);
+    clApplication::getInstance()->m_link_lost = {true, true};
+    clGame::getInstance()->m_scene = 4;
+    preTestMode();
+    clTestMode const* const testMode = clTestMode::getInstance();
+    EXPECT_EQ(3, testMode->m_coin_count);
+    EXPECT_TRUE(coin->getTestMode());
+    EXPECT_TRUE(clApplication::getInstance()->m_test_mode);
+    EXPECT_EQ((std::array<bool, 2>{}), clApplication::getInstance()->m_link_lost);
+    EXPECT_EQ(30, clGame::getInstance()->m_scene);
+    EXPECT_EQ(30, net->getOwnGameData().getJoinState());
+    EXPECT_FALSE(testMode->m_power_on);
+    EXPECT_EQ(1, testMode->clockDifferenceSaves());
+
+    postTestMode();
+    EXPECT_FALSE(clApplication::getInstance()->m_test_mode);
+    EXPECT_EQ(0, testMode->m_coin_count);
+    EXPECT_FALSE(coin->getTestMode());
+    EXPECT_EQ(0, coin->getCoin(0)) << "the credits stay with the test mode's bookkeeping";
+}
+
+class FixedFunctionFog : public ::testing::Test {
+protected:
+    void SetUp() override { new clDrawManager(); }
+    void TearDown() override { clDrawManager::destroyInstance(); }
+};
+
+TEST_F(FixedFunctionFog, WithTheMapShaderNoFogStateIsTouched) {
+    ScopedGLCallRecorder recorder;
+    clDrawManager::getInstance()->setFog(true);
+    recorder->clear();
+    ApplyFixedFunctionFog(true);
+    EXPECT_TRUE(recorder->calls().empty()) << testing::PrintToString(recorder->calls());
+    EXPECT_FALSE(clDrawManager::getInstance()->isFogControl());
+}
+
+TEST_F(FixedFunctionFog, WithoutTheMapShaderModeRangeAndColourGoToOpenGL) {
+    struct stCase {
+        bool half;
+        bool on;
+        std::vector<std::string> calls;
+    };
+    std::string const mode = "glFogi(" + FormatGLArg<GLenum>(GL_FOG_MODE) + ", " + FormatGLArg<GLint>(GL_LINEAR) + ")";
+    std::string const start = "glFogf(" + FormatGLArg<GLenum>(GL_FOG_START) + ", 100)";
+    std::string const end = "glFogf(" + FormatGLArg<GLenum>(GL_FOG_END) + ", 900)";
+    std::string const colour = "glFogfv(" + FormatGLArg<GLenum>(GL_FOG_COLOR) + ", ";
+    std::string const enable = "glEnable(" + FormatGLArg<GLenum>(GL_FOG) + ")";
+    std::string const disable = "glDisable(" + FormatGLArg<GLenum>(GL_FOG) + ")";
+    std::vector<stCase> const cases = {
+        {false, true, {mode, start, end, colour + "[0.5 0.25 1 0])", enable}},
+        {true, true, {mode, start, end, colour + "[0.25 0.125 0.5 0])", enable}},
+        {false, false, {mode, start, end, colour + "[0.5 0.25 1 0])", disable}},
+    };
+    clDrawManager* const draw = clDrawManager::getInstance();
+    draw->setFogLength(100.0f, 900.0f);
+    draw->setFogColor(clVector3f(0.5f, 0.25f, 1.0f));
+    for (stCase const& c : cases) {
+        draw->setFogControl(false);
+        draw->setFog(c.on);
+        draw->setFogHalfColor(c.half);
+        ScopedGLCallRecorder recorder;
+        ApplyFixedFunctionFog(false);
+        EXPECT_EQ(c.calls, recorder->calls()) << "half " << c.half << " on " << c.on;
+        EXPECT_TRUE(draw->isFogControl());
+    }
+}
+
+}  // namespace

@@ -1,0 +1,568 @@
+// The race scene: which singletons it makes and deletes, the order of its update and draw steps
+// (with and without FINISH_CALL), the finish, the wheel geometry it hands the race engine, and
+// pictures of races driven by the auto-pilot over the generated cities. GL_TEST_PICTURES=DIR keeps
+// the pictures.
+#include "seq/util/clRaceScene.h"
+
+#include "break_object/clBOManager.h"
+#include "common/FastMath.h"
+#include "common/Rand.h"
+#include "effects/clEffectManager.h"
+#include "effects/clLightControl.h"
+#include "effects/clOtherCar.h"
+#include "effects/clOtherCarManager.h"
+#include "effects/clShadowManager.h"
+#include "game/clCarManager.h"
+#include "game/clCarObject.h"
+#include "game/clLineManager.h"
+#include "race_console/clRaceConsole.h"
+#include "seq/util/clRaceSceneResourceManager.h"
+#include "seq/util/clTestCarDisp.h"
+#include "support/GLCallRecorder.h"
+#include "system/clGraphics.h"
+
+#include "seq/util/RaceSceneFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using nsRaceSceneTest::CarParam;
+using nsRaceSceneTest::clPilotRace;
+using nsRaceSceneTest::clSceneWorld;
+using nsRaceSceneTest::RaceParam;
+
+std::vector<std::string>* g_steps = nullptr;
+
+void Record(char const* step) {
+    if (g_steps != nullptr) g_steps->push_back(step);
+}
+
+// Collects the scene's steps while it lives.
+class StepLog {
+public:
+    StepLog() {
+        g_steps = &m_steps;
+        clRaceScene::sm_trace = &Record;
+    }
+    ~StepLog() {
+        clRaceScene::sm_trace = nullptr;
+        g_steps = nullptr;
+    }
+    std::vector<std::string> const& steps() const { return m_steps; }
+    void clear() { m_steps.clear(); }
+    // The steps from the first `from` on, up to and including the first `to` after it.
+    std::vector<std::string> between(std::string const& from, std::string const& to) const {
+        auto begin = std::find(m_steps.begin(), m_steps.end(), from);
+        auto end = std::find(begin, m_steps.end(), to);
+        return std::vector<std::string>(begin, end == m_steps.end() ? end : end + 1);
+    }
+
+private:
+    std::vector<std::string> m_steps;
+};
+
+// Scenes over a directory without data: every part of the scene is built and runs empty.
+class RaceSceneOrderTest : public GLTest {
+protected:
+    void SetUp() override {
+        GLTest::SetUp();
+        m_world = std::make_unique<clSceneWorld>(m_dir.path());
+    }
+    void TearDown() override {
+        m_world.reset();
+        GLTest::TearDown();
+    }
+    TempDir m_dir;
+    std::unique_ptr<clSceneWorld> m_world;
+};
+
+TEST_F(RaceSceneOrderTest, TheSingletonsTheSceneMakesDieWithIt) {
+    ASSERT_EQ(clLightControl::getInstance(), nullptr);
+    {
+        clRaceScene scene(RaceParam(1));
+        EXPECT_NE(clLightControl::getInstance(), nullptr);
+        EXPECT_NE(clEffectManager::getInstance(), nullptr);
+        EXPECT_NE(clLineManager::getInstance(), nullptr);
+        EXPECT_NE(clShadowManager::getInstance(), nullptr);
+        EXPECT_EQ(clEffectManager::getInstance()->GetCourseLight(), scene.GetCourseLight());
+        EXPECT_NE(scene.GetRaceConsole(), nullptr);
+        EXPECT_NE(scene.GetOtherCarManager(), nullptr);
+        EXPECT_NE(scene.GetBOManager(), nullptr);
+        EXPECT_EQ(scene.GetBOManager()->getStageLight(), scene.GetCourseLight());
+        EXPECT_TRUE(scene.GetPreDraw());
+    }
+    EXPECT_EQ(clLightControl::getInstance(), nullptr);
+    EXPECT_EQ(clEffectManager::getInstance(), nullptr);
+    EXPECT_EQ(clLineManager::getInstance(), nullptr);
+    EXPECT_EQ(clShadowManager::getInstance(), nullptr);
+}
+
+TEST_F(RaceSceneOrderTest, WithoutShadowsNoShadowManagerIsMade) {
+    clRaceScene::stConstructParam param = RaceParam(2);
+    param.m_shadow = false;
+    clRaceScene scene(param);
+    EXPECT_EQ(clShadowManager::getInstance(), nullptr);
+}
+
+TEST_F(RaceSceneOrderTest, TheRaceResourcesAreTakenOverAndDeletedOnce) {
+    auto* const resources = new clRaceSceneResourceManager();
+    clGame::getInstance()->m_course = 3;
+    resources->CreateGameRuleSingle1();
+    clLightControl* const light = clLightControl::getInstance();
+    clLineManager* const line = clLineManager::getInstance();
+    ASSERT_NE(light, nullptr);
+    ASSERT_NE(line, nullptr);
+    clRaceConsole* const console = resources->GetRaceConsole(false);
+    ASSERT_NE(console, nullptr);
+    int destroyed = 0;
+    static int* s_destroyed = nullptr;
+    s_destroyed = &destroyed;
+    g_singletonDestroyed = [] { ++*s_destroyed; };
+    {
+        clRaceScene scene(RaceParam(3));
+        EXPECT_EQ(clLightControl::getInstance(), light) << "the prepared light control is used";
+        EXPECT_EQ(clLineManager::getInstance(), line) << "the prepared course line is used";
+        EXPECT_EQ(scene.GetRaceConsole(), console) << "the prepared console is taken over";
+        EXPECT_EQ(resources->GetRaceConsole(false), nullptr);
+        destroyed = 0;
+    }
+    EXPECT_EQ(destroyed, 4) << "course line, shadow manager, effect manager and light control";
+    EXPECT_EQ(clLightControl::getInstance(), nullptr);
+    EXPECT_EQ(clLineManager::getInstance(), nullptr);
+    destroyed = 0;
+    clRaceSceneResourceManager::destroyInstance();
+    EXPECT_EQ(destroyed, 1) << "only the manager itself: nothing of the race is deleted twice";
+    g_singletonDestroyed = nullptr;
+}
+
+TEST_F(RaceSceneOrderTest, AnAttractSceneHasNoTrafficNoBreakableObjectsAndNoPreDraw) {
+    clRaceScene::stConstructParam param = RaceParam(2);
+    param.m_kind = 1;
+    param.m_attract = true;
+    clRaceScene scene(param);
+    EXPECT_EQ(scene.GetOtherCarManager(), nullptr);
+    EXPECT_EQ(scene.GetBOManager(), nullptr);
+    EXPECT_NE(scene.GetMap(), nullptr);
+    EXPECT_FALSE(scene.GetPreDraw());
+    StepLog log;
+    scene.Update();
+    scene.Draw();
+    for (std::string const& step : log.steps()) {
+        EXPECT_NE(step, "traffic.Update");
+        EXPECT_NE(step, "traffic.Draw");
+        EXPECT_NE(step, "bo.Update");
+        EXPECT_NE(step, "bo.Draw");
+    }
+}
+
+TEST_F(RaceSceneOrderTest, UpdateRunsItsStepsInOrder) {
+    clRaceScene scene(RaceParam(1));
+    StepLog log;
+    scene.Update();
+    std::vector<std::string> const expected{"car.Update",   "traffic.Update", "line.Update",    "map.Update",
+                                            "effect.Update", "light.Update",   "console.Update", "bo.Update"};
+    EXPECT_EQ(log.steps(), expected);
+}
+
+TEST_F(RaceSceneOrderTest, WithoutFinishCallTheFirstEffectPassAndTheTranslucentCarsShareOneFlush) {
+    clConfig::getInstance()->FINISH_CALL = false;
+    clRaceScene scene(RaceParam(1));
+    StepLog log;
+    scene.Draw();
+    std::vector<std::string> const cars{"DrawCar", "car.Draw", "car.DrawEffectFirst", "car.DrawAlpha", "alpha.Draw"};
+    EXPECT_EQ(log.between("DrawCar", "alpha.Draw"), cars);
+    EXPECT_EQ(std::count(log.steps().begin(), log.steps().end(), "finish"), 0);
+    std::vector<std::string> const stages{"DrawStartScene", "effect.BeginScene", "DrawMap", "traffic.Draw",
+                                          "shadow.Draw", "DrawCar", "bo.Draw", "DrawEffect", "DrawEndScene",
+                                          "effect.DrawFrameBuffer", "console.Draw"};
+    std::vector<std::string> seen;
+    for (std::string const& step : log.steps()) {
+        if (std::find(stages.begin(), stages.end(), step) != stages.end()) seen.push_back(step);
+    }
+    EXPECT_EQ(seen, stages);
+}
+
+TEST_F(RaceSceneOrderTest, WithFinishCallTheTranslucentCarsAreFlushedBeforeTheFirstEffectPass) {
+    clConfig::getInstance()->FINISH_CALL = true;
+    clRaceScene scene(RaceParam(1));
+    StepLog log;
+    scene.Draw();
+    std::vector<std::string> const cars{"car.DrawAlpha", "finish", "alpha.Draw", "finish",
+                                        "car.DrawEffectFirst", "alpha.Draw", "finish"};
+    EXPECT_EQ(log.between("car.DrawAlpha", "finish").size(), 2u);
+    auto const start = std::find(log.steps().begin(), log.steps().end(), "car.DrawAlpha");
+    ASSERT_NE(start, log.steps().end());
+    std::vector<std::string> const passes(start, start + std::min<long>(7, log.steps().end() - start));
+    EXPECT_EQ(passes, cars);
+    EXPECT_GT(std::count(log.steps().begin(), log.steps().end(), "finish"), 10) << "between the stages too";
+}
+
+TEST_F(RaceSceneOrderTest, ASingularViewGivesAZeroCameraAxis) {
+    clMatrix44f singular;  // all zero
+    clVector3f const zero = clRaceScene::CameraAxis(singular);
+    EXPECT_EQ(zero.x, 0.0f);
+    EXPECT_EQ(zero.y, 0.0f);
+    EXPECT_EQ(zero.z, 0.0f);
+    clMatrix44f turned = clMatrix44f::Identity();  // looking down the world's x axis
+    turned[0] = 0.0f;
+    turned[2] = -1.0f;
+    turned[8] = 1.0f;
+    turned[10] = 0.0f;
+    clVector3f const axis = clRaceScene::CameraAxis(turned);
+    EXPECT_NEAR(axis.x, -1.0f, 1e-6f);
+    EXPECT_NEAR(axis.z, 0.0f, 1e-6f);
+}
+
+TEST_F(RaceSceneOrderTest, TheMapFarCullStaysAtMostAMillion) {
+    struct stCase {
+        float configured;
+        float expected;
+    };
+    for (stCase const& c : {stCase{38000.0f, 38000.0f}, stCase{5.0e6f, 1.0e6f}, stCase{1.0e6f, 1.0e6f}}) {
+        clConfig::getInstance()->MAP_MESH_FAR_CLIP = c.configured;
+        clRaceScene scene(RaceParam(1));
+        EXPECT_EQ(scene.GetMapFarClip(), c.expected) << c.configured;
+    }
+}
+
+TEST_F(RaceSceneOrderTest, ASceneWithoutConsoleSkipsTheConsoleCalls) {
+    clRaceScene::stConstructParam param = RaceParam(1);
+    param.m_console = false;
+    clRaceScene scene(param);
+    EXPECT_EQ(scene.GetRaceConsole(), nullptr);
+    StepLog log;
+    scene.SetupFirst();
+    scene.StartReady();
+    scene.SetTimeUp();
+    scene.SetFinish(vx::EPlayState_Goal);
+    scene.SetFinishRanking(vx::EPlayState_Goal);
+    scene.Update();
+    scene.Draw();
+    EXPECT_TRUE(scene.IsFinished());
+    for (std::string const& step : log.steps()) EXPECT_EQ(step.rfind("console.", 0), std::string::npos) << step;
+}
+
+TEST_F(RaceSceneOrderTest, TheFinishShowsTheGoalDisplayOnlyInStateGoal) {
+    struct stCase {
+        vx::EPlayState state;
+        bool goal;
+    };
+    for (stCase const& c : {stCase{vx::EPlayState_Goal, true}, stCase{vx::EPlayState_TimeUp, false},
+                            stCase{vx::EPlayState_GoalWait, false}}) {
+        clRaceScene scene(RaceParam(1));
+        StepLog log;
+        EXPECT_FALSE(scene.IsFinished());
+        scene.SetFinish(c.state);
+        EXPECT_TRUE(scene.IsFinished()) << c.state;
+        bool const shown = std::count(log.steps().begin(), log.steps().end(), "console.SetGoal") == 1;
+        EXPECT_EQ(shown, c.goal) << c.state;
+    }
+}
+
+TEST_F(RaceSceneOrderTest, TheSceneClearsTheFullFlipWhileItExists) {
+    auto* const graphics = new clGraphics();
+    EXPECT_TRUE(graphics->isFullFlip());
+    {
+        clRaceScene scene(RaceParam(1));
+        EXPECT_FALSE(graphics->isFullFlip());
+    }
+    EXPECT_TRUE(graphics->isFullFlip());
+    clGraphics::destroyInstance();
+}
+
+// Scenes over the generated cities, cars and traffic, written once for the suite.
+class RaceScenePictureTest : public GLTest {
+protected:
+    static void SetUpTestSuite() {
+        sm_tree = std::make_unique<TempDir>();
+        std::string const& root = sm_tree->path();
+        sm_written = true;
+        for (char const* step : {"tracks", "models_animated", "tracks_map", "tracks_scenery", "tracks_display",
+                                 "vehicle_sheets", "vehicle_models", "vehicle_textures", "vehicle_traffic"}) {
+            sm_written = sm_written && nsCourseTree::RunStep(root, step);
+        }
+    }
+    static void TearDownTestSuite() { sm_tree.reset(); }
+    void SetUp() override {
+        GLTest::SetUp();
+        ASSERT_TRUE(sm_written) << "the sample files could not be written";
+        fastmath_init();
+        Rand::SetSeed(59);
+        m_world = std::make_unique<clSceneWorld>(sm_tree->path());
+        ASSERT_TRUE(m_world->HasGrounds());
+    }
+    void TearDown() override {
+        m_world.reset();
+        GLTest::TearDown();
+    }
+
+    static RgbaImage Picture(clRaceScene& scene) {
+        glClearColor(0.5f, 0.7f, 0.9f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        scene.Draw();
+        return ReadPixels(0, 0, GLTestWindow::WIDTH, GLTestWindow::HEIGHT);
+    }
+    static void Keep(RgbaImage const& image, std::string const& name) {
+        if (char const* dir = std::getenv("GL_TEST_PICTURES")) image.SavePPM(std::string(dir) + "/" + name + ".ppm");
+    }
+    // Pixels of the middle third (both ways) that differ between two pictures.
+    static int MiddleThirdDifference(RgbaImage const& a, RgbaImage const& b) {
+        int changed = 0;
+        for (int y = GLTestWindow::HEIGHT / 3; y < 2 * GLTestWindow::HEIGHT / 3; ++y) {
+            for (int x = GLTestWindow::WIDTH / 3; x < 2 * GLTestWindow::WIDTH / 3; ++x) {
+                changed += PixelNear(a.at(x, y), b.at(x, y), 8) ? 0 : 1;
+            }
+        }
+        return changed;
+    }
+    // The picture of this frame without the entry's car.
+    static RgbaImage PictureWithout(clRaceScene& scene, int entry) {
+        SInfoCarDisp disp;
+        SInfoCarEffect effect;
+        clGame::getInstance()->m_car_param.GetSInfoCarDisp(static_cast<enGameEntry>(entry), &disp);
+        disp.bVisible = 0;
+        scene.SetCarParam(entry, disp, effect);
+        scene.GetCarManager().Update();
+        return Picture(scene);
+    }
+    static int ActiveTraffic(clRaceScene const& scene) {
+        clOtherCarManager const* const traffic = scene.GetOtherCarManager();
+        int active = 0;
+        for (int i = 0; traffic != nullptr && i < clOtherCarManager::POOL_SIZE; ++i) {
+            active += traffic->GetPoolCar(i).IsActive() ? 1 : 0;
+        }
+        for (int i = 0; traffic != nullptr && i < traffic->GetInitialCarCount(); ++i) {
+            active += traffic->GetInitialCar(i).IsActive() ? 1 : 0;
+        }
+        return active;
+    }
+
+    static inline std::unique_ptr<TempDir> sm_tree;
+    static inline bool sm_written = false;
+    std::unique_ptr<clSceneWorld> m_world;
+};
+
+TEST_F(RaceScenePictureTest, GetSConfigCarTypeGivesEachCarsRowAndTheEngineTakesIt) {
+    clRaceScene scene(RaceParam(1));
+    for (int car = 1; car <= 8; ++car) {
+        scene.CreateCar(0, CarParam(car, 1), true);
+        SConfigCarType type;
+        ASSERT_TRUE(scene.GetSConfigCarType(enGameEntry(0), &type)) << car;
+        SConfigCarType const& row = CarTypeRow(car);
+        EXPECT_EQ(type.eCarId, row.eCarId);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(type.fFront[i], row.fFront[i], 0.01f) << car << " front " << i;
+            EXPECT_NEAR(type.fRear[i], row.fRear[i], 0.01f) << car << " rear " << i;
+        }
+        EXPECT_EQ(type.nSpork, row.nSpork) << "the standard wheel of car " << car;
+    }
+    EXPECT_FALSE(scene.GetSConfigCarType(enGameEntry(5), nullptr));
+    SConfigCarType none;
+    EXPECT_FALSE(scene.GetSConfigCarType(enGameEntry(5), &none)) << "an entry without a car";
+    clPilotRace race(scene, 1);
+    EXPECT_TRUE(race.Started()) << "the engine accepts the scene's car types";
+}
+
+TEST_F(RaceScenePictureTest, OnChicagoTheOwnCarIsInTheMiddleAndTrafficComesByPoint30) {
+    clRaceScene scene(RaceParam(1));
+    clPilotRace race(scene, 1);
+    ASSERT_TRUE(race.Started());
+    int frames = 0;
+    auto const ownPoint = [] {
+        clLineManager::stPoint const* const own = clLineManager::getInstance()->GetPointData(0);
+        return own != nullptr ? own->m_point : -1;
+    };
+    int mostTraffic = 0;
+    while (ownPoint() <= 30 && frames < 60 * 120) {
+        race.Step();
+        ++frames;
+        mostTraffic = std::max(mostTraffic, ActiveTraffic(scene));
+        if (frames % 120 == 0) {
+            scene.Draw();
+            ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "frame " << frames;
+        }
+    }
+    ASSERT_GT(ownPoint(), 30) << "the own car passes course point 30 within two minutes";
+    RgbaImage const with = Picture(scene);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    Keep(with, "race_scene_chicago_point30");
+    EXPECT_GT(mostTraffic, 0) << "traffic cars drive on Chicago by then";
+    int drawnTraffic = 0;
+    {
+        ScopedGLCallRecorder recorder(false);
+        scene.DrawOtherCar();
+        drawnTraffic = recorder->count("glDrawElements") + recorder->count("glDrawArrays");
+    }
+    EXPECT_GT(drawnTraffic, 0) << "the traffic draws";
+    RgbaImage const without = PictureWithout(scene, 0);
+    Keep(without, "race_scene_chicago_point30_no_own_car");
+    EXPECT_GT(MiddleThirdDifference(with, without), 40) << "the own car covers the middle third";
+}
+
+TEST_F(RaceScenePictureTest, AfterTheGoalOnlyTheOwnCarsDisplayDraws) {
+    clRaceScene scene(RaceParam(2));
+    clPilotRace race(scene, 2);
+    ASSERT_TRUE(race.Started());
+    for (int frame = 0; frame < 600; ++frame) race.Step();
+    scene.SetFinish(vx::EPlayState_Goal);
+    race.Step();
+    RgbaImage const finished = Picture(scene);
+    Keep(finished, "race_scene_london_finished");
+    scene.DrawStartScene();  // the race view, as the car pass sees it
+    for (int entry = 0; entry < clCarManager::ENTRY_COUNT; ++entry) {
+        clCarObject* const car = scene.GetCarManager().GetCarObject(entry);
+        if (car == nullptr) continue;
+        ScopedGLCallRecorder recorder(false);
+        car->Draw(clCarDispInterface::emDrawID(0));
+        int const draws = recorder->count("glDrawElements") + recorder->count("glDrawArrays");
+        if (entry == 0) {
+            EXPECT_GT(draws, 0) << "the own car stays";
+        } else {
+            EXPECT_EQ(draws, 0) << "entry " << entry << " is hidden";
+        }
+    }
+    scene.DrawEndScene();
+}
+
+TEST_F(RaceScenePictureTest, SixHundredFramesOnEachCourseDrawTheOwnCarWithoutGLError) {
+    for (int course = 1; course <= 4; ++course) {
+        clRaceScene scene(RaceParam(course));
+        clPilotRace race(scene, course);
+        ASSERT_TRUE(race.Started()) << course;
+        for (int frame = 1; frame <= 600; ++frame) {
+            race.Step();
+            if (frame % 150 == 0) {
+                scene.Draw();
+                ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << course << " frame " << frame;
+            }
+        }
+        RgbaImage const with = Picture(scene);
+        Keep(with, "race_scene_course" + std::to_string(course));
+        RgbaImage const without = PictureWithout(scene, 0);
+        EXPECT_GT(MiddleThirdDifference(with, without), 40) << "course " << course;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The test car display over a scene without data: the effect test settings and the formation.
+class TestCarDisplayTest : public RaceSceneOrderTest {};
+
+SInfoCarEffect WithContacts() {
+    SInfoCarEffect effect;
+    for (int t = 0; t < 4; ++t) effect.vContact[t][0] = 10.0f + static_cast<float>(t);
+    effect.fSmoke[2] = 0.25f;
+    return effect;
+}
+
+TEST_F(TestCarDisplayTest, WithoutSettingsOnlyCarsWithoutContactPointsChange) {
+    clConfig& config = *clConfig::getInstance();
+    config.SMOKE_RATE_PARM = config.SPARK_RATE_PARM = config.BLACKMARK_RATE_PARM = -1.0f;
+    config.NITRO_FIRE_RATE_PARM = config.BURNOUT_RATE_PARAM = -1.0f;
+    config.RIVAL_SMOKE = config.RIVAL_SPARK = config.RIVAL_BLACKMARK = false;
+    config.RIVAL_NITRO_FIRE = config.RIVAL_BURNOUT = config.RIVAL_CAR_OVER_WRITE = false;
+    clGame::getInstance()->m_own_pcb = 0;
+    clRaceScene scene(RaceParam(1));
+    clTestCarDisp const& test = scene.GetTestCarDisp();
+    SInfoCarDisp disp;
+    disp.mBody = clMatrix44f::Identity();
+    disp.mBody[12] = 100.0f;
+    disp.mBody[13] = 5.0f;
+    disp.mBody[14] = -40.0f;
+    clCarObject::stNitroInfo nitro;
+
+    SInfoCarEffect given = WithContacts();
+    SInfoCarEffect effect = given;
+    test.SetupCarParam(&disp, &effect, &nitro, 5, scene);
+    EXPECT_EQ(std::memcmp(&effect, &given, sizeof effect), 0) << "a car with contact points keeps its record";
+
+    SInfoCarEffect none;
+    test.SetupCarParam(&disp, &none, &nitro, 6, scene);
+    for (int t = 0; t < 4; ++t) {
+        EXPECT_EQ(none.vContact[t][0], 100.0f) << "no car object: the body's position, tyre " << t;
+        EXPECT_EQ(none.vContact[t][2], -40.0f);
+    }
+    EXPECT_EQ(none.fSmoke[2], 0.0f);
+
+    SInfoCarEffect untouched = given;
+    test.SetupCarParam(nullptr, &untouched, &nitro, 5, scene);
+    test.SetupCarParam(&disp, nullptr, &nitro, 5, scene);
+    EXPECT_EQ(std::memcmp(&untouched, &given, sizeof untouched), 0) << "a missing record changes nothing";
+}
+
+TEST_F(TestCarDisplayTest, RatesSetTheEffectLevelsAndTheBurnOutOnlyInTheCountDown) {
+    clConfig& config = *clConfig::getInstance();
+    config.SMOKE_RATE_PARM = 0.5f;
+    config.BLACKMARK_RATE_PARM = 0.25f;
+    config.NITRO_FIRE_RATE_PARM = 0.75f;
+    config.SPARK_RATE_PARM = 0.125f;
+    config.BURNOUT_RATE_PARAM = 0.6f;
+    config.RIVAL_BURNOUT_MEMBER = 2;  // entries 1 and 2 of the list 1, 2, 5, ...
+    clGame& game = *clGame::getInstance();
+    game.m_own_pcb = 0;
+    clRaceScene scene(RaceParam(1));
+    clTestCarDisp const& test = scene.GetTestCarDisp();
+    SInfoCarDisp disp;
+    disp.mBody = clMatrix44f::Identity();
+    clCarObject::stNitroInfo nitro;
+
+    game.m_play_state.eState = vx::EPlayState_Run;
+    SInfoCarEffect own = WithContacts();
+    test.SetupCarParam(&disp, &own, &nitro, 0, scene);
+    EXPECT_EQ(own.fSmoke[0], 0.0f);
+    EXPECT_EQ(own.fSmoke[3], 0.5f);
+    EXPECT_EQ(own.fRearMark[0], 0.75f) << "the nitro fire raises the black marks";
+    EXPECT_EQ(own.fNitro[1], 0.75f);
+    EXPECT_EQ(own.fVapor, 0.75f) << "the own car's nitro level";
+    EXPECT_EQ(own.fSparkWall, 0.125f);
+    EXPECT_EQ(own.bNitro, 1);
+    SInfoCarEffect rival = WithContacts();
+    test.SetupCarParam(&disp, &rival, &nitro, 5, scene);
+    EXPECT_EQ(rival.fSparkWall, 0.0f) << "sparks only for the own car";
+    EXPECT_EQ(rival.fVapor, 0.0f);
+
+    game.m_play_state.eState = vx::EPlayState_CountDown;
+    for (int entry : {0, 1, 2, 5}) {
+        SInfoCarEffect effect = WithContacts();
+        test.SetupCarParam(&disp, &effect, &nitro, entry, scene);
+        EXPECT_EQ(effect.fStartAid, entry == 5 ? 0.0f : 0.6f) << entry;
+        EXPECT_EQ(effect.fSmoke[2], 0.25f) << "no other rate in the count-down";
+    }
+}
+
+TEST_F(TestCarDisplayTest, TheFormationPlacesTheGhostSlotsAroundTheOwnCar) {
+    clConfig::getInstance()->RIVAL_CAR_OVER_WRITE = true;
+    clRaceScene::stConstructParam param = RaceParam(1);
+    param.m_test_car = true;
+    clRaceScene scene(param);
+    for (int entry = 4; entry <= 10; ++entry) scene.CreateCar(entry, CarParam(1, 1), false);
+    clMatrix44f posture = clMatrix44f::Identity();  // turned a quarter round: forward is +x
+    posture[0] = 0.0f;
+    posture[2] = -1.0f;
+    posture[8] = 1.0f;
+    posture[10] = 0.0f;
+    posture[12] = 500.0f;
+    posture[14] = 200.0f;
+    scene.GetTestCarDisp().SetPosture(posture);
+    scene.GetTestCarDisp().Update(scene);
+    for (int k = 0; k < clTestCarDisp::FORMATION_CARS; ++k) {
+        clCarObject* const car = scene.GetCarManager().GetCarObject(4 + k);
+        ASSERT_NE(car, nullptr);
+        clMatrix44f const& body = car->GetDisp()->GetMatrix();
+        float const lateral = clTestCarDisp::FORMATION[k][0];
+        float const forward = clTestCarDisp::FORMATION[k][1];
+        EXPECT_FLOAT_EQ(body[12], 500.0f + forward) << k;
+        EXPECT_FLOAT_EQ(body[14], 200.0f - lateral) << k;
+    }
+}
+
+}  // namespace
