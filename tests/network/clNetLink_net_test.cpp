@@ -295,11 +295,14 @@ TEST_F(LinkedCabinets, ACabinetCutOffTheSegmentIsDroppedWithinTheTimeOutAndRelin
 TEST_F(LinkedCabinets, FourCabinetsLinkAllWaysMirrorAFieldAndChooseANewMasterWhenTheirsGoes) {
     MAKE_OR_SKIP(4);
     ASSERT_TRUE(Run([&] { return AllLinked(); }));
+    // The master the four settle on is the lowest pcb still naming itself, which depends on the
+    // order the links came up in (a pcb that links late follows the master the others chose).
+    int master = -1;
     ASSERT_TRUE(Run([&] {
-        for (int pcb = 0; pcb < 4; ++pcb) {
-            if (net(pcb).getMaster() != 0) {
-                return false;
-            }
+        master = net(0).getMaster();
+        if (master < 0 || master > 3 || net(master).getMaster() != master) return false;
+        for (int pcb = 1; pcb < 4; ++pcb) {
+            if (net(pcb).getMaster() != master) return false;
         }
         return true;
     }));
@@ -309,11 +312,36 @@ TEST_F(LinkedCabinets, FourCabinetsLinkAllWaysMirrorAFieldAndChooseANewMasterWhe
                net(3).getJoinAttractCar(2) == 42;
     }, 1500));
 
-    cabinets[0]->kill();
+    // The three that remain all named the one that went, so they take the lowest of themselves.
+    cabinets[static_cast<size_t>(master)]->kill();
+    int const next = master == 0 ? 1 : 0;
     ASSERT_TRUE(Run([&] { return AllLinked(); }));
     ASSERT_TRUE(Run([&] {
-        return net(1).getMaster() == 1 && net(2).getMaster() == 1 && net(3).getMaster() == 1;
+        for (int pcb = 0; pcb < 4; ++pcb) {
+            if (pcb != master && net(pcb).getMaster() != next) return false;
+        }
+        return true;
     }, 1500));
+}
+
+TEST_F(LinkedCabinets, ALowerPcbThatLinksLateFollowsTheMasterTheOthersChose) {
+    MAKE_OR_SKIP(4);
+    ASSERT_TRUE(lan->setConnected(0, false));
+    ASSERT_TRUE(Run([&] {
+        for (int pcb = 1; pcb < 4; ++pcb) {
+            if (net(pcb).getConnectFlag() != 0b1110 || net(pcb).getMaster() != 1) return false;
+        }
+        return true;
+    }));
+    ASSERT_TRUE(lan->setConnected(0, true));
+    ASSERT_TRUE(Run([&] { return AllLinked(); }));
+    ASSERT_TRUE(Run([&] {
+        for (int pcb = 0; pcb < 4; ++pcb) {
+            if (net(pcb).getMaster() != 1) return false;
+        }
+        return true;
+    }));
+    ASSERT_TRUE(Run([&] { return net(1).getConnectMaster(0) == 1; })) << "pcb 0 publishes the master it follows";
 }
 
 // ---- the store merge between two cabinets in one process ----
@@ -586,3 +614,4 @@ TEST_F(MergingCabinets, MergeMessagesGoToLinkedPeersOtherThanTheOwnAndArriveWith
 }
 
 }  // namespace
+
