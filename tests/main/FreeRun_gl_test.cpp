@@ -14,6 +14,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -86,6 +87,12 @@ TEST(FreeRun, AMalformedSwitchEndsTheStartWithOneLineAndStatusTwo) {
 }
 
 TEST(FreeRun, ARaceOnChicagoStartsLightsTheLampsAndEndsOnSigterm) {
+    // On Mesa's software renderer the race's warm-up alone takes minutes, longer than the whole
+    // suite may take on a two-core machine: this run is asked for by name.
+    if (std::getenv("GAME_LONG_TESTS") == nullptr) {
+        GTEST_SKIP() << "NOT RUN: a free-run race on the software renderer takes over ten minutes; "
+                        "set GAME_LONG_TESTS=1 to run it";
+    }
     std::string const sample = SampleTreeRoot();
     ASSERT_FALSE(sample.empty()) << "the sample tree could not be written";
     TempDir run;
