@@ -300,6 +300,8 @@ bool clSeqSeqLiveCameraDemoThread::DisplayStep(stDisplay& d) {
         if (net != nullptr) {
             net->setJoinAttractSync(false);
         }
+        // Alone now: a partner that has gone never lowers the flag its last record shows.
+        d.syncSeen = false;
     } else {
         int others = 0;
         for (int pcb = 0; pcb < clGame::PCB_COUNT; ++pcb) {
