@@ -98,6 +98,7 @@ TEST_F(GameOverPage, TheLinkSeesJoinState29NoPinAndTheDummyIdBeforeTheFirstFrame
 
 TEST_F(GameOverPage, TheGameOverPictureAndThenTheCreditPictureAreShown) {
     auto* const page = Fibers().Launch<clSeqGameOverThead>();
+    Frame(*page);  // the fade-in starts from covered
     int frames = 0;
     while (Fader()->getFade() != 1.0f && frames++ < 200) Frame(*page);
     Frame(*page);
@@ -123,14 +124,14 @@ TEST_F(GameOverPage, CutShortItStillLeavesThePlayFlagsOffAndTheGameOverImagesRel
     for (int i = 0; i < 10; ++i) Frame(*page);
     clImageResourceManager const* const images = clImageResourceManager::getInstance();
     EXPECT_GT(images->control(819).users, 0) << "shown while the page runs";
-    EXPECT_TRUE(net->isPlay(0));
+    EXPECT_TRUE(net->getOwnGameData().isPlay());
 
     page->Kill();  // the test switch
     Fibers().Run();
     Fibers().Run();
     EXPECT_EQ(0, Fibers().GetMember());
-    EXPECT_FALSE(net->isPlay(0));
-    EXPECT_FALSE(net->isSingle(0));
+    EXPECT_FALSE(net->getOwnGameData().isPlay());
+    EXPECT_FALSE(net->getOwnGameData().isSingle());
     for (int const id : GameOverGroup()) {
         EXPECT_EQ(0, images->control(id).users) << id;
         EXPECT_FALSE(images->isLive(id)) << id;

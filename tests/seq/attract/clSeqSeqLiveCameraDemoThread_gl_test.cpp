@@ -154,12 +154,13 @@ TEST_F(LiveCameraPage, ASingleCabinetShowsItForTenSecondsBetweenHalfSecondFadesA
             ++frames;
             clear += Fader()->getFade() == 1.0f ? 1 : 0;
             if (!page->IsKilled()) {
-                EXPECT_EQ(5, net->getJoinState(0));
+                EXPECT_EQ(5, net->getOwnGameData().getJoinState());
             }
         }
         ASSERT_TRUE(page->IsKilled());
-        EXPECT_NEAR(10 * c.rate, clear, 2) << c.rate;
-        EXPECT_NEAR(11 * c.rate, frames, 4) << c.rate;
+        // The half-second fade-in runs within the ten seconds; the fade-out follows them.
+        EXPECT_NEAR(9.5 * c.rate, clear, 2) << c.rate;
+        EXPECT_NEAR(10.5 * c.rate, frames, 3) << c.rate;
         EXPECT_EQ(SEQ_ID_NONE, clApplication::getInstance()->GetNextSeqId());
         EXPECT_TRUE(net->getJoinAttractStart(0));
         EXPECT_FALSE(m_fake->Streaming());
@@ -213,7 +214,7 @@ TEST_F(LiveCameraPage, ACameraThatNeverComesUpLeavesTheNoticeUpAndThePageRunsIts
     SavePicture("live_camera_notice.ppm");
     EXPECT_TRUE(PixelNear(AtLayout(shot, 100, 40), {255, 0, 255, 0}, 8)) << "the notice";
     int const frames = 60 + CameraRunToEnd(*page);
-    EXPECT_NEAR(660, frames, 4);
+    EXPECT_NEAR(630, frames, 3) << "ten seconds and the fade-out";
     EXPECT_EQ(SEQ_ID_NONE, clApplication::getInstance()->GetNextSeqId());
 }
 

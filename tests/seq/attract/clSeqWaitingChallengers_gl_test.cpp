@@ -96,6 +96,8 @@ TEST_F(WaitingChallengersPage, ACancelledRecruitmentStopsTheVoicesAtOnceClosesFa
     EXPECT_NEAR(31, rest, 2) << "0.5 s fade-out";
     EXPECT_EQ(SEQ_ID_TITLE, clApplication::getInstance()->GetNextSeqId());
     EXPECT_EQ(0, Count(119));
+    Fibers().Run();  // the ended screen is reaped
+    Fibers().Run();
     EXPECT_TRUE(clAtractGame::getInstance()->m_skip_movies) << "the next pass skips the camera page and replay";
     EXPECT_TRUE(clGame::getInstance()->m_background_merge);
 }
