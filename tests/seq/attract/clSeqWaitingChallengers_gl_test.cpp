@@ -11,6 +11,9 @@
 #include "zvSound2/common/zvSound2.h"
 
 #include "support/OfflineSoundFront.h"
+#include "system/clCoin.h"
+#include "system/clInputDevice.h"
+#include "system/clMenuInput.h"
 
 #include "AttractPageTest.h"
 
@@ -152,6 +155,43 @@ TEST_F(WaitingChallengersPage, TheRecruitmentIsOverWhenNoRecruiterIsLeftOrOneSti
         EndFibers();
         SetPeer(2, stPeer{}, false);
     }
+}
+
+// A helper fiber of the test: it presses the start button on frame 30 of its own.
+class clStartPresser : public clFiber {
+public:
+    void Run(void*) {
+        for (frames = 0; frames < 30; ++frames) Yield();
+        clInputDevice::getInstance()->setScriptedButtons(clInputDevice::DEVICE_IO_BOARD, clInputDevice::BUTTON_ACCEL);
+        Yield();
+    }
+    int frames = 0;
+};
+
+TEST_F(WaitingChallengersPage, APlayerJoiningWithCreditAndStartEndsTheScreenWith23ThroughTheFrameLoop) {
+    clAppSystem::getInstance()->setFrameControl(false);
+    clInputDevice::create();
+    clInputDevice::getInstance()->addDevice(clInputDevice::DEVICE_IO_BOARD);
+    new clMenuInput();
+    clMenuInput::getInstance()->setEnable(true);
+    clCoin* const coin = new clCoin();
+    coin->setCost(clCoin::COST_PLAY, 2);
+    coin->addCoin(0, 2);
+    clApplication::getInstance()->m_last_coin = 2;
+    clGame::getInstance()->m_scene = 7;  // set by the attract loop before the launch
+    auto* const presser = Fibers().Launch<clStartPresser>();
+    ASSERT_NE(nullptr, presser);
+
+    int const id = SeqWaitingChallengers();
+
+    EXPECT_EQ(SEQ_ID_START, id);
+    EXPECT_EQ(30, presser->frames) << "the screen showed until the start";
+    EXPECT_EQ(0, coin->getCoin(0)) << "the play's cost was taken";
+    EXPECT_TRUE(clAtractGame::getInstance()->m_skip_movies) << "the screen's end ran";
+    EXPECT_EQ(0, Fibers().GetMember());
+    clCoin::destroyInstance();
+    clMenuInput::destroyInstance();
+    clInputDevice::destroyInstance();
 }
 
 }  // namespace
