@@ -85,14 +85,14 @@ bool clMergeJudge::Slice() {
 }
 
 clMergeJudge::emOutcome clMergeJudge::Judge(tLists const& lists, int const own, uint32_t const party) {
-    Reset();
+    // Emptying the last plan's sets takes time too: it belongs to the first slice.
     m_yield_time = m_clock();
+    Reset();
     uint32_t const members = party & ((1u << CABINETS) - 1u);
-    if (!Collect(lists, members) || !DropPinDuplicates() || !JudgeNewest(members)) {
+    if (!Collect(lists, members) || !DropPinDuplicates() || !JudgeNewest(members) || !ApplyCapacities(own)) {
         Reset();
         return OUTCOME_ABORTED;
     }
-    ApplyCapacities(own);
     return m_work ? OUTCOME_PLAN : OUTCOME_NO_WORK;
 }
 
@@ -167,11 +167,12 @@ bool clMergeJudge::JudgeNewest(uint32_t const party) {
     return true;
 }
 
-void clMergeJudge::ApplyCapacities(int const own) {
+bool clMergeJudge::ApplyCapacities(int const own) {
     int const ownBit = (own >= 0 && own < CABINETS) ? Bit(own) : 0;
     int pins = 0;
     std::array<int, COURSES> nonPins{};
     for (auto& planned : m_trans) {
+        if (!Slice()) return false;
         bool const pin = planned.first.m_course == clSortId::COURSE_PIN;
         int& kept = pin ? pins : nonPins[static_cast<size_t>(planned.first.m_course)];
         stTrans& trans = planned.second;
@@ -188,6 +189,7 @@ void clMergeJudge::ApplyCapacities(int const own) {
             ++(pin ? m_counts.m_recv_pin : m_counts.m_recv_npl);
         }
     }
+    return true;
 }
 
 void clMergeJudge::LogDrop(stPinSortData const& keeper, stPinSortData const& dropped) const {

@@ -22,7 +22,7 @@
 // Every member runs it on the same lists and gets the same plan, so no plan is exchanged; only the
 // counters of what this cabinet sends and receives depend on the own index.
 //
-// Runs on the merge fiber. The loops cut themselves into time slices: between items the clock is
+// Runs on the merge fiber. Every loop cuts itself into time slices: between items the clock is
 // read, and once a slice has passed the yield callback runs (the fiber yields and runs its
 // per-frame checks there); when it returns false the judgement stops and leaves no plan.
 class clMergeJudge {
@@ -95,7 +95,7 @@ private:
     bool Collect(tLists const& lists, uint32_t party);
     bool DropPinDuplicates();
     bool JudgeNewest(uint32_t party);
-    void ApplyCapacities(int own);
+    bool ApplyCapacities(int own);
     void LogDrop(stPinSortData const& keeper, stPinSortData const& dropped) const;
 
     double const m_slice;  // s
