@@ -110,6 +110,8 @@ struct stNewestCase {
     clMergeJudge::emOutcome outcome;
 };
 
+void PrintTo(stNewestCase const& c, std::ostream* out) { *out << c.name; }
+
 class clMergeJudgeNewest : public testing::TestWithParam<stNewestCase> {};
 
 TEST_P(clMergeJudgeNewest, PlansTheNewestCopyFromItsHolderToTheMembersThatLackIt) {
@@ -188,6 +190,8 @@ struct stPinCase {
     clGhostId dropped;
 };
 
+void PrintTo(stPinCase const& c, std::ostream* out) { *out << c.name; }
+
 class clMergeJudgePin : public testing::TestWithParam<stPinCase> {};
 
 TEST_P(clMergeJudgePin, TheNewerOfTwoPlayersWithOnePinStaysAndTheOlderIsDroppedOnEveryMember) {
@@ -244,6 +248,8 @@ struct stCapacityCase {
     int players;
     int kept;
 };
+
+void PrintTo(stCapacityCase const& c, std::ostream* out) { *out << c.name; }
 
 class clMergeJudgeCapacity : public testing::TestWithParam<stCapacityCase> {};
 
