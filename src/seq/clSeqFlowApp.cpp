@@ -3,6 +3,8 @@
 #include "game/clGame.h"
 #include "seq/SeqFlowFunctions.h"
 #include "seq/attract/clSeqGameOverThead.h"
+#include "seq/clSeqFotaviShotThread.h"
+#include "seq/clSeqGameRuleSingleThread.h"
 #include "seq/clSeqStandby.h"
 #include "seq/system/SeqLaunch.h"
 #include "system/clApplication.h"
@@ -29,10 +31,24 @@ int SeqGameOverAfterPlay() {
     return id;
 }
 
+int SeqFlowPreRaceSingle() {
+    if (FotaviShotAllowed()) {
+        int const id = SeqFotaviShot();
+        if (id != SEQ_ID_NONE) {
+            return id;
+        }
+    }
+    return SeqGameRuleSingle();
+}
+
 int SeqFlowApp() {
     int const id = SeqGameOverAfterPlay();
     if (id != SEQ_ID_NONE) {
         return id;
     }
-    return RunFlowSequence<clSeqStandby>("standby");
+    int const standby = RunFlowSequence<clSeqStandby>("standby");
+    if (standby != SEQ_ID_START) {
+        return standby;
+    }
+    return SeqFlowPreRaceSingle();
 }
