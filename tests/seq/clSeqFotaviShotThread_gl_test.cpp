@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <set>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -193,6 +195,36 @@ TEST_F(FotaviShot, ThePhotoIsTheMiddleOfTheCameraPictureMirroredAndScaled) {
     // The quadrant borders meet in the middle: the region is centred on the picture.
     EXPECT_NE(dominant(at(57, 80)), dominant(at(63, 80)));
     EXPECT_NE(dominant(at(60, 76)), dominant(at(60, 84)));
+}
+
+TEST_F(FotaviShot, PictureTheLiveBarsFillTheQuadUnderTheFrame) {
+    StartCount("1");
+    MakeCamera(true);
+    CaptureFrame(40);
+    RunScreen(&SeqFotaviShot, BUDGET);
+    ASSERT_TRUE(HasPicture(40));
+    SavePicture(40, "fotavi_shot_count");
+    auto const black = [](stRGBA p) { return p.r < 8 && p.g < 8 && p.b < 8; };
+    // The quad spans x 367-993 and y 21-487 from the top; the sample animations lie over it from
+    // y 88 down, so the bars show clean in the strip above.
+    std::set<std::tuple<int, int, int>> colours;
+    int lit = 0;
+    int samples = 0;
+    for (int x = 372; x < 990; x += 8) {
+        for (int y = 30; y < 85; y += 25) {
+            stRGBA const p = At(40, x, y);
+            colours.insert({p.r / 32, p.g / 32, p.b / 32});
+            lit += black(p) ? 0 : 1;
+            ++samples;
+        }
+    }
+    EXPECT_GE(colours.size(), 5u) << "the bars' colours";
+    EXPECT_GT(lit, samples * 3 / 4);
+    for (int y = 30; y < 85; y += 10) {
+        EXPECT_TRUE(black(At(40, 360, y))) << "left of the quad, y " << y;
+        EXPECT_TRUE(black(At(40, 1000, y))) << "right of the quad, y " << y;
+    }
+    for (int x = 372; x < 990; x += 40) EXPECT_TRUE(black(At(40, x, 14))) << "above the quad, x " << x;
 }
 
 TEST_F(FotaviShot, ACameraFailingDuringTheCountInAutoLeavesTheNoDataPictureAndNoPhotoTaken) {

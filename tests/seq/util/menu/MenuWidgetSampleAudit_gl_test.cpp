@@ -33,6 +33,9 @@ TEST(MenuWidgetSampleAudit, EverySegmentThePlayersStartLiesInsideItsFile) {
         {106, 110, 60}, {105, 0, 0}, {99, 0, 0}, {99, 0, 30},
         // photo countdown
         {91, 0, 30}, {91, 30, 60},
+        // photo shot: shutter falling, rising, the frame leaving; the rule pages
+        {91, 90, 30}, {91, 120, 30}, {91, 150, 30}, {112, 0, 35}, {112, 35, 70}, {112, 105, 15}, {113, 0, 35},
+        {113, 35, 70}, {113, 105, 15}, {114, 0, 35}, {114, 35, 70}, {114, 105, 15},
     };
     for (stPlay const& p : plays) {
         int const frames = Read(p.anime).frames;
