@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -131,6 +133,39 @@ TEST_F(GameRuleSingle, TheOpponentsAreChosenWithTheirTrailsAndPhotos) {
         }
     }
     EXPECT_GT(opponents, 0) << "the default ghosts at least";
+}
+
+// An eleven-entry race (four cabinets and seven opponents): the screen ends only once every car's
+// files are loaded. Prints the frames from the screen's start until the queue was empty (the
+// loader runs on its own thread: the figure depends on the machine, so it is reported, not
+// asserted).
+TEST_F(GameRuleSingle, AnElevenEntryRaceEndsWithEveryCarLoaded) {
+    for (int pcb = 1; pcb < 4; ++pcb) {
+        stGamePlayer& cabinet = game()->m_entry[static_cast<std::size_t>(pcb)];
+        cabinet.m_player = 2 + pcb;
+        cabinet.m_car_id = 1 + 2 * pcb;
+    }
+    clFileCacheManager const* const cache = clFileCacheManager::getInstance();
+    int loadedAt = -1;
+    int queued = 0;
+    int loaded = 0;
+    watch = [&](int frame) {
+        queued = std::max(queued, cache->getLoadWaitCount());
+        loaded = std::max(loaded, cache->getLoadCount());
+        if (frame > 0 && loadedAt < 0 && cache->getLoadWaitCount() == 0) loadedAt = frame;
+    };
+    stRun const run = RunScreen(&SeqGameRuleSingle, 4000);
+    EXPECT_FALSE(run.overran);
+    int present = 0;
+    for (stGamePlayer const& entry : game()->m_entry) present += entry.m_player != 0 ? 1 : 0;
+    EXPECT_EQ(11, present);
+    EXPECT_GT(queued, 0) << "the cars' files were queued";
+    EXPECT_EQ(0, cache->getLoadWaitCount());
+    EXPECT_EQ(0, cache->getFailedCount());
+    ASSERT_GE(loadedAt, 0);
+    EXPECT_LE(loadedAt, run.frames);
+    std::printf("[BENCH] rule screen: %d files of 11 cars loaded %d frames after the screen's start\n",
+                loaded, loadedAt);
 }
 
 TEST_F(GameRuleSingle, KilledEarlyItStillFreesThePagePicturesAndLoadsThePhotos) {
