@@ -91,29 +91,39 @@ protected:
 };
 
 TEST_F(FotaviShot, FromFiveTheCountSpeaksEachSecondAndTheShutterFallsAfterFiveSeconds) {
+    struct stCase {
+        int rate;  // frames per second: a second of the count is this many frames
+    };
     StartCount("5");
     MakeCamera(true);
-    stRun const run = RunScreen(&SeqFotaviShot, BUDGET);
-    EXPECT_FALSE(run.overran);
-    EXPECT_EQ(0, run.id);
-    EXPECT_EQ((std::vector<int>{5, 5, 151, 152, 153, 15}), CountSounds());
-    std::vector<int> const five = OneshotFrames(5);
-    ASSERT_EQ(2u, five.size());
-    // One step per second of frame time: 60 frames apart; count 0 speaks nothing and the shutter
-    // follows in the next frame.
-    int const start = five[0];
-    EXPECT_EQ(start + 60, five[1]);
-    EXPECT_EQ((std::vector<int>{start + 120}), OneshotFrames(151));
-    EXPECT_EQ((std::vector<int>{start + 180}), OneshotFrames(152));
-    EXPECT_EQ((std::vector<int>{start + 240}), OneshotFrames(153));
-    EXPECT_EQ((std::vector<int>{start + 301}), OneshotFrames(15));
-    EXPECT_EQ((std::vector<int>{0}), OneshotFrames(148)) << "the first guide at the start";
-    EXPECT_EQ(1u, OneshotFrames(149).size());
-    EXPECT_EQ(1u, OneshotFrames(150).size());
-    EXPECT_TRUE(OneshotFrames(149)[0] < OneshotFrames(150)[0]);
-    EXPECT_EQ((std::vector<int>{13}), PublishedSequence("join"));
-    EXPECT_TRUE(game()->m_photo_taken);
-    EXPECT_TRUE(game()->m_attract) << "background updates allowed again";
+    for (stCase const c : {stCase{60}, stCase{30}}) {
+        clAppSystem::getInstance()->setFrameRate(c.rate);
+        sound.clear();
+        stRun const run = RunScreen(&SeqFotaviShot, BUDGET);
+        EXPECT_FALSE(run.overran);
+        EXPECT_EQ(0, run.id);
+        EXPECT_EQ((std::vector<int>{5, 5, 151, 152, 153, 15}), CountSounds()) << c.rate;
+        std::vector<int> const five = OneshotFrames(5);
+        ASSERT_EQ(2u, five.size());
+        // One step per second of frame time; count 0 speaks nothing and the shutter follows in the
+        // next frame.
+        int const start = five[0];
+        int const second = c.rate;
+        EXPECT_EQ(start + second, five[1]) << c.rate;
+        EXPECT_EQ((std::vector<int>{start + 2 * second}), OneshotFrames(151)) << c.rate;
+        EXPECT_EQ((std::vector<int>{start + 3 * second}), OneshotFrames(152)) << c.rate;
+        EXPECT_EQ((std::vector<int>{start + 4 * second}), OneshotFrames(153)) << c.rate;
+        EXPECT_EQ((std::vector<int>{start + 5 * second + 1}), OneshotFrames(15)) << c.rate;
+        EXPECT_EQ((std::vector<int>{0}), OneshotFrames(148)) << "the first guide at the start";
+        EXPECT_EQ(1u, OneshotFrames(149).size());
+        EXPECT_EQ(1u, OneshotFrames(150).size());
+        EXPECT_TRUE(OneshotFrames(149)[0] < OneshotFrames(150)[0]);
+        EXPECT_EQ((std::vector<int>{13}), PublishedSequence("join"));
+        EXPECT_TRUE(game()->m_photo_taken);
+        EXPECT_TRUE(game()->m_attract) << "background updates allowed again";
+        game()->m_photo_taken = false;
+    }
+    clAppSystem::getInstance()->setFrameRate(60);
 }
 
 TEST_F(FotaviShot, TheStartCountComesFromTheSheetClampedToNine) {
