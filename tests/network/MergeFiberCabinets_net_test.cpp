@@ -64,6 +64,13 @@ TEST_F(MergeFiberCabinets, FourCabinetsBootingTogetherAllTakePartAndShowMergeOkR
     ASSERT_TRUE(WaitAll(15, [](stView const& v) { return v.number("merging") == 1; })) << Views();
     EXPECT_TRUE(WaitAll(15, BootEnded(0, 15, "2222"))) << Views();
     EXPECT_TRUE(WaitAll(15, [](stView const& v) { return v.text("merge") == "27,27,27,27"; })) << Views();
+    // For the record, not a condition: how long a frame waited for the fiber's turns at most.
+    std::string holds;
+    for (auto const& cabinet : cabinets) {
+        holds += " " + cabinet->view().text("hold");
+    }
+    std::printf("[BENCH] longest merge-fiber turn of each cabinet while four decided their party, us:%s\n",
+                holds.c_str());
 }
 
 TEST_F(MergeFiberCabinets, ALinkedCabinetThatNeverJoinsTheBootMergeIsMergeNg) {

@@ -40,6 +40,7 @@
 //   battle=<0 none, 1 waiting for the lowest battle cabinet, 2 published, 3 merged>
 //   merge=<merge join state of pcb 0-3> step=<merge step> result=<merge result> party=<mask>
 //   disp=<merge screen state of pcb 0-3, one digit each> merging=<1 while a merge fiber runs>
+//   hold=<the longest frame share of the fiber slots while a merge fiber ran, microseconds>
 // and, once a battle's lists are merged, before that view, one line per opponent slot 0-6:
 //   slot N empty | slot N pcb=<chooser> db=<store> id=<type>-<serial>-<creator> level=<skill>
 //   car=<car> photo=<photo file>
@@ -110,6 +111,7 @@ struct stMerge {
     int result = 0;
     int party = 0;  // bit n: cabinet n takes part
     std::array<int, 4> disp{};
+    long holdUs = 0;  // the longest frame share the fiber slots took while a merge fiber ran, us
 };
 stMerge g_merge;
 
@@ -360,7 +362,7 @@ std::string View(clNet& net, clGame& game, clGhostManager& store) {
     std::snprintf(line, sizeof line,
                   "connect=%d master=%d found=%d state=%d,%d,%d,%d players=%d npl=%d sending=%d recv=%d,%d,%d "
                   "receiving=%d lists=%d listed=%d,%d,%d,%d pre=%d aft=%d search=%d battle=%d "
-                  "merge=%d,%d,%d,%d step=%d result=%d party=%d disp=%d%d%d%d merging=%d",
+                  "merge=%d,%d,%d,%d step=%d result=%d party=%d disp=%d%d%d%d merging=%d hold=%ld",
                   net.getConnectFlag(), net.getMaster(), net.getFoundCount(), net.getJoinState(0),
                   net.getJoinState(1), net.getJoinState(2), net.getJoinState(3),
                   static_cast<int>(store.getPinPlayerDataNoSortList().size()), npl, net.getSendTargetCount(),
@@ -369,7 +371,7 @@ std::string View(clNet& net, clGame& game, clGhostManager& store) {
                   net.GetTargetListRecvCount(3), pre, aft, g_search, g_battle.phase, net.getMergeJoinState(0),
                   net.getMergeJoinState(1), net.getMergeJoinState(2), net.getMergeJoinState(3), g_merge.step,
                   g_merge.result, g_merge.party, g_merge.disp[0], g_merge.disp[1], g_merge.disp[2], g_merge.disp[3],
-                  g_merge.fiber != nullptr ? 1 : 0);
+                  g_merge.fiber != nullptr ? 1 : 0, g_merge.holdUs);
     return line;
 }
 
@@ -449,7 +451,13 @@ int main(int argc, char** argv) {
             break;
         }
         net->update();
+        bool const merging = g_merge.fiber != nullptr;
+        auto const turns = std::chrono::steady_clock::now();
         fibers->Run();
+        if (merging) {
+            auto const held = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - turns);
+            g_merge.holdUs = std::max(g_merge.holdUs, static_cast<long>(held.count()));
+        }
         ObserveMerge();
         game->Update();
         BattleStep(*net, *game, *ghost);
