@@ -66,14 +66,8 @@ protected:
         EnsureSpriteShaders();
         new clGraphics();
 
-        glGenFramebuffersEXT(1, &m_fbo);
-        glGenRenderbuffersEXT(1, &m_colour);
-        glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, m_colour);
-        glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_RGBA8, WIDTH, HEIGHT);
-        glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, 0);
-        glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, m_fbo);
-        glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_RENDERBUFFER_EXT, m_colour);
-        ASSERT_EQ(glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE_EXT));
+        m_target = std::make_unique<clTestFrameBuffer>(WIDTH, HEIGHT);
+        ASSERT_TRUE(m_target->ok());
 
         // A boot merge after its party decision: two members, one cabinet out, one still checked.
         fiber.m_mode = M::MODE_BOOT;
@@ -85,9 +79,7 @@ protected:
         fiber.m_disp_time = 17998.0f;
     }
     void TearDown() override {
-        glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
-        glDeleteFramebuffersEXT(1, &m_fbo);
-        glDeleteRenderbuffersEXT(1, &m_colour);
+        m_target.reset();
         clGraphics::destroyInstance();
         clMatrixStack::destroyInstance();
         clRenderState::destroyInstance();
@@ -113,14 +105,7 @@ protected:
             *entered = layer->getCount();
         }
         layer->draw(WIDTH, HEIGHT, WIDTH, HEIGHT);
-        RgbaImage image;
-        image.width = WIDTH;
-        image.height = HEIGHT;
-        image.pixels.resize(static_cast<std::size_t>(WIDTH) * HEIGHT * 4);
-        glFinish();
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadBuffer(GL_COLOR_ATTACHMENT0_EXT);
-        glReadPixels(0, 0, WIDTH, HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
+        RgbaImage const image = m_target->Read();
         if (char const* const dir = std::getenv("GL_TEST_PICTURES")) {
             image.SavePPM(std::string(dir) + "/merge_screen_" + name + ".ppm");
         }
@@ -164,8 +149,7 @@ protected:
     M fiber;
     std::array<int, 2> m_saved{};
     std::unique_ptr<ScopedWorkingDirectory> m_cwd;
-    GLuint m_fbo = 0;
-    GLuint m_colour = 0;
+    std::unique_ptr<clTestFrameBuffer> m_target;
 };
 
 TEST_F(MergeScreenPicture, TitleRowsWarningAndTimeStandWhereTheScreenPutsThem) {
