@@ -3,6 +3,8 @@
 // pause after a failed attract merge, the time slices and the counts published while it sends.
 #include "seq/merge/MergeFiberFixture.h"
 
+#include "system/clInputDevice.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -150,12 +152,36 @@ TEST_F(MergeFiber, WhileABootMergeRunsTheBootFlagKeepsTheTestSwitchAway) {
     };
     ASSERT_TRUE(RunUntil([&] { return OwnMergeState() == M::JOIN_BOOT_PRE_DATA; }, 400));
     EXPECT_TRUE(clApplication::getInstance()->m_watch_block);
+    // The board's test switch held for 20 frames, watched by the frame loop's test-mode watcher.
+    clInputDevice::create();
+    clInputDevice* const input = clInputDevice::getInstance();
+    input->addDevice(clInputDevice::DEVICE_IO_BOARD);
+    input->setScriptedButtons(clInputDevice::DEVICE_IO_BOARD, clInputDevice::BUTTON_TEST);
+    onFrame = [&] {
+        input->update();
+        clApplication::getInstance()->SeqMoveTestMode();
+    };
+    for (int i = 0; i < 20; ++i) {
+        Frame();
+    }
+    onFrame = nullptr;
+    EXPECT_EQ(SEQ_ID_NONE, clApplication::getInstance()->GetNextSeqId()) << "no test mode during the merge";
+    EXPECT_FALSE(probe->done) << "still waiting for the partner";
+    input->setScriptedButtons(clInputDevice::DEVICE_IO_BOARD, 0);
     // The partner is switched off while the fiber waits for it: the party check ends the merge.
     Linked(1, false);
     ASSERT_TRUE(RunUntil([&] { return probe->done; }, 5));
     EXPECT_EQ(M::RESULT_PARTNER_LOST, probe->m_result);
     EXPECT_EQ(M::JOIN_IDLE, OwnMergeState());
     EXPECT_FALSE(clApplication::getInstance()->m_watch_block);
+    // Once the merge has ended, the same switch takes the cabinet to the test mode.
+    input->setScriptedButtons(clInputDevice::DEVICE_IO_BOARD, clInputDevice::BUTTON_TEST);
+    for (int i = 0; i < 6; ++i) {
+        input->update();
+        clApplication::getInstance()->SeqMoveTestMode();
+    }
+    EXPECT_EQ(SEQ_ID_TEST_MODE, clApplication::getInstance()->GetNextSeqId());
+    clInputDevice::destroyInstance();
 }
 
 // ---- the attract party ----
