@@ -278,7 +278,7 @@ void clSeqGhostMergeThread::CheckParty() {
         if (pcb == own || !m_party[static_cast<size_t>(pcb)]) {
             continue;
         }
-        if (!net->isAllow(pcb) || !net->isConnect(pcb)) {
+        if (!IsLinked(*net, pcb)) {
             m_result = RESULT_PARTNER_LOST;
             return;
         }

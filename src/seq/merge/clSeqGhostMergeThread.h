@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <string>
 
+class clNet;
+
 // The fiber that makes the player stores of linked cabinets hold the same players. It runs as a
 // boot merge (one merge while the cabinet boots, drawn on the boot's merge screen) or as an
 // attract merge (merge after merge between the attract pages, drawn nowhere, ended by the attract
@@ -195,6 +197,15 @@ protected:
     void WaitFrames(float frames);
     void DecideParty();
     void DecideParty_Attract();
+    // One poll of the boot party: true when every cabinet is settled or one has decided already.
+    bool PollParty(clNet const& net);
+    // Allowed and connected.
+    static bool IsLinked(clNet const& net, int pcb);
+    // Another linked cabinet waits at the attract party's first state.
+    bool AnyPartnerWaiting(clNet const& net) const;
+    // Publishes the attract party's first state and waits: true once a partner has decided, false
+    // when the maker-logo page asks to look for a waiting partner again.
+    bool WaitAtParty(clNet& net);
     clDateTime GetLastDate() const;
     int OwnPcb() const;
     bool InRange(int state) const;

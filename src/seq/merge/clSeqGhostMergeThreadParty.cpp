@@ -21,25 +21,7 @@ void clSeqGhostMergeThread::DecideParty() {
     m_party_wait = PARTY_POLLS;
     for (;;) {
         m_party_wait -= 1.0f;
-        if (m_party_wait <= 0.0f) {
-            break;
-        }
-        bool settled = true;
-        bool decided = false;
-        for (int pcb = 0; pcb < PCB_COUNT && !decided; ++pcb) {
-            auto const p = static_cast<size_t>(pcb);
-            if (!net->isAllow(pcb) || !net->isConnect(pcb)) {
-                m_party_disp[p] = DISP_NOT_MEMBER;
-            } else if (net->isMergeJoinState(pcb, JOIN_BOOT_PARTY)) {
-                m_party[p] = true;
-                m_party_disp[p] = DISP_MEMBER;
-            } else if (net->isMergeJoinState(pcb, JOIN_BOOT_DECIDED)) {
-                decided = true;  // some cabinet has decided already: stop at once
-            } else {
-                settled = false;
-            }
-        }
-        if (decided || settled) {
+        if (m_party_wait <= 0.0f || PollParty(*net)) {
             break;
         }
         Yield();
@@ -47,7 +29,7 @@ void clSeqGhostMergeThread::DecideParty() {
 
     for (int pcb = 0; pcb < PCB_COUNT; ++pcb) {
         auto const p = static_cast<size_t>(pcb);
-        m_party[p] = net->isAllow(pcb) && net->isConnect(pcb) &&
+        m_party[p] = IsLinked(*net, pcb) &&
                      (net->isMergeJoinState(pcb, JOIN_BOOT_PARTY) || net->isMergeJoinState(pcb, JOIN_BOOT_DECIDED));
         m_party_disp[p] = m_party[p] ? DISP_MEMBER : DISP_NOT_MEMBER;
     }
@@ -61,6 +43,24 @@ void clSeqGhostMergeThread::DecideParty() {
     }
 }
 
+bool clSeqGhostMergeThread::PollParty(clNet const& net) {
+    bool settled = true;
+    for (int pcb = 0; pcb < PCB_COUNT; ++pcb) {
+        auto const p = static_cast<size_t>(pcb);
+        if (!IsLinked(net, pcb)) {
+            m_party_disp[p] = DISP_NOT_MEMBER;
+        } else if (net.isMergeJoinState(pcb, JOIN_BOOT_PARTY)) {
+            m_party[p] = true;
+            m_party_disp[p] = DISP_MEMBER;
+        } else if (net.isMergeJoinState(pcb, JOIN_BOOT_DECIDED)) {
+            return true;  // some cabinet has decided already: stop at once
+        } else {
+            settled = false;
+        }
+    }
+    return settled;
+}
+
 void clSeqGhostMergeThread::DecideParty_Attract() {
     clNet* const net = clNet::getInstance();
     m_step = STEP_DECIDE_PARTY;
@@ -69,68 +69,77 @@ void clSeqGhostMergeThread::DecideParty_Attract() {
         m_result = RESULT_NO_PARTY;
         return;
     }
-    int const own = OwnPcb();
-    auto linked = [net](int pcb) { return net->isAllow(pcb) && net->isConnect(pcb); };
+    // A cabinet arriving first in its cycle (or after its maker-logo page) takes a partner that
+    // already waits and decides at once; otherwise it waits itself, and looks again whenever its
+    // attract loop shows the maker logo.
     for (;;) {
-        // A cabinet arriving first in its cycle (or after its maker-logo page) takes a partner
-        // that already waits and decides at once.
-        bool found = false;
-        if (m_is_first_attract) {
-            for (int pcb = 0; pcb < PCB_COUNT && !found; ++pcb) {
-                found = pcb != own && linked(pcb) && net->isMergeJoinState(pcb, JOIN_ATTRACT_PARTY);
-            }
-        }
+        bool const found = m_is_first_attract && AnyPartnerWaiting(*net);
         m_is_first_attract = false;
-        if (found) {
-            break;
-        }
-
-        net->setMergeJoinState(JOIN_ATTRACT_PARTY);
-        clGame const* const game = clGame::getInstance();
-        int remembered = game != nullptr ? game->m_scene : 0;
-        m_party_disp.fill(DISP_CHECKING);
-        bool decided = false;
-        while (!decided && !m_is_first_attract) {
-            for (int pcb = 0; pcb < PCB_COUNT; ++pcb) {
-                auto const p = static_cast<size_t>(pcb);
-                if (pcb == own) {
-                    m_party_disp[p] = DISP_MEMBER;
-                } else if (!linked(pcb)) {
-                    m_party_disp[p] = DISP_NOT_MEMBER;
-                } else if (net->isMergeJoinState(pcb, JOIN_ATTRACT_PARTY)) {
-                    m_party_disp[p] = DISP_MEMBER;
-                } else if (net->isMergeJoinState(pcb, JOIN_ATTRACT_DECIDED)) {
-                    m_party_disp[p] = DISP_MEMBER;
-                    decided = true;
-                }
-            }
-            if (decided) {
-                break;
-            }
-            int const scene = game != nullptr ? game->m_scene : 0;
-            if (scene != remembered) {
-                remembered = scene;
-                m_is_first_attract = scene == SCENE_MAKER_LOGO;
-            }
-            if (!m_is_first_attract) {
-                Yield();
-            }
-        }
-        if (decided) {
+        if (found || WaitAtParty(*net)) {
             break;
         }
     }
-
+    int const own = OwnPcb();
     for (int pcb = 0; pcb < PCB_COUNT; ++pcb) {
         auto const p = static_cast<size_t>(pcb);
-        m_party[p] = pcb == own || (linked(pcb) && (net->isMergeJoinState(pcb, JOIN_ATTRACT_PARTY) ||
-                                                    net->isMergeJoinState(pcb, JOIN_ATTRACT_DECIDED)));
+        m_party[p] = pcb == own || (IsLinked(*net, pcb) && (net->isMergeJoinState(pcb, JOIN_ATTRACT_PARTY) ||
+                                                            net->isMergeJoinState(pcb, JOIN_ATTRACT_DECIDED)));
         m_party_disp[p] = m_party[p] ? DISP_MEMBER : DISP_NOT_MEMBER;
     }
     net->setMergeJoinState(JOIN_ATTRACT_DECIDED);
     WaitFrames(SETTLE_FRAMES);
     if (PartyCount() < 2) {
         m_result = RESULT_NO_PARTY;
+    }
+}
+
+bool clSeqGhostMergeThread::IsLinked(clNet const& net, int const pcb) {
+    return net.isAllow(pcb) && net.isConnect(pcb);
+}
+
+bool clSeqGhostMergeThread::AnyPartnerWaiting(clNet const& net) const {
+    int const own = OwnPcb();
+    for (int pcb = 0; pcb < PCB_COUNT; ++pcb) {
+        if (pcb != own && IsLinked(net, pcb) && net.isMergeJoinState(pcb, JOIN_ATTRACT_PARTY)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool clSeqGhostMergeThread::WaitAtParty(clNet& net) {
+    net.setMergeJoinState(JOIN_ATTRACT_PARTY);
+    clGame const* const game = clGame::getInstance();
+    int remembered = game != nullptr ? game->m_scene : 0;
+    m_party_disp.fill(DISP_CHECKING);
+    int const own = OwnPcb();
+    for (;;) {
+        bool decided = false;
+        for (int pcb = 0; pcb < PCB_COUNT; ++pcb) {
+            auto const p = static_cast<size_t>(pcb);
+            if (pcb == own) {
+                m_party_disp[p] = DISP_MEMBER;
+            } else if (!IsLinked(net, pcb)) {
+                m_party_disp[p] = DISP_NOT_MEMBER;
+            } else if (net.isMergeJoinState(pcb, JOIN_ATTRACT_PARTY)) {
+                m_party_disp[p] = DISP_MEMBER;
+            } else if (net.isMergeJoinState(pcb, JOIN_ATTRACT_DECIDED)) {
+                m_party_disp[p] = DISP_MEMBER;
+                decided = true;
+            }
+        }
+        if (decided) {
+            return true;
+        }
+        int const scene = game != nullptr ? game->m_scene : 0;
+        if (scene != remembered) {
+            remembered = scene;
+            m_is_first_attract = scene == SCENE_MAKER_LOGO;
+        }
+        if (m_is_first_attract) {
+            return false;
+        }
+        Yield();
     }
 }
 
