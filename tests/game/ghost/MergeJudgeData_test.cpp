@@ -242,8 +242,9 @@ TEST(MergeJudgeData, RecordsThatDifferOnlyBelowTheSecondOrBefore2010GiveIdentica
     EXPECT_EQ(images[0], images[2]);
 }
 
-// The checked-in images were written by this build's writer and checked field by field against
-// the table of the stream; any change of the layout shows here.
+// The checked-in images were written by this build's writer (GAME_WRITE_GOLDEN=DIR writes them
+// into DIR) and checked field by field against the table of the stream; any change of the layout
+// shows here.
 TEST(MergeJudgeData, SummariesOfAPinAndANonPinPlayerMatchTheirGoldenImages) {
     stGhostPinPlayerData pin = PinRecord(clGhostId(clGhostId::TYPE_PPL, 123456, 7654321),
                                          clDateTime(2031, 5, 17, 8, 9, 10, 0, 0), {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, -1, 5});
