@@ -154,4 +154,42 @@ TEST_F(MergeLinkGroup, TheBaseIsTheLowestMemberAndWithoutPlayersTheLowestMembers
     EXPECT_EQ(0, net->getMergeBasePcbId()) << "no member: base 0";
 }
 
+TEST_F(MergeLinkGroup, ACabinetOfAnotherLinkGroupThanTheBaseEmptiesItsStoreBeforeTheMergeGoesOn) {
+    struct stCase {
+        char const* name;
+        uint32_t ownGroup;
+        bool emptied;
+    };
+    for (stCase const c : {stCase{"same group as the base", 555, false}, stCase{"another group", 111, true}}) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        stGhostPinPlayerData player;
+        player.m_header.m_id = clGhostId(clGhostId::TYPE_PPL, 8, 77);
+        store->Save(player);
+        net->setLinkGroupId(c.ownGroup);
+        Partner(1, M::JOIN_BOOT_GROUP_CLEARED, 555);
+        struct clProbe : clSeqGhostMergeThread {
+            void Run(void*) {
+                m_party = {true, true, false, false};
+                clNet::getInstance()->setMergeBasePcbId(1);
+                ClearGhostData();
+                done = true;
+                while (true) {
+                    Yield();
+                }
+            }
+            bool done = false;
+        };
+        auto* const probe = Launch<clProbe>(M::MODE_BOOT);
+        ASSERT_TRUE(RunUntil([&] { return probe->done; }, 200));
+        EXPECT_EQ(M::STEP_CLEAR_GHOST, probe->m_step);
+        EXPECT_EQ(M::RESULT_NONE, probe->m_result);
+        EXPECT_EQ(M::JOIN_BOOT_GROUP_CLEARED, OwnMergeState());
+        EXPECT_EQ(61, frames) << "the partner shows 33 already: 60 frames of settle, then on";
+        EXPECT_EQ(c.emptied ? 0 : 1, store->playerCount());
+        EXPECT_EQ(c.emptied ? 0 : 1, net->GetTargetListSize()) << "the own list follows the store";
+    }
+}
+
 }  // namespace
