@@ -205,6 +205,8 @@ clSeqCarSelectThread::~clSeqCarSelectThread() {
 }
 
 int clSeqCarSelectThread::GetCursor() const { return m_pimpl->m_cursor; }
+int clSeqCarSelectThread::GetCarId() const { return m_pimpl->m_car_id; }
+int clSeqCarSelectThread::GetCount() const { return m_count->getCount(); }
 int clSeqCarSelectThread::GetColorPosition() const { return m_pimpl->m_color_position; }
 int clSeqCarSelectThread::GetTransmission() const { return m_pimpl->m_transmission; }
 clSpriteAnime* clSeqCarSelectThread::GetPalette() const { return &m_pimpl->m_palette; }
@@ -250,11 +252,14 @@ void clSeqCarSelectThread::Draw() {
         m_guide->Draw();
         m_count->Draw();
     }
-    for (int k = 0; k < POSITION_COUNT; ++k) {
-        p.m_swatch[static_cast<std::size_t>(k)].setZ(CarColorId[k] == p.m_color_id ? Z_CURRENT : Z_OTHER);
-    }
+    // The palette places the swatches (and gives them its depth); each then draws at its own.
     p.m_palette.draw();
     p.m_gearbox.draw();
+    for (int k = 0; k < POSITION_COUNT; ++k) {
+        clSpriteAnime& swatch = p.m_swatch[static_cast<std::size_t>(k)];
+        swatch.setZ(CarColorId[k] == p.m_color_id ? Z_CURRENT : Z_OTHER);
+        swatch.draw();
+    }
 }
 
 void clSeqCarSelectThread::SetPinInit() {

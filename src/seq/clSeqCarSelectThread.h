@@ -59,11 +59,15 @@ public:
 
     // What the screen shows, for its owner's tests.
     int GetCursor() const;
+    int GetCarId() const;
+    int GetCount() const;
     int GetColorPosition() const;
     int GetTransmission() const;
     int GetDrawDelay() const { return m_draw_delay; }
     clCarLogo* GetLogo() const { return m_logo.get(); }
     clSpriteAnime* GetPalette() const;
+    clOperationManual* GetGuide() const { return m_guide.get(); }
+    clTimeCount* GetCountdown() const { return m_count.get(); }
 
 private:
     struct stPimpl;

@@ -70,7 +70,7 @@ public:
 };
 
 class ScreenHarness : public GLTest {
-protected:
+public:
     using Script = std::function<stScreenInput(int frame)>;
     using Watch = std::function<void(int frame)>;
 
@@ -87,7 +87,14 @@ protected:
         GLTest::SetUp();
         std::string const root = SampleTreeRoot();
         ASSERT_FALSE(root.empty()) << "the sample tree could not be written";
+        ::unlink(m_run.file("data").c_str());  // a table of cases sets the harness up again
         ASSERT_EQ(0, ::symlink((root + "/data").c_str(), m_run.file("data").c_str()));
+        script = nullptr;
+        watch = nullptr;
+        m_capture_frames.clear();
+        m_pictures.clear();
+        m_joy_held.clear();
+        m_backend.sticks.clear();
         m_cwd = std::make_unique<ScopedWorkingDirectory>(m_run.path());
         CreateSaveDirectories();
         m_screen = {SCREEN_W, SCREEN_H};

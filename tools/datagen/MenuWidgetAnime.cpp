@@ -133,8 +133,8 @@ Elements Gearbox(int frame) {
     int const alpha = frame < 20 ? Ramp(frame, 0, 20) : 256;
     float const atScale = 1.0f - 0.5f * mt;
     float const mtScale = 0.5f + 0.5f * mt;
-    Elements out{Put(mt < 0.5f ? 1118 : 1120, 960.0f, 600.0f - 64.0f * atScale, atScale, alpha),
-                 Put(mt < 0.5f ? 1121 : 1119, 1120.0f, 600.0f - 64.0f * mtScale, mtScale, alpha)};
+    Elements out{Put(mt < 0.5f ? 1118 : 1120, 40.0f, 280.0f - 64.0f * atScale, atScale, alpha),
+                 Put(mt < 0.5f ? 1121 : 1119, 200.0f, 280.0f - 64.0f * mtScale, mtScale, alpha)};
     if (frame >= 180) {
         int const flash = static_cast<int>(200.0f * (1.0f - Through(frame, frame >= 210 ? 210 : 180, 30)));
         out[frame >= 210 ? 1 : 0].add = {flash, flash, flash, 0};
