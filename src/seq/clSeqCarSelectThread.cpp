@@ -11,6 +11,7 @@
 #include "network/clNet.h"
 #include "seq/system/SeqCountdown.h"
 #include "seq/system/SeqLaunch.h"
+#include "seq/system/SeqMenuInput.h"
 #include "seq/system/SeqOwnEntry.h"
 #include "seq/system/SeqParamSheet.h"
 #include "seq/system/stSeqScreenLog.h"
@@ -22,9 +23,7 @@
 #include "system/clAppSystem.h"
 #include "system/clApplication.h"
 #include "system/clGraphics.h"
-#include "system/clInputDevice.h"
 #include "system/clLampPack.h"
-#include "system/clMenuInput.h"
 
 #include <algorithm>
 #include <array>
@@ -66,7 +65,7 @@ constexpr int VOICE_COLOR = 131;
 constexpr int VOICE_DECIDED = 197;
 
 nsAudio::emOneshotType Shot(int id) { return static_cast<nsAudio::emOneshotType>(id); }
-void Play(int id) { nsAudio::SNDOneshotPlay(Shot(id)); }
+void Play(int id) { SeqPlayOneshot(id); }
 
 clGame& Game() { return *clGame::getInstance(); }
 
@@ -80,21 +79,6 @@ bool StoredPinPlayer() {
     return store != nullptr && store->has(SeqOwnPin(Game()));
 }
 
-bool AccelPressed() {
-    clInputDevice const* const input = clInputDevice::getInstance();
-    return input != nullptr && input->getTrigger(clInputDevice::BUTTON_ACCEL, clInputDevice::DEVICE_ALL);
-}
-bool ViewChangeHeld() {
-    clInputDevice const* const input = clInputDevice::getInstance();
-    return input != nullptr && input->getButton(clInputDevice::BUTTON_VIEW_CHANGE, clInputDevice::DEVICE_ALL);
-}
-int CursorStep() {
-    clMenuInput const* const menu = clMenuInput::getInstance();
-    return menu != nullptr ? menu->getMoveCursor() : 0;
-}
-void EnableMenuInput(bool on) {
-    if (clMenuInput* const menu = clMenuInput::getInstance()) menu->setEnable(on);
-}
 clFader* Fader() {
     clGraphics const* const graphics = clGraphics::getInstance();
     return graphics != nullptr ? graphics->getFader() : nullptr;
@@ -383,8 +367,8 @@ void clSeqCarSelectThread::ChooseCar() {
         StepSeqCountdown(m_seconds, count, *m_count);
         bool decided = false;
         if (m_guide->CheckInput() && FaderAtRest()) {
-            int const step = CursorStep();
-            if (count < 0 || AccelPressed()) {
+            int const step = SeqCursorStep();
+            if (count < 0 || SeqAccelPressed()) {
                 decided = true;
             } else if (p.m_cursor < POSITION_COUNT - 1 && step == 1) {
                 p.m_cursor += 1;
@@ -468,10 +452,10 @@ void clSeqCarSelectThread::ChooseColorAndTransmission() {
     bool swatchBusy = false;
     bool gearboxBusy = false;
     for (;;) {
-        if (!swatchBusy && (AccelPressed() || count < 0)) break;
+        if (!swatchBusy && (SeqAccelPressed() || count < 0)) break;
         StepSeqCountdown(m_seconds, count, *m_count);
-        if (!swatchBusy) p.m_color_position += CursorStep();
-        int const wanted = ViewChangeHeld() ? MT : AT;
+        if (!swatchBusy) p.m_color_position += SeqCursorStep();
+        int const wanted = SeqViewChangeHeld() ? MT : AT;
         p.m_color_position = ClampPosition(p.m_color_position);
         clSpriteAnime& atPosition = p.m_swatch[static_cast<std::size_t>(p.m_color_position)];
         if (swatchBusy && atPosition.isBound()) {
@@ -495,7 +479,7 @@ void clSeqCarSelectThread::ChooseColorAndTransmission() {
         Yield();
     }
     nsAudio::SNDOneshotStop(Shot(VOICE_COLOR));
-    EnableMenuInput(false);
+    SeqEnableMenuInput(false);
     m_logo->Decide();
     DecideColor();
     DecideTransmission();
@@ -514,7 +498,7 @@ void clSeqCarSelectThread::Run(void*) {
     game.m_car_choice_open = true;
     game.m_attract = false;
     m_draw_delay = game.m_pin_entered && !m_color_only ? PIN_DRAW_DELAY : 0;
-    EnableMenuInput(false);
+    SeqEnableMenuInput(false);
     if (game.m_use_pin) SetPinInit();
     if (!m_color_only) {
         if (PinPlayerOrEntered()) {
@@ -539,7 +523,7 @@ void clSeqCarSelectThread::Run(void*) {
     if (game.m_use_pin) {
         for (int i = 0; i < PIN_INPUT_WAIT; ++i) Yield();
     }
-    EnableMenuInput(true);
+    SeqEnableMenuInput(true);
     if (!m_color_only) ChooseCar();
     SetJoinState(10);
     p.m_lamp->m_view_on = true;

@@ -265,6 +265,84 @@ Elements ProfileCounter(int frame) {
     return out;
 }
 
+// Stage select. The city picture 902 (512 x 256) at the top centre: it comes in over 0-59, then
+// drifts slowly (60-119).
+Elements CityImage(int frame) {
+    float const drift = frame < 60 ? 0.0f : 6.0f * std::sin(PI2 * static_cast<float>(frame - 60) / 60.0f);
+    return {Put(902, 424.0f + drift, 60.0f, 1.0f, frame < 60 ? Ramp(frame, 0, 60) : 256)};
+}
+
+// A white veil over the city picture: it wipes the picture over 0-10 (a tile change) and flashes
+// over 20-39 (the decision).
+Elements CityImageMask(int frame) {
+    int alpha = 0;
+    if (frame < 11) alpha = 200 - static_cast<int>(200.0f * Through(frame, 0, 11));
+    if (frame >= 20) alpha = 256 - Ramp(frame, 20, 20);
+    stAnmElement e = Put(899, 424.0f, 60.0f, 0.5f, alpha);
+    e.add = {255, 255, 255, 0};
+    return {e};
+}
+
+// The city's silhouette 1232, large and faint over the picture: in over 0-59, still, and a flicker over 110-131
+// (the tile changes play ten frames of it either way).
+Elements CityBg(int frame) {
+    int alpha = frame < 60 ? Ramp(frame, 0, 60) : 256;
+    if (frame >= 110) alpha = 96 + static_cast<int>(160.0f * std::fabs(std::cos(PI2 * static_cast<float>(frame - 110) / 22.0f)));
+    stAnmElement e = Put(1232, 168.0f, 20.0f, 2.0f, alpha * 100 / 256);
+    e.mul[0] = e.mul[1] = e.mul[2] = 160;
+    return {e};
+}
+
+// The city's name under the picture: 415 the current name comes in over 0-60; over 121-130 the
+// previous name 802 leaves upwards as 415 comes in from below.
+Elements CityName(int frame) {
+    if (frame < 61) return {Put(415, 424.0f, 340.0f, 1.0f, Ramp(frame, 0, 61))};
+    if (frame >= 121) {
+        float const t = Through(frame, 121, 10);
+        return {Put(802, 424.0f, 340.0f - 40.0f * t, 1.0f, 256 - static_cast<int>(256.0f * t)),
+                Put(415, 424.0f, 340.0f + 40.0f * (1.0f - t), 1.0f, static_cast<int>(256.0f * t))};
+    }
+    return {Put(415, 424.0f, 340.0f)};
+}
+
+// The tile strip: the four tiles' places 77-80 and a bar under the current one. In over 0-59 on
+// tile 1; the move from tile t to t+1 runs over 92 + 20 t to 104 + 20 t.
+float StripPlace(int frame) {
+    if (frame < 60) return 1.0f;
+    float place = 0.0f;
+    for (int t = 0; t < 3; ++t) {
+        int const s = 92 + 20 * t;
+        if (frame >= s) place = static_cast<float>(t) + std::min(1.0f, Through(frame, s, 13));
+    }
+    return place;
+}
+
+Elements CityStrip(int frame) {
+    int const alpha = frame < 60 ? Ramp(frame, 0, 60) : 256;
+    Elements out;
+    stAnmElement bar = Put(2, 230.0f + 260.0f * StripPlace(frame), 690.0f, 1.0f, alpha);
+    bar.a = 168.0f / 1360.0f;
+    bar.d = 16.0f / 768.0f;
+    bar.add = {255, 160, 0, 0};
+    out.push_back(bar);
+    for (int t = 0; t < 4; ++t) out.push_back(Put(77 + t, 250.0f + 260.0f * static_cast<float>(t), 520.0f, 1.0f, alpha));
+    return out;
+}
+
+// A tile: the pick of the strip over the select, deselect and decide segments of stage select
+// (select 60-75, loop 75-194, deselect 195-210, the others' decide 221-234, the chosen one's
+// 245-284), drawn with the pick's pictures and timing stretched to them.
+Elements CityTile(int frame) {
+    int pick = frame;
+    if (frame >= 60 && frame < 76) pick = 60 + (frame - 60) * 15 / 16;
+    if (frame >= 195 && frame < 211) pick = 195 + (frame - 195) * 15 / 16;
+    if (frame >= 211 && frame < 221) pick = 210;
+    if (frame >= 221 && frame < 235) pick = 215 + (frame - 221) * 20 / 14;
+    if (frame >= 235 && frame < 245) pick = 234;
+    if (frame >= 245) pick = 235 + std::min(39, frame - 245);
+    return Pick(pick, 978, 977, 1.0f, 0.0f);
+}
+
 struct stSample {
     int frames;
     FrameFunction frame;
@@ -290,6 +368,12 @@ std::map<int, stSample> const SAMPLES = {
     {109, {402, ProfileCounter}},
     {41, {275, Swatch}},
     {94, {240, Gearbox}},
+    {51, {120, CityImage}},
+    {52, {40, CityImageMask}},
+    {49, {132, CityBg}},
+    {54, {131, CityName}},
+    {48, {165, CityStrip}},
+    {55, {285, CityTile}},
 };
 
 // The profile window's sample before a player is loaded: ten months (row "Profile Window
