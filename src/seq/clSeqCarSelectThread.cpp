@@ -194,6 +194,7 @@ int clSeqCarSelectThread::GetCount() const { return m_count->getCount(); }
 int clSeqCarSelectThread::GetColorPosition() const { return m_pimpl->m_color_position; }
 int clSeqCarSelectThread::GetTransmission() const { return m_pimpl->m_transmission; }
 clSpriteAnime* clSeqCarSelectThread::GetPalette() const { return &m_pimpl->m_palette; }
+clLampPack const* clSeqCarSelectThread::GetLamp() const { return m_pimpl->m_lamp.get(); }
 
 bool clSeqCarSelectThread::PinPlayerOrEntered() const {
     return Game().m_use_pin || Game().m_pin_entered;

@@ -5,6 +5,7 @@
 #include <memory>
 
 class clCarLogo;
+class clLampPack;
 class clOperationManual;
 class clSpriteAnime;
 class clTimeCount;
@@ -66,6 +67,7 @@ public:
     int GetDrawDelay() const { return m_draw_delay; }
     clCarLogo* GetLogo() const { return m_logo.get(); }
     clSpriteAnime* GetPalette() const;
+    clLampPack const* GetLamp() const;
     clOperationManual* GetGuide() const { return m_guide.get(); }
     clTimeCount* GetCountdown() const { return m_count.get(); }
 

@@ -12,6 +12,7 @@
 #include "seq/util/menu/car_select/clCarLogo.h"
 #include "seq/util/menu/common/clOperationManual.h"
 #include "seq/util/menu/common/clTimeCount.h"
+#include "system/clLampPack.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,8 @@ struct stTrace {
     std::vector<int> cursor;
     std::vector<int> drawDelay;
     int carId = 0;  // the screen's car at its last frame
+    std::vector<bool> decidedLamp;  // the menu pattern's second switch
+    std::vector<bool> pinLamp;      // its third switch, the PIN invitation
 };
 
 // One wheel step (a turn held for one frame) at each of the frames, the pedal at `pedal`, all
@@ -75,6 +78,8 @@ public:
             m_trace.cursor.push_back(screen->GetCursor());
             m_trace.count.push_back(screen->GetCount());
             m_trace.carId = screen->GetCarId();
+            m_trace.decidedLamp.push_back(screen->GetLamp()->m_view_on);
+            m_trace.pinLamp.push_back(screen->GetLamp()->m_pin_key_on);
             m_trace.drawDelay.push_back(screen->GetDrawDelay());
             if (m_extra) m_extra(frame);
         };
@@ -151,6 +156,13 @@ TEST_F(CarSelectScreen, WithoutInputCarThreeColourOneAndATAreTakenWhenTheCountsR
     EXPECT_EQ(colourDecided, First(197));
     EXPECT_EQ((std::vector<int>{120, 3, 126, 131, 3, 197, 22}), Voices());
     EXPECT_EQ((std::vector<int>{9, 10}), PublishedSequence("join")) << "9, then 10 once the car is decided";
+    // The decided lamp lights with the car's decision; the PIN invitation stays lit without a PIN.
+    auto const lit = std::find(m_trace.decidedLamp.begin(), m_trace.decidedLamp.end(), true);
+    ASSERT_NE(m_trace.decidedLamp.end(), lit);
+    int const litFrame = static_cast<int>(lit - m_trace.decidedLamp.begin()) - 1;
+    EXPECT_GT(litFrame, carDecided) << "after the car's decision";
+    EXPECT_LT(litFrame, colourOpen + 1);
+    EXPECT_TRUE(std::all_of(m_trace.pinLamp.begin(), m_trace.pinLamp.end(), [](bool on) { return on; }));
     std::vector<std::pair<int, int>> const joins = Published("join");
     EXPECT_GE(joins.size(), static_cast<std::size_t>(run.frames - 2)) << "republished every frame";
     EXPECT_EQ(SEQ_ID_NONE, run.id);
@@ -188,6 +200,8 @@ TEST_F(CarSelectScreen, TableOfChoices) {
              EXPECT_EQ(o, t.First(120)) << "the voice at once";
              EXPECT_EQ(7, ownEntry().m_car_id);
              EXPECT_EQ(5, static_cast<int>(clGame::GetStGamePlayerColor(&ownEntry())));
+             EXPECT_TRUE(std::none_of(t.m_trace.pinLamp.begin(), t.m_trace.pinLamp.end(), [](bool on) { return on; }))
+                 << "no PIN invitation for a PIN player";
          }},
         {"steps beyond position 0 are silent",
          nullptr,
