@@ -193,6 +193,31 @@ public:
     // The colour at layer pixel (x, y), y downward.
     stRGBA At(int frame, int x, int y) { return m_pictures[frame].at(x, LAYER_H - 1 - y); }
 
+    // Samples (every 4th pixel both ways) of frame's picture inside [x0, x1) x [y0, y1) that are
+    // not near black.
+    int LitSamples(int frame, int x0 = 0, int y0 = 0, int x1 = LAYER_W, int y1 = LAYER_H) {
+        int n = 0;
+        for (int y = y0; y < y1; y += 4) {
+            for (int x = x0; x < x1; x += 4) {
+                stRGBA const p = At(frame, x, y);
+                n += p.r + p.g + p.b > 60 ? 1 : 0;
+            }
+        }
+        return n;
+    }
+
+    // The live screen of class T, null when none lives.
+    template <typename T>
+    static T* LiveScreen() {
+        for (int i = 0; i < clFiberManager::SLOT_COUNT; ++i) {
+            stFiberSlot& slot = fibers().Slot(i);
+            if (slot.isAlive()) {
+                if (T* const screen = dynamic_cast<T*>(slot.object)) return screen;
+            }
+        }
+        return nullptr;
+    }
+
     // Published values of one field, with the frame they were published in.
     std::vector<std::pair<int, int>> Published(std::string const& field) const {
         std::vector<std::pair<int, int>> out;

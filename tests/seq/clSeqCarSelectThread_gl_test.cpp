@@ -28,16 +28,7 @@ constexpr int SECOND = 60;          // frames of one countdown step at 60 fps
 constexpr int BUDGET = 4000;
 constexpr std::array<char, 12> PIN{1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 1, 2};
 
-// The screen in the slot after the harness's own, while it lives.
-clSeqCarSelectThread* Screen() {
-    for (int i = 0; i < clFiberManager::SLOT_COUNT; ++i) {
-        stFiberSlot& slot = clApplication::getInstance()->m_fibers.Slot(i);
-        if (slot.isAlive()) {
-            if (auto* const screen = dynamic_cast<clSeqCarSelectThread*>(slot.object)) return screen;
-        }
-    }
-    return nullptr;
-}
+clSeqCarSelectThread* Screen() { return ScreenHarness::LiveScreen<clSeqCarSelectThread>(); }
 
 // A frame-by-frame account of one run.
 struct stTrace {
@@ -305,16 +296,7 @@ TEST_F(CarSelectScreen, APinEnteredInThisVisitShowsTheWidgetsFromThe50thFrame) {
     Run(120);
     ASSERT_TRUE(HasPicture(48));
     ASSERT_TRUE(HasPicture(49));
-    auto lit = [this](int frame) {
-        int n = 0;
-        for (int y = 0; y < LAYER_H; y += 4) {
-            for (int x = 0; x < LAYER_W; x += 4) {
-                stRGBA const p = At(frame, x, y);
-                n += p.r + p.g + p.b > 60 ? 1 : 0;
-            }
-        }
-        return n;
-    };
+    auto lit = [this](int frame) { return LitSamples(frame); };
     EXPECT_EQ(0, lit(48)) << "frame 49 (the 49th) shows nothing yet";
     EXPECT_GT(lit(49), 200) << "the 50th frame shows the widgets";
 }
@@ -341,16 +323,7 @@ TEST_F(CarSelectScreen, WhileThePinOverlayIsOpenTheWidgetsNeitherDrawNorAdvance)
     }
     EXPECT_NE(guideFrames[static_cast<std::size_t>(TO)], guideFrames[static_cast<std::size_t>(TO + 5)]) << "moves again";
     // The logo's place (top left): drawn before and after, not while the overlay is open.
-    auto logoLit = [this](int frame) {
-        int n = 0;
-        for (int y = 10; y < 120; y += 4) {
-            for (int x = 10; x < 500; x += 4) {
-                stRGBA const p = At(frame, x, y);
-                n += p.r + p.g + p.b > 60 ? 1 : 0;
-            }
-        }
-        return n;
-    };
+    auto logoLit = [this](int frame) { return LitSamples(frame, 10, 10, 500, 120); };
     EXPECT_GT(logoLit(FROM - 2), 100);
     EXPECT_EQ(0, logoLit(FROM + 10));
     EXPECT_GT(logoLit(TO + 2), 100);

@@ -15,15 +15,7 @@ namespace {
 constexpr int SECOND = 60;
 constexpr int BUDGET = 2000;
 
-clSeqStageSelectThread* Screen() {
-    for (int i = 0; i < clFiberManager::SLOT_COUNT; ++i) {
-        stFiberSlot& slot = clApplication::getInstance()->m_fibers.Slot(i);
-        if (slot.isAlive()) {
-            if (auto* const screen = dynamic_cast<clSeqStageSelectThread*>(slot.object)) return screen;
-        }
-    }
-    return nullptr;
-}
+clSeqStageSelectThread* Screen() { return ScreenHarness::LiveScreen<clSeqStageSelectThread>(); }
 
 class StageSelectScreen : public ScreenHarness {
 public:
@@ -140,16 +132,7 @@ TEST_F(StageSelectScreen, WhileThePinOverlayIsOpenNothingIsDrawnAndTheTilesStand
         EXPECT_EQ(tileFrames[static_cast<std::size_t>(FROM)], tileFrames[static_cast<std::size_t>(f)]) << f;
     }
     EXPECT_NE(tileFrames[static_cast<std::size_t>(TO)], tileFrames[static_cast<std::size_t>(TO + 5)]);
-    auto lit = [this](int frame) {
-        int n = 0;
-        for (int y = 0; y < LAYER_H; y += 4) {
-            for (int x = 0; x < LAYER_W; x += 4) {
-                stRGBA const p = At(frame, x, y);
-                n += p.r + p.g + p.b > 60 ? 1 : 0;
-            }
-        }
-        return n;
-    };
+    auto lit = [this](int frame) { return LitSamples(frame); };
     EXPECT_GT(lit(FROM - 2), 1000);
     EXPECT_EQ(0, lit(FROM + 10)) << "nothing of the screen";
     EXPECT_GT(lit(TO + 2), 1000);
@@ -163,14 +146,7 @@ TEST_F(StageSelectScreen, PictureOfTheChoice) {
     ASSERT_TRUE(HasPicture(FRAME));
     SavePicture(FRAME, "stage_select_choice");
     // The picture of Chicago's tile sits over the city picture's place.
-    int lit = 0;
-    for (int y = 60; y < 316; y += 4) {
-        for (int x = 424; x < 936; x += 4) {
-            stRGBA const p = At(FRAME, x, y);
-            lit += p.r + p.g + p.b > 60 ? 1 : 0;
-        }
-    }
-    EXPECT_GT(lit, 4000) << "the city picture is drawn";
+    EXPECT_GT(LitSamples(FRAME, 424, 60, 936, 316), 4000) << "the city picture is drawn";
 }
 
 }  // namespace
