@@ -2,6 +2,7 @@
 
 #include "game/clGame.h"
 #include "seq/SeqFlowFunctions.h"
+#include "seq/SeqSelectMenu.h"
 #include "seq/attract/clSeqGameOverThead.h"
 #include "seq/clSeqFotaviShotThread.h"
 #include "seq/clSeqGameRuleSingleThread.h"
@@ -42,13 +43,15 @@ int SeqFlowPreRaceSingle() {
 }
 
 int SeqFlowApp() {
-    int const id = SeqGameOverAfterPlay();
-    if (id != SEQ_ID_NONE) {
-        return id;
+    int const gameOver = SeqGameOverAfterPlay();
+    if (gameOver != SEQ_ID_NONE) {
+        return gameOver;
     }
-    int const standby = RunFlowSequence<clSeqStandby>("standby");
-    if (standby != SEQ_ID_START) {
-        return standby;
-    }
+    int const id = RunFlowSequence<clSeqStandby>("standby");
+    if (id != SEQ_ID_START) return id;
+    // A paid play: a fresh play state, then the entry menus, the photo and the rules.
+    if (clGame* const game = clGame::getInstance()) game->ClearAll(enGameMode_Single, enGameCourseId_None);
+    int const menus = SeqSelectMenu();
+    if (menus != SEQ_ID_NONE) return menus;
     return SeqFlowPreRaceSingle();
 }

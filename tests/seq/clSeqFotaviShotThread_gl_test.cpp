@@ -60,14 +60,7 @@ protected:
         if (value != nullptr) sheet += std::string("FotaviShot,,") + value + "\r\n";
         OverrideSampleFile("data/csv/adjust_2d/menu_param.csv", sheet + "<<end_menu_param>>\r\n");
     }
-    static clSeqFotaviShotThread* Screen() {
-        for (int i = 0; i < clFiberManager::SLOT_COUNT; ++i) {
-            stFiberSlot& slot = fibers().Slot(i);
-            if (!slot.isAlive()) continue;
-            if (auto* const shot = dynamic_cast<clSeqFotaviShotThread*>(slot.object)) return shot;
-        }
-        return nullptr;
-    }
+    static clSeqFotaviShotThread* Screen() { return LiveScreen<clSeqFotaviShotThread>(); }
     // The one-shots of the count and the shutter, in order.
     std::vector<int> CountSounds() const {
         std::vector<int> out;

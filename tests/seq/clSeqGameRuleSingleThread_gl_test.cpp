@@ -26,24 +26,7 @@ protected:
         own.m_car_id = 1;
         game()->m_course = enGameCourseId_Chicago;
     }
-    static clSeqGameRuleSingleThread* Screen() {
-        for (int i = 0; i < clFiberManager::SLOT_COUNT; ++i) {
-            stFiberSlot& slot = fibers().Slot(i);
-            if (!slot.isAlive()) continue;
-            if (auto* const rule = dynamic_cast<clSeqGameRuleSingleThread*>(slot.object)) return rule;
-        }
-        return nullptr;
-    }
-    // Whether anything but black shows in a frame's picture.
-    bool Drawn(int frame) {
-        for (int y = 0; y < LAYER_H; y += 8) {
-            for (int x = 0; x < LAYER_W; x += 8) {
-                stRGBA const p = At(frame, x, y);
-                if (p.r > 8 || p.g > 8 || p.b > 8) return true;
-            }
-        }
-        return false;
-    }
+    static clSeqGameRuleSingleThread* Screen() { return LiveScreen<clSeqGameRuleSingleThread>(); }
 };
 
 TEST_F(GameRuleSingle, APinPlayerHearsPageThreeAndAPlayerWithoutPinPageTwo) {
@@ -109,8 +92,8 @@ TEST_F(GameRuleSingle, WithLoadsPendingItEndsWhenTheQueueIsEmptyWithoutDrawingAP
     EXPECT_GT(run.frames, RELEASE);
     SavePicture(200, "rule_single_page1");
     SavePicture(RELEASE - 20, "rule_single_after_pages");
-    EXPECT_TRUE(Drawn(200)) << "page 1";
-    EXPECT_FALSE(Drawn(RELEASE - 20)) << "no page while the loading ends";
+    EXPECT_GT(LitSamples(200), 0) << "page 1";
+    EXPECT_EQ(0, LitSamples(RELEASE - 20)) << "no page while the loading ends";
 }
 
 TEST_F(GameRuleSingle, TheOpponentsAreChosenWithTheirTrailsAndPhotos) {
