@@ -212,8 +212,9 @@ Elements Fotavi(int frame) {
     float scale = 2.0f;
     if (frame >= 30 && frame < 90) scale += 0.5f * (1.0f - Through(frame, 30, 60));
     float const half = 64.0f * scale;
-    int const alpha = frame < 30 ? Ramp(frame, 0, 30) : (frame >= 150 ? 256 - Ramp(frame, 150, 30) : 256);
-    Elements out{Put(206, 168.0f, 128.0f, 1.0f, alpha), Put(440, 680.0f - half, 384.0f - half, scale, alpha)};
+    int const leaving = frame >= 150 ? 256 - Ramp(frame, 150, 30) : 256;
+    int const alpha = frame < 30 ? Ramp(frame, 0, 30) : leaving;
+    Elements out{Put(206, 168.0f, 128.0f, 1.0f, alpha), Put(440, 680.0f - half, 384.0f - half, scale, leaving)};
     if (frame >= 90 && frame < 150) {
         float const closed = frame < 120 ? Through(frame, 90, 30) : 1.0f - Through(frame, 120, 30);
         out.push_back(Put(247, 168.0f, -512.0f + 640.0f * closed));
