@@ -20,7 +20,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -44,6 +46,32 @@ bool Prepare(benchmark::State& state) {
     }();
     if (!ready) state.SkipWithError("no sample tree or no OpenGL window (run under xvfb-run)");
     return ready;
+}
+
+// BENCH_RACE_STEPS=1: each traced step's time, measured with glFinish between the steps.
+std::map<std::string, double> g_steps;
+std::string g_step = "start";
+std::chrono::steady_clock::time_point g_stepStart;
+std::map<std::string, std::pair<double, double>> g_stats;  // fragments, primitives
+GLuint g_queries[2] = {0, 0};
+void TimeStep(char const* step) {
+    glFinish();
+    if (g_queries[0] == 0) glGenQueries(2, g_queries);
+    else {
+        glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
+        glEndQuery(GL_PRIMITIVES_SUBMITTED_ARB);
+        GLuint64 f = 0, pr = 0;
+        glGetQueryObjectui64v(g_queries[0], GL_QUERY_RESULT, &f);
+        glGetQueryObjectui64v(g_queries[1], GL_QUERY_RESULT, &pr);
+        g_stats[g_step].first += f;
+        g_stats[g_step].second += pr;
+    }
+    glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, g_queries[0]);
+    glBeginQuery(GL_PRIMITIVES_SUBMITTED_ARB, g_queries[1]);
+    auto const now = std::chrono::steady_clock::now();
+    g_steps[g_step] += std::chrono::duration<double, std::milli>(now - g_stepStart).count();
+    g_step = step;
+    g_stepStart = now;
 }
 
 // Entries 1 to 3 follow the own car in a line, each `gap` units further back along its heading.
@@ -93,6 +121,8 @@ void BM_RaceSceneFrame(benchmark::State& state) {
             state.SkipWithError("the race engine refused the race");
             return;
         }
+        bool const steps = std::getenv("BENCH_RACE_STEPS") != nullptr;
+        if (steps) clRaceScene::sm_trace = &TimeStep;
         for (auto _ : state) {
             frames.clear();
             for (int frame = 0; frame < count; ++frame) {
@@ -101,13 +131,18 @@ void BM_RaceSceneFrame(benchmark::State& state) {
                 FeedFollowers(scene);
                 glViewport(0, 0, WINDOW_W, WINDOW_H);
                 glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+                g_step = "start";
+                g_stepStart = std::chrono::steady_clock::now();
                 scene.Draw();
+                if (steps) TimeStep("swap");
                 SDL_GL_SwapBuffers();
                 glFinish();
                 frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
             }
         }
     }
+    clRaceScene::sm_trace = nullptr;
+    for (auto const& [step, ms] : g_steps) std::printf("step %-28s %10.1f ms %14.0f frags %12.0f prims\n", step.c_str(), ms, g_stats[step].first, g_stats[step].second);
     std::sort(frames.begin(), frames.end());
     state.counters["cars"] = cars;
     state.counters["frames"] = static_cast<double>(frames.size());
