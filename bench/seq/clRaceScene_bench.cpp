@@ -48,30 +48,43 @@ bool Prepare(benchmark::State& state) {
     return ready;
 }
 
-// BENCH_RACE_STEPS=1: each traced step's time, measured with glFinish between the steps.
-std::map<std::string, double> g_steps;
-std::string g_step = "start";
-std::chrono::steady_clock::time_point g_stepStart;
-std::map<std::string, std::pair<double, double>> g_stats;  // fragments, primitives
-GLuint g_queries[2] = {0, 0};
-void TimeStep(char const* step) {
+// BENCH_RACE_STEPS=1 also prints, per drawing step of the scene (from one traced step to the
+// next), the wall time and the fragments shaded, summed over the frames: glFinish ends each step,
+// so the steps add up to more than the frames take without it.
+struct stStepCost {
+    double ms = 0.0;
+    GLuint64 fragments = 0;
+};
+std::map<std::string, stStepCost> g_step_costs;
+std::string g_step;
+std::chrono::steady_clock::time_point g_step_start;
+GLuint g_fragment_query = 0;
+
+void EndStep() {
     glFinish();
-    if (g_queries[0] == 0) glGenQueries(2, g_queries);
-    else {
-        glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
-        glEndQuery(GL_PRIMITIVES_SUBMITTED_ARB);
-        GLuint64 f = 0, pr = 0;
-        glGetQueryObjectui64v(g_queries[0], GL_QUERY_RESULT, &f);
-        glGetQueryObjectui64v(g_queries[1], GL_QUERY_RESULT, &pr);
-        g_stats[g_step].first += f;
-        g_stats[g_step].second += pr;
-    }
-    glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, g_queries[0]);
-    glBeginQuery(GL_PRIMITIVES_SUBMITTED_ARB, g_queries[1]);
-    auto const now = std::chrono::steady_clock::now();
-    g_steps[g_step] += std::chrono::duration<double, std::milli>(now - g_stepStart).count();
+    if (g_step.empty()) return;
+    glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
+    GLuint64 fragments = 0;
+    glGetQueryObjectui64v(g_fragment_query, GL_QUERY_RESULT, &fragments);
+    stStepCost& cost = g_step_costs[g_step];
+    cost.ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - g_step_start).count();
+    cost.fragments += fragments;
+    g_step.clear();
+}
+
+void BeginStep(char const* step) {
+    EndStep();
+    if (g_fragment_query == 0) glGenQueries(1, &g_fragment_query);
     g_step = step;
-    g_stepStart = now;
+    glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, g_fragment_query);
+    g_step_start = std::chrono::steady_clock::now();
+}
+
+void PrintStepCosts(int frames) {
+    for (auto const& [step, cost] : g_step_costs) {
+        std::printf("step %-26s %9.2f ms/frame %12.0f fragments/frame\n", step.c_str(), cost.ms / frames,
+                    static_cast<double>(cost.fragments) / frames);
+    }
 }
 
 // Entries 1 to 3 follow the own car in a line, each `gap` units further back along its heading.
@@ -121,8 +134,7 @@ void BM_RaceSceneFrame(benchmark::State& state) {
             state.SkipWithError("the race engine refused the race");
             return;
         }
-        bool const steps = std::getenv("BENCH_RACE_STEPS") != nullptr;
-        if (steps) clRaceScene::sm_trace = &TimeStep;
+        bool const steps = std::getenv("BENCH_RACE_STEPS") != nullptr && GLEW_ARB_pipeline_statistics_query;
         for (auto _ : state) {
             frames.clear();
             for (int frame = 0; frame < count; ++frame) {
@@ -131,18 +143,22 @@ void BM_RaceSceneFrame(benchmark::State& state) {
                 FeedFollowers(scene);
                 glViewport(0, 0, WINDOW_W, WINDOW_H);
                 glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-                g_step = "start";
-                g_stepStart = std::chrono::steady_clock::now();
+                if (steps) {
+                    clRaceScene::sm_trace = &BeginStep;
+                    BeginStep("Draw");
+                }
                 scene.Draw();
-                if (steps) TimeStep("swap");
+                if (steps) {
+                    EndStep();
+                    clRaceScene::sm_trace = nullptr;
+                }
                 SDL_GL_SwapBuffers();
                 glFinish();
                 frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
             }
         }
     }
-    clRaceScene::sm_trace = nullptr;
-    for (auto const& [step, ms] : g_steps) std::printf("step %-28s %10.1f ms %14.0f frags %12.0f prims\n", step.c_str(), ms, g_stats[step].first, g_stats[step].second);
+    if (!g_step_costs.empty()) PrintStepCosts(count);
     std::sort(frames.begin(), frames.end());
     state.counters["cars"] = cars;
     state.counters["frames"] = static_cast<double>(frames.size());
