@@ -90,16 +90,23 @@ clSeqNitroInfoToPinRegisterThread::clGetNitroBG::clGetNitroBG(int const car) {
     int const column = std::clamp(car, 1, 8) - 1;
     for (int i = 0; i < 4; ++i) {
         int const replacement = img_rep_chg_id[i][column];
-        if (images != nullptr) images->load(replacement);
+        m_loaded[static_cast<std::size_t>(i)] = replacement;
         m_anime->setImageReplace(img_rep_base_id[i], replacement);
     }
+    m_loaded[4] = EXTRA_IMAGES[0];
+    m_loaded[5] = EXTRA_IMAGES[1];
     if (images != nullptr) {
-        for (int const id : EXTRA_IMAGES) images->load(id);
+        for (int const id : m_loaded) images->load(id);
     }
     m_anime->loadSprite();
 }
 
-clSeqNitroInfoToPinRegisterThread::clGetNitroBG::~clGetNitroBG() { m_anime->freeSprite(); }
+clSeqNitroInfoToPinRegisterThread::clGetNitroBG::~clGetNitroBG() {
+    m_anime->freeSprite();
+    if (clImageResourceManager* const images = clImageResourceManager::getInstance()) {
+        for (int const id : m_loaded) images->free(id, false);
+    }
+}
 
 void clSeqNitroInfoToPinRegisterThread::clGetNitroBG::Decide() { m_anime->setAnime(ANM_HIDE, 0, 0, 1); }
 void clSeqNitroInfoToPinRegisterThread::clGetNitroBG::Update() { m_anime->update(); }

@@ -38,6 +38,9 @@ public:
         void Decide() override;
         void Update() override;
         void Draw() override;
+
+    private:
+        std::array<int, 6> m_loaded{};  // the car's four pictures and the two title pictures
     };
 
     // The closing explosion (file 78), hidden until Decide plays it once.
