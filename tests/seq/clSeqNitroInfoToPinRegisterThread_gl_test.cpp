@@ -180,6 +180,47 @@ TEST_P(NitroInfoCases, RunsTheOfferAndTheRegistrationByTheAnswer) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, NitroInfoCases, ::testing::ValuesIn(NITRO_CASES));
 
+// A fiber that only holds its slot.
+class clSlotHolder : public clFiber {
+public:
+    void Draw() override {}
+    void Run(void*) {
+        for (;;) Yield();
+    }
+};
+
+TEST_F(NitroInfo, WithoutASlotForTheRegistrationAYesEndsWithoutIt) {
+    // Two slots are left: the screen and its PIN offer; the registration finds none.
+    std::string log;
+    testing::internal::CaptureStdout();
+    script = [this](int frame) {
+        stScreenInput in;
+        in.viewChange = frame >= 5 && frame <= 7;
+        in.pedal = OfferFrame() >= 0 && frame == OfferFrame() + 40;
+        return in;
+    };
+    game()->m_continue = true;
+    stRun const run = RunScreen(
+        [] {
+            int free = 0;
+            for (int i = 0; i < clFiberManager::SLOT_COUNT; ++i) free += fibers().Slot(i).isAlive() ? 0 : 1;
+            for (int i = 0; i < free - 2; ++i) fibers().Launch<clSlotHolder>()->Suspend();
+            clFiber* const screen = CreateNitroInfoToPinRegister();
+            EXPECT_NE(nullptr, screen);
+            screen->Suspend();
+            screen->Resume();
+            fibers().SetDraw(screen);
+            return app()->Exec(screen);
+        },
+        BUDGET);
+    log = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(run.overran);
+    EXPECT_NE(std::string::npos, log.find("[SEQ] no free fiber slot for pin register")) << log;
+    EXPECT_EQ(1, game()->m_pin_yn) << "the offer ran and was answered yes";
+    EXPECT_FALSE(game()->m_pin_registered);
+    EXPECT_TRUE(OneshotFrames(VOICE_GOT_NITRO).empty()) << "no explosion";
+}
+
 TEST_F(NitroInfo, CuesSoundInRisingFrameOrderAndOneNotAboveTheLastSoundedNever) {
     // Cues are taken by frame, not by their place in the row: the 10 sounds before the 20; the
     // second 100 is not above the 100 just sounded, and the zeros are not above the start.
