@@ -93,7 +93,8 @@ std::vector<nsBoot::nsRun::stLogger> RecordBootRun(int course, std::string* erro
     }
     clCourseRoad road;
     if (!road.Load(course, error)) return records;
-    auto const count = static_cast<int>(std::lround(road.length() / BOOT_RUN_RECORD_SPACING));
+    double const spacing = road.course().source.lineStep * 1000.0 * BOOT_RUN_RECORD_SPACING;  // mm
+    auto const count = static_cast<int>(std::lround(road.length() / spacing));
     double const step = road.length() / count;
     bool const night = MAP_CITIES[course - 1].night;
     records.reserve(static_cast<std::size_t>(count));
