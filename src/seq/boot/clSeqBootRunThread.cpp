@@ -148,17 +148,20 @@ void clSeqBootRunThread::Run(void*) {
     for (int frame = 1; frame < COMPLETED_FRAMES; ++frame) Yield();
 }
 
+bool clSeqBootRunThread::StartFollowingCourse() {
+    if (!m_run_finished) return false;
+    m_run_finished = false;
+    if (m_next_course >= DONE) return false;
+    clDrawStateKeeper const keep;
+    m_course_fiber = CreateSeqRaceRunBootThread(m_next_course);
+    SetSeqRaceRunBootDrawFont(m_course_fiber, m_show_text);
+    FreeStageKey();
+    LoadNextStage();
+    return true;
+}
+
 void clSeqBootRunThread::Draw() {
-    if (m_run_finished) {
-        m_run_finished = false;
-        if (m_next_course < DONE) {
-            clDrawStateKeeper const keep;
-            m_course_fiber = CreateSeqRaceRunBootThread(m_next_course);
-            SetSeqRaceRunBootDrawFont(m_course_fiber, m_show_text);
-            FreeStageKey();
-            LoadNextStage();
-        }
-    }
+    StartFollowingCourse();
     if (m_course_fiber != nullptr) {
         m_course_fiber->Draw();
         return;

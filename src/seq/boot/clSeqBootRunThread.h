@@ -23,7 +23,13 @@ public:
     ~clSeqBootRunThread() override;
 
     void Run(void* argument);
+    // Starts the following course in the frame after one ended, then draws the current course
+    // fiber, or "COMPLETED!" when none is left.
     void Draw() override;
+    // The first part of Draw: builds the following course fiber when a course ended in this
+    // frame's turn, leaving the frame's bound frame buffer, viewport, render state and matrices
+    // as they were; true when it built one.
+    bool StartFollowingCourse();
 
     // Lets the fiber and its current course fiber run again.
     void Start();
