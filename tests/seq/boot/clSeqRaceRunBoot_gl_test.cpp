@@ -2,12 +2,19 @@
 // with its turning views, keeps everything black but its loading texts, shows the dots and the
 // percentage by its frame counter, and copes with missing, empty, short and impossible files; the
 // boot-run fiber runs the four courses in order, records the course it reached, goes on from there
-// after a boot cut short, pauses while it is stopped and shows "COMPLETED!" for ten frames.
+// after a boot cut short, pauses while it is stopped and shows "COMPLETED!" for ten frames. The
+// object warm-up steps each model of its list through its 75 views and restores the material mask.
 // GL_TEST_PICTURES=DIR keeps a picture of the loading screen.
+#include "seq/boot/clSeqBootObjs.h"
 #include "seq/boot/clSeqBootRunThread.h"
 #include "seq/boot/clSeqRaceRunBoot.h"
 
 #include "common/MathUtil.h"
+#include "draw/DrawSwitches.h"
+#include "draw/clDrawMotion.h"
+#include "draw/clDrawObject.h"
+#include "seq/boot/BootObjsList.h"
+#include "support/CourseTreeFiles.h"
 #include "common/SpriteFontData.h"
 #include "common/clImageResourceManager.h"
 #include "common/clSpriteManager.h"
@@ -155,6 +162,16 @@ protected:
         }
         return count;
     }
+    static int CountWhite(RgbaImage const& shot) {
+        int count = 0;
+        for (int y = 0; y < shot.height; ++y) {
+            for (int x = 0; x < shot.width; ++x) {
+                stRGBA const p = shot.at(x, y);
+                count += p.r > 200 && p.g > 200 && p.b > 200 ? 1 : 0;
+            }
+        }
+        return count;
+    }
     static int RedPixels(RgbaImage const& shot, int x0, int x1, int y0, int y1) {
         int count = 0;
         for (int y = std::max(0, y0); y <= std::min(shot.height - 1, y1); ++y) {
@@ -290,7 +307,9 @@ TEST_F(BootRun, FileCases) {
         while (!course.IsKilled() && turns < 100) {
             Frame(course, false);
             ++turns;
-            if (c.records == 0) EXPECT_TRUE(course.GetPercentFont().getString().empty()) << c.name << ": no percentage";
+            if (c.records == 0) {
+                EXPECT_TRUE(course.GetPercentFont().getString().empty()) << c.name << ": no percentage";
+            }
         }
         EXPECT_EQ(course.GetCounter(), c.frames) << c.name;
         EXPECT_EQ(turns, c.frames + 1) << c.name << ": the fiber ends in the turn after its last frame";
@@ -352,7 +371,9 @@ TEST_F(BootRun, TheBootRunPlaysTheFourCoursesInOrderThenShowsCompletedForTenFram
             std::string const narrow(text.begin(), text.end());
             if (log.percents.empty() || log.percents.back() != narrow) log.percents.push_back(narrow);
         }
-        if (shot.width > 0 && course != nullptr) EXPECT_EQ(Uncovered(shot), 0) << "frame " << log.frames;
+        if (shot.width > 0 && course != nullptr) {
+            EXPECT_EQ(Uncovered(shot), 0) << "frame " << log.frames;
+        }
     }
     EXPECT_TRUE(run->IsKilled());
     EXPECT_EQ(log.courses, (std::vector<int>{1, 2, 3, 4}));
@@ -479,6 +500,118 @@ TEST_F(BootRun, BuildingTheNextCourseInsideTheDrawLeavesTheDrawStateAsItWas) {
         checked = true;
     }
     EXPECT_TRUE(checked);
+}
+
+}  // namespace
+
+namespace {
+
+// The object warm-up over the sample tree's models, from a late row of the list on.
+class BootObjs : public BootRun {
+protected:
+    void SetUp() override {
+        BootRun::SetUp();
+        for (char const* step : {"boot_objs", "models", "models_animated", "vehicle_models", "vehicle_traffic"}) {
+            ASSERT_TRUE(nsCourseTree::RunStep(m_dir.path(), step)) << step;
+        }
+        m_saved_first = clSeqBootObjs::sm_first_row;
+    }
+    void TearDown() override {
+        clSeqBootObjs::sm_first_row = m_saved_first;
+        BootRun::TearDown();
+    }
+    int m_saved_first = 0;
+};
+
+TEST_F(BootObjs, RowsWithoutMotionTake76FramesAndTheProgressCountsToTheListsTotal) {
+    clSeqBootObjs::sm_first_row = 216;
+    std::uint32_t const saved = SetMaterialMask(0xFFFFFFF0u);
+    testing::internal::CaptureStdout();
+    clSeqBootObjs* const objs = Fibers().Launch<clSeqBootObjs>();
+    ASSERT_NE(objs, nullptr);
+    std::vector<int> rowFrames;
+    int frames = 0;
+    int row = -1;
+    std::string lastProgress;
+    bool masked = true;
+    while (!objs->IsKilled() && frames < 400) {
+        RgbaImage const shot = Frame(*objs, frames % 40 == 1);
+        ++frames;
+        if (objs->IsKilled()) break;
+        if (objs->GetObjectIndex() != row) {
+            row = objs->GetObjectIndex();
+            rowFrames.push_back(0);
+        }
+        ++rowFrames.back();
+        if (objs->GetViewCount() > 0) masked = masked && GetMaterialMask() == nsBoot::nsObj::VIEW_MATERIAL_MASK;
+        std::wstring const progress = objs->GetProgressFont().getString();
+        lastProgress.assign(progress.begin(), progress.end());
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%d / 16425", objs->GetViewCount() + row * 75);
+        EXPECT_EQ(lastProgress, expected) << "frame " << frames;
+        if (shot.width > 0) {
+            EXPECT_EQ(Uncovered(shot), CountWhite(shot)) << "only the white lines show over black, frame " << frames;
+            if (frames == 42 && std::getenv("GL_TEST_PICTURES")) {
+                shot.SavePPM(std::string(std::getenv("GL_TEST_PICTURES")) + "/boot_objs.ppm");
+            }
+        }
+    }
+    std::string const out = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(objs->IsKilled());
+    EXPECT_EQ(rowFrames, (std::vector<int>{76, 76, 76}));
+    EXPECT_EQ(lastProgress, "16425 / 16425");
+    EXPECT_TRUE(masked) << "the views draw with bits 10 to 12 masked";
+    EXPECT_EQ(GetMaterialMask(), 0xFFFFFFF0u) << "the saved mask is back after the pass";
+    EXPECT_EQ(out.find("refused"), std::string::npos) << out;
+    SetMaterialMask(saved);
+}
+
+TEST_F(BootObjs, EveryModelAndMotionOfTheListLoadsWithoutAnErrorLine) {
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    int loaded = 0;
+    int motions = 0;
+    for (nsBoot::nsObj::stObj const& row : nsBoot::nsObj::OBJS_LIST) {
+        clDrawObject object(row.model, true, false, true, static_cast<enCourseId>(0));
+        loaded += object.isLoaded() ? 1 : 0;
+        if (row.motion != nullptr) {
+            std::unique_ptr<clDrawMotion> const motion(object.createMotion(row.motion, 0.0f, 0.0f));
+            motions += motion != nullptr && motion->isLoaded() ? 1 : 0;
+        }
+    }
+    std::string const out = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    EXPECT_EQ(loaded, nsBoot::nsObj::OBJS_COUNT);
+    EXPECT_EQ(motions, 11);
+    EXPECT_EQ(out.find("refused"), std::string::npos) << out.substr(0, 2000);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BootObjs, ARowWithAMotionPlaysItThroughAtEachOfItsViews) {
+    constexpr int ROW = 101;  // the menu smoke, interval 6
+    ASSERT_NE(nsBoot::nsObj::OBJS_LIST[ROW].motion, nullptr);
+    clSeqBootObjs::sm_first_row = ROW;
+    clSeqBootObjs* const objs = Fibers().Launch<clSeqBootObjs>();
+    int frames = 0;
+    int steps = -1;
+    while (!objs->IsKilled() && (frames == 0 || objs->GetObjectIndex() == ROW) && frames < 5000) {
+        Frame(*objs, false);
+        ++frames;
+        if (steps < 0 && objs->GetMotion() != nullptr) {
+            clDrawMotion const& motion = *objs->GetMotion();
+            ASSERT_GT(motion.getEndFrame(), motion.getStartFrame()) << "the motion has frames to play";
+            steps = static_cast<int>(std::ceil((motion.getEndFrame() - motion.getStartFrame()) / 6.0f));
+        }
+    }
+    ASSERT_GT(steps, 0);
+    EXPECT_EQ(objs->GetObjectIndex(), ROW + 1);
+    // The load frame, then per view the frames the motion needs to reach its end and the view's own;
+    // each frame steps the motion, so the view's own frame is the first step of the next play-through
+    // and only the first view (its motion just made) takes one frame more. The last counted frame
+    // is the next row's.
+    EXPECT_EQ(frames - 1, 1 + (steps + 1) + 74 * steps);
 }
 
 }  // namespace
