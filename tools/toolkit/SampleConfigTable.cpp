@@ -22,9 +22,7 @@ stRow const kRows[] = {
     {"STR_ACCEL_MARGIN", "0.1"},
     {"USE_STR_DEVICE_LOG", "FALSE"},
     {"CAMERA_DEBUG", "FALSE"},
-    // The sample cabinet skips the boot run: on a software renderer its 2,400 frames take most of
-    // an hour. A cabinet's own table switches it on.
-    {"USE_BOOT_RUN", "FALSE"},
+    {"USE_BOOT_RUN", "TRUE"},
     {"USE_RACE_SOUND", "TRUE"},
     {"USE_SYNC_CONTROL", "TRUE"},
     {"FRAME_RATE", "55"},

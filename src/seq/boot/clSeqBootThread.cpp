@@ -7,8 +7,6 @@
 #include "system/clApplication.h"
 #include "testmode/clTestMode.h"
 
-#include <cstdio>
-
 bool clSeqBootThread::sm_store_loaded = false;
 
 // The store is loaded on the first boot after power-on. A cabinet that went from the clock check
@@ -46,30 +44,7 @@ void clSeqBootThread::Run(void*) {
         m_load_pending = false;
     }
     application->m_watch_block = false;
-    RunBootRun();
     application->SetNextSeqId(SEQ_ID_NONE);
-}
-
-void clSeqBootThread::RunBootRun() {
-    if (IsFinishBootRun()) return;
-    m_boot_run = clApplication::getInstance()->m_fibers.Launch<clSeqBootRunThread>();
-    if (m_boot_run == nullptr) {
-        std::printf("[BOOT] no free fiber slot for the boot run\n");
-        std::fflush(stdout);
-        return;
-    }
-    while (!m_boot_run->IsKilled()) Yield();
-    m_boot_run = nullptr;
-}
-
-// A boot ended early (the test switch) ends its boot run with it: l_boot_run_course keeps the course
-// reached.
-clSeqBootThread::~clSeqBootThread() {
-    if (m_boot_run != nullptr && !m_boot_run->IsKilled()) m_boot_run->Kill();
-}
-
-void clSeqBootThread::Draw() {
-    if (m_boot_run != nullptr && !m_boot_run->IsKilled()) m_boot_run->Draw();
 }
 
 int SeqBoot() {

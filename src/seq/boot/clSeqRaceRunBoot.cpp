@@ -73,6 +73,11 @@ clSeqRaceRunBoot::clSeqRaceRunBoot() : m_fader(nullptr) {
 }
 
 clSeqRaceRunBoot::~clSeqRaceRunBoot() {
+    if (m_started_at >= 0.0) {
+        std::printf("[BOOT] course %d: %d frames in %.1f s, slowest frame %.3f s\n", m_course, m_counter,
+                    m_last_yield_at - m_started_at, m_slowest);
+        std::fflush(stdout);
+    }
     if (clGame* const game = clGame::getInstance()) game->m_race_running = false;
     nsAudio::SNDStreamStop();
     if (nsAudio::clAudioEnvSound* const env = nsAudio::clAudioEnvSound::getInstance()) env->Reset();
@@ -191,6 +196,10 @@ void clSeqRaceRunBoot::SetView(clMatrix44f const& view) {
 }
 
 void clSeqRaceRunBoot::Yield() {
+    double const now = clApplication::Now();
+    if (m_started_at < 0.0) m_started_at = now;
+    if (m_last_yield_at >= 0.0) m_slowest = std::max(m_slowest, now - m_last_yield_at);
+    m_last_yield_at = now;
     ++m_counter;
     m_fader.update();
     m_dots.setString(nsBoot::nsRun::DotText(m_counter), false);

@@ -77,6 +77,9 @@ private:
     int m_index = -1;
     int m_estimate = 1;
     clMatrix44f m_view = clMatrix44f::Identity();  // the step's camera, moved back
+    double m_started_at = -1.0;  // s, wall clock of the first step; the run's pace goes to the log
+    double m_last_yield_at = -1.0;  // s
+    double m_slowest = 0.0;  // s, the longest time between two frames of the run
 };
 
 // Makes `course` (1-4) the game's current course and builds its boot-run fiber in a free slot;

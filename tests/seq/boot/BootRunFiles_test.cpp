@@ -87,7 +87,12 @@ TEST_F(BootRunFiles, ThePlayedLapPassesThroughEveryMapAreaWithinTheTimeBudget) {
     int frames = 0;
     for (int course = 1; course <= 4; ++course) {
         std::vector<stLogger> const records = Records(course);
-        clLineManager line(static_cast<enGameCourseId>(course));
+        // The tracking singleton of a race, made and destroyed as the race scene does.
+        new clLineManager(static_cast<enGameCourseId>(course));
+        struct stRelease {
+            ~stRelease() { clLineManager::destroyInstance(); }
+        } const release;
+        clLineManager& line = *clLineManager::getInstance();
         ASSERT_GT(line.GetPointCount(), 0);
         ASSERT_TRUE(line.EntryPoint(0, false));
         std::vector<nsToolkit::stAreaRange> const areas =
@@ -114,6 +119,12 @@ TEST_F(BootRunFiles, ThePlayedLapPassesThroughEveryMapAreaWithinTheTimeBudget) {
         frames += events * nsBoot::nsRun::TURN_VIEWS;
         EXPECT_EQ(seen.size(), areas.size()) << "course " << course << " enters every area";
         EXPECT_EQ(seen.count(-1), 0u) << "course " << course << " never leaves the areas";
+    }
+    {
+        // The line files are cached for the whole process: other tests find the cache empty again.
+        TempDir const empty;
+        ScopedWorkingDirectory const none(empty.path());
+        clLineManager::Initialize();
     }
     EXPECT_LE(frames, 45 * 60) << "the four runs take at most 45 s at 60 frames per second";
     EXPECT_GE(frames, 30 * 60) << "and are long enough to show each area from several places";

@@ -7,7 +7,6 @@
 // GL_TEST_PICTURES=DIR keeps a picture of the loading screen.
 #include "seq/boot/clSeqBootObjs.h"
 #include "seq/boot/clSeqBootRunThread.h"
-#include "seq/boot/clSeqBootThread.h"
 #include "seq/boot/clSeqRaceRunBoot.h"
 
 #include "common/MathUtil.h"
@@ -613,36 +612,6 @@ TEST_F(BootObjs, ARowWithAMotionPlaysItThroughAtEachOfItsViews) {
     // and only the first view (its motion just made) takes one frame more. The last counted frame
     // is the next row's.
     EXPECT_EQ(frames - 1, 1 + (steps + 1) + 74 * steps);
-}
-
-}  // namespace
-
-namespace {
-
-TEST_F(BootRun, TheBootRunsTheBootRunUntilItIsCompleteAndOnlyThen) {
-    clConfig::getInstance()->USE_BOOT_RUN = true;
-    for (int course = 1; course <= 4; ++course) WriteCourse(course, Drive(20));
-    l_boot_run_course = 3;
-    clSeqBootThread* const boot = Fibers().Launch<clSeqBootThread>();
-    int frames = 0;
-    bool drewTexts = false;
-    while (!boot->IsKilled() && frames < 200) {
-        RgbaImage const shot = Frame(*boot, frames == 4);
-        ++frames;
-        if (shot.width > 0) drewTexts = RedPixels(shot, 0, GLTestWindow::WIDTH - 1, 0, GLTestWindow::HEIGHT - 1) > 0;
-    }
-    EXPECT_TRUE(boot->IsKilled());
-    EXPECT_EQ(l_boot_run_course, 5);
-    EXPECT_TRUE(IsFinishBootRun());
-    EXPECT_TRUE(drewTexts) << "the boot draws the boot run";
-    // Courses 3 and 4, 7 frames each, the change-over frames and "COMPLETED!".
-    EXPECT_GT(frames, 2 * CourseFrames(20) + 10);
-    for (int pass = 0; pass < 3; ++pass) Fibers().Run();
-
-    int const before = frames;
-    clSeqBootThread* const again = Fibers().Launch<clSeqBootThread>();
-    for (frames = 0; !again->IsKilled() && frames < 20; ++frames) Frame(*again, false);
-    EXPECT_LE(frames, 2) << "a completed boot run is not run again (the first boot took " << before << ")";
 }
 
 }  // namespace
