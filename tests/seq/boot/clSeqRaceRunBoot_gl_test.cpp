@@ -615,3 +615,26 @@ TEST_F(BootObjs, ARowWithAMotionPlaysItThroughAtEachOfItsViews) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BootRun, TheStandAloneLauncherRunsTheFourCoursesAsWholeSequencesAndCleansUp) {
+    for (int course = 1; course <= 4; ++course) WriteCourse(course, Drive(20));
+    clAppSystem::getInstance()->setFrameControl(true);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(SeqRaceRunBoot(), 0);
+    std::string const out = testing::internal::GetCapturedStdout();
+    std::size_t at = 0;
+    for (int course = 1; course <= 4; ++course) {
+        std::string const line = "[BOOT] course " + std::to_string(course) + ": " + std::to_string(CourseFrames(20)) + " frames";
+        std::size_t const found = out.find(line, at);
+        ASSERT_NE(found, std::string::npos) << line << " in\n" << out;
+        at = found;
+    }
+    EXPECT_EQ(clCarResourceManager::getInstance(), nullptr) << "the launcher's car displays go with it";
+    EXPECT_TRUE(clAppSystem::getInstance()->isFrameControl()) << "frame pacing is back";
+    EXPECT_FLOAT_EQ(clGraphics::getInstance()->getFader()->getFade(), 1.0f) << "the screen's fader is clear";
+    EXPECT_EQ(Fibers().GetMember(), 0);
+}
+
+}  // namespace
