@@ -74,8 +74,10 @@ clSeqRaceRunBoot::clSeqRaceRunBoot() : m_fader(nullptr) {
 
 clSeqRaceRunBoot::~clSeqRaceRunBoot() {
     if (m_started_at >= 0.0) {
-        std::printf("[BOOT] course %d: %d frames in %.1f s, slowest frame %.3f s\n", m_course, m_counter,
-                    m_last_yield_at - m_started_at, m_slowest);
+        std::string const shown =
+            nsBoot::nsRun::PercentText(nsBoot::nsRun::LoadingPercent(m_course, m_counter, m_estimate));
+        std::printf("[BOOT] course %d: %d frames in %.1f s, slowest frame %.3f s, ending at %s\n", m_course, m_counter,
+                    m_last_yield_at - m_started_at, m_slowest, shown.c_str());
         std::fflush(stdout);
     }
     if (clGame* const game = clGame::getInstance()) game->m_race_running = false;
