@@ -1,6 +1,7 @@
 #include "toolkit/BootRunRecorder.h"
 
 #include "common/MathUtil.h"
+#include "game/CarTypeList.h"
 #include "toolkit/CourseMap.h"
 #include "toolkit/CourseRoad.h"
 
@@ -12,10 +13,6 @@ namespace {
 
 constexpr double MIDDLE = 0.5;          // across the road: 0 left edge, 1 right edge
 constexpr double HEADING_LOOK = 2000.0;  // mm ahead that gives the car's heading
-// Wheel hubs in the body frame (display units): right/left, height, front/rear.
-constexpr float WHEEL_X = 8.0f;
-constexpr float WHEEL_Y = 3.3f;
-constexpr float WHEEL_Z = 13.0f;
 // The camera: behind the car, above it, looking at a point just above its roof.
 constexpr float CAMERA_BEHIND = 60.0f;
 constexpr float CAMERA_UP = 20.0f;
@@ -63,8 +60,13 @@ nsBoot::nsRun::stLogger Record(clCourseRoad const& road, double az, bool night) 
     SetRow(&disp.mBody, 1, up);
     SetRow(&disp.mBody, 2, forward);
     SetRow(&disp.mBody, 3, {at.x, at.y, at.z});
-    float const hubs[4][3] = {{WHEEL_X, WHEEL_Y, WHEEL_Z}, {-WHEEL_X, WHEEL_Y, WHEEL_Z},
-                              {WHEEL_X, WHEEL_Y, -WHEEL_Z}, {-WHEEL_X, WHEEL_Y, -WHEEL_Z}};
+    // The wheels at rest under the own entry's car: hubs in its model frame (front +z, display
+    // units), the drawing matrices in the race engine's body frame, whose z axis points back.
+    SConfigCarType const& type = CarTypeRow(nsBoot::nsRun::CHANGE_PARTS_LIST[0][0]);
+    float const hubs[4][3] = {{type.fFront[0], type.fFront[1], type.fFront[2]},
+                              {-type.fFront[0], type.fFront[1], type.fFront[2]},
+                              {type.fRear[0], type.fRear[1], type.fRear[2]},
+                              {-type.fRear[0], type.fRear[1], type.fRear[2]}};
     for (int w = 0; w < 4; ++w) {
         float const* const hub = hubs[w];
         clMatrix44f world = disp.mBody;
@@ -74,7 +76,7 @@ nsBoot::nsRun::stLogger Record(clCourseRoad const& road, double az, bool night) 
         SetRow(&world, 3, place);
         disp.mWheel[w] = world;
         clMatrix44f draw = clMatrix44f::Identity();
-        SetRow(&draw, 3, {hub[0], hub[1], hub[2]});
+        SetRow(&draw, 3, {hub[0], hub[1], -hub[2]});
         disp.mWheelDraw[w] = draw;
     }
     stV3 const flat = Normalised({forward.x, 0.0f, forward.z});

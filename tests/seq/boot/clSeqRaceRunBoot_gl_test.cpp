@@ -19,6 +19,7 @@
 #include "common/clImageResourceManager.h"
 #include "common/clSpriteManager.h"
 #include "effects/clCarResourceManager.h"
+#include "game/clCarManager.h"
 #include "graphics/clFrameBufferObjectManager.h"
 #include "graphics/clMatrixStack.h"
 #include "graphics/clRenderState.h"
@@ -635,6 +636,49 @@ TEST_F(BootRun, TheStandAloneLauncherRunsTheFourCoursesAsWholeSequencesAndCleans
     EXPECT_TRUE(clAppSystem::getInstance()->isFrameControl()) << "frame pacing is back";
     EXPECT_FLOAT_EQ(clGraphics::getInstance()->getFader()->getFade(), 1.0f) << "the screen's fader is clear";
     EXPECT_EQ(Fibers().GetMember(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A course of the generated laps over the generated city: behind the mask, the recorded camera
+// moved back shows the car in the middle of the picture.
+TEST_F(BootRun, OnTheGeneratedChicagoLapTheCameraShowsTheCarInTheMiddle) {
+    for (char const* step : {"tracks", "models_animated", "tracks_map", "tracks_scenery", "tracks_display",
+                             "vehicle_sheets", "vehicle_models", "vehicle_textures", "vehicle_traffic", "boot_run"}) {
+        ASSERT_TRUE(nsCourseTree::RunStep(m_dir.path(), step)) << step;
+    }
+    auto& course = *static_cast<clSeqRaceRunBoot*>(CreateSeqRaceRunBootThread(1));
+    ASSERT_GT(course.GetRecords().size(), 3000u);
+    for (int frame = 0; frame < 8; ++frame) Frame(course, false);  // the first step and its turning views
+    ASSERT_EQ(course.GetRecordIndex(), 10);
+    clRaceScene& scene = course.GetScene();
+    auto const picture = [&scene] {
+        glClearColor(0.5f, 0.7f, 0.9f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        scene.Draw();
+        return ReadPixels(0, 0, GLTestWindow::WIDTH, GLTestWindow::HEIGHT);
+    };
+    picture();  // the scene's first draw after its construction
+    RgbaImage const with = picture();
+    int const own = clGame::getInstance()->OwnEntry();
+    SInfoCarDisp hidden = course.GetRecords()[10].disp;
+    hidden.bVisible = 0;
+    for (int entry = 0; entry < clGame::ENTRY_COUNT; ++entry) scene.SetCarParam(entry, hidden, SInfoCarEffect());
+    scene.GetCarManager().Update();
+    RgbaImage const without = picture();
+    if (char const* const dir = std::getenv("GL_TEST_PICTURES")) {
+        with.SavePPM(std::string(dir) + "/boot_run_chicago_unmasked.ppm");
+        without.SavePPM(std::string(dir) + "/boot_run_chicago_no_car.ppm");
+    }
+    int changed = 0;
+    for (int y = GLTestWindow::HEIGHT / 3; y < 2 * GLTestWindow::HEIGHT / 3; ++y) {
+        for (int x = GLTestWindow::WIDTH / 3; x < 2 * GLTestWindow::WIDTH / 3; ++x) {
+            changed += PixelNear(with.at(x, y), without.at(x, y), 8) ? 0 : 1;
+        }
+    }
+    EXPECT_GT(changed, 40) << "the own car (entry " << own << ") covers the middle third";
 }
 
 }  // namespace
