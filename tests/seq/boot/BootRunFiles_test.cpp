@@ -87,6 +87,7 @@ TEST_F(BootRunFiles, ThePlayedLapPassesThroughEveryMapAreaWithinTheTimeBudget) {
     int frames = 0;
     for (int course = 1; course <= 4; ++course) {
         std::vector<stLogger> const records = Records(course);
+        int const courseStart = frames;
         // The tracking singleton of a race, made and destroyed as the race scene does.
         new clLineManager(static_cast<enGameCourseId>(course));
         struct stRelease {
@@ -117,6 +118,7 @@ TEST_F(BootRunFiles, ThePlayedLapPassesThroughEveryMapAreaWithinTheTimeBudget) {
             ++frames;
         }
         frames += events * nsBoot::nsRun::TURN_VIEWS;
+        std::printf("[BOOT RUN] course %d: %zu records, %d frames\n", course, records.size(), frames - courseStart);
         EXPECT_EQ(seen.size(), areas.size()) << "course " << course << " enters every area";
         EXPECT_EQ(seen.count(-1), 0u) << "course " << course << " never leaves the areas";
     }
