@@ -1,4 +1,5 @@
-// Also writes the sequence sheet "seq_param.csv" with the profile window's sample.
+// Also writes the sequence sheet "seq_param.csv" with the profile window's sample and the race's
+// finish sound (volume, pitch offset in Hz, lead in frames at 60 frames per second).
 // Runs after the "anime" step and overwrites its default files for these animations: the widgets
 // of the car-select row, the PIN screens and the photo countdown play segments far beyond the
 // default length, and the screens replace the placeholders placed here by live pictures.
@@ -257,6 +258,8 @@ std::string const SEQ_PARAM_SHEET =
     "Profile Window Month,12,3,7,1,11,5,9,2,8,4\r\n"
     "Profile Window Day,24,7,17,1,30,9,31,14,3,28\r\n"
     "Profile Window Count,37,,,,,,,,,\r\n"
+    "Race Finish Sound,se_volume,se_pitch,se_lead,,,,,,,\r\n"
+    "Race,0.8,0,12,,,,,,,\r\n"
     "<<end_param_data>>\r\n";
 
 bool WriteMenuWidgetAnimations(nsDataGen::stContext const& context) {
