@@ -13,6 +13,10 @@ public:
     static constexpr char const* PATH = "data/csv/adjust_2d/menu_param.csv";
 
     clMenuParamSheet();
+    // Another sheet of the same shape: its path and its section's two marker cells (the
+    // sequences' sheet "data/csv/load_csv/seq_param.csv" with "<<param_data>>" and
+    // "<<end_param_data>>").
+    clMenuParamSheet(char const* path, char const* open, char const* close);
     clMenuParamSheet(clMenuParamSheet const&) = delete;
     clMenuParamSheet& operator=(clMenuParamSheet const&) = delete;
 

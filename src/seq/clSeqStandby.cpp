@@ -2,7 +2,9 @@
 
 #include "seq/util/menu/common/clCreditConsole.h"
 #include "system/clApplication.h"
+#include "system/clCoin.h"
 #include "system/clInputDevice.h"
+#include "system/clMenuInput.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +20,15 @@ char const* QuitLine() {
         return "[SEQ] standby on a virtual display: Ctrl-C or SIGTERM quits";
     }
     return "[SEQ] standby: close the window, press Escape or q, or Ctrl-C to quit";
+}
+
+// Start pressed with a play's cost in credit (or on free play): the cost is taken and a play begins.
+bool PaidStart() {
+    clMenuInput const* const menu = clMenuInput::getInstance();
+    clCoin* const coin = clCoin::getInstance();
+    if (menu == nullptr || coin == nullptr || !menu->chkSW(clMenuInput::SW_START)) return false;
+    if (!coin->checkCoin(0, clCoin::COST_PLAY)) return false;
+    return coin->isFreePlay() || coin->enoughCoin(0, clCoin::COST_PLAY);
 }
 
 }  // namespace
@@ -40,6 +51,10 @@ void clSeqStandby::Run(void*) {
         clInputDevice const* const input = clInputDevice::getInstance();
         if (input != nullptr && input->isExit()) {
             clApplication::getInstance()->SetNextSeqId(SEQ_ID_QUIT);
+            return;
+        }
+        if (PaidStart()) {
+            clApplication::getInstance()->SetNextSeqId(SEQ_ID_START);
             return;
         }
         Yield();

@@ -8,8 +8,8 @@
 class clCreditConsole;
 
 // The one sequence the game runs until the attract loop and the play sequences exist: it shows
-// the credit console, frame by frame, until the player asks to leave, and then ends with the
-// quit id.
+// the credit console, frame by frame, until the player asks to leave (the quit id) or presses
+// start with a play's cost in credit, which it takes (the start id).
 class clSeqStandby : public clFiber {
 public:
     clSeqStandby();
