@@ -15,9 +15,11 @@ constexpr float PACE_LOOKAHEAD = 250000.0f;  // mm
 constexpr float PACE_STEP = 10000.0f;        // mm
 constexpr float PACE_MAX = 2.0f;
 
+}  // namespace
+
 // The lowest reference speed of the course's speed cells over the next 250 m, mixed by the car's
 // pace maker, so that the auto-pilot brakes before a bend.
-float RacePace(vx::CMachine const& car) {
+float clAutoPilotInput::RacePace(vx::CMachine const& car) {
     vx::SAreaData const* const area = car.slit.GetArea();
     float lowest = 1.0e9f;
     for (float ahead = 0.0f; ahead <= PACE_LOOKAHEAD; ahead += PACE_STEP) {
@@ -31,8 +33,6 @@ float RacePace(vx::CMachine const& car) {
     }
     return lowest;
 }
-
-}  // namespace
 
 float clAutoPilotInput::ParsePace(char const* text) {
     if (text == nullptr || *text == '\0') return 0.0f;

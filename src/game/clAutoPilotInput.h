@@ -31,6 +31,9 @@ public:
     clGameInput Take(vx::CMachine const& car) { return Input(m_pilot, car, m_pace); }
     float GetPace() const { return m_pace; }
 
+    // The lowest reference speed (mm/s) of the course's speed cells over the next 250 m, mixed by
+    // the car's pace maker, so that the auto-pilot brakes before a bend.
+    static float RacePace(vx::CMachine const& car);
     // The pedals and wheel that make the engine's input mapping hand the pilot's decision to the
     // car: the pedals' dead zones undone, the steering's sign turned back.
     static clGameInput Input(vx::CMcPilot& pilot, vx::CMachine const& car, float pace);
