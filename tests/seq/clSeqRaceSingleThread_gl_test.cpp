@@ -3,6 +3,7 @@
 // frames per second, the ready display and the start, the finish camera's view, the photo
 // condition, and a race killed in the middle (run as a fiber), after which the next race starts.
 #include "seq/clSeqRaceSingleThread.h"
+#include "seq/clSeqUseFotaviLicense.h"
 
 #include "Zevi/vxCSeq.h"
 #include "audio/SNDRecord.h"
@@ -428,6 +429,19 @@ TEST_F(RaceSingleTest, ARaceInItsSlotEndsThenRunsItsAfterRaceScreensInOrder) {
         EXPECT_FALSE(vx::CSeq::bIsInitialized);
         EXPECT_EQ(application->m_fibers.GetMember(), 0);
     }
+}
+
+TEST_F(RaceSingleTest, AnAfterRaceScreenWithoutAFreeSlotIsLeftOutWithALine) {
+    clFiberManager& fibers = clApplication::getInstance()->m_fibers;
+    while (fibers.SearchFiberControl() >= 0) ASSERT_NE(fibers.Launch<clSeqUseFotaviLicense>(), nullptr);
+    testing::internal::CaptureStdout();
+    clSeqRaceSingleThread race;
+    std::string const out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(race.GetNitroInfo(), nullptr);
+    EXPECT_EQ(race.GetPhotoConsent(), nullptr);
+    EXPECT_NE(out.find("[SEQ] no free fiber slot for nitro info to pin register"), std::string::npos) << out;
+    EXPECT_NE(out.find("[SEQ] no free fiber slot for use fotavi license"), std::string::npos) << out;
+    EXPECT_EQ(clGame::getInstance()->m_init_status.bError, 0) << "the race is built all the same";
 }
 
 }  // namespace
