@@ -58,12 +58,22 @@ void RecordStep(char const* step) {
 
 class RaceSingleTest : public GLTest {
 protected:
+    // The courses' ground files, written once: the race installs and releases their layers.
+    static void SetUpTestSuite() {
+        sm_tracks = std::make_unique<TempDir>();
+        sm_written = nsCourseTree::RunStep(sm_tracks->path(), "tracks");
+    }
+    static void TearDownTestSuite() { sm_tracks.reset(); }
+
     void SetUp() override {
         GLTest::SetUp();
+        ASSERT_TRUE(sm_written);
         clAppSystem::create();
         clAppSystem::getInstance()->setFrameRate(60);
         WritePaths(600);
+        std::filesystem::create_symlink(sm_tracks->file("data/hit"), m_dir.file("data/hit"));
         m_world = std::make_unique<clSceneWorld>(m_dir.path());
+        ASSERT_TRUE(m_world->HasGrounds());
         clGame& game = *clGame::getInstance();
         game.ClearAll(enGameMode_Single, enGameCourseId_Chicago);
         game.m_own_pcb = 0;
@@ -127,6 +137,8 @@ protected:
     }
     int Steps(std::string const& step) const { return static_cast<int>(std::count(m_steps.begin(), m_steps.end(), step)); }
 
+    static inline std::unique_ptr<TempDir> sm_tracks;
+    static inline bool sm_written = false;
     TempDir m_dir;
     std::unique_ptr<clSceneWorld> m_world;
     clScript m_script;
@@ -374,7 +386,7 @@ TEST_F(RaceSingleTest, KilledMidRaceTheEngineEndsAndTheNextRaceStartsCleanly) {
         EXPECT_TRUE(vx::CSeq::bIsInitialized);
         ASSERT_NE(clShadowManager::getInstance(), nullptr);
         clShadowManager::getInstance()->CreateShadow("car");
-        bool const grounds = clGroundColl::getGround(0) != nullptr;
+        ASSERT_NE(clGroundColl::getGround(0), nullptr) << "the course's ground layers are installed";
         race->Resume();
         for (int frame = 0; frame < 5; ++frame) application->m_fibers.Run();
         EXPECT_EQ(clGame::getInstance()->m_scene, clSeqRaceSingleThread::JOIN_RACE);
@@ -388,7 +400,7 @@ TEST_F(RaceSingleTest, KilledMidRaceTheEngineEndsAndTheNextRaceStartsCleanly) {
         if (clShadowManager::getInstance() != nullptr) {
             EXPECT_EQ(clShadowManager::getInstance()->CountShadows(), 0);
         }
-        EXPECT_EQ(clGroundColl::getGround(0), nullptr) << "ground layers released (there were some: " << grounds << ")";
+        EXPECT_EQ(clGroundColl::getGround(0), nullptr) << "ground layers released";
     }
 }
 
