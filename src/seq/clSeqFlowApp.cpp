@@ -4,15 +4,42 @@
 #include "game/clGame.h"
 #include "game/clGhost.h"
 #include "seq/SeqFlowFunctions.h"
+#include "seq/SeqSelectMenu.h"
+#include "seq/attract/clSeqGameOverThead.h"
 #include "seq/clSeqRaceSingleThread.h"
 #include "seq/clSeqStandby.h"
 #include "seq/system/SeqLaunch.h"
 #include "system/clApplication.h"
 
+namespace {
+
+constexpr int GAME_OVER_CACHE_KEY = 6;
+
+}  // namespace
+
+int SeqGameOverAfterPlay() {
+    clGame* const game = clGame::getInstance();
+    if (game == nullptr || !game->m_after_play) {
+        return SEQ_ID_NONE;
+    }
+    int const id = SeqGameOver();
+    game->m_after_play = false;
+    clApplication* const application = clApplication::getInstance();
+    application->m_attract_count = 0;
+    application->m_coin_inserted = false;
+    if (id == SEQ_ID_NONE) {
+        FreeFileCacheKey(GAME_OVER_CACHE_KEY);
+    }
+    return id;
+}
+
 int SeqFlowSingleRace() {
     clGame& game = *clGame::getInstance();
-    game.ClearAll(enGameMode_Single, enGameCourseId_Chicago);
-    game.ClearEntryCar(true);
+    game.m_mode = enGameMode_Single;
+    if (game.m_course < enGameCourseId_Chicago || game.m_course > enGameCourseId_NewYork) {
+        game.m_course = enGameCourseId_Chicago;
+    }
+    game.ClearEntryCar(false);
     if (clGhost* const ghost = clGhost::getInstance()) ghost->OptionSingle();
     game.SetSConfigPlay(true);
     if (clGhost* const ghost = clGhost::getInstance()) ghost->ExtractFaceLoad();
@@ -27,8 +54,22 @@ int SeqFlowSingleRace() {
 }
 
 int SeqFlowApp() {
-    if (clAutoPilotInput::PaceFromEnvironment() > 0.0f) return SeqFlowSingleRace();
+    // The developer switch races at once, without a credit or the menus.
+    if (clAutoPilotInput::PaceFromEnvironment() > 0.0f) {
+        clGame::getInstance()->ClearAll(enGameMode_Single, enGameCourseId_Chicago);
+        clGame::getInstance()->ClearEntryCar(true);
+        return SeqFlowSingleRace();
+    }
+    int const gameOver = SeqGameOverAfterPlay();
+    if (gameOver != SEQ_ID_NONE) {
+        return gameOver;
+    }
     int const id = RunFlowSequence<clSeqStandby>("standby");
     if (id != SEQ_ID_START) return id;
+    // A paid play: a fresh play state, the entry menus, then the race.
+    if (clGame* const game = clGame::getInstance()) game->ClearAll(enGameMode_Single, enGameCourseId_None);
+    int const menus = SeqSelectMenu();
+    if (menus != SEQ_ID_NONE) return menus;
+    clGame::getInstance()->m_after_play = true;
     return SeqFlowSingleRace();
 }

@@ -4,7 +4,6 @@
 #include "system/clApplication.h"
 #include "system/clCoin.h"
 #include "system/clInputDevice.h"
-#include "system/clMenuInput.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,13 +21,12 @@ char const* QuitLine() {
     return "[SEQ] standby: close the window, press Escape or q, or Ctrl-C to quit";
 }
 
-// Start pressed with a play's cost in credit (or on free play): the cost is taken and a play begins.
-bool PaidStart() {
-    clMenuInput const* const menu = clMenuInput::getInstance();
-    clCoin* const coin = clCoin::getInstance();
-    if (menu == nullptr || coin == nullptr || !menu->chkSW(clMenuInput::SW_START)) return false;
-    if (!coin->checkCoin(0, clCoin::COST_PLAY)) return false;
-    return coin->isFreePlay() || coin->enoughCoin(0, clCoin::COST_PLAY);
+// The start switch (the accelerator) newly pressed while the credit covers a play.
+bool StartPressedWithCredit(clInputDevice const* input) {
+    clCoin const* const coin = clCoin::getInstance();
+    return input != nullptr && coin != nullptr &&
+           input->getTrigger(clInputDevice::BUTTON_ACCEL, clInputDevice::DEVICE_ALL) &&
+           coin->checkCoin(0, clCoin::COST_PLAY);
 }
 
 }  // namespace
@@ -53,8 +51,9 @@ void clSeqStandby::Run(void*) {
             clApplication::getInstance()->SetNextSeqId(SEQ_ID_QUIT);
             return;
         }
-        if (PaidStart()) {
-            clApplication::getInstance()->SetNextSeqId(SEQ_ID_START);
+        if (StartPressedWithCredit(input)) {
+            clCoin const* const coin = clCoin::getInstance();
+            clApplication::getInstance()->SetCoin(SEQ_ID_START, coin->isFreePlay() ? 0 : 1);
             return;
         }
         Yield();

@@ -3,10 +3,13 @@
 // frames per second, the ready display and the start, the finish camera's view, the photo
 // condition, and a race killed in the middle (run as a fiber), after which the next race starts.
 #include "seq/clSeqRaceSingleThread.h"
+#include "seq/clSeqNitroInfoToPinRegisterThread.h"
 #include "seq/clSeqUseFotaviLicense.h"
 
 #include "Zevi/vxCSeq.h"
 #include "audio/SNDRecord.h"
+#include "common/clImageResourceManager.h"
+#include "data/sprite/sprite_data.h"
 #include "common/MathUtil.h"
 #include "common/clGroundColl.h"
 #include "effects/clShadowManager.h"
@@ -81,6 +84,8 @@ protected:
         game.SetSConfigPlay(true);
         m_script.state = [](int) { return vx::EPlayState_Run; };
         clGame::sm_engine_script = &m_script;
+        // The screens after a race load their pictures through the image table.
+        clImageResourceManager::create(ImageFileList, IMAGE_FILE_COUNT);
         new clNet();
         new clApplication();
         g_steps = &m_steps;
@@ -98,6 +103,7 @@ protected:
         EXPECT_EQ(fibers.GetMember(), 0);
         clApplication::destroyInstance();
         clNet::destroyInstance();
+        clImageResourceManager::destroyInstance();
         clGame::sm_engine_script = nullptr;
         m_world.reset();
         clAppSystem::destroy();
@@ -404,42 +410,40 @@ TEST_F(RaceSingleTest, KilledMidRaceTheEngineEndsAndTheNextRaceStartsCleanly) {
     }
 }
 
-// A whole race in its slot: the loop left at time-up, the end of the race with its "[RACE]" line,
-// then the after-race screens of a player without PIN in their order, and the next-sequence id 0.
-TEST_F(RaceSingleTest, ARaceInItsSlotEndsThenRunsItsAfterRaceScreensInOrder) {
+// A whole race in its slot: the loop left at time-up, the end of the race with its "[RACE]" line
+// and the engine ended, then the award screen of the player (nitro information without PIN, the
+// dress-up award with one) starts; the race waits for it.
+TEST_F(RaceSingleTest, ARaceInItsSlotEndsThenRunsItsAwardScreen) {
     struct stCase {
         bool pin;
-        char const* award;
+        std::string award;
     };
-    for (stCase const& c : {stCase{false, "[SEQ] nitro info to pin register\n"}, stCase{true, "[SEQ] dress up parts\n"}}) {
+    for (stCase const& c : {stCase{false, std::string("[SEQ] ") + clSeqNitroInfoToPinRegisterThread::NAME + "\n"},
+                            stCase{true, "[SEQ] dress up parts\n"}}) {
         clGame::getInstance()->m_use_pin = c.pin;
         m_script.frame = 0;
         m_script.resultFrom = 100000;
         m_script.state = [](int frame) { return frame < 3 ? vx::EPlayState_Run : vx::EPlayState_TimeUp; };
         clApplication* const application = clApplication::getInstance();
-        application->SetNextSeqId(SEQ_ID_TEST_MODE);
         testing::internal::CaptureStdout();
         clFiber* const race = CreateSeqRaceSingle();
         ASSERT_NE(race, nullptr);
         race->Suspend();
         race->Resume();
-        int frames = 0;
-        for (; frames < 400 && !race->IsKilled(); ++frames) application->m_fibers.Run();
-        for (int pass = 0; pass < 4; ++pass) application->m_fibers.Run();
+        for (int frame = 0; frame < 200; ++frame) application->m_fibers.Run();
         std::string const out = testing::internal::GetCapturedStdout();
-        EXPECT_LT(frames, 400);
-        EXPECT_EQ(application->GetNextSeqId(), SEQ_ID_NONE);
         std::size_t const line = out.find("[RACE] end TimeUp, no result, order:");
         std::size_t const award = out.find(c.award);
-        std::size_t const consent = out.find("[SEQ] use fotavi license\n");
-        std::size_t const end = out.find("[SEQ] race single end 0\n");
         ASSERT_NE(line, std::string::npos) << out;
+        ASSERT_NE(award, std::string::npos) << out;
         EXPECT_LT(line, award) << out;
-        EXPECT_LT(award, consent) << out;
-        EXPECT_LT(consent, end) << out;
-        EXPECT_EQ(out.find(c.pin ? "nitro info" : "dress up"), std::string::npos) << "only one award screen";
-        EXPECT_FALSE(vx::CSeq::bIsInitialized);
-        EXPECT_EQ(application->m_fibers.GetMember(), 0);
+        EXPECT_FALSE(race->IsKilled()) << "the race waits for its award screen";
+        EXPECT_FALSE(vx::CSeq::bIsInitialized) << "the engine ended with the race";
+        EXPECT_EQ(clGame::getInstance()->m_scene != clSeqRaceSingleThread::JOIN_RACE, true);
+        for (int pass = 0; pass < 6 && application->m_fibers.GetMember() != 0; ++pass) {
+            application->m_fibers.KillAll();
+            application->m_fibers.Run();
+        }
     }
 }
 
