@@ -17,6 +17,10 @@ public:
     // is now rather than as the cache first read it).
     struct stFromDisk {};
     explicit clMenuParamSheet(stFromDisk);
+    // Another sheet of the same shape: its path and its section's two marker cells (the
+    // sequences' sheet "data/csv/load_csv/seq_param.csv" with "<<param_data>>" and
+    // "<<end_param_data>>").
+    clMenuParamSheet(char const* path, char const* open, char const* close);
     clMenuParamSheet(clMenuParamSheet const&) = delete;
     clMenuParamSheet& operator=(clMenuParamSheet const&) = delete;
 

@@ -36,6 +36,10 @@ public:
     // A new shadow in the first free slot (name may be null); the empty handle when all are used.
     clShadowHandle CreateShadow(char const* name);
     bool IsLive(clShadowHandle const& handle) const;
+    // Frees every slot (the end of a race); handles still held go dead and do nothing.
+    void ReleaseShadowAll();
+    // The slots holding a shadow.
+    int CountShadows() const;
     stShadowObject const* GetShadow(int slot) const;
 
     void Draw() const;

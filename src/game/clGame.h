@@ -171,6 +171,17 @@ public:
     void UpdateInfo();
     // The own result record while a race runs and the engine has fixed it; false otherwise.
     bool UpdateResult();
+    // What tests put in place of the race engine's steps: while one is set, CSeqExec hands it the
+    // frame's input instead of stepping the engine, UpdateInfo takes nothing from the engine (the
+    // script writes the play's records itself) and UpdateResult asks it whether the result is
+    // fixed. The engine is still started and ended. Null in the game; main thread only.
+    class clEngineScript {
+    public:
+        virtual ~clEngineScript() = default;
+        virtual void Exec(clGame& game, clGameInput const& input) = 0;
+        virtual bool Result(clGame& game) = 0;
+    };
+    static inline clEngineScript* sm_engine_script = nullptr;
     // The own car's speed from the race engine's latest meter record, mph.
     float GetSpeed() const { return m_info_meter.fMph; }
     // The engine-speed needle scaled to the own car's tachometer (10 without a car).
