@@ -10,15 +10,15 @@ clMenuParamSheet::clMenuParamSheet(char const* path, char const* open, char cons
     } else {
         m_local.load(path);
     }
-    FindSection();
+    FindSection(open, close);
 }
 
 clMenuParamSheet::clMenuParamSheet(stFromDisk) : m_table(&m_local) {
     m_local.load(PATH);
-    FindSection();
+    FindSection("<<menu_param>>", "<<end_menu_param>>");
 }
 
-void clMenuParamSheet::FindSection() {
+void clMenuParamSheet::FindSection(char const* open, char const* close) {
     if (m_table == nullptr || !m_table->isOpen()) {
         m_table = nullptr;
         return;

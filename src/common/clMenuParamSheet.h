@@ -33,7 +33,7 @@ public:
     float cellFloat(int column, int row) const;
 
 private:
-    void FindSection();
+    void FindSection(char const* open, char const* close);
 
     clCSVObject m_local;
     clCSVObject const* m_table;
