@@ -246,6 +246,8 @@ public:
     bool m_car_choice_open = false;  // car select's car choice is open
     bool m_car_fade_in = false;      // the next car select fades the screen in
     bool m_profile_shown = false;    // the PIN player's profile has been shown in this menu visit
+    bool m_pin_decided = false;      // PIN input accepted a PIN (also set by a continue after a registration)
+    int32_t m_pin_digits_typed = 0;  // PIN digits typed so far, written every frame by the PIN screens
     bool m_merging = false;
     int32_t m_merge_busy = 0;     // merge slots holding a package after the last Update
     int32_t m_regist_count = 0;   // records waiting for registration after the last Update

@@ -100,7 +100,10 @@ bool clGame::CheckPinCodeUse(char const* pin) const {
     }
     tPin wanted;
     std::memcpy(wanted.data(), pin, PIN_DIGITS);
-    if (HasEmptyDigit(wanted)) {
+    // A typed PIN has 4 to 12 digits, its empty places following them; only a PIN without any
+    // digit (a player without PIN) is never in use.
+    if (std::all_of(wanted.begin(), wanted.end(),
+                    [](char digit) { return static_cast<uint8_t>(digit) == stGamePlayer::NO_DIGIT; })) {
         return false;
     }
     for (int pcb = 0; pcb < PCB_COUNT; ++pcb) {
