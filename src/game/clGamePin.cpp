@@ -28,9 +28,14 @@ bool HasEmptyDigit(tPin const& pin) {
                        [](char digit) { return static_cast<uint8_t>(digit) == stGamePlayer::NO_DIGIT; });
 }
 
-// The packed parts word: body colour bits 0-3, aero 4-6, fin 7-9, wing 10-12, bonnet 13-16,
-// vinyl 17-21, wheel 22-26.
-stCarParts UnpackParts(uint32_t word) {
+
+bool IsCar(int car) {
+    return car >= 1 && car <= 8;
+}
+
+}  // namespace
+
+stCarParts clGame::UnpackParts(uint32_t word) {
     auto const bits = [word](int first, int count) { return static_cast<int>(word >> first & ((1u << count) - 1)); };
     stCarParts parts;
     parts.m_color = static_cast<enCarPartsBodyColorId>(bits(0, 4));
@@ -42,12 +47,6 @@ stCarParts UnpackParts(uint32_t word) {
     parts.m_wheel = static_cast<enCarPartsWheelId>(bits(22, 5));
     return parts;
 }
-
-bool IsCar(int car) {
-    return car >= 1 && car <= 8;
-}
-
-}  // namespace
 
 void clGame::SetNewPinCode(char const* pin) {
     if (pin == nullptr) {

@@ -35,3 +35,8 @@ stSeqSheetCell FindSeqSheetCell(char const* path, std::string const& startMarker
     }
     return {sheet, static_cast<unsigned>(cell), static_cast<unsigned>(line)};
 }
+
+bool IsSeqSheetOpen(char const* path) {
+    clCSVObject const* const sheet = LoadSheet(path);
+    return sheet != nullptr && sheet->isOpen();
+}

@@ -16,3 +16,6 @@ struct stSeqSheetCell {
 
 stSeqSheetCell FindSeqSheetCell(char const* path, std::string const& startMarker, std::string const& endMarker,
                                 std::string const& row, std::string const& column);
+
+// Whether the CSV cache has the sheet (false without a cache).
+bool IsSeqSheetOpen(char const* path);

@@ -60,6 +60,9 @@ public:
     // changing nothing, when the sheet, the row or the "ambient" column is missing.
     bool ReadLights(std::string const& label);
     void SetOwnLight(int index, clLight const& light);
+    // Leaves a light table this frame created to the screens that follow (it is not deleted with
+    // the frame).
+    void KeepLightTable() { m_created_light_table = false; }
 
     // The construction parameters of the car shown for the own race entry: car 3 in body colour 8
     // when MENU_LIGHT_CONTROL is on, else the own entry's car and parts (an own index outside 0-10
