@@ -7,6 +7,9 @@
 #include "seq/ScreenHarness.h"
 #include "seq/util/menu/common/clTimeCount.h"
 #include "seq/util/menu/pin_operation/clPinDataSaveMessage.h"
+#include "common/clFileSaveSystem.h"
+#include "common/clFotaviImageResourceManager.h"
+#include "game/ghost/GhostData.h"
 #include "network/NetCabinet.h"
 
 #include <gtest/gtest.h>
@@ -229,6 +232,46 @@ TEST_F(PinInput, TheOpeningDigitIsTheFirstPlaceAndTheTypedCountIsWrittenEachFram
     EXPECT_EQ(255, digits[0][1]);
     EXPECT_EQ(3, digits[1][1]);
     EXPECT_EQ(255, digits[1][2]) << "places without a digit hold 255";
+}
+
+}  // namespace
+
+namespace {
+
+class PinInputPhoto : public PinInput {
+protected:
+    // The stored player of "1234" with a photo file, loaded by the play as the host does after an
+    // acceptance; the own photo image then emptied, so that only the screen can fill it again.
+    void SetUp() override {
+        PinInput::SetUp();
+        stGhostPinPlayerData const record = Record(SHORT_PIN, 10);
+        std::vector<std::uint8_t> const photo(static_cast<std::size_t>(FOTAVI_BUFFER_SIZE), 0x5A);
+        clFileSaveSystem file;
+        ASSERT_TRUE(file.open(nsGhostData::GetPhotoFileName(record.m_header.m_id, static_cast<enGameCourseId>(0)), "wb"));
+        file.write(photo.data(), 1, photo.size());
+        ASSERT_TRUE(file.close());
+        ASSERT_TRUE(game()->SetPinPlayerData(SHORT_PIN.data()));
+        clImageResourceManager::getInstance()->clearFotavi(PHOTO);
+        ASSERT_NE(0x5A, PhotoByte());
+    }
+    static int PhotoByte() {
+        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(FOTAVI_BUFFER_SIZE));
+        clImageResourceManager::getInstance()->getFotaviBuffer(PHOTO, pixels.data(), FOTAVI_BUFFER_SIZE);
+        return pixels[100];
+    }
+    static constexpr int PHOTO = 1604;
+};
+
+TEST_F(PinInputPhoto, TheAcceptedPlayersPhotoIsLoadedWhenTheScreenGoes) {
+    Run(Type("1234e", 1));
+    ASSERT_TRUE(game()->m_pin_input);
+    EXPECT_EQ(0x5A, PhotoByte());
+}
+
+TEST_F(PinInputPhoto, WithoutAcceptanceNoPhotoIsLoaded) {
+    Run({});
+    ASSERT_FALSE(game()->m_pin_input);
+    EXPECT_NE(0x5A, PhotoByte());
 }
 
 }  // namespace
