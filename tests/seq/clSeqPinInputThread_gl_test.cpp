@@ -32,21 +32,23 @@ constexpr tDigits LONG_PIN{1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 1, 2};
 constexpr tDigits NO_PIN{E, E, E, E, E, E, E, E, E, E, E, E};
 constexpr int ENTER = 11;
 constexpr int BACK = 10;
+constexpr int PEDAL = -2;  // the accelerator, which enters as the enter key does
 constexpr int COUNTDOWN_FRAMES = 10 * 60;
 
-// Keys held in given frames: each a digit 0-9, BACK or ENTER, a second key optional.
+// Keys held in given frames: each a digit 0-9, BACK, ENTER or PEDAL, a second key optional.
 struct stPress {
     int frame;
     int key;
     int key2 = -1;
 };
 
-// Presses of the keys of `text` (digits, 'b' back, 'e' enter) every other frame from `first` on.
+// Presses of the keys of `text` (digits, 'b' back, 'e' enter, 'p' pedal) every other frame from
+// `first` on.
 std::vector<stPress> Type(std::string const& text, int first) {
     std::vector<stPress> out;
     int frame = first;
     for (char const c : text) {
-        int const key = c == 'e' ? ENTER : c == 'b' ? BACK : c - '0';
+        int const key = c == 'e' ? ENTER : c == 'b' ? BACK : c == 'p' ? PEDAL : c - '0';
         out.push_back({frame, key});
         frame += 2;
     }
@@ -101,7 +103,8 @@ protected:
             stScreenInput in;
             auto const found = byFrame.find(frame);
             if (found != byFrame.end()) {
-                in.tenKey = found->second.key;
+                in.pedal = found->second.key == PEDAL;
+                in.tenKey = found->second.key == PEDAL ? -1 : found->second.key;
                 in.tenKey2 = found->second.key2;
             }
             return in;
@@ -164,6 +167,8 @@ TEST_F(PinInput, TenKeyCases) {
         {"two keys in one frame take the higher", 255,
          std::vector<stPress>{{1, 1, 0}, {3, 2, 1}, {5, 3}, {7, 4}, {9, ENTER}}, true, {9}, {{11, 4}, {13, 1}}, 0},
         {"\"1234\" and enter accepts", 255, Type("1234e", 1), true, {9}, {{139, 1}, {13, 1}, {145, 0}}, 0},
+        {"the pedal enters as the enter key does", 255, Type("1p", 1) + Type("1234p", 11), true, {9, 4},
+         {{142, 1}, {13, 1}}, 1},
         {"\"9999\" is refused with message 7, then the time runs out", 255, Type("9999e", 1), false, {7, 2},
          {{141, 1}, {145, 1}, {13, 0}, {14, 2}}, 1},
         {"the count reaching 0 with \"1234\" typed accepts it", 255, Type("1234", 1), true, {9},

@@ -68,6 +68,8 @@ TEST_F(ProfileRingDisp, DrivenCarsStandLitAndTheOthersOnlyAsDimCopies) {
         ring.Car(i).m_shadow.SetPolygonDraw(true);
     }
     Frame(ring);
+    Picture([&] { ring.Draw(); });
+    Frame(ring);
     auto const start = std::chrono::steady_clock::now();
     RgbaImage const some = Picture([&] { ring.Draw(); });
     double const ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
