@@ -15,6 +15,8 @@ enum emSceneID : std::int32_t {
     SCENE_TITLE = 7,
     SCENE_FONT = 14,
     SCENE_ERROR = 15,
+    SCENE_ENTRY = 21,      // the entry list and the waiting-challengers screen
+    SCENE_GAME_OVER = 22,  // the game-over screen
     SCENE_MASK = 44,
     SCENE_MONITOR_TEST = 51,
     SCENE_ATTRACT_EXPLANATION = 56,

@@ -19,6 +19,8 @@
 #include <mutex>
 #include <vector>
 
+class clFiber;
+
 enum enGameTime : int32_t { enGameTime_DayTime = 0, enGameTime_Night = 1 };
 
 // The join state a cabinet shows its linked cabinets, 0-32.
@@ -254,6 +256,9 @@ public:
     bool m_merging = false;
     int32_t m_merge_busy = 0;     // merge slots holding a package after the last Update
     int32_t m_regist_count = 0;   // records waiting for registration after the last Update
+    // The attract overlay fiber while the attract loop runs, else null; attract pages draw it
+    // above themselves. Not owned.
+    clFiber* m_overlay = nullptr;
 
     // Play-flow values of the frame loop's watchers.
     int32_t m_mode2 = 1;          // second mode field; 2 in a battle, 1 after an abort; reset 1

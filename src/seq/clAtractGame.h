@@ -15,7 +15,8 @@ public:
     ~clAtractGame();
 
     int32_t m_state = 1;  // the city background of the second attract movie: 0 or 1
-    int32_t m_demo_choice = 0;
+    int32_t m_demo_choice = 0;  // the replay's camera selector: 0 or 1
+    int32_t m_car = 0;          // the attract car number, 0-7: where the replay's car slots start
     bool m_camera = false;  // the live camera page is showing
     bool m_challengers = false;  // the waiting-for-challengers page ended; read by the attract loop
     bool m_skip_movies = false;  // the next attract cycle skips the live camera page and the replay once

@@ -1,8 +1,38 @@
 #include "seq/clSeqFlowApp.h"
 
+#include "game/clGame.h"
+#include "seq/SeqFlowFunctions.h"
+#include "seq/attract/clSeqGameOverThead.h"
 #include "seq/clSeqStandby.h"
 #include "seq/system/SeqLaunch.h"
+#include "system/clApplication.h"
+
+namespace {
+
+constexpr int GAME_OVER_CACHE_KEY = 6;
+
+}  // namespace
+
+int SeqGameOverAfterPlay() {
+    clGame* const game = clGame::getInstance();
+    if (game == nullptr || !game->m_after_play) {
+        return SEQ_ID_NONE;
+    }
+    int const id = SeqGameOver();
+    game->m_after_play = false;
+    clApplication* const application = clApplication::getInstance();
+    application->m_attract_count = 0;
+    application->m_coin_inserted = false;
+    if (id == SEQ_ID_NONE) {
+        FreeFileCacheKey(GAME_OVER_CACHE_KEY);
+    }
+    return id;
+}
 
 int SeqFlowApp() {
+    int const id = SeqGameOverAfterPlay();
+    if (id != SEQ_ID_NONE) {
+        return id;
+    }
     return RunFlowSequence<clSeqStandby>("standby");
 }

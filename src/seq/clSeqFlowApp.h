@@ -1,6 +1,12 @@
 #pragma once
 
-// The play cycle, as far as it exists yet: the standby page with the credit console until a
-// watcher of the frame loop (a coin, credit and start, the test switch) or the player's quit ends
-// it. Returns that next-sequence id.
+// The play cycle, as far as it exists yet: after a play the game-over page, then the standby page
+// with the credit console until a watcher of the frame loop (a coin, credit and start, the test
+// switch) or the player's quit ends it. Returns that next-sequence id.
 int SeqFlowApp();
+
+// When a play has just ended (clGame's after-play flag), the game-over page, after which the
+// after-play flag, the attract loop count and the coin-inserted flag are cleared and, when the page
+// ended normally, its files are dropped from the file cache. Returns the page's id; 0 when no play
+// had ended.
+int SeqGameOverAfterPlay();

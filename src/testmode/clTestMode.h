@@ -68,6 +68,8 @@ public:
     }
     int* Counters(int position) { return &m_setting.at(static_cast<std::size_t>(position)); }
     void SaveClockDifference() { ++m_clock_difference_saves; }
+    // Adds the time since the last stamp to the power-on time; the stand-in counts the calls.
+    void SavePowerTime() { ++m_power_time_saves; }
     // The snapshot of the bookkeeping counters that a play restores when its next credit runs.
     void SetSubBookKeeping();
     void SetMainBookKeeping();
@@ -91,6 +93,7 @@ public:
     int coinLoads() const { return m_coin_loads; }
     int bookkeepingLoads() const { return m_bookkeeping_loads; }
     int clockDifferenceSaves() const { return m_clock_difference_saves; }
+    int powerTimeSaves() const { return m_power_time_saves; }
     // The race HUD's unit: km/h, metres and kilometre call-outs instead of mph, feet and miles.
     bool IsDistanceKilometres() const { return m_distance_unit != 0; }
     // The power-on time is closed before the game clock jumps and counted again from after it; the
@@ -118,6 +121,8 @@ public:
     bool m_camera_power = true;        // emergency setting: camera power on
     bool m_camera_manual = false;      // emergency setting: camera set manually
     bool m_camera_stopped = false;     // the camera stopped during the test mode
+    int32_t m_camera_offset_x = 0;     // camera framing: horizontal offset, camera pixels
+    int32_t m_camera_offset_y = 0;     // camera framing: vertical offset, camera pixels
     int32_t m_deleted_coins = 0;       // coin credits removed on entering the test mode
     int32_t m_deleted_services = 0;    // service credits removed on entering the test mode
     bool m_power_on = true;            // set at start-up, cleared on entering the test mode
@@ -143,4 +148,5 @@ private:
     int m_coin_loads = 0;
     int m_bookkeeping_loads = 0;
     int m_clock_difference_saves = 0;
+    int m_power_time_saves = 0;
 };

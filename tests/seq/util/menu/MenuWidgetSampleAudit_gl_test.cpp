@@ -1,35 +1,18 @@
 // The generated sample animations hold every segment the car-select, PIN and photo-countdown
 // widgets play and every placeholder they replace.
 #include "datagen/MenuWidgetAnime.h"
+#include "support/AnmSummary.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <cstring>
 #include <set>
 #include <string>
 
 namespace {
 
-std::int32_t Int(std::string const& bytes, std::size_t at) {
-    std::uint8_t b[4] = {0, 0, 0, 0};
-    if (at + 4 <= bytes.size()) std::memcpy(b, bytes.data() + at, 4);
-    return static_cast<std::int32_t>(b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<std::uint32_t>(b[3]) << 24));
-}
-
-struct stFile {
-    int frames = 0;
-    std::set<int> images;
-};
-
-// Frame count and the image ids of the element records (64 bytes each, after the frame table).
-stFile Read(int number) {
-    std::string const bytes = nsDataGen::MenuWidgetAnimation(number);
-    stFile file;
-    file.frames = Int(bytes, 0);
-    std::size_t const records = 8 + 8 * static_cast<std::size_t>(file.frames);
-    for (std::size_t at = records; at + 64 <= bytes.size(); at += 64) file.images.insert(Int(bytes, at));
-    return file;
+// Frame count and the image ids of the element records.
+stAnmSummary Read(int number) {
+    return SummariseAnm(nsDataGen::MenuWidgetAnimation(number));
 }
 
 TEST(MenuWidgetSampleAudit, EverySegmentThePlayersStartLiesInsideItsFile) {

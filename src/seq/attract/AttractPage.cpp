@@ -1,0 +1,103 @@
+#include "seq/attract/AttractPage.h"
+
+#include "common/clFader.h"
+#include "common/clImageResourceManager.h"
+#include "game/clGame.h"
+#include "network/clNet.h"
+#include "seq/clAtractGame.h"
+#include "system/clAppSystem.h"
+#include "system/clCameraDeviceManager.h"
+#include "system/clFiber.h"
+#include "system/clGraphics.h"
+#include "testmode/clTestMode.h"
+
+namespace nsAttractPage {
+
+clFader* ScreenFader() {
+    clGraphics* const graphics = clGraphics::getInstance();
+    return graphics != nullptr ? graphics->getFader() : nullptr;
+}
+
+void Fade(float from, float to, float seconds) {
+    if (clFader* const fader = ScreenFader()) {
+        fader->setFade(from, to, seconds, BLACK);
+    }
+}
+
+bool FadeDone() {
+    clFader const* const fader = ScreenFader();
+    return fader == nullptr || fader->getFade() == fader->getTarget();
+}
+
+float FramePer() {
+    clAppSystem const* const system = clAppSystem::getInstance();
+    return system != nullptr ? system->getFramePer() : 1.0f;
+}
+
+void FreeImageGroup(int group) {
+    clImageResourceManager* const images = clImageResourceManager::getInstance();
+    if (images == nullptr) {
+        return;
+    }
+    for (int id = images->getFileCount() - 1; id >= 1; --id) {
+        if (images->chkValidedFileID(id) && images->getScene(id) == group) {
+            images->free(id, false);
+        }
+    }
+}
+
+int LowerLeader(int leader) {
+    clNet const* const net = clNet::getInstance();
+    if (net == nullptr) {
+        return leader;
+    }
+    for (int pcb = 0; pcb < clGame::PCB_COUNT && pcb < leader; ++pcb) {
+        if (net->CheckFound(pcb) && net->isFound(pcb) && !net->isPlay(pcb) && !net->isJoinState(pcb, JOIN_TEST_MODE)) {
+            return pcb;
+        }
+    }
+    return leader;
+}
+
+void CopyLeaderAttract(int leader) {
+    clNet const* const net = clNet::getInstance();
+    clAtractGame* const attract = clAtractGame::getInstance();
+    if (net == nullptr || attract == nullptr || leader < 0 || leader >= clGame::PCB_COUNT) {
+        return;
+    }
+    attract->m_state = net->getJoinAttractBG(leader);
+    attract->m_car = net->getJoinAttractCar(leader);
+    attract->m_demo_choice = net->getJoinAttractCamera(leader);
+}
+
+bool OtherCabinetRecruits() {
+    clNet const* const net = clNet::getInstance();
+    if (net == nullptr) {
+        return false;
+    }
+    int const own = net->getPcbId();
+    for (int pcb = 0; pcb < clGame::PCB_COUNT; ++pcb) {
+        if (pcb != own && net->isBattleEntry(pcb) && net->CheckFound(pcb) && net->isFound(pcb)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CameraStopped() {
+    clCameraDeviceManager const* const camera = clCameraDeviceManager::getInstance();
+    if (camera == nullptr || camera->IsError()) {
+        return true;
+    }
+    clTestMode const* const testMode = clTestMode::getInstance();
+    return testMode != nullptr && !testMode->m_camera_power && !testMode->m_camera_manual;
+}
+
+void DrawOverlay() {
+    clGame const* const game = clGame::getInstance();
+    if (game != nullptr && game->m_overlay != nullptr) {
+        game->m_overlay->Draw();
+    }
+}
+
+}  // namespace nsAttractPage

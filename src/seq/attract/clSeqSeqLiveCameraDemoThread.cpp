@@ -1,0 +1,440 @@
+#include "seq/attract/clSeqSeqLiveCameraDemoThread.h"
+
+#include "common/MathUtil.h"
+#include "common/clConfig.h"
+#include "common/clMatrix44f.h"
+#include "common/clSpriteAnime.h"
+#include "draw/DrawPolygon.h"
+#include "draw/clDrawPolygonFixed.h"
+#include "game/clGame.h"
+#include "graphics/clMatrixStack.h"
+#include "graphics/clRenderState.h"
+#include "network/clNet.h"
+#include "seq/attract/AttractPage.h"
+#include "seq/system/SeqLaunch.h"
+#include "seq/util/menu/common/clCreditConsole.h"
+#include "seq/util/menu/common/clEmergency2d.h"
+#include "system/ScreenSize.h"
+#include "system/clAppSystem.h"
+#include "system/clApplication.h"
+#include "system/clCameraDeviceManager.h"
+#include "system/clCoinErrorProc.h"
+#include "system/clLampPack.h"
+#include "testmode/clTestMode.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+// The streamed part of the 640 x 480 camera picture.
+constexpr int CAPTURE_W = 640;
+constexpr int CAPTURE_H = 467;
+constexpr std::array<int, 4> LINK_ID_IMAGES = {448, 449, 450, 451};
+
+clCameraDeviceManager* Camera() {
+    return clCameraDeviceManager::getInstance();
+}
+
+void EnableCoinErrors() {
+    if (clCoinErrorProc* const coinErrors = clCoinErrorProc::getInstance()) {
+        coinErrors->m_enable = true;
+    }
+}
+
+void SetBackgroundPlayerData(bool on) {
+    if (clGame* const game = clGame::getInstance()) {
+        game->m_background_merge = on;
+    }
+}
+
+int FoundCount() {
+    clNet const* const net = clNet::getInstance();
+    return net != nullptr ? net->getFoundCount() : 0;
+}
+
+}  // namespace
+
+// The page's hold on the camera streaming: it starts the stream (or a camera start-up first,
+// when the camera should work but reports an error) and leaves the camera stopped and its
+// picture black when it goes.
+class clFotaviCapture {
+public:
+    clFotaviCapture() {
+        if (clTestMode const* const testMode = clTestMode::getInstance()) {
+            m_offsetY = testMode->m_camera_offset_y;
+            m_offsetX = testMode->m_camera_offset_x;
+        }
+        clConfig const* const config = clConfig::getInstance();
+        clTestMode const* const testMode = clTestMode::getInstance();
+        bool const wanted = config != nullptr && config->USE_CAMERA_DEVICE && testMode != nullptr &&
+                            (testMode->m_camera_power || testMode->m_camera_manual);
+        clCameraDeviceManager* const camera = Camera();
+        if (wanted && camera != nullptr && camera->IsError()) {
+            camera->Init();
+            m_reinitRunning = true;
+        }
+    }
+    ~clFotaviCapture() {
+        clCameraDeviceManager* const camera = Camera();
+        if (camera == nullptr) {
+            return;
+        }
+        camera->Clear();
+        if (m_reinitRunning) {
+            camera->Release();
+        }
+        if (m_streaming) {
+            camera->Stop();
+            m_startAfterInit = false;
+            m_streaming = false;
+        }
+    }
+    clFotaviCapture(clFotaviCapture const&) = delete;
+    clFotaviCapture& operator=(clFotaviCapture const&) = delete;
+
+    // The page's start: streaming now, or once the camera start-up has finished.
+    void Begin() {
+        if (m_reinitRunning) {
+            m_startAfterInit = true;
+        } else {
+            clCameraDeviceManager* const camera = Camera();
+            if (camera != nullptr && camera->IsDevice()) {
+                StartStreaming();
+            }
+        }
+    }
+    // Once a frame: one step of a camera start-up the page began.
+    void Poll() {
+        clCameraDeviceManager* const camera = Camera();
+        if (!m_reinitRunning || camera == nullptr || !camera->WaitInit()) {
+            return;
+        }
+        m_reinitRunning = false;
+        if (m_startAfterInit) {
+            StartStreaming();
+            m_startAfterInit = false;
+        }
+    }
+    void End() {
+        if (clCameraDeviceManager* const camera = Camera()) {
+            camera->Stop();
+        }
+        m_startAfterInit = false;
+        m_streaming = false;
+    }
+
+    bool m_reinitRunning = false;   // the page restarted the camera's start-up; it has not finished
+    bool m_startAfterInit = false;  // stream as soon as that start-up finishes
+    bool m_streaming = false;       // the page started streaming and has not stopped it
+    int m_offsetY = 0;              // camera framing from the test mode, camera pixels
+    int m_offsetX = 0;
+
+private:
+    void StartStreaming() {
+        int const x = (clCameraDeviceManager::WIDTH - CAPTURE_W) / 2 + m_offsetX;
+        int const y = (clCameraDeviceManager::HEIGHT - CAPTURE_H) / 2 + m_offsetY;
+        if (Camera()->Start(x, y, CAPTURE_W, CAPTURE_H)) {
+            m_streaming = true;
+        }
+    }
+};
+
+struct clSeqSeqLiveCameraDemoThread::stPimpl {
+    clSpriteAnime page;
+    bool creditActive = false;
+    int linkIndex = 0;       // found cabinets - 1, 0-3
+    int shownFound = -1;     // the found count the badge shows
+    clSpriteAnime linkAnime;
+    int leader = 10;         // lowest idle linked cabinet seen; only decreases
+};
+
+// The display loop's values.
+struct clSeqSeqLiveCameraDemoThread::stDisplay {
+    int frames = 0;
+    int tenSeconds = 0;      // frames of the ten seconds at the frame rate
+    bool syncSeen = false;   // a cabinet showed its attract-sync flag
+    int mostOthers = 0;      // the largest number of other found cabinets seen
+    bool recruiting = false;
+    int recruitCounter = 0;  // linked frames, one more for each seen recruit
+};
+
+clSeqSeqLiveCameraDemoThread::clSeqSeqLiveCameraDemoThread()
+    : m_pimpl(std::make_unique<stPimpl>()), m_capture(std::make_unique<clFotaviCapture>()) {
+    m_credit = std::make_unique<clCreditConsole>(0);
+    m_notice = std::make_unique<clEmergency2d>();
+    m_lamps = std::make_unique<clLampPack>();
+    EnableCoinErrors();
+    m_pimpl->page.setAnime(ANIME, ANM_LOOP, 0, 0, 1);
+    m_pimpl->page.loadSprite();
+    m_pimpl->creditActive = false;
+    m_lamps->SetType(clLampPack::TYPE_ATTRACT_B);
+    if (clGame* const game = clGame::getInstance()) {
+        game->ClearAll(enGameMode_Single, enGameCourseId_Chicago);
+    }
+    if (clNet* const net = clNet::getInstance()) {
+        net->setPlay(false);
+        net->setSingle(false);
+        net->setBattleEntry(false);
+    }
+    InitLinkedAnime();
+}
+
+clSeqSeqLiveCameraDemoThread::~clSeqSeqLiveCameraDemoThread() {
+    nsAttractPage::Fade(0.0f, 1.0f, 0.0f);
+    if (clTestMode* const testMode = clTestMode::getInstance()) {
+        testMode->SavePowerTime();
+    }
+    if (clNet* const net = clNet::getInstance()) {
+        net->setJoinAttractStart(true);
+        net->setJoinAttractSync(true);
+    }
+    m_pimpl->page.freeSprite();
+    m_pimpl->linkAnime.freeSprite();
+    EnableCoinErrors();
+    m_lamps.reset();
+    m_notice.reset();
+    m_credit.reset();
+    m_capture.reset();
+    m_pimpl.reset();
+}
+
+bool clSeqSeqLiveCameraDemoThread::isStreaming() const {
+    return m_capture->m_streaming;
+}
+
+bool clSeqSeqLiveCameraDemoThread::isReinitRunning() const {
+    return m_capture->m_reinitRunning;
+}
+
+int clSeqSeqLiveCameraDemoThread::getLinkIndex() const {
+    return m_pimpl->linkIndex;
+}
+
+void clSeqSeqLiveCameraDemoThread::InitLinkedAnime() {
+    stPimpl& p = *m_pimpl;
+    int const found = FoundCount();
+    p.shownFound = found;
+    p.linkIndex = std::clamp(found - 1, 0, 3);
+    p.linkAnime.freeSprite();
+    p.linkAnime.setAnime(BADGE_ANIME, ANM_HOLD, 0, BADGE_FRAMES, 1);
+    p.linkAnime.setImageReplace(BADGE_IMAGE, LINK_ID_IMAGES[static_cast<std::size_t>(p.linkIndex)]);
+    p.linkAnime.loadSprite();
+}
+
+void clSeqSeqLiveCameraDemoThread::UpdateLinkedAnime() {
+    if (FoundCount() != m_pimpl->shownFound) {
+        InitLinkedAnime();
+    }
+    m_pimpl->linkAnime.update();
+}
+
+void clSeqSeqLiveCameraDemoThread::Yield() {
+    stPimpl& p = *m_pimpl;
+    p.page.update();
+    UpdateLinkedAnime();
+    if (p.creditActive) {
+        m_credit->Update();
+    }
+    if (nsAttractPage::CameraStopped()) {
+        m_notice->Update();
+    }
+    if (clGame* const game = clGame::getInstance()) {
+        game->m_scene = JOIN_STATE;
+    }
+    if (clNet* const net = clNet::getInstance()) {
+        net->setJoinState(JOIN_STATE);
+    }
+    m_lamps->Update();
+    m_capture->Poll();
+    clFiber::Yield();
+}
+
+// Linked cabinets start the page together: wait (at most 60 frames) for a partner that shows
+// its live-camera flag, then (at most 300 frames) until every partner has lowered it.
+void clSeqSeqLiveCameraDemoThread::SynchroniseStart() {
+    clNet* const net = clNet::getInstance();
+    if (net == nullptr || net->getFoundCount() <= 1) {
+        return;
+    }
+    auto const anyShows = [net](bool needFound) {
+        for (int pcb = 0; pcb < clGame::PCB_COUNT; ++pcb) {
+            if (net->CheckFound(pcb) && (!needFound || net->isFound(pcb)) && net->getJoinAttractLiveCamera(pcb)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    bool partnerSeen = false;
+    for (int poll = 1; poll <= SYNC_POLLS; ++poll) {
+        if (anyShows(false)) {
+            partnerSeen = true;
+            break;
+        }
+        if (poll == SYNC_POLLS) {
+            net->setJoinAttractLiveCamera(false);
+            break;
+        }
+        Yield();
+    }
+    if (!partnerSeen) {
+        return;
+    }
+    for (int frame = 0; frame < SYNC_WAIT_FRAMES && anyShows(true); ++frame) {
+        net->setJoinAttractLiveCamera(false);
+        Yield();
+    }
+}
+
+bool clSeqSeqLiveCameraDemoThread::DisplayStep(stDisplay& d) {
+    clNet* const net = clNet::getInstance();
+    int const found = FoundCount();
+    bool const linked = found > 1;
+    if (linked) {
+        d.recruiting = d.recruiting || nsAttractPage::OtherCabinetRecruits();
+        for (int pcb = 0; pcb < clGame::PCB_COUNT; ++pcb) {
+            d.syncSeen = d.syncSeen || net->getJoinAttractSync(pcb);
+        }
+    }
+    if (!linked) {
+        if (net != nullptr) {
+            net->setJoinAttractSync(false);
+        }
+        // Alone now: a partner that has gone never lowers the flag its last record shows.
+        d.syncSeen = false;
+    } else {
+        int others = 0;
+        for (int pcb = 0; pcb < clGame::PCB_COUNT; ++pcb) {
+            others += pcb != net->getPcbId() && net->isFound(pcb) ? 1 : 0;
+        }
+        d.mostOthers = std::max(d.mostOthers, others);
+        if (others < d.mostOthers) {
+            d.syncSeen = false;  // a cabinet dropped out: nobody waits for its flag
+        }
+        m_pimpl->leader = nsAttractPage::LowerLeader(m_pimpl->leader);
+        if (m_pimpl->leader >= 0 && m_pimpl->leader < clGame::PCB_COUNT) {
+            nsAttractPage::CopyLeaderAttract(m_pimpl->leader);
+            int const loops = net->getJoinAttractLoopCount(m_pimpl->leader);
+            clApplication::getInstance()->m_attract_count = loops >= 4 ? 0 : loops;
+        }
+    }
+    if (d.recruiting) {
+        return true;
+    }
+    ++d.frames;
+    if (d.frames > d.tenSeconds) {
+        if (net != nullptr) {
+            net->setJoinAttractSync(false);
+        }
+        if (!d.syncSeen || d.frames - d.tenSeconds > SYNC_END_FRAMES) {
+            return true;
+        }
+        bool anyUp = false;
+        for (int pcb = 0; pcb < clGame::PCB_COUNT; ++pcb) {
+            anyUp = anyUp || (net->CheckFound(pcb) && net->getJoinAttractSync(pcb));
+        }
+        if (!anyUp) {
+            return true;
+        }
+    }
+    if (linked) {
+        ++d.recruitCounter;
+        if (nsAttractPage::OtherCabinetRecruits()) {
+            ++d.recruitCounter;
+            d.recruiting = true;
+            if (d.recruitCounter > RECRUIT_CHECK_FRAMES) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void clSeqSeqLiveCameraDemoThread::Run(void*) {
+    stPimpl& p = *m_pimpl;
+    m_capture->Begin();
+    EnableCoinErrors();
+    SetBackgroundPlayerData(false);
+    nsAttractPage::Fade(1.0f, 0.0f, 0.0f);
+    SynchroniseStart();
+
+    p.creditActive = true;
+    nsAttractPage::Fade(0.0f, 1.0f, FADE_SECONDS);
+    p.page.setAnime(ANM_LOOP, 0, 0, 1);
+    clNet* const net = clNet::getInstance();
+    if (net != nullptr) {
+        net->setJoinAttractOrvexLogo(false);
+    }
+    stDisplay display;
+    clAppSystem const* const system = clAppSystem::getInstance();
+    display.tenSeconds = DISPLAY_SECONDS * (system != nullptr ? system->getFrameRate() : 60);
+    while (!DisplayStep(display)) {
+        Yield();
+    }
+
+    nsAttractPage::Fade(1.0f, 0.0f, FADE_SECONDS);
+    nsAttractPage::WaitFade([this] { Yield(); });
+    m_capture->End();
+    SetBackgroundPlayerData(true);
+    if (display.recruiting) {
+        clApplication::getInstance()->SetNextSeqId(nsAttractPage::SEQ_ID_RECRUIT);
+        return;
+    }
+    if (net != nullptr) {
+        net->setJoinAttractStart(true);
+    }
+    clApplication::getInstance()->SetNextSeqId(SEQ_ID_NONE);
+}
+
+// The camera texture in the page's rectangle, in layout pixels with y up from the screen's lower
+// edge; the page animation is drawn over it.
+void clSeqSeqLiveCameraDemoThread::DrawCamera() const {
+    clMatrixStack* const matrices = clMatrixStack::getInstance();
+    clRenderState* const state = clRenderState::getInstance();
+    clCameraDeviceManager const* const camera = Camera();
+    if (matrices == nullptr || state == nullptr || camera == nullptr) {
+        return;
+    }
+    float const cx = static_cast<float>(SCREEN_W / 2);
+    float const left = cx - QUAD_HALF_WIDTH;
+    float const right = cx + QUAD_HALF_WIDTH;
+    float const bottom = QUAD_BOTTOM;
+    float const top = QUAD_TOP;
+    state->Push();
+    matrices->PushAll();
+    clMatrix44f ortho;
+    CreateOrtho2DMatrix(&ortho, 0.0f, static_cast<float>(SCREEN_W), 0.0f, static_cast<float>(SCREEN_H));
+    matrices->LoadMatrix(MATRIX_VIEW, ortho);
+    matrices->LoadIdentity(MATRIX_PROJECTION);
+    matrices->LoadIdentity(MATRIX_MODEL);
+    clDrawPolygonFixed<4, DrawPolygon::stVertex> strip;
+    strip.texture = camera->GetTexture();
+    strip.type = DrawPolygon::DRAW_TRIANGLE_STRIP;
+    strip.vertex[0] = {left, top, 0.0f, 1.0f};
+    strip.vertex[1] = {left, bottom, 0.0f, 0.0f};
+    strip.vertex[2] = {right, top, 1.0f, 1.0f};
+    strip.vertex[3] = {right, bottom, 1.0f, 0.0f};
+    strip.color = clVector4f(1.0f, 1.0f, 1.0f, 1.0f);
+    strip.depthTest = false;
+    strip.draw();
+    matrices->PopAll();
+    state->Pop();
+}
+
+void clSeqSeqLiveCameraDemoThread::Draw() {
+    stPimpl& p = *m_pimpl;
+    DrawCamera();
+    p.page.draw();
+    p.linkAnime.draw();
+    if (p.creditActive) {
+        m_credit->Draw();
+    }
+    if (nsAttractPage::CameraStopped()) {
+        m_notice->Draw();
+    }
+    nsAttractPage::DrawOverlay();
+}
+
+int SeqSeqLiveCameraDemoThread() {
+    return RunFlowSequence<clSeqSeqLiveCameraDemoThread>("live camera");
+}
