@@ -2,12 +2,11 @@
 // placeholder it replaces: the frame animation's intro, loop and exit, and the photo animation
 // with the photo and badge placeholders.
 #include "data/anime/sprite_anime_data.h"
+#include "support/AnmSummary.h"
 #include "support/SampleTree.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -15,26 +14,10 @@
 
 namespace {
 
-std::int32_t Int(std::string const& bytes, std::size_t at) {
-    std::uint8_t b[4] = {0, 0, 0, 0};
-    if (at + 4 <= bytes.size()) std::memcpy(b, bytes.data() + at, 4);
-    return static_cast<std::int32_t>(b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<std::uint32_t>(b[3]) << 24));
-}
-
-struct stFile {
-    int frames = 0;
-    std::set<int> images;
-};
-
-// Frame count and the image ids of the element records (64 bytes each, after the frame table).
-stFile Read(int number) {
+// The generated file of animation `number` in the sample tree.
+stAnmSummary Read(int number) {
     std::ifstream in(SampleTreeRoot() + "/" + sprite_anime_data_file[number], std::ios::binary);
-    std::string const bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    stFile file;
-    file.frames = Int(bytes, 0);
-    std::size_t const records = 8 + 8 * static_cast<std::size_t>(file.frames);
-    for (std::size_t at = records; at + 64 <= bytes.size(); at += 64) file.images.insert(Int(bytes, at));
-    return file;
+    return SummariseAnm(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
 }
 
 TEST(ProfileSampleAudit, EverySegmentTheProfilePlaysLiesInsideItsFile) {
