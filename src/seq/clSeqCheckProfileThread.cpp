@@ -13,6 +13,7 @@
 #include "seq/check_profile/cl2DMenuForCarDisp.h"
 #include "seq/check_profile/clCarModel.h"
 #include "seq/system/SeqLaunch.h"
+#include "seq/system/SeqMenuOwnEntry.h"
 #include "seq/system/SeqSheet.h"
 #include "seq/system/stSeqScreenLog.h"
 #include "seq/util/menu/check_profile/clProfileWindow.h"
@@ -72,11 +73,6 @@ std::pair<float, nsProfile::stProfileCarParam> RingParameters() {
         param.height = camera.sheet->getCellFloat(camera.column + 6, camera.row);
     }
     return {radius, param};
-}
-
-stGamePlayer const& OwnEntry(clGame const& game) {
-    int const index = game.m_own_pcb;
-    return game.m_entry[static_cast<std::size_t>(index >= 0 && index < clGame::ENTRY_COUNT ? index : 0)];
 }
 
 std::uint32_t Plays(stGhostPinPlayerData const& record, int car) {
@@ -169,12 +165,7 @@ void clSeqCheckProfileThread::FirstDraw() {
     clGame const* const game = clGame::getInstance();
     clGhostManager const* const store = clGhostManager::getInstance();
     if (game != nullptr && store != nullptr) {
-        std::array<char, 12> pin;
-        std::uint8_t const* const digits = clGame::GetStGamePlayerPinCode(&OwnEntry(*game));
-        for (std::size_t i = 0; i < pin.size(); ++i) {
-            pin[i] = digits[i] <= 9 ? static_cast<char>(digits[i]) : static_cast<char>(-1);
-        }
-        store->searchByPin(pin.data(), record);
+        store->searchByPin(PinForStore(clGame::GetStGamePlayerPinCode(&MenuOwnEntry(*game))).data(), record);
     }
     std::array<int, 8> shown{};
     std::array<std::unique_ptr<clCarDisp2>, 8> displays;

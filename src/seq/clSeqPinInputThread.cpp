@@ -7,6 +7,7 @@
 #include "game/ghost/clGhostManager.h"
 #include "network/clNet.h"
 #include "seq/system/SeqLaunch.h"
+#include "seq/system/SeqMenuOwnEntry.h"
 #include "seq/system/stSeqScreenLog.h"
 #include "seq/util/menu/common/clTimeCount.h"
 #include "seq/util/menu/pin_operation/clPin2DManager.h"
@@ -64,11 +65,6 @@ void PlayVoice(int id) {
 float SecondsPerFrame() {
     clAppSystem const* const system = clAppSystem::getInstance();
     return (system != nullptr ? system->getFramePer() : 1.0f) * SECOND_PER_FRAME;
-}
-
-stGamePlayer& OwnEntry(clGame& game) {
-    int const index = game.m_own_pcb;
-    return game.m_entry[static_cast<std::size_t>(index >= 0 && index < clGame::ENTRY_COUNT ? index : 0)];
 }
 
 // The highest digit among the digit keys newly pressed, -1 for none.
@@ -147,12 +143,7 @@ int clSeqPinInputThread::GetMessage() const { return m_pimpl->m_message->GetMess
 int clSeqPinInputThread::GetCountdown() const { return m_pimpl->m_time_count->getCount(); }
 
 std::array<char, clSeqPinInputThread::DIGITS> clSeqPinInputThread::DigitsForStore() const {
-    std::array<char, DIGITS> out{};
-    for (int i = 0; i < DIGITS; ++i) {
-        std::uint8_t const digit = m_pimpl->m_digits[static_cast<std::size_t>(i)];
-        out[static_cast<std::size_t>(i)] = digit <= 9 ? static_cast<char>(digit) : static_cast<char>(-1);
-    }
-    return out;
+    return PinForStore(m_pimpl->m_digits.data());
 }
 
 void clSeqPinInputThread::UpdateWidgets() {
@@ -204,7 +195,7 @@ void clSeqPinInputThread::Accept() {
     p.m_manager->Decide();
     p.m_message->Decide();
     p.m_manual->Decide();
-    stGamePlayer& own = OwnEntry(game);
+    stGamePlayer& own = MenuOwnEntry(game);
     clGame::SetStGamePlayerPinCode(&own, reinterpret_cast<char const*>(p.m_digits.data()));
     game.m_pin_input = true;
     game.m_pin_decided = true;

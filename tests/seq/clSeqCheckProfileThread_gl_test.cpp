@@ -11,6 +11,7 @@
 #include "effects/clLightControl.h"
 #include "effects/clShadowManager.h"
 #include "graphics/clFrameBufferObjectManager.h"
+#include "seq/ScreenFinder.h"
 #include "seq/ScreenHarness.h"
 #include "seq/check_profile/cl2DMenuForCarDisp.h"
 #include "seq/check_profile/clCarModel.h"
@@ -75,13 +76,12 @@ protected:
         fibers().SetDraw(screen);
         return static_cast<int>(app()->Exec(screen));
     }
-    static clSeqCheckProfileThread* Screen() {
-        for (int i = 0; i < clFiberManager::SLOT_COUNT; ++i) {
-            stFiberSlot const& slot = fibers().Slot(i);
-            if (!slot.isAlive()) continue;
-            if (auto* const screen = dynamic_cast<clSeqCheckProfileThread*>(slot.object)) return screen;
-        }
-        return nullptr;
+    static clSeqCheckProfileThread* Screen() { return FindLiveScreen<clSeqCheckProfileThread>(); }
+    // "VIEW CHANGE" pressed in frame 5.
+    static stScreenInput ViewChangeAt5(int frame) {
+        stScreenInput in;
+        in.viewChange = frame == 5;
+        return in;
     }
     static void StorePlayer() {
         stGhostPinPlayerData record;
@@ -152,11 +152,7 @@ TEST_F(ProfileScreen, InDebugModeTheShowEndsWithTheExitAnimationAlone) {
 
 TEST_F(ProfileScreen, TheRingLinesUpTheStoredPlayersCarsAndShowsTheBestRank) {
     StorePlayer();
-    script = [](int frame) {
-        stScreenInput in;
-        in.viewChange = frame == 5;
-        return in;
-    };
+    script = &ViewChangeAt5;
     WatchRing();
     RunScreen(&RunProfileForHost, 600);
     EXPECT_EQ((std::vector<int>{2, 7, 5, 1, 3, 4, 6, 8}), cars) << "last car, then by plays, then by car id";
@@ -166,11 +162,7 @@ TEST_F(ProfileScreen, TheRingLinesUpTheStoredPlayersCarsAndShowsTheBestRank) {
 
 TEST_F(ProfileScreen, InDebugModeTheRingKeepsCarIdOrderAndNoCarIsDriven) {
     StorePlayer();
-    script = [](int frame) {
-        stScreenInput in;
-        in.viewChange = frame == 5;
-        return in;
-    };
+    script = &ViewChangeAt5;
     WatchRing();
     RunScreen(&SeqCheckProfile, 600);
     EXPECT_EQ((std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}), cars);

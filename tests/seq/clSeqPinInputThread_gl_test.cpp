@@ -4,6 +4,7 @@
 // enter prompt, and a PIN that a linked cabinet's player uses.
 #include "seq/clSeqPinInputThread.h"
 
+#include "seq/ScreenFinder.h"
 #include "seq/ScreenHarness.h"
 #include "seq/util/menu/common/clTimeCount.h"
 #include "seq/util/menu/pin_operation/clPinDataSaveMessage.h"
@@ -86,14 +87,7 @@ protected:
         clNet::getInstance()->setAllow(pcb);
     }
 
-    static clSeqPinInputThread* Screen() {
-        for (int i = 0; i < clFiberManager::SLOT_COUNT; ++i) {
-            stFiberSlot const& slot = fibers().Slot(i);
-            if (!slot.isAlive()) continue;
-            if (auto* const screen = dynamic_cast<clSeqPinInputThread*>(slot.object)) return screen;
-        }
-        return nullptr;
-    }
+    static clSeqPinInputThread* Screen() { return FindLiveScreen<clSeqPinInputThread>(); }
 
     // Runs the screen with the presses; records the messages shown and the countdown's values.
     stRun Run(std::vector<stPress> const& presses, int budget = COUNTDOWN_FRAMES * 2) {

@@ -7,6 +7,7 @@
 #include "game/clGame.h"
 #include "game/ghost/clGhostManager.h"
 #include "seq/check_profile/clCarModel.h"
+#include "seq/system/SeqMenuOwnEntry.h"
 #include "seq/system/SeqSheet.h"
 
 #include <algorithm>
@@ -52,20 +53,12 @@ clLight FixedLight(std::array<float, 3> const& position) {
     return light;
 }
 
-stGamePlayer const& OwnEntry(clGame const& game) {
-    int const index = game.m_own_pcb;
-    return game.m_entry[static_cast<std::size_t>(index >= 0 && index < clGame::ENTRY_COUNT ? index : 0)];
-}
-
-// The own entry's PIN as the store takes it: empty places as -1.
+// The own entry's PIN as the store takes it; no PIN without a play.
 std::array<char, 12> OwnPin() {
     std::array<char, 12> pin;
     pin.fill(static_cast<char>(-1));
     if (clGame const* const game = clGame::getInstance()) {
-        std::uint8_t const* const digits = clGame::GetStGamePlayerPinCode(&OwnEntry(*game));
-        for (std::size_t i = 0; i < pin.size(); ++i) {
-            pin[i] = digits[i] <= 9 ? static_cast<char>(digits[i]) : static_cast<char>(-1);
-        }
+        pin = PinForStore(clGame::GetStGamePlayerPinCode(&MenuOwnEntry(*game)));
     }
     return pin;
 }

@@ -1,7 +1,6 @@
 #include "seq/continue/clCarModel.h"
 
 #include "effects/clCarDisp2.h"
-#include "effects/clShadowManager.h"
 #include "seq/system/clMenuCarDispFrame.h"
 #include "system/clAppSystem.h"
 
@@ -24,9 +23,7 @@ float FrameFactor() {
 clCarModel::clCarModel(std::unique_ptr<clCarDisp2> car) : m_car(std::move(car)) {}
 
 clCarModel::~clCarModel() {
-    if (clShadowManager* const shadows = clShadowManager::getInstance()) {
-        shadows->ReleaseShadow(m_shadow);
-    }
+    clMenuCarDispFrame::ReleaseCarShadow(m_shadow);
 }
 
 void clCarModel::Update() {

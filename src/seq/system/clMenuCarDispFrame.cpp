@@ -11,6 +11,7 @@
 #include "game/clGame.h"
 #include "graphics/clMatrixStack.h"
 #include "graphics/clRenderState.h"
+#include "seq/system/SeqMenuOwnEntry.h"
 #include "seq/system/SeqSheet.h"
 #include "system/ScreenSize.h"
 
@@ -26,11 +27,6 @@ constexpr int MENU_LIGHT_COLOR = 8;
 bool MenuLightControl() {
     clConfig const* const config = clConfig::getInstance();
     return config != nullptr && config->MENU_LIGHT_CONTROL;
-}
-
-stGamePlayer const* OwnEntry(clGame const& game) {
-    int const index = game.m_own_pcb;
-    return &game.m_entry[static_cast<std::size_t>(index >= 0 && index < clGame::ENTRY_COUNT ? index : 0)];
 }
 
 // A light read from twelve cells: ambient, diffuse and specular RGB, then the position XYZ.
@@ -216,7 +212,7 @@ clCarConstructParam clMenuCarDispFrame::OwnEntryCarParam() {
     if (MenuLightControl() || game == nullptr) {
         return StockCarParam(MENU_LIGHT_CAR, pinPlayer);
     }
-    stGamePlayer const* const entry = OwnEntry(*game);
+    stGamePlayer const* const entry = &MenuOwnEntry(*game);
     clCarConstructParam param;
     param.SetCarId(clGame::GetStGamePlayerCarId(entry));
     param.SetParts(*clGame::GetStGamePlayerParts(entry));
@@ -249,6 +245,12 @@ clShadowHandle clMenuCarDispFrame::CreateCarShadow(clCarDispInterface const& car
     handle.SetPolygonDraw(on);
     handle.SetPolyScale(scale.x, scale.y);
     return handle;
+}
+
+void clMenuCarDispFrame::ReleaseCarShadow(clShadowHandle const& handle) {
+    if (clShadowManager* const shadows = clShadowManager::getInstance()) {
+        shadows->ReleaseShadow(handle);
+    }
 }
 
 float clMenuCarDispFrame::MirrorHeight(int carId) {

@@ -73,6 +73,8 @@ public:
     // A shadow for a car display, scaled by the display's shadow scale, drawn or not; the empty
     // handle without a shadow manager or with every slot taken.
     static clShadowHandle CreateCarShadow(clCarDispInterface const& car, bool on);
+    // Gives a car's shadow slot back to the shadow manager that outlives the car.
+    static void ReleaseCarShadow(clShadowHandle const& handle);
 
     // ---- Per-frame helpers ----
     // The car's mirror image below its floor: every row's Y negated, the Y translation put
