@@ -286,8 +286,8 @@ void clNet::setTargetList() {
     clPimplTarget& t = *m_target;
     auto const own = static_cast<size_t>(ClampPcb(getPcbId()));
     std::vector<stMergeJudgeData> entries;
-    if (clGhostManager const* const store = clGhostManager::getInstance()) {
-        for (stGhostPinPlayerData const* record : store->getPinPlayerDataNoSortList()) {
+    if (clGhostManager* const store = clGhostManager::getInstance()) {
+        for (stGhostPinPlayerData* record : store->getPinPlayerDataNoSortListWritable()) {
             stMergeJudgeData entry;
             record->GetMergeJudgeData(entry);
             entry.setKind(stMergeJudgeData::KIND_PIN);
@@ -295,7 +295,8 @@ void clNet::setTargetList() {
             entries.push_back(entry);
         }
         for (int course = 1; course <= clGhostManager::COURSES; ++course) {
-            for (stGhostNonPinPlayerData const* record : store->getNonPinPlayerDataNoSortList(static_cast<enGameCourseId>(course))) {
+            for (stGhostNonPinPlayerData* record :
+                 store->getNonPinPlayerDataNoSortListWritable(static_cast<enGameCourseId>(course))) {
                 stMergeJudgeData entry;
                 record->GetMergeJudgeData(entry);
                 entry.setKind(stMergeJudgeData::KIND_NON_PIN);
@@ -314,6 +315,7 @@ void clNet::setTargetList() {
         t.listSize = static_cast<int>(entries.size());
         t.listRecvCount[own] = ClampCount(t.listSize);
         t.listRecvEnd[own] = true;
+        t.list[own].clear();  // a shorter list must not keep the tail of the last one
         for (size_t k = 0; k < entries.size(); ++k) {
             t.list[own][static_cast<int>(k)] = entries[k];
         }

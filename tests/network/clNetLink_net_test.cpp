@@ -10,6 +10,7 @@
 #include "game/clGame.h"
 #include "game/ghost/GhostData.h"
 #include "game/ghost/clGhostManager.h"
+#include "game/ghost/stGhostPinPlayerData.h"
 #include "main/SaveDirectories.h"
 #include "network/clProtocolRecords.h"
 #include "network/clProtocolTarget.h"
@@ -548,7 +549,8 @@ TEST_F(MergingCabinets, AFiveEntryListGoesAsTwoBlocksAndAnEndAndABlockOfFiveIsRe
     for (int k = 0; k < 5; ++k) {
         EXPECT_TRUE(got.at(k) == sent.at(k)) << k;
         EXPECT_EQ(got.at(k).getKind(), stMergeJudgeData::KIND_PIN);
-        EXPECT_EQ(static_cast<int32_t>(got.at(k).get32(12)), k + 1) << "serial in the judge data, in store order";
+        EXPECT_EQ(stGhostPinPlayerData(got.at(k)).GetId().m_serial.get(), static_cast<uint32_t>(k + 1))
+            << "serial in the judge data, in store order";
     }
     EXPECT_EQ(net(1).GetTargetListSendCount(0), -2);
     // Cabinet 1 has sent its list but never asked for ours: not complete for either side yet.

@@ -2,12 +2,16 @@
 #include "network/clNet.h"
 
 #include "NetCabinet.h"
+#include "game/ghost/clGhostManager.h"
 #include "game/ghost/stGhostPinPlayerData.h"
 #include "network/clProtocolTarget.h"
 #include "support/RecordingCommandRunner.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
 
 namespace {
 
@@ -78,6 +82,48 @@ TEST_F(MergeFields, AloneTheCabinetQueuesNoPlayerAndSendsNoMergeMessage) {
     EXPECT_EQ(net->GetTargetListSendCount(1), -1);
     EXPECT_EQ(net->getTargetStackSize(), 0);
     EXPECT_EQ(net->GetLocalTargetReceiveCounts(), (std::array<int, 3>{0, 0, 0}));
+}
+
+// The own target list is built from the store's records themselves: each summary rounds its
+// record in place, and a rebuilt list holds exactly the players stored now.
+TEST_F(MergeFields, TheOwnTargetListRoundsTheStoredRecordsAndARebuiltListKeepsNoStaleEntry) {
+    auto owned = std::make_unique<clGhostManager>();
+    clGhostManager& store = *owned;
+    clDateTime const played(2030, 1, 2, 12, 34, 56, 789, 0);
+    for (int serial = 1; serial <= 2; ++serial) {
+        stGhostPinPlayerData pin;
+        pin.m_header.m_id = clGhostId(clGhostId::TYPE_PPL, serial, 500);
+        pin.m_history.m_date = played;
+        store.Save(pin);
+    }
+    stGhostNonPinPlayerData npl;
+    npl.m_header.m_id = clGhostId(clGhostId::TYPE_NPL, 9, 2);
+    npl.m_history.m_date = played;
+    store.Save(npl, 3);
+
+    net->setTargetList();
+    ASSERT_EQ(net->GetTargetListSize(), 3);
+    std::map<int, stMergeJudgeData> const list = net->GetTargetList(2);
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list.at(0).getKind(), stMergeJudgeData::KIND_PIN);
+    EXPECT_EQ(list.at(0).getCourseIndex(), 0);
+    EXPECT_EQ(list.at(2).getKind(), stMergeJudgeData::KIND_NON_PIN);
+    EXPECT_EQ(list.at(2).getCourseIndex(), 3);
+    EXPECT_EQ(stGhostNonPinPlayerData(list.at(2)).GetId(), npl.GetId());
+    clDateTime const whole(2030, 1, 2, 12, 34, 56, 0, 0);
+    for (stGhostPinPlayerData const* record : store.getPinPlayerDataNoSortList()) {
+        EXPECT_EQ(record->m_history.m_date.toString(), whole.toString()) << "the stored record is rounded";
+    }
+    EXPECT_EQ(store.getNonPinPlayerDataNoSortList(enGameCourseId_NewYork).at(0)->m_history.m_date.toString(),
+              whole.toString());
+
+    owned.reset();
+    clGhostManager::sm_instance = nullptr;
+    clGhostManager const empty;  // a store without players
+    net->setTargetList();
+    EXPECT_EQ(net->GetTargetListSize(), 0);
+    EXPECT_TRUE(net->GetTargetList(2).empty()) << "nothing of the earlier list remains";
+    clGhostManager::sm_instance = nullptr;
 }
 
 }  // namespace

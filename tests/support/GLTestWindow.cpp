@@ -165,6 +165,38 @@ RgbaImage ReadPixels(int x, int y, int width, int height) {
     return image;
 }
 
+clTestFrameBuffer::clTestFrameBuffer(int const width, int const height) : m_width(width), m_height(height) {
+    glGenFramebuffersEXT(1, &m_fbo);
+    glGenRenderbuffersEXT(2, m_buffers);
+    glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, m_buffers[0]);
+    glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_RGBA8, width, height);
+    glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, m_buffers[1]);
+    glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_DEPTH_COMPONENT24, width, height);
+    glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, 0);
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, m_fbo);
+    glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_RENDERBUFFER_EXT, m_buffers[0]);
+    glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT, m_buffers[1]);
+    m_ok = glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT) == GL_FRAMEBUFFER_COMPLETE_EXT;
+}
+
+clTestFrameBuffer::~clTestFrameBuffer() {
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    glDeleteFramebuffersEXT(1, &m_fbo);
+    glDeleteRenderbuffersEXT(2, m_buffers);
+}
+
+RgbaImage clTestFrameBuffer::Read() const {
+    RgbaImage image;
+    image.width = m_width;
+    image.height = m_height;
+    image.pixels.resize(static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height) * 4);
+    glFinish();
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_COLOR_ATTACHMENT0_EXT);
+    glReadPixels(0, 0, m_width, m_height, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
+    return image;
+}
+
 int CountDifferentPixels(RgbaImage const& a, RgbaImage const& b, int tolerance) {
     if (a.width != b.width || a.height != b.height) {
         return std::max(a.width * a.height, b.width * b.height);

@@ -54,6 +54,27 @@ int CountDifferentPixels(RgbaImage const& a, RgbaImage const& b, int tolerance);
 // Whether every colour channel of actual lies within tolerance of expected.
 ::testing::AssertionResult PixelNear(stRGBA actual, stRGBA expected, int tolerance);
 
+// A frame buffer of its own (colour RGBA8 and a 24-bit depth buffer), bound from construction to
+// destruction, for pictures larger than the test window (the game's 1360 x 768). ok() tells
+// whether it is complete; Read() reads its colour back, rows from the bottom.
+class clTestFrameBuffer {
+public:
+    clTestFrameBuffer(int width, int height);
+    ~clTestFrameBuffer();
+    clTestFrameBuffer(clTestFrameBuffer const&) = delete;
+    clTestFrameBuffer& operator=(clTestFrameBuffer const&) = delete;
+
+    bool ok() const { return m_ok; }
+    RgbaImage Read() const;
+
+private:
+    int m_width;
+    int m_height;
+    unsigned m_fbo = 0;
+    unsigned m_buffers[2] = {0, 0};
+    bool m_ok = false;
+};
+
 // A fixture for tests that draw. Each test gets a fresh render-state cache and matrix stack (and
 // OpenGL put back into its start state), so tests that share the window do not see each other's
 // state; TearDown checks that the test left no OpenGL error.

@@ -58,22 +58,11 @@ protected:
         m_sprites = std::make_unique<clSpriteManager>(512);
         clDrawError::create(m_sprites.get());
 
-        glGenFramebuffersEXT(1, &m_fbo);
-        glGenRenderbuffersEXT(2, m_buffers);
-        glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, m_buffers[0]);
-        glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_RGBA8, WIDTH, HEIGHT);
-        glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, m_buffers[1]);
-        glRenderbufferStorageEXT(GL_RENDERBUFFER_EXT, GL_DEPTH_COMPONENT24, WIDTH, HEIGHT);
-        glBindRenderbufferEXT(GL_RENDERBUFFER_EXT, 0);
-        glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, m_fbo);
-        glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_RENDERBUFFER_EXT, m_buffers[0]);
-        glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT, m_buffers[1]);
-        ASSERT_EQ(glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE_EXT));
+        m_target = std::make_unique<clTestFrameBuffer>(WIDTH, HEIGHT);
+        ASSERT_TRUE(m_target->ok());
     }
     void TearDown() override {
-        glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
-        glDeleteFramebuffersEXT(1, &m_fbo);
-        glDeleteRenderbuffersEXT(2, m_buffers);
+        m_target.reset();
         clDrawError::destroyInstance();
         m_sprites.reset();
         clMatrixStack::destroyInstance();
@@ -98,14 +87,7 @@ protected:
         m_sprites->end();
         m_sprites->draw(WIDTH, HEIGHT, WIDTH, HEIGHT);
         m_sprites->freeDrawEntry();
-        RgbaImage image;
-        image.width = WIDTH;
-        image.height = HEIGHT;
-        image.pixels.resize(static_cast<std::size_t>(WIDTH) * HEIGHT * 4);
-        glFinish();
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadBuffer(GL_COLOR_ATTACHMENT0_EXT);
-        glReadPixels(0, 0, WIDTH, HEIGHT, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
+        RgbaImage const image = m_target->Read();
         if (!name.empty()) {
             image.SavePPM(m_output + "/error_screen_" + name + ".ppm");
         }
@@ -146,8 +128,7 @@ protected:
     std::string m_output;
     std::unique_ptr<ScopedWorkingDirectory> m_cwd;
     std::unique_ptr<clSpriteManager> m_sprites;
-    GLuint m_fbo = 0;
-    GLuint m_buffers[2] = {0, 0};
+    std::unique_ptr<clTestFrameBuffer> m_target;
 };
 
 TEST_F(ErrorScreenPicture, TheFrameComesFromItsOwnAnimation) {

@@ -7,10 +7,15 @@
 // script's format) and is the cabinet's working directory: its save trees, with the player store's
 // directories, are ROOT/save0 and ROOT/save1. The link's shell commands are not run: they are
 // appended to ROOT/commands.txt. Commands on standard input, one per line:
-//   state N                         publish join state N
+//   state N                         show join state N (the game object's, published)
 //   store SERIAL PHOTO TRAIL        store a PIN player of this cabinet (serial SERIAL) with a photo
 //                                   of PHOTO bytes and four trails of TRAIL bytes (0: no file)
 //   storenpl SERIAL COURSE SIZE     store a non-PIN player of course 1-4 with photo and trail
+//   fill FIRST PINS NPLS            store PINS PIN players and NPLS non-PIN players on each course,
+//                                   serials from FIRST, made by this cabinet, one second apart
+//   merge 1|2                       start the player-data merge fiber: 1 boot merge, 2 attract merge
+//                                   (its turns come once a frame in this loop's fiber slots)
+//   mergeend                        end the merge fiber and kill it
 //   send SERIAL MASK GZIP STACK COURSE   send this cabinet's PIN player SERIAL to the pcbs of MASK
 //   sendnpl SERIAL COURSE MASK      send this cabinet's non-PIN player of course 1-4
 //   sendstep SERIAL MASK            send this cabinet's PIN player SERIAL in the stepwise form
@@ -33,6 +38,9 @@
 //   receiving=<0|1> lists=<mask of pcbs with both lists complete> listed=<r0>,<r1>,<r2>,<r3>
 //   pre=<mask> aft=<mask> search=<bits: 1 by id, 2 by PIN, 4 non-PIN by id; of the last search>
 //   battle=<0 none, 1 waiting for the lowest battle cabinet, 2 published, 3 merged>
+//   merge=<merge join state of pcb 0-3> step=<merge step> result=<merge result> party=<mask>
+//   disp=<merge screen state of pcb 0-3, one digit each> merging=<1 while a merge fiber runs>
+//   hold=<the longest frame share of the fiber slots while a merge fiber ran, microseconds>
 // and, once a battle's lists are merged, before that view, one line per opponent slot 0-6:
 //   slot N empty | slot N pcb=<chooser> db=<store> id=<type>-<serial>-<creator> level=<skill>
 //   car=<car> photo=<photo file>
@@ -48,6 +56,9 @@
 #include "main/SaveDirectories.h"
 #include "network/clNet.h"
 #include "network/clProtocolTarget.h"
+#include "seq/merge/clSeqGhostMergeThread.h"
+#include "system/clFiberManager.h"
+#include "toolkit/GhostStoreWriter.h"
 #include "toolkit/ShortLinkConfig.h"
 
 #include <poll.h>
@@ -80,26 +91,6 @@ private:
     std::string m_path;
 };
 
-// Bytes that do not compress away, different for every player and file.
-std::vector<uint8_t> Content(int serial, int file, int size) {
-    std::vector<uint8_t> bytes(static_cast<size_t>(std::max(size, 0)));
-    uint32_t x = static_cast<uint32_t>(serial * 7919 + file * 104729 + 1);
-    for (uint8_t& b : bytes) {
-        x = x * 1664525u + 1013904223u;
-        b = static_cast<uint8_t>(x >> 24);
-    }
-    return bytes;
-}
-
-bool Save(std::string const& path, std::vector<uint8_t> const& body) {
-    clFileSaveSystem file;
-    if (!file.open(path, "wb")) {
-        return false;
-    }
-    file.write(body.data(), 1, body.size());
-    return file.close() && !file.isError();
-}
-
 // The outcome of the last search command, shown in the view: bit 0 the PIN player found by id,
 // bit 1 by its PIN, bit 2 the non-PIN player found by id on its course.
 int g_search = 0;
@@ -112,45 +103,79 @@ struct stBattle {
 };
 stBattle g_battle;
 
-// The PIN that Store gives the player of this serial.
-tGhostPin PinOf(int serial) {
-    tGhostPin pin;
-    for (size_t i = 0; i < pin.size(); ++i) {
-        pin[i] = static_cast<char>((serial + static_cast<int>(i)) % 10);
+// The merge fiber the merge command started, and what it showed last: kept after the fiber ended,
+// so that the result of a boot merge stays in the view.
+struct stMerge {
+    clSeqGhostMergeThread* fiber = nullptr;  // null once it has ended
+    int step = 0;
+    int result = 0;
+    int party = 0;  // bit n: cabinet n takes part
+    std::array<int, 4> disp{};
+    long holdUs = 0;  // the longest frame share the fiber slots took while a merge fiber ran, us
+};
+stMerge g_merge;
+
+// Starts a merge fiber of mode 1 (boot) or 2 (attract) as the boot's and the attract loop's
+// creators do; nothing while one runs.
+void StartMerge(clFiberManager& fibers, clNet const& net, int mode) {
+    if (g_merge.fiber != nullptr || (mode != clSeqGhostMergeThread::MODE_BOOT && mode != clSeqGhostMergeThread::MODE_ATTRACT)) {
+        return;
     }
-    return pin;
+    clSeqGhostMergeThread* const fiber = fibers.Launch<clSeqGhostMergeThread>();
+    if (fiber == nullptr) {
+        std::fprintf(stderr, "net_cabinet: no free fiber slot for the merge\n");
+        return;
+    }
+    fiber->m_mode = mode;
+    fiber->Init();
+    for (int pcb = 0; pcb < clNet::PCB_COUNT; ++pcb) {
+        fiber->m_link_disp[static_cast<size_t>(pcb)] = net.isConnect(pcb) ? 1 : 0;
+    }
+    fiber->m_is_start = true;
+    g_merge.fiber = fiber;
+}
+
+// After the fibers' turns of a frame: what the merge fiber shows now. A fiber that ended in this
+// frame is still there to be read; it is destroyed in a later pass.
+void ObserveMerge() {
+    clSeqGhostMergeThread const* const fiber = g_merge.fiber;
+    if (fiber == nullptr) {
+        return;
+    }
+    g_merge.step = fiber->m_step;
+    g_merge.result = fiber->m_result;
+    g_merge.party = 0;
+    for (int pcb = 0; pcb < clNet::PCB_COUNT; ++pcb) {
+        g_merge.party |= fiber->m_party[static_cast<size_t>(pcb)] ? 1 << pcb : 0;
+    }
+    g_merge.disp = fiber->m_party_disp;
+    if (fiber->IsKilled()) {
+        g_merge.fiber = nullptr;
+    }
+}
+
+tGhostPin PinOf(int serial) {
+    return nsToolkit::PinOfSerial(serial);
 }
 
 // Writes a player's files as the store keeps them and registers the record.
 void Store(clGhostManager& store, int pcb, int serial, int photo, int trail) {
-    clGhostId const id{clGhostId::TYPE_PPL, serial, pcb};
     stGhostPinPlayerData record;
-    record.m_header.m_id = id;
+    record.m_header.m_id = clGhostId{clGhostId::TYPE_PPL, serial, pcb};
     record.m_pin = PinOf(serial);
     record.m_history.m_count = static_cast<uint16_t>(serial);
     for (size_t car = 0; car < record.m_custom.size(); ++car) {
         record.m_custom[car].m_count = static_cast<uint32_t>(serial * 10 + static_cast<int>(car));
     }
-    record.Save("");
-    if (photo > 0) {
-        Save(nsGhostData::GetPhotoFileName(id, enGameCourseId_None), Content(serial, 1, photo));
-    }
-    for (int course = 1; course <= 4 && trail > 0; ++course) {
-        Save(nsGhostData::GetTrailFileName(id, static_cast<enGameCourseId>(course)), Content(serial, 1 + course, trail + course));
-    }
-    store.addPinPlayerData(nsGhostData::GetGhostFileName(id, enGameCourseId_None).c_str());
+    nsToolkit::WritePinPlayer(store, record, photo, trail);
 }
 
 void StoreNonPin(clGhostManager& store, int pcb, int serial, int course, int size) {
-    clGhostId const id{clGhostId::TYPE_NPL, serial, pcb};
     stGhostNonPinPlayerData record;
-    record.m_header.m_id = id;
+    record.m_header.m_id = clGhostId{clGhostId::TYPE_NPL, serial, pcb};
     record.m_pcb = static_cast<int8_t>(pcb);
     record.m_history.m_count = static_cast<uint16_t>(serial);
-    record.Save(clGame::GetCourseName(course));
-    Save(nsGhostData::GetPhotoFileName(id, static_cast<enGameCourseId>(course)), Content(serial, 11, size));
-    Save(nsGhostData::GetTrailFileName(id, static_cast<enGameCourseId>(course)), Content(serial, 12, size));
-    store.addNonPinPlayerData(course - 1, nsGhostData::GetGhostFileName(id, static_cast<enGameCourseId>(course)).c_str());
+    nsToolkit::WriteNonPinPlayer(store, course, record, size);
 }
 
 // A player every cabinet stores alike: creator 9, photo permission, skill and files for the course.
@@ -169,8 +194,9 @@ void StoreOpponent(clGhostManager& store, int serial, int level, int course) {
         record.m_custom[car].m_dress = static_cast<uint32_t>(serial * 16 + static_cast<int>(car));
     }
     record.Save("");
-    Save(nsGhostData::GetPhotoFileName(id, enGameCourseId_None), Content(serial, 1, 100));
-    Save(nsGhostData::GetTrailFileName(id, static_cast<enGameCourseId>(course)), Content(serial, 2, 100));
+    nsToolkit::WriteSaveFile(nsGhostData::GetPhotoFileName(id, enGameCourseId_None), nsToolkit::PlayerFileContent(serial, 1, 100));
+    nsToolkit::WriteSaveFile(nsGhostData::GetTrailFileName(id, static_cast<enGameCourseId>(course)),
+                             nsToolkit::PlayerFileContent(serial, 2, 100));
     store.addPinPlayerData(nsGhostData::GetGhostFileName(id, enGameCourseId_None).c_str());
 }
 
@@ -238,16 +264,27 @@ void SendStepwise(clNet& net, stGhostPinPlayerData const& record, int mask) {
     net.sendTargetPplSend(record, &header, &gst, &face, trails.data(), mask, false);
 }
 
-void Command(std::string const& line, clNet& net, clGame& game, clGhostManager& store, clGhost& ghost) {
+void Command(std::string const& line, clNet& net, clGame& game, clGhostManager& store, clGhost& ghost,
+             clFiberManager& fibers) {
     char word[16] = {};
     int a = 0, b = 0, c = 0, d = 0, e = 0;
     int const count = std::sscanf(line.c_str(), "%15s %d %d %d %d %d", word, &a, &b, &c, &d, &e);
     std::string const name = count >= 1 ? word : "";
     int const own = net.getPcbId();
     if (name == "state" && count >= 2) {
+        game.m_scene = a;
         net.setJoinState(a);
     } else if (name == "store" && count >= 4) {
         Store(store, own, a, b, c);
+    } else if (name == "fill" && count >= 4) {
+        nsToolkit::FillStore(store, a, b, c, own, own, clDateTime());
+    } else if (name == "merge" && count >= 2) {
+        StartMerge(fibers, net, a);
+    } else if (name == "mergeend") {
+        if (g_merge.fiber != nullptr) {
+            g_merge.fiber->End();
+            g_merge.fiber->Kill();
+        }
     } else if (name == "storenpl" && count >= 4) {
         StoreNonPin(store, own, a, b, c);
     } else if (name == "send" && count >= 6) {
@@ -321,16 +358,20 @@ std::string View(clNet& net, clGame& game, clGhostManager& store) {
         aft |= net.hasMergeAftData(n) ? 1 << n : 0;
     }
     std::array<int, 3> const received = net.GetLocalTargetReceiveCounts();
-    char line[512];
+    char line[640];
     std::snprintf(line, sizeof line,
                   "connect=%d master=%d found=%d state=%d,%d,%d,%d players=%d npl=%d sending=%d recv=%d,%d,%d "
-                  "receiving=%d lists=%d listed=%d,%d,%d,%d pre=%d aft=%d search=%d battle=%d",
+                  "receiving=%d lists=%d listed=%d,%d,%d,%d pre=%d aft=%d search=%d battle=%d "
+                  "merge=%d,%d,%d,%d step=%d result=%d party=%d disp=%d%d%d%d merging=%d hold=%ld",
                   net.getConnectFlag(), net.getMaster(), net.getFoundCount(), net.getJoinState(0),
                   net.getJoinState(1), net.getJoinState(2), net.getJoinState(3),
                   static_cast<int>(store.getPinPlayerDataNoSortList().size()), npl, net.getSendTargetCount(),
                   received[0], received[1], received[2], game.m_merge_receiving ? 1 : 0, lists,
                   net.GetTargetListRecvCount(0), net.GetTargetListRecvCount(1), net.GetTargetListRecvCount(2),
-                  net.GetTargetListRecvCount(3), pre, aft, g_search, g_battle.phase);
+                  net.GetTargetListRecvCount(3), pre, aft, g_search, g_battle.phase, net.getMergeJoinState(0),
+                  net.getMergeJoinState(1), net.getMergeJoinState(2), net.getMergeJoinState(3), g_merge.step,
+                  g_merge.result, g_merge.party, g_merge.disp[0], g_merge.disp[1], g_merge.disp[2], g_merge.disp[3],
+                  g_merge.fiber != nullptr ? 1 : 0, g_merge.holdUs);
     return line;
 }
 
@@ -384,6 +425,8 @@ int main(int argc, char** argv) {
     game->m_attract = true;  // received players are registered between plays
     auto store = std::make_unique<clGhostManager>();
     auto ghost = std::make_unique<clGhost>();
+    // The fiber slots of this cabinet's frame loop (the merge fiber runs in one; no window).
+    auto fibers = std::make_unique<clFiberManager>();
 
     clNet::stConfig const config = nsToolkit::ShortLinkConfig(root);
     auto net = std::make_unique<clNet>(config);
@@ -399,7 +442,7 @@ int main(int argc, char** argv) {
             if (command.rfind("quit", 0) == 0) {
                 g_quit = 1;
             }
-            Command(command, *net, *game, *store, *ghost);
+            Command(command, *net, *game, *store, *ghost, *fibers);
         }
         if (net->hasFailed()) {
             std::fprintf(stderr, "net_cabinet: the link could not start; a second cabinet on one host needs a "
@@ -408,6 +451,14 @@ int main(int argc, char** argv) {
             break;
         }
         net->update();
+        bool const merging = g_merge.fiber != nullptr;
+        auto const turns = std::chrono::steady_clock::now();
+        fibers->Run();
+        if (merging) {
+            auto const held = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - turns);
+            g_merge.holdUs = std::max(g_merge.holdUs, static_cast<long>(held.count()));
+        }
+        ObserveMerge();
         game->Update();
         BattleStep(*net, *game, *ghost);
         std::string const line = View(*net, *game, *store);
@@ -418,6 +469,9 @@ int main(int argc, char** argv) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(frameMs));
     }
+    fibers->KillAll();
+    fibers.reset();  // the merge fiber's destructor still publishes on the link
+    g_merge.fiber = nullptr;
     net.reset();
     clNet::sm_instance = nullptr;
     ghost.reset();

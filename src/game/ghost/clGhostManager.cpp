@@ -48,6 +48,16 @@ std::vector<tRecord const*> InStoreOrder(tMap const& map) {
 }
 
 template <class tRecord, class tMap>
+std::vector<tRecord*> InStoreOrderWritable(tMap& map) {
+    std::vector<tRecord*> list;
+    list.reserve(map.size());
+    for (auto& entry : map) {
+        list.push_back(&entry.second);
+    }
+    return list;
+}
+
+template <class tRecord, class tMap>
 std::vector<tRecord const*> OldestFirst(tMap const& map) {
     std::vector<tRecord const*> list = InStoreOrder<tRecord>(map);
     std::sort(list.begin(), list.end(), stGhostSorter());
@@ -373,6 +383,17 @@ std::vector<stGhostNonPinPlayerData const*> clGhostManager::getNonPinPlayerDataN
         return {};
     }
     return InStoreOrder<stGhostNonPinPlayerData>(m_pimpl->m_non_pin_player[static_cast<size_t>(course - 1)]);
+}
+
+std::vector<stGhostPinPlayerData*> clGhostManager::getPinPlayerDataNoSortListWritable() {
+    return InStoreOrderWritable<stGhostPinPlayerData>(m_pimpl->m_pin_player);
+}
+
+std::vector<stGhostNonPinPlayerData*> clGhostManager::getNonPinPlayerDataNoSortListWritable(enGameCourseId course) {
+    if (!IsIndex(course - 1)) {
+        return {};
+    }
+    return InStoreOrderWritable<stGhostNonPinPlayerData>(m_pimpl->m_non_pin_player[static_cast<size_t>(course - 1)]);
 }
 
 void clGhostManager::updatePinDataListDate() {

@@ -109,6 +109,10 @@ public:
     std::vector<stGhostPinPlayerData const*> getPinPlayerDataNoSortList() const;
     // The stored non-PIN players of course 1-4, in map order; none for another course.
     std::vector<stGhostNonPinPlayerData const*> getNonPinPlayerDataNoSortList(enGameCourseId course) const;
+    // The same lists with the stored records writable, for the merge summaries, which round each
+    // record's id and date in place. Neither the keys nor the list dates change through them.
+    std::vector<stGhostPinPlayerData*> getPinPlayerDataNoSortListWritable();
+    std::vector<stGhostNonPinPlayerData*> getNonPinPlayerDataNoSortListWritable(enGameCourseId course);
     void updatePinDataListDate();
     void updateNonPinDataListDate();
     clDateTime getPinDataListDate() const;

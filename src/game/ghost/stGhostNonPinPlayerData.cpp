@@ -3,6 +3,7 @@
 #include "game/ghost/GhostData.h"
 #include "game/ghost/GhostImage.h"
 #include "game/ghost/GhostRecordFile.h"
+#include "game/ghost/MergeJudgeStream.h"
 #include "network/clProtocolTarget.h"
 
 #include <cstring>
@@ -94,11 +95,24 @@ void stGhostNonPinPlayerData::Remove(enGameCourseId course) const {
     nsGhostRecordFile::RemovePlayer(paths);
 }
 
-void stGhostNonPinPlayerData::GetMergeJudgeData(stMergeJudgeData& judge) const {
-    uint8_t* const p = judge.data() + stMergeJudgeData::JUDGE;
-    PutId(p, 0, m_header.m_id);
-    auto const date = static_cast<uint64_t>(m_history.m_date.getImage());
-    Put32(p, 12, static_cast<uint32_t>(date));
-    Put32(p, 16, static_cast<uint32_t>(date >> 32));
-    std::memset(p + 20, 0, 12);
+stGhostNonPinPlayerData::stGhostNonPinPlayerData(stMergeJudgeData const& judge) {
+    TakeJudgeFields(judge);
+}
+
+void stGhostNonPinPlayerData::Init(stMergeJudgeData const& judge) {
+    Init();
+    TakeJudgeFields(judge);
+}
+
+void stGhostNonPinPlayerData::TakeJudgeFields(stMergeJudgeData const& judge) {
+    nsMergeJudgeStream::stFields const fields = nsMergeJudgeStream::Read(judge.data() + stMergeJudgeData::JUDGE, false);
+    m_header.m_id = fields.id;
+    m_history.m_date = fields.date;
+}
+
+void stGhostNonPinPlayerData::GetMergeJudgeData(stMergeJudgeData& judge) {
+    nsMergeJudgeStream::stFields const carried =
+        nsMergeJudgeStream::Write(judge.data() + stMergeJudgeData::JUDGE, m_header.m_id, m_history.m_date, nullptr);
+    m_header.m_id = carried.id;
+    m_history.m_date = carried.date;
 }

@@ -38,8 +38,14 @@ struct stGhostNonPinPlayerData {
     stGhostTrail m_trail;
     teBound<uint8_t, 0, 255, 0> m_life_time;
 
+    stGhostNonPinPlayerData() = default;
+    // A default record carrying the id and last-play date of a merge summary.
+    explicit stGhostNonPinPlayerData(stMergeJudgeData const& judge);
+
     // Resets the play data; keeps the id, link position, last-play date and life time.
     void Init();
+    // Init(), then the id and last-play date of a merge summary (its kind and course unread).
+    void Init(stMergeJudgeData const& judge);
     // As the PIN record's Load, for a version-0 non-PIN record of exactly 72 bytes.
     bool Load(std::string const& path);
     // Writes "ghost/player/nonpinplayer/" + stem + "_" + suffix + ".gst" (callers pass the course
@@ -49,10 +55,14 @@ struct stGhostNonPinPlayerData {
     void Remove(enGameCourseId course) const;
     void GetRemoveList(std::vector<std::string>* list, enGameCourseId course) const;
     clGhostId const& GetId() const { return m_header.m_id; }
-    // The summary the link's target list carries: id and date image from byte 8 on, no PIN.
-    void GetMergeJudgeData(stMergeJudgeData& judge) const;
+    // The 87-bit merge summary (id and last-play date), rounding the record as the PIN
+    // record's does.
+    void GetMergeJudgeData(stMergeJudgeData& judge);
 
     std::vector<uint8_t> GetImage() const;
     // Takes an image of exactly IMAGE_SIZE bytes; false, keeping the record, for another size.
     bool SetImage(std::vector<uint8_t> const& image);
+
+private:
+    void TakeJudgeFields(stMergeJudgeData const& judge);
 };

@@ -4,6 +4,7 @@
 #include "game/ghost/clGhostManager.h"
 #include "game/ghost/GhostImage.h"
 #include "game/ghost/GhostRecordFile.h"
+#include "game/ghost/MergeJudgeStream.h"
 #include "network/clProtocolTarget.h"
 
 #include <algorithm>
@@ -165,15 +166,33 @@ bool stGhostPinPlayerData::IsSelfPin(tGhostPin const& pin) const {
     return true;
 }
 
-void stGhostPinPlayerData::GetMergeJudgeData(stMergeJudgeData& judge) const {
-    uint8_t* const p = judge.data() + stMergeJudgeData::JUDGE;
-    PutId(p, 0, m_header.m_id);
-    auto const date = static_cast<uint64_t>(m_history.m_date.getImage());
-    Put32(p, 12, static_cast<uint32_t>(date));
-    Put32(p, 16, static_cast<uint32_t>(date >> 32));
-    for (size_t i = 0; i < m_pin.size(); ++i) {
-        Put8(p, 20 + i, static_cast<uint8_t>(m_pin[i].get()));
+stGhostPinPlayerData::stGhostPinPlayerData(stMergeJudgeData const& judge) {
+    TakeJudgeFields(judge);
+}
+
+void stGhostPinPlayerData::Init(stMergeJudgeData const& judge) {
+    Init();
+    TakeJudgeFields(judge);
+}
+
+void stGhostPinPlayerData::TakeJudgeFields(stMergeJudgeData const& judge) {
+    nsMergeJudgeStream::stFields const fields = nsMergeJudgeStream::Read(judge.data() + stMergeJudgeData::JUDGE, true);
+    m_header.m_id = fields.id;
+    m_history.m_date = fields.date;
+    for (size_t k = 0; k < m_pin.size(); ++k) {
+        m_pin[k] = static_cast<char>(fields.pin[k]);
     }
+}
+
+void stGhostPinPlayerData::GetMergeJudgeData(stMergeJudgeData& judge) {
+    nsMergeJudgeStream::tPinDigits digits{};
+    for (size_t k = 0; k < m_pin.size(); ++k) {
+        digits[k] = m_pin[k].get();
+    }
+    nsMergeJudgeStream::stFields const carried =
+        nsMergeJudgeStream::Write(judge.data() + stMergeJudgeData::JUDGE, m_header.m_id, m_history.m_date, &digits);
+    m_header.m_id = carried.id;
+    m_history.m_date = carried.date;
 }
 
 int stGhostPinPlayerData::GetMateSum(bool const excludeDummy) const {

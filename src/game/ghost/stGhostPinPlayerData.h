@@ -55,9 +55,15 @@ struct stGhostPinPlayerData {
     teBound<uint8_t, 0, 255, 0> m_life_time;  // times chosen as an opponent, stops at 255
     clGhostId m_dummy;  // the dummy id the player's race entry carried when the PIN was registered
 
+    stGhostPinPlayerData() = default;
+    // A default record carrying the id, last-play date and PIN of a merge summary.
+    explicit stGhostPinPlayerData(stMergeJudgeData const& judge);
+
     // Resets the play data; keeps the id, PIN, last-play date, mates, course-mate ids, skip
     // counters and dates, life time and dummy id. Course-mate counts become 0.
     void Init();
+    // Init(), then the id, last-play date and PIN of a merge summary (its kind and course unread).
+    void Init(stMergeJudgeData const& judge);
     // Reads a record file: false, the record unchanged, when no intact copy exists; false, the
     // record a default one, when the body is not exactly the image or not a version-0 PIN record.
     bool Load(std::string const& path);
@@ -71,8 +77,11 @@ struct stGhostPinPlayerData {
     clGhostId const& GetId() const { return m_header.m_id; }
     // All 12 digits equal (a missing digit only matches a missing digit).
     bool IsSelfPin(tGhostPin const& pin) const;
-    // The summary the link's target list carries: id, date image and PIN from byte 8 on.
-    void GetMergeJudgeData(stMergeJudgeData& judge) const;
+    // Writes the 135-bit merge summary (id, last-play date to the second, PIN) into the judge
+    // bits of the entry, leaving its kind, course and the bits past the stream alone. The record
+    // itself takes exactly what the summary carries (type bounded to 0-6, the date cut to whole
+    // seconds in 2010-2099), so that a record and its summary compare equal on every cabinet.
+    void GetMergeJudgeData(stMergeJudgeData& judge);
 
     // Mates (players raced with on any course) and course mates. A participant without PIN is
     // kept under a dummy id until a player registers with it; the holder of a dummy id is the
@@ -109,4 +118,7 @@ struct stGhostPinPlayerData {
     std::vector<uint8_t> GetImage() const;
     // Takes an image of exactly IMAGE_SIZE bytes; false, keeping the record, for another size.
     bool SetImage(std::vector<uint8_t> const& image);
+
+private:
+    void TakeJudgeFields(stMergeJudgeData const& judge);
 };

@@ -1,6 +1,6 @@
 #include "seq/merge/clMergeJudge.h"
 
-#include "game/ghost/GhostImage.h"
+#include "game/ghost/MergeJudgeStream.h"
 
 #include <boost/crc.hpp>
 
@@ -11,8 +11,6 @@
 #include <utility>
 
 namespace {
-
-constexpr std::int64_t MICROS_PER_SECOND = 1000000;
 
 // CRC-64/XZ: a published check value ("123456789" gives 0x995DC9BBDF1939FA), so a digest printed
 // by one build can be compared with another's.
@@ -49,22 +47,17 @@ clMergeJudge::tList clMergeJudge::TakeList(std::map<int, stMergeJudgeData> const
     return taken;
 }
 
-// The summary as the records' GetMergeJudgeData writes it behind byte 8: the id, the 8-byte date
-// count and, for a PIN player, the 12 digits. The date counts only to the second, so that two
-// copies saved within one second are equally new on every cabinet.
-clMergeJudge::stSummary clMergeJudge::ReadSummary(stMergeJudgeData const& summary) {
-    uint8_t const* const bits = summary.data() + stMergeJudgeData::JUDGE;
-    auto const ticks = static_cast<std::int64_t>(nsGhostImage::Get32(bits, 12) |
-                                                 (static_cast<uint64_t>(nsGhostImage::Get32(bits, 16)) << 32));
-    clDateTime const date = clDateTime::fromImage(ticks);
-    std::int64_t const image = date.getImage();
-    std::int64_t const below = ((image % MICROS_PER_SECOND) + MICROS_PER_SECOND) % MICROS_PER_SECOND;
+// The summary as the records' GetMergeJudgeData writes it behind byte 8: the id, the date to the
+// second and, for a PIN player, the 12 digits, every field bounded. The date counts only to the
+// second, so that two copies saved within one second are equally new on every cabinet.
+clMergeJudge::stSummary clMergeJudge::ReadSummary(stMergeJudgeData const& summary, bool const withPin) {
+    nsMergeJudgeStream::stFields const fields =
+        nsMergeJudgeStream::Read(summary.data() + stMergeJudgeData::JUDGE, withPin);
     clSortPin::tDigits digits{};
     for (size_t k = 0; k < digits.size(); ++k) {
-        auto const digit = static_cast<int8_t>(nsGhostImage::Get8(bits, 20 + k));
-        digits[k] = digit < -1 ? int8_t{-1} : (digit > 9 ? int8_t{9} : digit);
+        digits[k] = static_cast<int8_t>(fields.pin[k]);
     }
-    return stSummary{nsGhostImage::GetId(bits, 0), clDateTime::fromImage(image - below), clSortPin(digits)};
+    return stSummary{fields.id, fields.date, clSortPin(digits)};
 }
 
 void clMergeJudge::Reset() {
@@ -103,7 +96,7 @@ bool clMergeJudge::Collect(tLists const& lists, uint32_t const party) {
             if (!Slice()) return false;
             int const kind = summary.getKind();
             if (kind == stMergeJudgeData::KIND_PIN) {
-                stSummary const read = ReadSummary(summary);
+                stSummary const read = ReadSummary(summary, true);
                 m_sort_id.emplace(clSortId(clSortId::COURSE_PIN, read.m_id), stSort(p, read.m_date));
                 m_sort_pin.emplace(read.m_pin, stPinSortData(read.m_id, read.m_date));
             } else if (kind == stMergeJudgeData::KIND_NON_PIN) {
@@ -111,7 +104,7 @@ bool clMergeJudge::Collect(tLists const& lists, uint32_t const party) {
                 // course without capacity: such an entry comes from a broken list.
                 int const course = summary.getCourseIndex();
                 if (course < 0 || course >= COURSES) continue;
-                stSummary const read = ReadSummary(summary);
+                stSummary const read = ReadSummary(summary, false);
                 m_sort_id.emplace(clSortId(course, read.m_id), stSort(p, read.m_date));
             }
         }

@@ -88,7 +88,7 @@ private:
         clSortPin m_pin;
     };
 
-    static stSummary ReadSummary(stMergeJudgeData const& summary);
+    static stSummary ReadSummary(stMergeJudgeData const& summary, bool withPin);
     void Reset();
     // Reads the clock; after a whole slice yields. False when the yield ends the judgement.
     bool Slice();

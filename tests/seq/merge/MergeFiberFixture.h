@@ -1,0 +1,124 @@
+#pragma once
+
+// A merge fiber in a fiber slot of its own, beside a cabinet link that is never started: the
+// partners are scripted records (their merge join state, whether they are linked), the own cabinet
+// is pcb 0. One frame is the link's update and one pass of the fiber slots, as in the frame loop.
+#include "seq/merge/clSeqGhostMergeThread.h"
+
+#include "game/clGame.h"
+#include "game/ghost/clGhostManager.h"
+#include "main/SaveDirectories.h"
+#include "network/NetCabinet.h"
+#include "network/clNet.h"
+#include "network/clProtocolGameData.h"
+#include "system/clAppSystem.h"
+#include "system/clApplication.h"
+#include "support/RecordingCommandRunner.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+namespace nsMergeFiberTest {
+
+constexpr int OWN = 0;
+
+class MergeFiberTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        frames = 0;
+        onFrame = nullptr;
+        m_state.fill(0);
+        m_group.fill(0xFFFFFFFFu);
+        CreateSaveDirectories();
+        clAppSystem::create();
+        new clApplication();  // with the game object
+        store = std::make_unique<clGhostManager>();
+        net = std::make_unique<clNet>(nsNetTest::TestConfig(dir.path()));
+        net->setPcbId(OWN);
+        Linked(OWN, true);
+    }
+    void TearDown() override {
+        clApplication::getInstance()->m_fibers.KillAll();
+        for (int pass = 0; pass < 3; ++pass) {
+            clApplication::getInstance()->m_fibers.Run();
+        }
+        clApplication::destroyInstance();
+        net.reset();
+        clNet::sm_instance = nullptr;
+        store.reset();
+        clGhostManager::sm_instance = nullptr;
+        clAppSystem::getInstance()->setFrameRate(60);
+        clAppSystem::destroy();
+        clSeqGhostMergeThread::SetClockFunction(nullptr);
+    }
+
+    static clFiberManager& Fibers() { return clApplication::getInstance()->m_fibers; }
+    static clGame& Game() { return *clGame::getInstance(); }
+
+    // pcb is linked (allowed, connected) or not; its merge join state is kept.
+    void Linked(int pcb, bool linked) {
+        if (linked) {
+            net->setAllow(pcb);
+        }
+        clProtocolGameData record;
+        record.set16(clProtocolGameData::MERGE_JOIN_STATE, static_cast<uint16_t>(m_state[static_cast<size_t>(pcb)]));
+        record.set32(clProtocolGameData::LINK_GROUP_ID, m_group[static_cast<size_t>(pcb)]);
+        net->setPeerForTest(pcb, linked, record);
+        m_linked[static_cast<size_t>(pcb)] = linked;
+    }
+    // A linked partner showing merge join state state (and link group id group).
+    void Partner(int pcb, int state, uint32_t group = 0xFFFFFFFFu) {
+        m_state[static_cast<size_t>(pcb)] = state;
+        m_group[static_cast<size_t>(pcb)] = group;
+        Linked(pcb, true);
+    }
+
+    // A fiber of class T in a slot, mode set and Init run as its creator does.
+    template <class T = clSeqGhostMergeThread>
+    T* Launch(int mode, bool start = true) {
+        T* const fiber = Fibers().Launch<T>();
+        fiber->m_mode = mode;
+        fiber->Init();
+        fiber->m_is_start = start;
+        return fiber;
+    }
+
+    void Frame() {
+        net->update();
+        Fibers().Run();
+        ++frames;
+        if (onFrame) {
+            onFrame();
+        }
+    }
+    // Frames until the condition holds (checked after each frame); false when limit frames pass.
+    bool RunUntil(std::function<bool()> const& until, int limit) {
+        for (int i = 0; i < limit; ++i) {
+            Frame();
+            if (until()) {
+                return true;
+            }
+        }
+        return false;
+    }
+    int OwnMergeState() const { return net->getMergeJoinState(OWN); }
+
+    ScopedCommandRecorder recorder;
+    TempDir dir;
+    ScopedWorkingDirectory work{dir.path()};
+    std::unique_ptr<clGhostManager> store;
+    std::unique_ptr<clNet> net;
+    std::function<void()> onFrame;
+    int frames = 0;
+
+private:
+    std::array<int, 4> m_state{};
+    std::array<uint32_t, 4> m_group{0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+    std::array<bool, 4> m_linked{};
+};
+
+}  // namespace nsMergeFiberTest
