@@ -2,6 +2,7 @@
 
 #include "game/clGame.h"
 #include "seq/SeqFlowFunctions.h"
+#include "seq/SeqSelectMenu.h"
 #include "seq/attract/clSeqGameOverThead.h"
 #include "seq/clSeqStandby.h"
 #include "seq/system/SeqLaunch.h"
@@ -30,9 +31,13 @@ int SeqGameOverAfterPlay() {
 }
 
 int SeqFlowApp() {
-    int const id = SeqGameOverAfterPlay();
-    if (id != SEQ_ID_NONE) {
-        return id;
+    int const gameOver = SeqGameOverAfterPlay();
+    if (gameOver != SEQ_ID_NONE) {
+        return gameOver;
     }
-    return RunFlowSequence<clSeqStandby>("standby");
+    int const id = RunFlowSequence<clSeqStandby>("standby");
+    if (id != SEQ_ID_START) return id;
+    // A paid play: a fresh play state, then the entry menus.
+    if (clGame* const game = clGame::getInstance()) game->ClearAll(enGameMode_Single, enGameCourseId_None);
+    return SeqSelectMenu();
 }

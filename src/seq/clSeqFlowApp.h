@@ -2,7 +2,8 @@
 
 // The play cycle, as far as it exists yet: after a play the game-over page, then the standby page
 // with the credit console until a watcher of the frame loop (a coin, credit and start, the test
-// switch) or the player's quit ends it. Returns that next-sequence id.
+// switch) or the player's quit ends it; after credit and start, a fresh play and its entry menus
+// (car select, then stage select). Returns the last next-sequence id.
 int SeqFlowApp();
 
 // When a play has just ended (clGame's after-play flag), the game-over page, after which the

@@ -71,7 +71,7 @@ public:
 };
 
 class ScreenHarness : public GLTest {
-protected:
+public:
     using Script = std::function<stScreenInput(int frame)>;
     using Watch = std::function<void(int frame)>;
 
@@ -88,7 +88,14 @@ protected:
         GLTest::SetUp();
         std::string const root = SampleTreeRoot();
         ASSERT_FALSE(root.empty()) << "the sample tree could not be written";
+        ::unlink(m_run.file("data").c_str());  // a table of cases sets the harness up again
         ASSERT_EQ(0, ::symlink((root + "/data").c_str(), m_run.file("data").c_str()));
+        script = nullptr;
+        watch = nullptr;
+        m_capture_frames.clear();
+        m_pictures.clear();
+        m_joy_held.clear();
+        m_backend.sticks.clear();
         m_cwd = std::make_unique<ScopedWorkingDirectory>(m_run.path());
         CreateSaveDirectories();
         m_screen = {SCREEN_W, SCREEN_H};
@@ -186,6 +193,31 @@ protected:
     }
     // The colour at layer pixel (x, y), y downward.
     stRGBA At(int frame, int x, int y) { return m_pictures[frame].at(x, LAYER_H - 1 - y); }
+
+    // Samples (every 4th pixel both ways) of frame's picture inside [x0, x1) x [y0, y1) that are
+    // not near black.
+    int LitSamples(int frame, int x0 = 0, int y0 = 0, int x1 = LAYER_W, int y1 = LAYER_H) {
+        int n = 0;
+        for (int y = y0; y < y1; y += 4) {
+            for (int x = x0; x < x1; x += 4) {
+                stRGBA const p = At(frame, x, y);
+                n += p.r + p.g + p.b > 60 ? 1 : 0;
+            }
+        }
+        return n;
+    }
+
+    // The live screen of class T, null when none lives.
+    template <typename T>
+    static T* LiveScreen() {
+        for (int i = 0; i < clFiberManager::SLOT_COUNT; ++i) {
+            stFiberSlot& slot = fibers().Slot(i);
+            if (slot.isAlive()) {
+                if (T* const screen = dynamic_cast<T*>(slot.object)) return screen;
+            }
+        }
+        return nullptr;
+    }
 
     // Published values of one field, with the frame they were published in.
     std::vector<std::pair<int, int>> Published(std::string const& field) const {

@@ -33,6 +33,11 @@ TEST(MenuWidgetSampleAudit, EverySegmentThePlayersStartLiesInsideItsFile) {
         {106, 110, 60}, {105, 0, 0}, {99, 0, 0}, {99, 0, 30},
         // photo countdown
         {91, 0, 30}, {91, 30, 60},
+        // car select screen: palette openings and moves, swatches, gearbox
+        {38, 0, 0}, {38, 210, 30}, {38, 250, 30}, {38, 290, 30}, {38, 0, 30}, {38, 330, 30}, {38, 370, 30},
+        {38, 410, 30}, {38, 450, 30}, {38, 53, 15}, {38, 173, 15}, {38, 52, 10}, {38, 172, 10}, {41, 0, 60},
+        {41, 60, 15}, {41, 75, 120}, {41, 195, 15}, {41, 215, 10}, {41, 235, 40}, {94, 0, 0}, {94, 0, 20},
+        {94, 20, 60}, {94, 100, 60}, {94, 80, 20}, {94, 160, 21}, {94, 180, 30}, {94, 210, 30},
     };
     for (stPlay const& p : plays) {
         int const frames = Read(p.anime).frames;
@@ -54,6 +59,7 @@ TEST(MenuWidgetSampleAudit, EveryReplacedPlaceholderOccursInItsFile) {
         {105, {582}},
         {99, {777, 1008}},
         {91, {440}},
+        {41, {1338, 1306, 402, 403}},
     };
     for (stPlaceholders const& c : cases) {
         std::set<int> const have = Read(c.anime).images;
