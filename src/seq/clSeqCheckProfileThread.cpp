@@ -13,7 +13,8 @@
 #include "seq/check_profile/cl2DMenuForCarDisp.h"
 #include "seq/check_profile/clCarModel.h"
 #include "seq/system/SeqLaunch.h"
-#include "seq/system/SeqMenuOwnEntry.h"
+#include "seq/system/SeqOwnEntry.h"
+#include "seq/system/SeqPinForStore.h"
 #include "seq/system/SeqSheet.h"
 #include "seq/system/stSeqScreenLog.h"
 #include "seq/util/menu/check_profile/clProfileWindow.h"
@@ -165,7 +166,7 @@ void clSeqCheckProfileThread::FirstDraw() {
     clGame const* const game = clGame::getInstance();
     clGhostManager const* const store = clGhostManager::getInstance();
     if (game != nullptr && store != nullptr) {
-        store->searchByPin(PinForStore(clGame::GetStGamePlayerPinCode(&MenuOwnEntry(*game))).data(), record);
+        store->searchByPin(PinForStore(clGame::GetStGamePlayerPinCode(&SeqOwnEntryForRead(*game))).data(), record);
     }
     std::array<int, 8> shown{};
     std::array<std::unique_ptr<clCarDisp2>, 8> displays;

@@ -7,7 +7,8 @@
 #include "game/ghost/clGhostManager.h"
 #include "network/clNet.h"
 #include "seq/system/SeqLaunch.h"
-#include "seq/system/SeqMenuOwnEntry.h"
+#include "seq/system/SeqOwnEntry.h"
+#include "seq/system/SeqPinForStore.h"
 #include "seq/system/stSeqScreenLog.h"
 #include "seq/util/menu/common/clTimeCount.h"
 #include "seq/util/menu/pin_operation/clPin2DManager.h"
@@ -195,12 +196,13 @@ void clSeqPinInputThread::Accept() {
     p.m_manager->Decide();
     p.m_message->Decide();
     p.m_manual->Decide();
-    stGamePlayer& own = MenuOwnEntry(game);
-    clGame::SetStGamePlayerPinCode(&own, reinterpret_cast<char const*>(p.m_digits.data()));
+    if (stGamePlayer* const own = SeqOwnEntryForWrite(game)) {
+        clGame::SetStGamePlayerPinCode(own, reinterpret_cast<char const*>(p.m_digits.data()));
+    }
     game.m_pin_input = true;
     game.m_pin_decided = true;
     if (clNet* const net = clNet::getInstance()) {
-        net->setJoinPinCode(reinterpret_cast<char const*>(clGame::GetStGamePlayerPinCode(&own)));
+        net->setJoinPinCode(reinterpret_cast<char const*>(clGame::GetStGamePlayerPinCode(&SeqOwnEntryForRead(game))));
     }
     Play(SE_DECIDE);
 }

@@ -11,7 +11,6 @@
 #include "effects/clLightControl.h"
 #include "effects/clShadowManager.h"
 #include "graphics/clFrameBufferObjectManager.h"
-#include "seq/ScreenFinder.h"
 #include "seq/ScreenHarness.h"
 #include "seq/check_profile/cl2DMenuForCarDisp.h"
 #include "seq/check_profile/clCarModel.h"
@@ -76,7 +75,7 @@ protected:
         fibers().SetDraw(screen);
         return static_cast<int>(app()->Exec(screen));
     }
-    static clSeqCheckProfileThread* Screen() { return FindLiveScreen<clSeqCheckProfileThread>(); }
+    static clSeqCheckProfileThread* Screen() { return LiveScreen<clSeqCheckProfileThread>(); }
     // "VIEW CHANGE" pressed in frame 5.
     static stScreenInput ViewChangeAt5(int frame) {
         stScreenInput in;

@@ -4,7 +4,6 @@
 // enter prompt, and a PIN that a linked cabinet's player uses.
 #include "seq/clSeqPinInputThread.h"
 
-#include "seq/ScreenFinder.h"
 #include "seq/ScreenHarness.h"
 #include "seq/util/menu/common/clTimeCount.h"
 #include "seq/util/menu/pin_operation/clPinDataSaveMessage.h"
@@ -87,7 +86,7 @@ protected:
         clNet::getInstance()->setAllow(pcb);
     }
 
-    static clSeqPinInputThread* Screen() { return FindLiveScreen<clSeqPinInputThread>(); }
+    static clSeqPinInputThread* Screen() { return LiveScreen<clSeqPinInputThread>(); }
 
     // Runs the screen with the presses; records the messages shown and the countdown's values.
     stRun Run(std::vector<stPress> const& presses, int budget = COUNTDOWN_FRAMES * 2) {

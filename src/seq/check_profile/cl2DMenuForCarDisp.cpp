@@ -7,7 +7,8 @@
 #include "game/clGame.h"
 #include "game/ghost/clGhostManager.h"
 #include "seq/check_profile/clCarModel.h"
-#include "seq/system/SeqMenuOwnEntry.h"
+#include "seq/system/SeqOwnEntry.h"
+#include "seq/system/SeqPinForStore.h"
 #include "seq/system/SeqSheet.h"
 
 #include <algorithm>
@@ -58,7 +59,7 @@ std::array<char, 12> OwnPin() {
     std::array<char, 12> pin;
     pin.fill(static_cast<char>(-1));
     if (clGame const* const game = clGame::getInstance()) {
-        pin = PinForStore(clGame::GetStGamePlayerPinCode(&MenuOwnEntry(*game)));
+        pin = PinForStore(clGame::GetStGamePlayerPinCode(&SeqOwnEntryForRead(*game)));
     }
     return pin;
 }

@@ -11,7 +11,7 @@
 #include "game/clGame.h"
 #include "graphics/clMatrixStack.h"
 #include "graphics/clRenderState.h"
-#include "seq/system/SeqMenuOwnEntry.h"
+#include "seq/system/SeqOwnEntry.h"
 #include "seq/system/SeqSheet.h"
 #include "system/ScreenSize.h"
 
@@ -212,7 +212,7 @@ clCarConstructParam clMenuCarDispFrame::OwnEntryCarParam() {
     if (MenuLightControl() || game == nullptr) {
         return StockCarParam(MENU_LIGHT_CAR, pinPlayer);
     }
-    stGamePlayer const* const entry = &MenuOwnEntry(*game);
+    stGamePlayer const* const entry = &SeqOwnEntryForRead(*game);
     clCarConstructParam param;
     param.SetCarId(clGame::GetStGamePlayerCarId(entry));
     param.SetParts(*clGame::GetStGamePlayerParts(entry));
