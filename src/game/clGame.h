@@ -203,6 +203,7 @@ public:
     std::array<char, PATH_SIZE> m_trail_path{};
     std::array<std::array<char, PATH_SIZE>, CONFIG_TARGET_SLOTS> m_target_trail_path{};
     std::array<uint8_t, 4> m_continued_course{};  // per course 1-4: the player continued there
+    bool m_continue = false;      // the player continued in this credit (written by the continue screen)
     int32_t m_last_clear_mode = 0;                // the last reset's mode argument, unchecked
     std::array<stGamePlayer, ENTRY_COUNT> m_entry;
     bool m_race_running = false;

@@ -27,6 +27,7 @@
 #include "testmode/clTestMode.h"
 
 #include <cstdio>
+#include <ctime>
 #include <string>
 
 namespace {
@@ -276,12 +277,26 @@ bool QuitAsked(emSeqId id) {
     return id == SEQ_ID_QUIT || (input != nullptr && input->isExit());
 }
 
+// Waits (board thread ticks, at most about three seconds) until the wheel board has answered a
+// power-off whose power line is already down. Powering on again before that can take the power
+// back before the I/O board ever sent it down: the wheel board then sees no change, never
+// reports ready, and the race runs without force feedback. The bound keeps a wheel still coming
+// up from a late self check from holding the race back.
+void AwaitWheelPowerDown(clKickback& wheel) {
+    constexpr int POWER_DOWN_TICKS = 180;
+    timespec const tick{0, clKickback::sm_step_ns};
+    for (int step = 0; step < POWER_DOWN_TICKS && wheel.getStatus() == clKickback::STATUS_SWITCHING; ++step) {
+        nanosleep(&tick, nullptr);
+    }
+}
+
 // Free-run single races one after another until the player quits, the wheel powered during each.
 void FreeRun(clFreeRunOption const& option) {
     PutFreeRunIntoPlay(option);
     if (QuitAsked(SeqFreeRunWheelCheck())) return;
     for (;;) {
         bool const wheel = clSystemQ7::sm_jamma_flag && clKickback::getInstance() != nullptr;
+        if (wheel) AwaitWheelPowerDown(*clKickback::getInstance());
         if (wheel) clKickback::getInstance()->onPower();
         emSeqId const id = SeqRaceRunSingle();
         if (wheel) clKickback::getInstance()->waitOffPower();
