@@ -21,14 +21,6 @@ constexpr int OWN_PHOTO_IMAGE = 1604;
 
 using tPin = std::array<char, PIN_DIGITS>;
 
-// A PIN with an empty digit belongs to no player: it never clashes and is never in use (a player
-// without PIN publishes twelve empty digits).
-bool HasEmptyDigit(tPin const& pin) {
-    return std::any_of(pin.begin(), pin.end(),
-                       [](char digit) { return static_cast<uint8_t>(digit) == stGamePlayer::NO_DIGIT; });
-}
-
-
 bool IsCar(int car) {
     return car >= 1 && car <= 8;
 }
