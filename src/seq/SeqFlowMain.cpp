@@ -10,7 +10,10 @@
 #include "seq/clFreeRunOption.h"
 #include "seq/clSeqFreeRunWheelCheck.h"
 #include "seq/clSeqRaceRunSingleThread.h"
+#include "seq/boot/clSeqBootObjs.h"
 #include "seq/boot/clSeqBootThread.h"
+#include "seq/boot/clSeqRaceRunBoot.h"
+#include "seq/system/SeqLaunch.h"
 #include "seq/clSeqFlowApp.h"
 #include "seq/system/clSeqClockCheckThread.h"
 #include "seq/system/clSeqTestModeWaitThread.h"
@@ -27,6 +30,7 @@
 #include "testmode/clTestMode.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 
@@ -365,6 +369,13 @@ int SeqFlowMain() {
     std::string error;
     if (clFreeRunOption::FromEnvironment(&option, &error) == 1) {
         FreeRun(option);
+        return 0;
+    }
+    // The developers' warm-up passes: GAME_WARM_UP=run drives the boot run over the four courses,
+    // GAME_WARM_UP=objs the object warm-up, each once, then the program ends.
+    if (char const* const warmUp = std::getenv("GAME_WARM_UP")) {
+        if (std::string(warmUp) == "run") SeqRaceRunBoot();
+        if (std::string(warmUp) == "objs") RunFlowSequence<clSeqBootObjs>("object warm-up");
         return 0;
     }
     RunSeqFlow();
