@@ -29,9 +29,17 @@ void clShadowManager::ReleaseShadowAll() {
     for (std::unique_ptr<stShadowObject>& shadow : m_shadows) shadow.reset();
 }
 
-int clShadowManager::CountShadows() const {
+void clShadowManager::ReleaseShadow(clShadowHandle const& handle) {
+    if (IsLive(handle)) {
+        m_shadows[static_cast<std::size_t>(handle.getSlot())].reset();
+    }
+}
+
+int clShadowManager::GetShadowCount() const {
     int count = 0;
-    for (std::unique_ptr<stShadowObject> const& shadow : m_shadows) count += shadow != nullptr ? 1 : 0;
+    for (auto const& shadow : m_shadows) {
+        count += shadow != nullptr ? 1 : 0;
+    }
     return count;
 }
 

@@ -38,8 +38,11 @@ public:
     bool IsLive(clShadowHandle const& handle) const;
     // Frees every slot (the end of a race); handles still held go dead and do nothing.
     void ReleaseShadowAll();
-    // The slots holding a shadow.
-    int CountShadows() const;
+    // Frees the slot of a live handle (an empty or stale handle changes nothing), so that a holder
+    // that goes before the manager gives its slot back.
+    void ReleaseShadow(clShadowHandle const& handle);
+    // Shadows held now.
+    int GetShadowCount() const;
     stShadowObject const* GetShadow(int slot) const;
 
     void Draw() const;

@@ -130,6 +130,9 @@ public:
     static char const* GetStGamePlayerName(stGamePlayer const* entry) { return entry->m_name.data(); }
     // Empties the PIN, then copies digits until twelve are copied or an empty digit (255) comes.
     static void SetStGamePlayerPinCode(stGamePlayer* entry, char const* pin);
+    // The seven part ids of a stored player's packed parts word: body colour bits 0-3, aero 4-6,
+    // fin 7-9, wing 10-12, bonnet 13-16, vinyl 17-21, wheel 22-26.
+    static stCarParts UnpackParts(uint32_t word);
     static uint8_t const* GetStGamePlayerPinCode(stGamePlayer const* entry) { return entry->m_pin.data(); }
     static void SetDummyGhostId(stGamePlayer* entry, clGhostId const& id) { entry->m_dummy = id; }
     static clGhostId const& GetDummyGhostId(stGamePlayer const* entry) { return entry->m_dummy; }

@@ -404,7 +404,7 @@ TEST_F(RaceSingleTest, KilledMidRaceTheEngineEndsAndTheNextRaceStartsCleanly) {
         EXPECT_FALSE(clGame::getInstance()->m_race_running);
         EXPECT_EQ(clGame::getInstance()->m_scene, clSeqRaceSingleThread::JOIN_RACE_END);
         if (clShadowManager::getInstance() != nullptr) {
-            EXPECT_EQ(clShadowManager::getInstance()->CountShadows(), 0);
+            EXPECT_EQ(clShadowManager::getInstance()->GetShadowCount(), 0);
         }
         EXPECT_EQ(clGroundColl::getGround(0), nullptr) << "ground layers released";
     }
