@@ -456,6 +456,8 @@ public:
     void clearOwnSendFlagsForTest();
     // As if pcb's pre-merge data had arrived with these values.
     void setMergePreDataForTest(int pcb, bool hasGhost, clDateTime const& time);
+    // As if pcb's after-merge data had arrived with this time.
+    void setMergeAftDataForTest(int pcb, clDateTime const& time);
     // As if pcb's whole target list had arrived and the own list had gone out to it whole.
     void setTargetListForTest(int pcb, std::vector<stMergeJudgeData> const& list);
     // Called with each play or attract field this cabinet sets, in the order it sets them ("play", 0);

@@ -333,6 +333,15 @@ void clNet::setMergePreDataForTest(int pcb, bool hasGhost, clDateTime const& tim
     m_target->preRecv[static_cast<size_t>(pcb)] = true;
 }
 
+void clNet::setMergeAftDataForTest(int pcb, clDateTime const& time) {
+    if (!IsPcb(pcb)) {
+        return;
+    }
+    clMutexLock const lock(getMutex());
+    m_target->aftTime[static_cast<size_t>(pcb)] = time.getImage();
+    m_target->aftRecv[static_cast<size_t>(pcb)] = true;
+}
+
 void clNet::setTargetListForTest(int pcb, std::vector<stMergeJudgeData> const& list) {
     if (!IsPcb(pcb)) {
         return;

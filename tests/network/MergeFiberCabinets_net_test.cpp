@@ -62,7 +62,8 @@ TEST_F(MergeFiberCabinets, FourCabinetsBootingTogetherAllTakePartAndShowMergeOkR
     ASSERT_TRUE(WaitAll(15, LINKED_TO(15))) << Views();
     Send(15, "merge 1");
     ASSERT_TRUE(WaitAll(15, [](stView const& v) { return v.number("merging") == 1; })) << Views();
-    EXPECT_TRUE(WaitAll(15, BootEnded(0, 15, "2222"))) << Views();
+    // Empty stores: the pre-data end the merge with 8.
+    EXPECT_TRUE(WaitAll(15, BootEnded(8, 15, "2222"))) << Views();
     EXPECT_TRUE(WaitAll(15, [](stView const& v) { return v.text("merge") == "27,27,27,27"; })) << Views();
     // For the record, not a condition: how long a frame waited for the fiber's turns at most.
     std::string holds;
@@ -77,7 +78,7 @@ TEST_F(MergeFiberCabinets, ALinkedCabinetThatNeverJoinsTheBootMergeIsMergeNg) {
     MAKE_SLOW_OR_SKIP();
     ASSERT_TRUE(WaitAll(15, LINKED_TO(15))) << Views();
     Send(7, "merge 1");
-    EXPECT_TRUE(WaitAll(7, BootEnded(0, 7, "2223"))) << Views();
+    EXPECT_TRUE(WaitAll(7, BootEnded(8, 7, "2223"))) << Views();
     EXPECT_EQ(0, cabinets[3]->view().number("party")) << "cabinet 3 ran no merge";
 }
 
@@ -99,6 +100,7 @@ TEST_F(MergeFiberCabinets, TwoAttractCabinetsArrivingWhileNobodyWaitsWaitUntilOn
     ASSERT_TRUE(WaitAll(15, LINKED_TO(15))) << Views();
     ASSERT_TRUE(Keep(3)) << Views();
     Send(3, "state 5");
+    Send(3, "fill 1 3 2");
     // Cut off from each other, both arrive while nobody waits, and both wait at 41.
     ASSERT_TRUE(lan->setConnected(1, false));
     ASSERT_TRUE(WaitAll(1, LINKED_TO(1), std::chrono::seconds(20))) << Views();
@@ -130,6 +132,7 @@ TEST_F(MergeFiberCabinets, AnAttractMergeWhosePartnerIsKilledPausesAndDecidesAne
     ASSERT_TRUE(WaitAll(15, LINKED_TO(15))) << Views();
     ASSERT_TRUE(Keep(3)) << Views();
     Send(3, "state 5");
+    Send(3, "fill 1 3 2");
     cabinets[0]->send("merge 2");
     ASSERT_TRUE(WaitAll(1, [](stView const& v) { return MergeState(v, 0) == 41; })) << Views();
     ASSERT_TRUE(WaitAll(2, [](stView const& v) { return MergeState(v, 0) == 41; })) << Views();

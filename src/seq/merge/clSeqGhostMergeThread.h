@@ -117,8 +117,12 @@ public:
     void JudgeMergeTarget();
     // The transfer is wired in here when it exists.
     void MergeTarget() {}
-    void WaitStack() {}
-    void SyncAftData() {}
+    // Step 10: until the game object has written and registered every received player; 5 after
+    // 3600 frames, so a package that never completes cannot hold the merge.
+    void WaitStack();
+    // Step 11: every member's newest store change after the merge, which the next attract merge
+    // compares with its pre-data.
+    void SyncAftData();
 
     // The link group's steps: callable, entered by no step machine.
     void CheckAddNew();

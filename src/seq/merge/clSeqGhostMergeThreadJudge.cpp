@@ -1,5 +1,6 @@
 #include "seq/merge/clSeqGhostMergeThread.h"
 
+#include "game/clGame.h"
 #include "network/clNet.h"
 #include "system/clAppSystem.h"
 
@@ -208,4 +209,51 @@ void clSeqGhostMergeThread::JudgeMergeTarget() {
     if (outcome == clMergeJudge::OUTCOME_NO_WORK) {
         m_result = RESULT_NOTHING_TO_DO;
     }
+}
+
+void clSeqGhostMergeThread::WaitStack() {
+    m_step = STEP_WAIT_STACK;
+    clAppSystem const* const system = clAppSystem::getInstance();
+    float timeOut = TIME_OUT_FRAMES;
+    for (;;) {
+        if (!CheckFrame()) {
+            return;
+        }
+        timeOut -= system != nullptr ? system->getFramePer() : 1.0f;
+        if (timeOut <= 0.0f) {
+            m_result = RESULT_TIME_OUT;
+            return;
+        }
+        Yield();
+        clGame const* const game = clGame::getInstance();
+        if (game == nullptr || (game->m_merge_busy == 0 && game->m_regist_count == 0)) {
+            return;
+        }
+    }
+}
+
+void clSeqGhostMergeThread::SyncAftData() {
+    m_step = STEP_AFT_DATA;
+    clNet* const net = clNet::getInstance();
+    if (net == nullptr) {
+        return;
+    }
+    net->setMergeAftLastTime(GetLastDate());
+    int const own = OwnPcb();
+    for (int pcb = 0; pcb < PCB_COUNT; ++pcb) {
+        if (pcb != own && m_party[static_cast<size_t>(pcb)]) {
+            net->sendMergeAftData(pcb);
+        }
+    }
+    // A failed wait keeps the times of the last complete exchange.
+    if (!WaitPartyData(&clNet::hasMergeAftData)) {
+        return;
+    }
+    for (int pcb = 0; pcb < PCB_COUNT; ++pcb) {
+        if (m_party[static_cast<size_t>(pcb)]) {
+            m_is_aft_time[static_cast<size_t>(pcb)] = true;
+            m_aft_time[static_cast<size_t>(pcb)] = net->getMergeAftLastTime(pcb);
+        }
+    }
+    SyncJoinState(m_mode == MODE_BOOT ? JOIN_BOOT_AFT_DATA : JOIN_ATTRACT_AFT_DATA, false);
 }

@@ -160,3 +160,34 @@ TEST_F(MergeExchange, ListsWithNothingToSendEndTheMergeWithTenAfterTheJudgements
 }
 
 }  // namespace
+
+// ---- steps 10 and 11: written data and after-data ----
+
+namespace {
+
+TEST_F(MergeExchange, AfterACompletedMergeTheNextOneWithUnchangedStoresEndsWithNine) {
+    M* const fiber = StartAttract(true, At(40), OnePlayerList(PARTNER, At(40)));
+    ASSERT_TRUE(RunUntil([&] { return fiber->m_result == M::RESULT_ATTRACT_DONE; }, 1000)) << fiber->m_step;
+    EXPECT_EQ((std::array<bool, 4>{true, true, false, false}), fiber->m_is_aft_time);
+    EXPECT_EQ(At(40), fiber->m_aft_time[PARTNER]);
+    EXPECT_EQ(net->getMergeAftLastTime(OWN), fiber->m_aft_time[OWN]);
+    // The partner decides the next merge first and reports the same newest change.
+    Partner(PARTNER, M::JOIN_ATTRACT_DECIDED);
+    ASSERT_TRUE(RunUntil([&] { return fiber->m_result == M::RESULT_NONE; }, 400));
+    ASSERT_TRUE(RunUntil([&] { return fiber->m_result != M::RESULT_NONE; }, 400));
+    EXPECT_EQ(M::RESULT_NO_CHANGE, fiber->m_result);
+    EXPECT_EQ(M::STEP_PRE_DATA, fiber->m_step);
+}
+
+TEST_F(MergeExchange, ReceivedPlayersNeverWrittenEndTheWaitForThemWithFiveAfter3600Frames) {
+    M* const fiber = StartAttract(true, At(40), OnePlayerList(PARTNER, At(40)));
+    Game().m_merge_busy = 1;
+    ASSERT_TRUE(RunUntil([&] { return fiber->m_step == M::STEP_WAIT_STACK; }, 1000));
+    int const start = frames;
+    ASSERT_TRUE(RunUntil([&] { return fiber->m_result != M::RESULT_NONE; }, 4000));
+    EXPECT_EQ(M::RESULT_TIME_OUT, fiber->m_result);
+    EXPECT_NEAR(3600, frames - start, 2);
+    Game().m_merge_busy = 0;
+}
+
+}  // namespace
