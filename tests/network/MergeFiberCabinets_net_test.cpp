@@ -152,4 +152,50 @@ TEST_F(MergeFiberCabinets, AnAttractMergeWhosePartnerIsKilledPausesAndDecidesAne
     EXPECT_EQ(1, cabinets[0]->view().number("merging"));
 }
 
+TEST_F(MergeFiberCabinets, FourAttractCabinetsComputeOnePlanAndTheNextMergeWithUnchangedStoresEndsWithNine) {
+    MAKE_SLOW_OR_SKIP();
+    ASSERT_TRUE(WaitAll(15, LINKED_TO(15))) << Views();
+    Send(15, "state 5");
+    // Every cabinet stores players of its own (their ids carry the cabinet), PIN players with the
+    // same PINs on all four: the newest of each PIN stays, the others are dropped everywhere.
+    Send(15, "fill 1 4 3");
+    // Cut off from each other, all four arrive while nobody waits and wait at 41; linked again,
+    // they see each other waiting, and a maker-logo page makes one of them take all the others.
+    for (size_t pcb = 1; pcb < 4; ++pcb) {
+        ASSERT_TRUE(lan->setConnected(pcb, false));
+    }
+    for (int pcb = 0; pcb < 4; ++pcb) {
+        ASSERT_TRUE(WaitAll(1 << pcb, LINKED_TO(1 << pcb), std::chrono::seconds(20))) << Views();
+    }
+    Send(15, "merge 2");
+    for (int pcb = 0; pcb < 4; ++pcb) {
+        ASSERT_TRUE(WaitAll(1 << pcb, [pcb](stView const& v) { return MergeState(v, pcb) == 41; })) << Views();
+    }
+    for (size_t pcb = 1; pcb < 4; ++pcb) {
+        ASSERT_TRUE(lan->setConnected(pcb, true));
+    }
+    auto const allWaiting = [](stView const& v) { return v.text("merge") == "41,41,41,41" && v.number("step") == 1; };
+    ASSERT_TRUE(WaitAll(15, [&](stView const& v) { return v.connect == 15 && allWaiting(v); })) << Views();
+    cabinets[1]->send("state 2");
+    ASSERT_TRUE(WaitAll(15, [](stView const& v) {
+        std::string const ended = v.text("ended");
+        return ended.size() >= 2 && ended.compare(ended.size() - 2, 2, "11") == 0 && v.number("planned") == 52;
+    })) << Views();
+    // 4 x 4 PIN players with four PINs leave 4, plus 4 cabinets x 4 courses x 3 non-PIN players.
+    std::string const plan = cabinets[0]->view().text("plan");
+    for (auto const& cabinet : cabinets) {
+        stView const v = cabinet->view();
+        EXPECT_EQ(plan, v.text("plan")) << Views();
+        EXPECT_EQ(12, v.number("drops")) << Views();
+    }
+    // The after-data of the completed merge make the next one stop at its pre-data.
+    cabinets[1]->send("state 5");
+    ASSERT_TRUE(WaitAll(15, allWaiting)) << Views();
+    cabinets[1]->send("state 2");
+    EXPECT_TRUE(WaitAll(15, [](stView const& v) {
+        std::string const ended = v.text("ended");
+        return ended.size() >= 4 && ended.compare(ended.size() - 4, 4, "11,9") == 0;
+    })) << Views();
+}
+
 }  // namespace
