@@ -4,6 +4,8 @@
 #include "seq/SeqFlowFunctions.h"
 #include "seq/SeqSelectMenu.h"
 #include "seq/attract/clSeqGameOverThead.h"
+#include "seq/clSeqFotaviShotThread.h"
+#include "seq/clSeqGameRuleSingleThread.h"
 #include "seq/clSeqStandby.h"
 #include "seq/system/SeqLaunch.h"
 #include "system/clApplication.h"
@@ -30,6 +32,16 @@ int SeqGameOverAfterPlay() {
     return id;
 }
 
+int SeqFlowPreRaceSingle() {
+    if (FotaviShotAllowed()) {
+        int const id = SeqFotaviShot();
+        if (id != SEQ_ID_NONE) {
+            return id;
+        }
+    }
+    return SeqGameRuleSingle();
+}
+
 int SeqFlowApp() {
     int const gameOver = SeqGameOverAfterPlay();
     if (gameOver != SEQ_ID_NONE) {
@@ -37,7 +49,9 @@ int SeqFlowApp() {
     }
     int const id = RunFlowSequence<clSeqStandby>("standby");
     if (id != SEQ_ID_START) return id;
-    // A paid play: a fresh play state, then the entry menus.
+    // A paid play: a fresh play state, then the entry menus, the photo and the rules.
     if (clGame* const game = clGame::getInstance()) game->ClearAll(enGameMode_Single, enGameCourseId_None);
-    return SeqSelectMenu();
+    int const menus = SeqSelectMenu();
+    if (menus != SEQ_ID_NONE) return menus;
+    return SeqFlowPreRaceSingle();
 }

@@ -1,6 +1,6 @@
 // The whole program with the emulated I/O board: two coins (one play's credit) and the start
 // pedal end the waiting screen, and the play's entry menus follow, car select and then stage
-// select, each deciding on the pedal, back to the waiting screen.
+// select, each deciding on the pedal, then the rule pages, back to the waiting screen.
 #include "RunningGame.h"
 #include "clJvsBoardPty.h"
 #include "support/SampleTree.h"
@@ -55,6 +55,10 @@ TEST(PlayEntryMenus, ACreditAndTheStartPedalLeadToCarSelectAndThenStageSelect) {
     EXPECT_TRUE(PumpPedalUntil(game, board, "[SEQ] car select end 0", 240)) << testing::PrintToString(game.lines());
     EXPECT_TRUE(PumpPedalUntil(game, board, "[SEQ] stage select", 60)) << testing::PrintToString(game.lines());
     EXPECT_TRUE(PumpPedalUntil(game, board, "[SEQ] stage select end 0", 240)) << testing::PrintToString(game.lines());
+    // The sample cabinet uses a camera and has none: no photo shot; then the rule pages.
+    EXPECT_TRUE(game.waitForLine("[SEQ] game rule single end 0", std::chrono::seconds(120)))
+        << testing::PrintToString(game.lines());
+    for (std::string const& line : game.lines()) EXPECT_NE("[SEQ] fotavi shot", line);
     EXPECT_TRUE(game.waitForLineCount("[SEQ] standby", 2, std::chrono::seconds(120)))
         << "back to the waiting screen:\n" << testing::PrintToString(game.lines());
     game.signal(SIGTERM);

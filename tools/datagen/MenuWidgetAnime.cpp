@@ -206,12 +206,33 @@ Elements DataSave(int frame) {
     return {Put(1008, 0.0f, 0.0f, 1.0f, alpha), Put(777, 0.0f, 0.0f, 1.0f, alpha)};
 }
 
-// The photo countdown: its background and the big digit 440, pulsing from frame 30.
+// The photo countdown: its background and the big digit 440, pulsing from frame 30; from 90 the
+// shutter (247) falls over 30 frames, rises again over 120-149, and 150-179 fade everything out.
 Elements Fotavi(int frame) {
     float scale = 2.0f;
-    if (frame >= 30) scale += 0.5f * (1.0f - Through(frame, 30, 60));
+    if (frame >= 30 && frame < 90) scale += 0.5f * (1.0f - Through(frame, 30, 60));
     float const half = 64.0f * scale;
-    return {Put(206, 168.0f, 128.0f, 1.0f, frame < 30 ? Ramp(frame, 0, 30) : 256), Put(440, 680.0f - half, 384.0f - half, scale)};
+    int const leaving = frame >= 150 ? 256 - Ramp(frame, 150, 30) : 256;
+    int const alpha = frame < 30 ? Ramp(frame, 0, 30) : leaving;
+    Elements out{Put(206, 168.0f, 128.0f, 1.0f, alpha), Put(440, 680.0f - half, 384.0f - half, scale, leaving)};
+    if (frame >= 90 && frame < 150) {
+        float const closed = frame < 120 ? Through(frame, 90, 30) : 1.0f - Through(frame, 120, 30);
+        out.push_back(Put(247, 168.0f, -512.0f + 640.0f * closed));
+    }
+    return out;
+}
+
+// A rule page: its entrance 0-34 slides the page's pictures in, the loop 35-104 pulses them, the
+// exit 105-119 fades them out.
+Elements RulePage(std::vector<int> const& images, int frame) {
+    float const in = frame < 35 ? 1.0f - Through(frame, 0, 35) : 0.0f;
+    int const alpha = frame >= 105 ? 256 - Ramp(frame, 105, 15) : 256;
+    float const beat = frame >= 35 && frame < 105 ? 1.0f + 0.05f * std::sin(PI2 * static_cast<float>(frame - 35) / 35.0f) : 1.0f;
+    Elements out;
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        out.push_back(Put(images[i], 120.0f + 400.0f * static_cast<float>(i) - 900.0f * in, 200.0f, beat, alpha));
+    }
+    return out;
 }
 
 // The profile window: its frame 585, the player's photo 1604, the ten mate places 76-85 in two
@@ -362,7 +383,7 @@ std::map<int, stSample> const SAMPLES = {
     {106, {170, PinWindow}},
     {105, {582, Underbar}},
     {99, {30, DataSave}},
-    {91, {90, Fotavi}},
+    {91, {180, Fotavi}},
     {108, {100, ProfileWindow}},
     {110, {100, ProfilePhoto}},
     {109, {402, ProfileCounter}},
@@ -374,6 +395,9 @@ std::map<int, stSample> const SAMPLES = {
     {54, {131, CityName}},
     {48, {165, CityStrip}},
     {55, {285, CityTile}},
+    {112, {120, [](int f) { return RulePage({352, 354}, f); }}},
+    {113, {120, [](int f) { return RulePage({163, 251, 355}, f); }}},
+    {114, {120, [](int f) { return RulePage({164, 359, 357}, f); }}},
 };
 
 // The profile window's sample before a player is loaded: ten months (row "Profile Window

@@ -50,7 +50,3 @@ void clSeqBootThread::Run(void*) {
 int SeqBoot() {
     return RunFlowSequence<clSeqBootThread>("boot");
 }
-
-bool IsFinishBootRun() {
-    return true;
-}

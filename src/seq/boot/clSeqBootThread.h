@@ -1,5 +1,6 @@
 #pragma once
 
+#include "seq/boot/clSeqBootRunThread.h"
 #include "system/clFiber.h"
 
 // The boot, as far as it exists yet: on the first boot after power-on it loads the player store
@@ -20,5 +21,3 @@ private:
 
 // Launcher: the boot's next-sequence id (0, or the id of the frame loop's watchers).
 int SeqBoot();
-// Whether the boot run has driven every course (there is no boot run yet, so always true).
-bool IsFinishBootRun();
