@@ -228,6 +228,8 @@ protected:
     // The pre-data and after-data waits: every other member's data arrived (true), or the party
     // check failed or 3600 frames passed (false, m_result set).
     bool WaitPartyData(bool (clNet::*arrived)(int) const);
+    // The pre-data or after-data to every other member of the party.
+    void SendToPartners(clNet& net, bool (clNet::*send)(int));
     // Step 7's conditions for one member: the own list went out to it whole and its list arrived.
     bool ListSentTo(clNet const& net, int pcb) const;
     void ShowListWait(clNet const& net);

@@ -15,6 +15,15 @@ uint32_t clSeqGhostMergeThread::PartyMask() const {
     return mask;
 }
 
+void clSeqGhostMergeThread::SendToPartners(clNet& net, bool (clNet::*send)(int)) {
+    int const own = OwnPcb();
+    for (int pcb = 0; pcb < PCB_COUNT; ++pcb) {
+        if (pcb != own && m_party[static_cast<size_t>(pcb)]) {
+            (net.*send)(pcb);
+        }
+    }
+}
+
 bool clSeqGhostMergeThread::WaitPartyData(bool (clNet::*arrived)(int) const) {
     clNet const* const net = clNet::getInstance();
     if (net == nullptr) {
@@ -54,12 +63,7 @@ void clSeqGhostMergeThread::SyncPreData() {
     if (net == nullptr) {
         return;
     }
-    int const own = OwnPcb();
-    for (int pcb = 0; pcb < PCB_COUNT; ++pcb) {
-        if (pcb != own && m_party[static_cast<size_t>(pcb)]) {
-            net->sendMergePreData(pcb);
-        }
-    }
+    SendToPartners(*net, &clNet::sendMergePreData);
     if (!WaitPartyData(&clNet::hasMergePreData)) {
         return;  // without every member's pre-data nothing can be told about the stores
     }
@@ -239,12 +243,7 @@ void clSeqGhostMergeThread::SyncAftData() {
         return;
     }
     net->setMergeAftLastTime(GetLastDate());
-    int const own = OwnPcb();
-    for (int pcb = 0; pcb < PCB_COUNT; ++pcb) {
-        if (pcb != own && m_party[static_cast<size_t>(pcb)]) {
-            net->sendMergeAftData(pcb);
-        }
-    }
+    SendToPartners(*net, &clNet::sendMergeAftData);
     // A failed wait keeps the times of the last complete exchange.
     if (!WaitPartyData(&clNet::hasMergeAftData)) {
         return;
