@@ -4,6 +4,7 @@
 #include "seq/ScreenHarness.h"
 
 #include "common/clConfig.h"
+#include "common/clFader.h"
 #include "draw/clDrawManager.h"
 #include "draw/clMMVIEW.h"
 #include "effects/clCarFBOManager.h"
@@ -155,15 +156,30 @@ TEST_F(GameRuleBattle, TwoCabinetsTakeTheLowerOnesLeadCourseAndSoundAndSwapTheir
     std::vector<int> phases;
     int lead = -1;
     int photoStart = -1;
+    int titleFrame = -1;  // a frame of the title's entrance, once the screen has faded in
     watch = [&](int frame) {
         Follow(partner);
         if (clSeqGameRuleBattleThread const* const rule = Screen()) {
             if (phases.empty() || phases.back() != rule->GetPhase()) phases.push_back(rule->GetPhase());
             if (photoStart < 0 && rule->GetPhotoFrames() > 0) photoStart = frame;
             lead = rule->GetLead();
+            if (titleFrame < 0 && rule->GetPhase() == 0) {
+                titleFrame = frame + 60 + 40;
+                CaptureFrame(titleFrame);
+            }
         }
     };
+    CaptureFrame(200);
     stRun const run = RunScreen(&SeqGameRuleBattle, BUDGET);
+    SavePicture(200, "rule_battle_page1");
+    ASSERT_GE(titleFrame, 0);
+    SavePicture(titleFrame, "rule_battle_title");
+    // The title's banner slides in along the top; the rival car and its mirror image stand in the
+    // middle of the screen, nothing at its lower left.
+    stRGBA const banner = At(titleFrame, 1200, 180);
+    EXPECT_GT(banner.r, banner.b + 40) << "a yellow banner";
+    EXPECT_GT(LitSamples(titleFrame, 600, 240, 900, 380), 50) << "the car";
+    EXPECT_EQ(0, LitSamples(titleFrame, 0, 450, 500, 768));
     EXPECT_FALSE(run.overran);
     EXPECT_EQ(0, run.id);
     EXPECT_EQ(0b0011, game()->m_battle_bits);

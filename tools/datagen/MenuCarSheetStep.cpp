@@ -12,6 +12,7 @@ std::string const CAMERA_SHEET =
     "Name,POS_X,POS_Y,POS_Z,TARGET_X,TARGET_Y,TARGET_Z,HEIGHT\r\n"
     "Continue,-38.0,14.0,-52.0,0.0,0.0,0.0,0.0\r\n"
     "Check Profile,0.0,70.0,-190.0,0.0,0.0,0.0,0.0\r\n"
+    "Wait Rival Car,-20.29531,-20.490925,-148.3466,13.181245,-20.490925,-2.129572,0.0\r\n"
     "<<end_camera_data>>\r\n";
 
 // Per light: ambient, diffuse and specular RGB, then the direction towards the light.
@@ -23,6 +24,8 @@ std::string const LIGHTING_SHEET =
     "Continue Light2,0.00,0.00,0.00,0.30,0.30,0.35,0.00,0.00,0.00,-0.5,0.3,0.8\r\n"
     "Check Profile Light1,0.35,0.35,0.35,0.75,0.75,0.75,0.40,0.40,0.40,0.3,1.0,-0.7\r\n"
     "Check Profile Light2,0.00,0.00,0.00,0.25,0.25,0.30,0.00,0.00,0.00,-0.4,0.4,0.8\r\n"
+    "Wait Rival Car Light1,0.30,0.30,0.30,0.80,0.80,0.80,0.40,0.40,0.40,0.4,1.0,-0.6\r\n"
+    "Wait Rival Car Light2,0.00,0.00,0.00,0.30,0.30,0.35,0.00,0.00,0.00,-0.5,0.3,0.8\r\n"
     "<<end_lighting_data>>\r\n";
 
 // The cell after "AXIS_X" turns the car (degrees), the next is not read, the three after it move
@@ -39,6 +42,7 @@ std::string const CAR_MATRIX_SHEET =
     "Check Profile car6,0,5.0,0,0.0,0.0,0.0,10.0\r\n"
     "Check Profile car7,0,0.0,0,0.0,0.0,0.0,0.0\r\n"
     "Check Profile car8,0,-5.0,0,0.0,0.0,0.0,-10.0\r\n"
+    "Wait Rival Car,0,30.0,0,0.0,0.0,0.0,0.0\r\n"
     "<<end_car_mat_data>>\r\n";
 
 bool WriteMenuCarSheets(nsDataGen::stContext const& context) {

@@ -350,6 +350,12 @@ void clMenuCarDispFrame::ApplyLights() {
 }
 
 void clMenuCarDispFrame::BeginDraw() {
+    m_outer_frame_buffer = 0;
+    if (clFrameBufferObject::getCurrent() == nullptr) {
+        GLint bound = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+        m_outer_frame_buffer = static_cast<unsigned>(bound);
+    }
     clRenderState& rs = *clRenderState::getInstance();
     clMatrixStack& ms = *clMatrixStack::getInstance();
     stWriteState write = rs.GetWriteState();
@@ -428,6 +434,10 @@ void clMenuCarDispFrame::DrawShadows() {
 
 void clMenuCarDispFrame::EndCarBuffer() {
     m_car_buffer.unbind();
+    // Unbinding falls back to the window; the picture is to be laid over the layer bound before.
+    if (m_outer_frame_buffer != 0 && clFrameBufferObject::getCurrent() == nullptr) {
+        glBindFramebuffer(GL_FRAMEBUFFER, m_outer_frame_buffer);
+    }
     clMatrixStack::getInstance()->PopAll();
 }
 

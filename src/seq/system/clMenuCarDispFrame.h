@@ -136,4 +136,7 @@ private:
     std::unique_ptr<clFrameBufferObject> m_reflection;
     bool m_created_light_table = false;
     bool m_created_shadow_manager = false;
+    // The GL frame buffer bound outside the frame buffer objects when the draw began (a layer
+    // bound directly), bound again once the car buffer is let go; 0 for none.
+    unsigned m_outer_frame_buffer = 0;
 };
