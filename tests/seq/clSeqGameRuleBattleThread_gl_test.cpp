@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace {
@@ -86,6 +87,7 @@ protected:
         int pcb = 1;
         bool found = true;
         int sound = 0;  // its race sound setting of the course it votes for
+        uint8_t mask = 0b0011;  // the participants it publishes
         int course = enGameCourseId_NewYork;
         std::vector<uint8_t> photo = std::vector<uint8_t>(clBattlePhotoTable::PHOTO_BYTES);
         uint8_t sequence = 1;
@@ -96,8 +98,8 @@ protected:
         record.setBit(GD::FLAGS, 4, true);
         record.setBit(GD::FLAGS, 7, true);
         record.set16(GD::JOIN_STATE, static_cast<uint16_t>(std::max(14, game()->m_scene)));
-        record.set8(GD::BATTLE_PCB_BIT, 0b0011);
-        record.set8(GD::BATTLE_PCB_BIT_OLD, 0b0011);
+        record.set8(GD::BATTLE_PCB_BIT, p.mask);
+        record.set8(GD::BATTLE_PCB_BIT_OLD, p.mask);
         record.set8(GD::COURSE, static_cast<uint8_t>(p.course));
         record.set8(GD::RACE_SOUND, static_cast<uint8_t>(p.sound));
         net()->setPeerForTest(p.pcb, p.found, record);
@@ -156,12 +158,14 @@ TEST_F(GameRuleBattle, TwoCabinetsTakeTheLowerOnesLeadCourseAndSoundAndSwapTheir
     std::vector<int> phases;
     int lead = -1;
     int photoStart = -1;
+    int photoFrames = 0;
     int titleFrame = -1;  // a frame of the title's entrance, once the screen has faded in
     watch = [&](int frame) {
         Follow(partner);
         if (clSeqGameRuleBattleThread const* const rule = Screen()) {
             if (phases.empty() || phases.back() != rule->GetPhase()) phases.push_back(rule->GetPhase());
             if (photoStart < 0 && rule->GetPhotoFrames() > 0) photoStart = frame;
+            photoFrames = rule->GetPhotoFrames();
             lead = rule->GetLead();
             if (titleFrame < 0 && rule->GetPhase() == 0) {
                 titleFrame = frame + 60 + 40;
@@ -198,8 +202,51 @@ TEST_F(GameRuleBattle, TwoCabinetsTakeTheLowerOnesLeadCourseAndSoundAndSwapTheir
     std::vector<uint8_t> kept(clBattlePhotoTable::PHOTO_BYTES);
     clImageResourceManager::getInstance()->getFotaviBuffer(1605, kept.data(), static_cast<int>(kept.size()));
     EXPECT_EQ(partner.photo, kept) << "the partner's photo in its image";
-    std::printf("[ FIGURE ] two cabinets: %d frames from start to end, the photo exchange from frame %d\n", run.frames,
-                photoStart);
+    std::printf("[ FIGURE ] two cabinets: %d frames from start to end, the photo exchange %d of them from frame %d\n",
+                run.frames, photoFrames, photoStart);
+}
+
+TEST_F(GameRuleBattle, FourCabinetsVoteTheirCourseAndEveryPartnersPhotoArrivesInItsImage) {
+    // This cabinet is cabinet 2 and votes London; New York, San Francisco and San Francisco from
+    // cabinets 0, 1 and 3.
+    game()->m_own_pcb = 2;
+    net()->setPcbId(2);
+    game()->m_entry[2] = game()->m_entry[0];
+    std::array<stPartner, 3> partners;
+    std::array<int, 3> const pcbs{{0, 1, 3}};
+    std::array<int, 3> const courses{{enGameCourseId_NewYork, enGameCourseId_SanFrancisco, enGameCourseId_SanFrancisco}};
+    for (std::size_t k = 0; k < partners.size(); ++k) {
+        partners[k].pcb = pcbs[k];
+        partners[k].course = courses[k];
+        partners[k].mask = 0b1111;
+        for (std::size_t i = 0; i < partners[k].photo.size(); ++i) {
+            partners[k].photo[i] = static_cast<uint8_t>(i * (k + 3) + 11 * k);
+        }
+    }
+    int photoStart = -1;
+    int photoFrames = 0;
+    watch = [&](int frame) {
+        for (stPartner& p : partners) Follow(p);
+        if (clSeqGameRuleBattleThread const* const rule = Screen()) {
+            if (photoStart < 0 && rule->GetPhotoFrames() > 0) photoStart = frame;
+            photoFrames = rule->GetPhotoFrames();
+        }
+    };
+    stRun const run = RunScreen(&SeqGameRuleBattle, BUDGET);
+    EXPECT_FALSE(run.overran);
+    EXPECT_EQ(0, run.id);
+    EXPECT_EQ(0b1111, game()->m_battle_bits);
+    EXPECT_EQ(enGameCourseId_SanFrancisco, game()->m_course) << "two votes of four";
+    for (int const pcb : pcbs) EXPECT_EQ(pcb + 2, game()->m_entry[static_cast<std::size_t>(pcb)].m_player) << pcb;
+    Reap();
+    for (std::size_t k = 0; k < partners.size(); ++k) {
+        EXPECT_EQ(255, partners[k].sequence) << pcbs[k];
+        std::vector<uint8_t> kept(clBattlePhotoTable::PHOTO_BYTES);
+        clImageResourceManager::getInstance()->getFotaviBuffer(1605 + pcbs[k], kept.data(), static_cast<int>(kept.size()));
+        EXPECT_EQ(partners[k].photo, kept) << "the photo of cabinet " << pcbs[k];
+    }
+    std::printf("[ FIGURE ] four cabinets: %d frames from start to end, the photo exchange %d of them from frame %d\n",
+                run.frames, photoFrames, photoStart);
 }
 
 TEST_F(GameRuleBattle, APartnerLostAfterTheParticipantsAreFixedEndsThePlayWith25) {
