@@ -432,6 +432,32 @@ void clMenuCarDispFrame::DrawShadows() {
     rs.Pop();
 }
 
+void clMenuCarDispFrame::DrawOneCar(clCarDispInterface* car) {
+    auto const drawCar = [car] {
+        car->Draw(clCarDispInterface::DRAW_ID_BODY);
+        car->Draw(clCarDispInterface::DRAW_ID_TIRE);
+        car->Draw(clCarDispInterface::DRAW_ID_WHEEL);
+    };
+    clMatrix44f saved = clMatrix44f::Identity();
+    MirrorPass([&] {
+        if (car == nullptr) return;
+        saved = car->GetMatrix();
+        car->Update();
+        car->SetMatrix(FloorMirror(saved, static_cast<int>(car->GetParam().GetCarId())));
+        drawCar();
+    });
+    if (car != nullptr) {
+        car->Update();
+        car->SetMatrix(saved);
+    }
+    LayReflection();
+    DrawShadows();
+    if (car != nullptr) {
+        drawCar();
+        if (clDrawManager* const draw = clDrawManager::getInstance()) draw->drawAlphaMesh();
+    }
+}
+
 void clMenuCarDispFrame::EndCarBuffer() {
     m_car_buffer.unbind();
     // Unbinding falls back to the window; the picture is to be laid over the layer bound before.

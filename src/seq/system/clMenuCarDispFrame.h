@@ -107,6 +107,10 @@ public:
     void LayReflection();
     // The shadow manager's shadows, when one exists.
     void DrawShadows();
+    // The passes of a display of one car, after BeginDraw: the car mirrored, the reflection laid
+    // in, the shadows, the car itself and the queued translucent meshes. Without a car only the
+    // reflection and the shadows are laid (the buffers stay cleared).
+    void DrawOneCar(clCarDispInterface* car);
     // Unbinds the car buffer and pops the matrices.
     void EndCarBuffer();
     // Lays the car buffer over the frame buffer bound when BeginDraw was called.

@@ -1,23 +1,12 @@
 #include "seq/wait_rival_car/cl2DMenuForCarDisp.h"
 
 #include "common/clCSVObject.h"
-#include "draw/clDrawManager.h"
 #include "effects/clCarDisp2.h"
 #include "effects/clLightControl.h"
 #include "seq/system/SeqSheet.h"
 #include "seq/wait_rival_car/clCarMenu.h"
 
 namespace nsSeqWaitRivalCar {
-
-namespace {
-
-void DrawCar(clCarDisp2& car) {
-    car.Draw(clCarDispInterface::DRAW_ID_BODY);
-    car.Draw(clCarDispInterface::DRAW_ID_TIRE);
-    car.Draw(clCarDispInterface::DRAW_ID_WHEEL);
-}
-
-}  // namespace
 
 stWaitRivalCarParam cl2DMenuForCarDisp::ReadParam(stWaitRivalCarParam param) {
     stSeqSheetCell const cell = FindSeqSheetCell(CAMERA_SHEET, "<<camera_data>>", "<<end_camera_data>>", CAMERA_ROW, "POS_X");
@@ -73,27 +62,8 @@ void cl2DMenuForCarDisp::Update(float framePer) {
 }
 
 void cl2DMenuForCarDisp::Draw() {
-    clDrawManager* const draw = clDrawManager::getInstance();
-    clCarDisp2* const car = m_menu->Car();
     m_frame->BeginDraw();
-    clMatrix44f saved = clMatrix44f::Identity();
-    m_frame->MirrorPass([&] {
-        if (car == nullptr) return;
-        saved = car->GetMatrix();
-        car->Update();
-        car->SetMatrix(clMenuCarDispFrame::FloorMirror(saved, static_cast<int>(car->GetParam().GetCarId())));
-        DrawCar(*car);
-    });
-    if (car != nullptr) {
-        car->Update();
-        car->SetMatrix(saved);
-    }
-    m_frame->LayReflection();
-    m_frame->DrawShadows();
-    if (car != nullptr) {
-        DrawCar(*car);
-        if (draw != nullptr) draw->drawAlphaMesh();
-    }
+    m_frame->DrawOneCar(m_menu->Car());
     m_frame->EndCarBuffer();
     m_frame->Composite();
 }
