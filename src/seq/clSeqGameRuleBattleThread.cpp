@@ -23,6 +23,7 @@
 #include "seq/util/menu/rule/clGameRule1_2D.h"
 #include "seq/util/menu/rule/clGameRule2_2D.h"
 #include "seq/util/menu/rule/clGameRule3_2D.h"
+#include "seq/util/menu/rule/stGameRulePageSteps.h"
 #include "seq/wait_rival_car/cl2DMenuForCarDisp.h"
 #include "system/clAppSystem.h"
 #include "system/clApplication.h"
@@ -191,28 +192,13 @@ void clSeqGameRuleBattleThread::StepPage() {
         p.m_phase_done = true;  // a page that could not be built: nothing to show
         return;
     }
-    if (p.m_step == 0) {
-        int const voice = p.m_phase == 1 ? VOICE_PAGE1 : (p.m_phase == 2 ? VOICE_PAGE2 : VOICE_PAGE3);
-        nsAudio::SNDOneshotPlay(static_cast<nsAudio::emOneshotType>(voice));
-        p.m_lamp->m_nitro_on = p.m_phase != 1;
-        SetFade(0.0f, 1.0f, 0.0f);
-        p.m_step = 1;
-    }
-    if (p.m_step == 1) {
-        if (page->getAnime()->isBound()) {
-            page->AppearFirst();
-            p.m_step = 2;
-        }
-    } else if (p.m_step == 2) {
-        if (--p.m_timer <= 0) {
-            page->Decide();
-            p.m_step = 3;
-        }
-    } else if (p.m_step == 3 && page->getAnime()->isBound()) {
+    stGameRulePageSteps steps{p.m_step, p.m_timer};
+    int const voice = p.m_phase == 1 ? VOICE_PAGE1 : (p.m_phase == 2 ? VOICE_PAGE2 : VOICE_PAGE3);
+    if (steps.Step(*page, *p.m_lamp, voice, p.m_phase != 1)) {
         p.m_phase_done = true;
     }
-    page->Update();
-    p.m_lamp->Update();
+    p.m_step = steps.step;
+    p.m_timer = steps.timer;
 }
 
 void clSeqGameRuleBattleThread::StepTitle() {
