@@ -6,6 +6,7 @@
 #include "seq/clSeqGameRule1Thread.h"
 #include "seq/clSeqGameRule2Thread.h"
 #include "seq/clSeqGameRule3Thread.h"
+#include "seq/clSeqWaitThread.h"
 #include "seq/util/clBattlePhotoTable.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +73,16 @@ TEST_F(GameRuleDevPages, PageTwoOutsideABattleNeitherSendsNorKeepsPhotos) {
     std::vector<uint8_t> kept(photo.size());
     clImageResourceManager::getInstance()->getFotaviBuffer(1606, kept.data(), static_cast<int>(kept.size()));
     EXPECT_EQ(photo, kept);
+}
+
+TEST_F(GameRuleDevPages, TheIdleScreenEndsWithId0AfterTenFrames) {
+    clFileCacheManager* const cache = clFileCacheManager::getInstance();
+    cache->startLoad(clFileCacheManager::SPLIT_NONE);
+    stRun const run = RunScreen(&SeqWait, BUDGET);
+    EXPECT_FALSE(run.overran);
+    EXPECT_EQ(0, run.id);
+    EXPECT_EQ(clSeqWaitThread::FRAMES + 1, run.frames) << "ten turns, then the one that returns";
+    EXPECT_EQ(clFileCacheManager::SPLIT_128K, cache->getSplitLoad()) << "loading resumed with split type 1";
 }
 
 }  // namespace
