@@ -264,6 +264,9 @@ void cl2DMenuForCarDisp::Update() {
         }
     }
     m_choice = 2 - m_cars[1]->Place();
+    clMatrix44f const& centre =
+        m_cars[static_cast<std::size_t>(car_index_arr[static_cast<std::size_t>(m_selection)][clCarMenu::CENTRE])]->m_world;
+    m_light_viewer.m_focus = {centre[12], centre[13], centre[14]};
     if (m_billboard_on) {
         ++m_billboard_frames;
         if (m_billboard_motion != nullptr && m_billboard_motion->getFrame() < m_billboard_motion->getEndFrame()) {

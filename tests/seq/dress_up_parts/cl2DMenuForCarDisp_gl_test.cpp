@@ -100,6 +100,9 @@ TEST_F(DressUpCarDisp, TheCarsChangePlacesInTurnAndTheChoiceFollowsTheAwardedCar
         }
         display.Update();
         EXPECT_EQ(s.choice, display.m_choice) << what;
+        clMatrix44f const& centre = display.CarInPlace(1)->m_world;
+        EXPECT_EQ((std::array<float, 3>{centre[12], centre[13], centre[14]}), display.LightViewer().m_focus)
+            << "the light viewer looks at the centre car; " << what;
     };
     check({0, {0, 1, 2}, 0, 1}, "built");
     for (stStep const s : {stStep{+1, {2, 0, 1}, 1, 0}, stStep{+1, {1, 2, 0}, 2, 2}, stStep{+1, {0, 1, 2}, 0, 1},
