@@ -28,11 +28,16 @@ clVector4f const MARKER_COLOURS[3] = {{1.0f, 1.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 1.0
 char const* const COMPONENT_NAMES[9] = {"Diffuse R", "Diffuse G", "Diffuse B", "Ambient R", "Ambient G",
                                         "Ambient B", "Specular R", "Specular G", "Specular B"};
 
+// The markers keep the depth test the caller had.
+bool DepthTest() {
+    return clRenderState::getInstance()->GetWriteState().b.is_depth_test != 0;
+}
+
 void Line(clVector3f const& from, clVector3f const& to, clVector4f const& colour) {
     clDrawPolygonFixed<2, DrawPolygon::stVertex3D> line;
     line.type = DrawPolygon::DRAW_LINES;
     line.color = colour;
-    line.depthTest = true;
+    line.depthTest = DepthTest();
     line.vertex[0] = {from.x, from.y, from.z, 0.0f, 0.0f};
     line.vertex[1] = {to.x, to.y, to.z, 0.0f, 0.0f};
     line.draw();
@@ -42,7 +47,7 @@ void Point(clVector3f const& at, clVector4f const& colour) {
     clDrawPolygonFixed<1, DrawPolygon::stVertex3D> point;
     point.type = DrawPolygon::DRAW_POINTS;
     point.color = colour;
-    point.depthTest = true;
+    point.depthTest = DepthTest();
     point.vertex[0] = {at.x, at.y, at.z, 0.0f, 0.0f};
     glPointSize(POINT_SIZE);
     point.draw();
