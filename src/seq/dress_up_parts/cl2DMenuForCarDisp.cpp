@@ -2,7 +2,6 @@
 
 #include "common/MathUtil.h"
 #include "common/clCSVObject.h"
-#include "common/clConfig.h"
 #include "draw/clDrawManager.h"
 #include "draw/clDrawMotion.h"
 #include "draw/clDrawObject.h"
@@ -51,11 +50,6 @@ char const* const BILLBOARD_STEMS[GET_PARTS_TYPE_COUNT] = {"wheel", "binal", "ae
 float FrameFactor() {
     clAppSystem const* const system = clAppSystem::getInstance();
     return system != nullptr ? system->getFramePer() : 1.0f;
-}
-
-bool MenuLightControl() {
-    clConfig const* const config = clConfig::getInstance();
-    return config != nullptr && config->MENU_LIGHT_CONTROL;
 }
 
 int Wrap(int value) {
@@ -129,7 +123,7 @@ cl2DMenuForCarDisp::cl2DMenuForCarDisp(int /*mode*/, enGetPartsType const kind, 
       m_kind(static_cast<enGetPartsType>(std::clamp(static_cast<int>(kind), 0, GET_PARTS_TYPE_COUNT - 1))) {
     clCarConstructParam car;
     std::array<stCarParts, PLACES> sets{};
-    if (MenuLightControl()) {
+    if (clMenuCarDispFrame::MenuLightControl()) {
         car.SetCarId(MENU_LIGHT_CAR);
         stCarParts stock;
         stock.m_color = static_cast<enCarPartsBodyColorId>(MENU_LIGHT_COLOUR);

@@ -27,11 +27,6 @@ namespace {
 constexpr int MENU_LIGHT_CAR = 3;
 constexpr int MENU_LIGHT_COLOR = 8;
 
-bool MenuLightControl() {
-    clConfig const* const config = clConfig::getInstance();
-    return config != nullptr && config->MENU_LIGHT_CONTROL;
-}
-
 // A light read from twelve cells: ambient, diffuse and specular RGB, then the position XYZ.
 clLight LightFromCells(float const cells[12]) {
     clLight light;
@@ -217,6 +212,11 @@ clLight clMenuCarDispFrame::ReadLight(clCSVObject const& sheet, unsigned column,
 
 void clMenuCarDispFrame::SetOwnLight(int index, clLight const& light) {
     m_lights.at(static_cast<std::size_t>(index)) = light;
+}
+
+bool clMenuCarDispFrame::MenuLightControl() {
+    clConfig const* const config = clConfig::getInstance();
+    return config != nullptr && config->MENU_LIGHT_CONTROL;
 }
 
 clCarConstructParam clMenuCarDispFrame::OwnEntryCarParam() {

@@ -73,6 +73,9 @@ public:
     // the frame).
     void KeepLightTable() { m_created_light_table = false; }
 
+    // Whether the configuration's MENU_LIGHT_CONTROL is on: every menu car display then shows car 3
+    // in body colour 8 with stock parts, for tuning the menus' lights.
+    static bool MenuLightControl();
     // The construction parameters of the car shown for the own race entry: car 3 in body colour 8
     // when MENU_LIGHT_CONTROL is on, else the own entry's car and parts (an own index outside 0-10
     // reads entry 0); screen environment off, nitro on for a PIN player.

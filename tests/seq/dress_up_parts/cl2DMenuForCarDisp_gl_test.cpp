@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <cmath>
 
 namespace {
@@ -95,6 +96,7 @@ TEST_F(DressUpCarDisp, TheCarsChangePlacesInTurnAndTheChoiceFollowsTheAwardedCar
         for (int place = 0; place < 3; ++place) {
             EXPECT_EQ(&display.Car(s.records[static_cast<std::size_t>(place)]), display.CarInPlace(place))
                 << what << " place " << place;
+            EXPECT_EQ(place, display.CarInPlace(place)->Icon().m_state) << "the icon moves with its car; " << what;
             EXPECT_EQ(s.records[static_cast<std::size_t>(place)],
                       cl2DMenuForCarDisp::car_index_arr[static_cast<std::size_t>(s.selection)][static_cast<std::size_t>(place)]);
         }
@@ -212,13 +214,20 @@ TEST_F(DressUpCarDisp, TheKindsLightGoesIntoLightZeroAndTheViewer) {
     EXPECT_NEAR(1.0f / length, viewer.m_directions[0].y, 1e-5f);
     EXPECT_FLOAT_EQ(0.85f, viewer.m_lights[0].diffuse[0]);
 
-    // Without the lighting sheet nothing is loaded.
-    TempDir empty;
-    ScopedWorkingDirectory const elsewhere(empty.path());
-    cl2DMenuForCarDisp* const same = &display;
+    // A sheet without the kind's row loads nothing but is no failure; no sheet is one.
+    TempDir other;
+    ScopedWorkingDirectory const elsewhere(other.path());
     clLightControl::getInstance()->setEnable(set, 0, false);
-    EXPECT_FALSE(same->InitLight());
+    EXPECT_FALSE(display.InitLight());
     EXPECT_FALSE(table.isEnable(set, 0));
+    ASSERT_EQ(0, std::system(("mkdir -p " + other.file("data/csv/load_csv")).c_str()));
+    {
+        std::ofstream sheet(other.file("data/csv/load_csv/seq_lighting.csv"));
+        sheet << "<<lighting_data>>\r\nName,ambient\r\nDress Up Parts Wing,0.5,0.5,0.5,1,1,1,1,1,1,0,1,0\r\n"
+                 "<<end_lighting_data>>\r\n";
+    }
+    EXPECT_TRUE(display.InitLight());
+    EXPECT_FALSE(table.isEnable(set, 0)) << "the fin's row is missing";
 }
 
 TEST_F(DressUpCarDisp, TheLightTableAndShadowManagerGoOnlyWithTheDisplayThatCreatedThem) {
