@@ -169,6 +169,9 @@ cl2DMenuForCarDisp::cl2DMenuForCarDisp(int /*mode*/, enGetPartsType const kind, 
 }
 
 cl2DMenuForCarDisp::~cl2DMenuForCarDisp() {
+    // The shadow manager may outlive the display (it belongs to whoever created it): the car's slot
+    // goes back to it.
+    clMenuCarDispFrame::ReleaseCarShadow(m_shadow);
     for (auto& car : m_cars) {
         car.reset();
     }

@@ -241,10 +241,15 @@ TEST_F(DressUpCarDisp, TheLightTableAndShadowManagerGoOnlyWithTheDisplayThatCrea
         {
             cl2DMenuForCarDisp display(0, GET_PARTS_AERO, Param(), 4);
             EXPECT_NE(nullptr, clLightControl::getInstance());
-            EXPECT_NE(nullptr, clShadowManager::getInstance());
+            ASSERT_NE(nullptr, clShadowManager::getInstance());
+            display.m_shadow = clMenuCarDispFrame::CreateCarShadow(*display.Car(1).Car(), true);
+            EXPECT_EQ(1, clShadowManager::getInstance()->GetShadowCount());
         }
         EXPECT_EQ(before, clLightControl::getInstance() != nullptr) << before;
         EXPECT_EQ(before, clShadowManager::getInstance() != nullptr) << before;
+        if (before) {
+            EXPECT_EQ(0, clShadowManager::getInstance()->GetShadowCount()) << "the car's shadow slot is given back";
+        }
     }
 }
 
