@@ -71,15 +71,7 @@ int SeqFlowBattle() {
     race->Suspend();
     // Until it runs, the race ends with any way out of the flow, also an exception.
     std::unique_ptr<clFiber, void (*)(clFiber*)> heldRace(race, &EndBuiltFiber);
-    SetMenuAppearance(true);
-    clFiber* const entryList = SeqFlowPages().m_create_entry_list();
-    if (entryList != nullptr) {
-        entryList->Suspend();
-    }
-    ResetFileCache();
-    EntryAfterRaceScreens(game);
-    int const listId = entryList != nullptr ? RunBuiltFiber(entryList) : SEQ_ID_NONE;
-    FreeFileCacheKey(KEY_ENTRY_LIST);
+    int const listId = RunEntryList(game);
     if (listId != SEQ_ID_NONE) {
         return listId;
     }

@@ -7,11 +7,13 @@
 #include "effects/clCarResourceManager.h"
 #include "game/clCarConstructParam.h"
 #include "game/clGame.h"
+#include "seq/SeqFlowFunctions.h"
 #include "seq/SeqFlowPages.h"
 #include "seq/SeqFlowStandIns.h"
 #include "system/clApplication.h"
 #include "system/clFiber.h"
 #include "system/clGraphics.h"
+#include "system/emSeqId.h"
 #include "system/stFiberSlot.h"
 
 #include <string>
@@ -23,6 +25,7 @@ namespace {
 
 constexpr std::uint32_t ALL_KINDS = clFileCacheManager::TYPE_ALL;
 constexpr int REAP_PASSES = 5;
+constexpr int KEY_ENTRY_LIST = 8;
 
 }  // namespace
 
@@ -107,6 +110,19 @@ void EntryAfterRaceScreens(clGame const& game) {
         cache->loadWait(-1);
         cache->startLoad(clFileCacheManager::SPLIT_NONE);
     }
+}
+
+int RunEntryList(clGame const& game) {
+    SetMenuAppearance(true);
+    clFiber* const entryList = SeqFlowPages().m_create_entry_list();
+    if (entryList != nullptr) {
+        entryList->Suspend();
+    }
+    ResetFileCache();
+    EntryAfterRaceScreens(game);
+    int const id = entryList != nullptr ? RunBuiltFiber(entryList) : SEQ_ID_NONE;
+    FreeFileCacheKey(KEY_ENTRY_LIST);
+    return id;
 }
 
 void EntryMenusAgain(clGame const& game) {

@@ -24,6 +24,10 @@ void ResetFileCache();
 // After the race fiber and the entry list are built: the continue and game-over screens and the
 // own car's textures are registered and read ahead.
 void EntryAfterRaceScreens(clGame const& game);
+// With the race built and held: every car display in its menu appearance, the entry list built,
+// the file cache emptied for the after-race screens, then the entry list run until it ends and
+// its key (8) freed. Returns its id (0 as well when no slot was free for it).
+int RunEntryList(clGame const& game);
 // After a race: the car-select files, and the PIN-input files for a player without PIN, are
 // queued again.
 void EntryMenusAgain(clGame const& game);

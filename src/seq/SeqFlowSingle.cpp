@@ -79,15 +79,7 @@ int SeqFlowSingle(bool ruleShown) {
     race->Suspend();
     // Until it runs, the race ends with any way out of the flow, also an exception.
     std::unique_ptr<clFiber, void (*)(clFiber*)> heldRace(race, &EndBuiltFiber);
-    SetMenuAppearance(true);
-    clFiber* const entryList = SeqFlowPages().m_create_entry_list();
-    if (entryList != nullptr) {
-        entryList->Suspend();
-    }
-    ResetFileCache();
-    EntryAfterRaceScreens(game);
-    int const listId = entryList != nullptr ? RunBuiltFiber(entryList) : SEQ_ID_NONE;
-    FreeFileCacheKey(KEY_ENTRY_LIST);
+    int const listId = RunEntryList(game);
     if (listId != SEQ_ID_NONE) {
         // The race has not run a frame: it ends here with the play.
         return listId;

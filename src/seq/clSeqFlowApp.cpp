@@ -199,16 +199,8 @@ void BeginPlay(int& noLinkPlays) {
         net->setSingle(false);
     }
     DecideBattleEntry(noLinkPlays);
-    if (net != nullptr) {
-        net->setBattlePcbBit(0);
-        net->setJoinAttractSync(false);
-        net->setJoinAttractLoadSync(false);
-        net->setJoinAttractStart(false);
-        net->setJoinAttractEnd(false);
-        net->setJoinAttractLiveCamera(false);
-        net->setJoinAttractTitle(false);
-        net->setJoinAttractOrvexLogo(false);
-    }
+    if (net != nullptr) net->setBattlePcbBit(0);
+    NetClearAttractFlags();
     clApplication::getInstance()->m_coin_changed_in_sync = false;
     game.m_new_pin_flags.fill(false);
 }
