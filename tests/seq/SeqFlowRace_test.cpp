@@ -6,7 +6,9 @@
 #include "SeqFlowScript.h"
 #include "common/FileCacheTestUtil.h"
 #include "common/clFileCacheManager.h"
+#include "common/SeqCacheList.h"
 #include "common/clFileSizeManager.h"
+#include "data/sprite/sprite_data.h"
 #include "effects/clCarResourceManager.h"
 #include "network/clProtocolGameData.h"
 #include "seq/util/clRaceSceneResourceManager.h"
@@ -181,6 +183,32 @@ TEST_F(SeqFlowRace, ARaceEndingWithAnIdReleasesEverything) {
         script().Ids(battle ? "race battle" : "race single", {SEQ_ID_BATTLE_ABORTED});
         EXPECT_EQ(SEQ_ID_BATTLE_ABORTED, battle ? SeqFlowBattle() : SeqFlowSingle(false)) << battle;
         ExpectReleased(battle ? "battle" : "single", battle ? std::vector<int>{3, 8} : std::vector<int>{3, 4, 8});
+    }
+}
+
+TEST_F(SeqFlowRace, AfterTheRaceTheCarSelectFilesAreQueuedAgainAndThePinInputFilesOnlyWithoutPin) {
+    // The first file of each screen's list stands for the list.
+    std::string const carSelect = nsSeqSceneList::ListCarSelect[0].path;
+    std::string const pinInput = ImageFileList[nsSeqSceneList::ListPinInput[0].id].fileName;
+    filecachetest::WriteBytes(m_dir.file(carSelect), "car select");
+    filecachetest::WriteBytes(m_dir.file(pinInput), "pin input");
+    struct stCase {
+        bool pin;
+        bool battle;
+    };
+    for (stCase const c : {stCase{false, false}, stCase{true, false}, stCase{false, true}, stCase{true, true}}) {
+        clFileCacheManager::getInstance()->freeAll();
+        m_script.reset();
+        m_script = std::make_unique<clFlowScript>();
+        game()->m_use_pin = c.pin;
+        bool registeredBeforeRace = true;
+        script().On(c.battle ? "race battle" : "race single", [&] {
+            registeredBeforeRace = clFileCacheManager::getInstance()->isEntry(carSelect.c_str());
+        });
+        EXPECT_EQ(SEQ_ID_NONE, c.battle ? SeqFlowBattle() : SeqFlowSingle(true));
+        EXPECT_FALSE(registeredBeforeRace) << c.pin << c.battle;
+        EXPECT_TRUE(clFileCacheManager::getInstance()->isEntry(carSelect.c_str())) << c.pin << c.battle;
+        EXPECT_EQ(!c.pin, clFileCacheManager::getInstance()->isEntry(pinInput.c_str())) << c.pin << c.battle;
     }
 }
 
