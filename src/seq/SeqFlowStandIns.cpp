@@ -15,7 +15,7 @@
 namespace {
 
 constexpr float SECOND_UNITS = 60.0f;  // frame ratios of one second
-constexpr float NAME_X = 683.0f;
+constexpr float NAME_X = 680.0f;  // the middle of the 1360 x 768 layer
 constexpr float NAME_Y = 384.0f;
 
 std::map<std::string, int>& EndIds() {
@@ -89,7 +89,7 @@ void clSeqStandInPage::Run(void* argument) {
 }
 
 void clSeqStandInPage::Draw() {
-    clGame::DrawPrint(NAME_X, NAME_Y, m_name, FONT_28, static_cast<DATRUMS_ID>(4));
+    clGame::DrawPrint(NAME_X, NAME_Y, m_name, FONT_28, DATRUMS_CENTER_MIDDLE);
 }
 
 // ---- battle rule screen ----

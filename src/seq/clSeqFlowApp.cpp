@@ -38,9 +38,11 @@ namespace {
 
 constexpr int KEY_CAR_SELECT = 1;
 constexpr int KEY_PIN_INPUT = 2;
+constexpr int KEY_PRE_RACE = 3;  // a battle's award screen and photo consent
 constexpr int KEY_AFTER_RACE = 5;
 constexpr int KEY_GAME_OVER = 6;
 constexpr int KEY_MENU_TIPS = 7;
+constexpr int KEY_ENTRY_LIST = 8;
 constexpr int JOIN_BATTLE_RULE = 14;
 constexpr int DUMMY_RANGE = 10000;
 constexpr int PIN_PLAYS = 36;
@@ -327,9 +329,9 @@ bool ChooseBattle() {
 // 25: the battle was dropped; else the id to return.
 int PrepareBattle(bool& ruleShown) {
     clGame& game = Game();
-    nsSeqFlowRace::EntryAwardScreen(game, 3);
-    nsSeqCache::EntrySeqFotaviYN(3);
-    nsSeqCache::EntrySeqEntryList2DCache(8);
+    nsSeqFlowRace::EntryAwardScreen(game, KEY_PRE_RACE);
+    nsSeqCache::EntrySeqFotaviYN(KEY_PRE_RACE);
+    nsSeqCache::EntrySeqEntryList2DCache(KEY_ENTRY_LIST);
     if (clFileCacheManager* const cache = clFileCacheManager::getInstance()) {
         cache->loadWait(-1);
         cache->startLoad(clFileCacheManager::SPLIT_NONE);

@@ -35,9 +35,9 @@ struct stScreenLoading {
     clFileCacheManager::emSplitType split = clFileCacheManager::SPLIT_NONE;
 };
 
-// The Seq launcher of a play screen: builds T in a free slot, puts it on the draw list and runs
-// frames until it ends; returns the next-sequence id. A full slot table is a fault of the flow
-// and throws, as every stand-alone sequence does.
+// The Seq launcher of a play screen: builds T in a free slot (argument goes to its Run), puts it
+// on the draw list and runs frames until it ends; returns the next-sequence id. A full slot table
+// is a fault of the flow and throws, as every stand-alone sequence does.
 template <typename T>
 int RunScreen(char const* name, stScreenLoading const& loading = stScreenLoading{}, void* argument = nullptr) {
     clApplication* const application = clApplication::getInstance();
