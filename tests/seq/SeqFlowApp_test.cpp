@@ -239,6 +239,39 @@ TEST_F(SeqFlowApp_, BattleOrSingleFollowsTheLinkGroupTheFoundCabinetsTheirEntryA
     }
 }
 
+TEST_F(SeqFlowApp_, TheNextPlayWaitsOnlyWhilePartnersOfTheLastBattleAreStillDeciding) {
+    struct stCase {
+        char const* name;
+        bool partnerEnters;   // the partner shows its battle entry again
+        int partnerOldMask;   // the partner's published previous battle mask
+        int waits;
+    };
+    for (stCase const c : {stCase{"the partner is still deciding", false, 0x3, 1},
+                           stCase{"the partner entered again", true, 0x3, 0},
+                           stCase{"the partner left the last battle", false, 0, 0}}) {
+        ResetLink();
+        Peer(1, true);
+        m_script.reset();
+        m_script = std::make_unique<clFlowScript>();
+        script().On("rule battle", [this] {
+            game()->m_battle_bits = 0x3;
+            game()->m_scene = 20;
+        });
+        // The battle race leaves its mask as the previous battle's; then the partner decides.
+        script().On("race battle", [this, c] {
+            game()->m_battle_bits_old = 0x3;
+            clProtocolGameData record;
+            record.setBit(clProtocolGameData::FLAGS, 7, c.partnerEnters);
+            record.set8(clProtocolGameData::BATTLE_PCB_BIT_OLD, static_cast<std::uint8_t>(c.partnerOldMask));
+            net()->setPeerForTest(1, true, record);
+        });
+        Continues({true, false});
+        EXPECT_EQ(SEQ_ID_NONE, SeqFlowApp()) << c.name;
+        EXPECT_EQ(c.waits, script().count("continue wait")) << c.name;
+        EXPECT_EQ(0, game()->m_battle_bits_old) << c.name;
+    }
+}
+
 TEST_F(SeqFlowApp_, ABattleDroppedInTheRaceRestartsTheCreditSingleWithItsBookkeepingUndone) {
     Peer(1, true);
     test()->m_setting[clTestMode::SETTING_PLAYS_LONDON] = 7;
