@@ -92,15 +92,6 @@ void clSeqStandInPage::Draw() {
     clGame::DrawPrint(NAME_X, NAME_Y, m_name, FONT_28, DATRUMS_CENTER_MIDDLE);
 }
 
-// ---- battle rule screen ----
-namespace {
-constexpr clSeqStandInPage::stSetup GAME_RULE_BATTLE = {"game rule battle", 14, false};
-}  // namespace
-
-int SeqGameRuleBattle() {
-    return RunStandIn(GAME_RULE_BATTLE);
-}
-
 // ---- entry list ----
 namespace {
 constexpr clSeqStandInPage::stSetup ENTRY_LIST = {"entry list", 20, false};

@@ -32,9 +32,6 @@ private:
     char const* m_name = "";
 };
 
-// ---- battle rule screen ----
-int SeqGameRuleBattle();
-
 // ---- entry list ----
 clFiber* CreateSeqWaitRivalCarAndEntryList();
 

@@ -43,7 +43,7 @@ TEST_F(StandInPage, ShowsItsNameInTheMiddleUntilThePedal) {
 }
 
 TEST_F(StandInPage, WithoutThePedalEndsAfterASecondOfFrames) {
-    stRun const run = RunScreen(&SeqGameRuleBattle, 200);
+    stRun const run = RunScreen(&SeqContinueWait, 200);
     EXPECT_FALSE(run.overran);
     EXPECT_EQ(SEQ_ID_NONE, run.id);
     EXPECT_GE(run.frames, 60);
