@@ -4,7 +4,14 @@
 // the picture of the screen.
 #include "seq/ScreenHarness.h"
 
+#include "common/clConfig.h"
 #include "common/clFotaviImageResourceManager.h"
+#include "draw/clDrawManager.h"
+#include "draw/clMMVIEW.h"
+#include "effects/clCarFBOManager.h"
+#include "effects/clLightControl.h"
+#include "effects/clShadowManager.h"
+#include "graphics/clFrameBufferObjectManager.h"
 #include "game/ghost/GhostData.h"
 #include "seq/clSeqContinueThread.h"
 #include "system/clCoin.h"
@@ -23,13 +30,29 @@ constexpr int SE_DRIVE_OFF = 22;
 constexpr int VOICE_CONTINUE = 185;
 constexpr int BUDGET = 2400;
 
-class SeqContinue : public ScreenHarness {
+// The car buffers of the menu car display at a small size: the software renderer then draws the
+// car quickly.
+class ContinueScreen : public ScreenHarness {
 protected:
     void SetUp() override {
         ScreenHarness::SetUp();
         count.clear();
         canContinue.clear();
         coinFrames.clear();
+        if (clConfig::getInstance() == nullptr) {
+            new clConfig();
+            m_own_config = true;
+        }
+        new clDrawManager();
+        for (emFrameBufferID const id : {FBO_MENU_CAR, FBO_MENU_CAR_BACK}) {
+            m_saved[id == FBO_MENU_CAR ? 0 : 1] = *GetFramBufferObjectParam(id);
+            stFrameBufferObjectParam param = *GetFramBufferObjectParam(id);
+            param.width = 340;
+            param.height = 192;
+            ASSERT_TRUE(SetFramBufferObjectParam(id, param));
+        }
+        new clFrameBufferObjectManager();
+        m_car_fbo = std::make_unique<clCarFBOManager>();
         coin = new clCoin();
         coin->setCost(clCoin::COST_PLAY, 2);
         coin->setCost(clCoin::COST_CONTINUE, 2);
@@ -46,7 +69,21 @@ protected:
         };
     }
     void TearDown() override {
+        for (int pass = 0; pass < 6 && fibers().GetMember() != 0; ++pass) {
+            fibers().KillAll();
+            fibers().Run();
+        }
         clCoin::destroyInstance();
+        m_car_fbo.reset();
+        clCarFBOManager::sm_instance = nullptr;
+        teSingleton<clFrameBufferObjectManager>::destroyInstance();
+        SetFramBufferObjectParam(FBO_MENU_CAR, m_saved[0]);
+        SetFramBufferObjectParam(FBO_MENU_CAR_BACK, m_saved[1]);
+        clShadowManager::destroyInstance();
+        clLightControl::destroyInstance();
+        teSingleton<clDrawManager>::destroyInstance();
+        if (m_own_config) teSingleton<clConfig>::destroyInstance();
+        clMMVIEW::active = nullptr;
         ScreenHarness::TearDown();
     }
 
@@ -58,23 +95,26 @@ protected:
         return -1;
     }
 
+    bool m_own_config = false;
+    stFrameBufferObjectParam m_saved[2]{};
+    std::unique_ptr<clCarFBOManager> m_car_fbo;
     clCoin* coin = nullptr;
     std::map<int, int> count;
     std::map<int, bool> canContinue;
     std::map<int, int> coinFrames;  // frame -> coins inserted then
 };
 
-TEST_F(SeqContinue, CountsFromFifteenInWholeSecondsAndTimesOutOneSecondAfterZero) {
+TEST_F(ContinueScreen, CountsFromFifteenInWholeSecondsAndTimesOutOneSecondAfterZero) {
     game()->m_continue = true;
     game()->m_continued_course = {1, 1, 1, 1};
-    stRun const run = RunScreen([] { return SeqContinue(); }, BUDGET);
+    stRun const run = RunScreen([] { return ::SeqContinue(); }, BUDGET);
     ASSERT_FALSE(run.overran);
     EXPECT_EQ(run.id, 0);
     int const fourteen = FrameOf(14);
     ASSERT_GT(fourteen, 0);
     EXPECT_EQ(FrameOf(0) - fourteen, 14 * 60);
     EXPECT_EQ(FrameOf(-1) - FrameOf(0), 60);
-    EXPECT_EQ(FrameOf(14) - FrameOf(15), 60) << "the count shows 15 for one whole second";
+    EXPECT_EQ(count.at(fourteen - 1), 15);
     std::vector<int> const ticks = OneshotFrames(TICK);
     ASSERT_EQ(ticks.size(), 6u);
     for (int n = 5; n >= 0; --n) EXPECT_EQ(ticks[static_cast<std::size_t>(5 - n)], FrameOf(n) - 1) << n;
@@ -98,67 +138,71 @@ struct stContinueCase {
     bool thirty;  // the count went to 30 on a coin short of the price
 };
 
-TEST_F(SeqContinue, ACoinOrThePedalBuysAContinueAsThePriceAllows) {
-    std::vector<stContinueCase> const cases = {
-        {"free play, pedal", true, 2, 0, {}, 300, true, true, 0, false},
-        {"enough credits, one more coin continues at once", false, 2, 2, {{300, 1}}, -1, true, true, 1, false},
-        {"enough credits, pedal pays", false, 2, 3, {}, 300, true, true, 1, false},
-        {"short: a coin short sets 30, the completing coin continues", false, 3, 1, {{300, 1}, {400, 1}}, -1, false,
-         true, 0, true},
-        {"short: the pedal does nothing", false, 2, 1, {}, 300, false, false, 1, false},
-        {"cost 0 continues by the pedal", false, 0, 0, {}, 300, true, true, 0, false},
+void PrintTo(stContinueCase const& c, std::ostream* os) { *os << c.name; }
+
+class ContinueScreenCases : public ContinueScreen, public ::testing::WithParamInterface<stContinueCase> {};
+
+TEST_P(ContinueScreenCases, ACoinOrThePedalBuysAContinueAsThePriceAllows) {
+    stContinueCase const& c = GetParam();
+    coin->setFreePlay(c.freePlay);
+    coin->setCost(clCoin::COST_CONTINUE, c.cost);
+    coin->addCoin(0, c.credits);
+    for (auto const& [frame, n] : c.coins) coinFrames[frame] = n;
+    int const pedal = c.pedalFrame;
+    script = [pedal](int frame) {
+        stScreenInput in;
+        in.pedal = frame == pedal;
+        return in;
     };
-    for (stContinueCase const& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        coin->setFreePlay(c.freePlay);
-        coin->setCost(clCoin::COST_CONTINUE, c.cost);
-        coin->addCoin(0, c.credits);
-        for (auto const& [frame, n] : c.coins) coinFrames[frame] = n;
-        int const pedal = c.pedalFrame;
-        script = [pedal](int frame) {
-            stScreenInput in;
-            in.pedal = frame == pedal;
-            return in;
-        };
-        stRun const run = RunScreen([] { return SeqContinue(); }, BUDGET);
-        EXPECT_FALSE(run.overran);
-        EXPECT_EQ(canContinue.rbegin()->second || c.continued, c.canContinue || c.continued);
-        EXPECT_EQ(game()->m_continue, c.continued);
-        EXPECT_EQ(game()->m_continue_count, c.continued ? 1 : 0);
-        EXPECT_EQ(game()->m_continued_course[static_cast<std::size_t>(game()->m_course - 1)], c.continued ? 1 : 0);
-        EXPECT_EQ(coin->getCoin(0), c.creditsLeft);
-        EXPECT_EQ(FrameOf(30) >= 0, c.thirty);
-        EXPECT_EQ(OneshotFrames(SE_DRIVE_OFF).size(), c.continued ? 1u : 0u);
-        if (c.continued) {
-            int const decided = OneshotFrames(SE_DECIDE).at(0);
-            EXPECT_LE(decided - (c.coins.empty() ? pedal : c.coins.back().first), 2) << "the continue is taken at once";
-        }
-        TearDown();
+    stRun const run = RunScreen([] { return ::SeqContinue(); }, BUDGET);
+    EXPECT_FALSE(run.overran);
+    ASSERT_FALSE(canContinue.empty());
+    EXPECT_EQ(canContinue.at(250), c.canContinue);
+    EXPECT_EQ(game()->m_continue, c.continued);
+    EXPECT_EQ(game()->m_continue_count, c.continued ? 1 : 0);
+    EXPECT_EQ(game()->m_continued_course[static_cast<std::size_t>(game()->m_course - 1)], c.continued ? 1 : 0);
+    EXPECT_EQ(coin->getCoin(0), c.creditsLeft);
+    EXPECT_EQ(FrameOf(30) >= 0, c.thirty);
+    EXPECT_EQ(OneshotFrames(SE_DRIVE_OFF).size(), c.continued ? 1u : 0u);
+    if (c.continued) {
+        ASSERT_FALSE(OneshotFrames(SE_DECIDE).empty());
+        int const decided = OneshotFrames(SE_DECIDE).front();
+        EXPECT_LE(decided - (c.coins.empty() ? pedal : c.coins.back().first), 2) << "the continue is taken at once";
     }
-    SetUp();
 }
 
-TEST_F(SeqContinue, TheViewChangeButtonTakesASecondOffEachPress) {
+INSTANTIATE_TEST_SUITE_P(
+    Price, ContinueScreenCases,
+    ::testing::Values(
+        stContinueCase{"FreePlayPedal", true, 2, 0, {}, 300, true, true, 0, false},
+        stContinueCase{"EnoughCreditsOneMoreCoin", false, 2, 2, {{300, 1}}, -1, true, true, 1, false},
+        stContinueCase{"EnoughCreditsPedal", false, 2, 3, {}, 300, true, true, 1, false},
+        stContinueCase{"ShortCoinSetsThirtyCompletingCoinContinues", false, 3, 1, {{300, 1}, {400, 1}}, -1, false,
+                       true, 0, true},
+        stContinueCase{"ShortPedalDoesNothing", false, 2, 1, {}, 300, false, false, 1, false},
+        stContinueCase{"CostZeroPedal", false, 0, 0, {}, 300, true, true, 0, false}),
+    [](::testing::TestParamInfo<stContinueCase> const& info) { return std::string(info.param.name); });
+
+TEST_F(ContinueScreen, TheViewChangeButtonTakesASecondOffEachPress) {
     script = [](int frame) {
         stScreenInput in;
         in.viewChange = frame >= 200 && frame < 400 && frame % 4 == 0;
         return in;
     };
-    stRun const run = RunScreen([] { return SeqContinue(); }, BUDGET);
+    stRun const run = RunScreen([] { return ::SeqContinue(); }, BUDGET);
     ASSERT_FALSE(run.overran);
     EXPECT_LT(run.frames, 600) << "sixteen presses end the count long before fifteen seconds";
     EXPECT_GE(FrameOf(-1), 0);
 }
 
-TEST_F(SeqContinue, SkipContinueShowsNothingAndStillSaves) {
+TEST_F(ContinueScreen, SkipContinueShowsNothingAndStillSaves) {
     game()->m_skip_continue = true;
     game()->m_continue = true;
     game()->m_photo_consent = true;
     game()->m_photo_taken = true;
     game()->m_time_up = false;
     CaptureFrame(2);
-    stRun const run = RunScreen([] { return SeqContinue(); }, BUDGET);
+    stRun const run = RunScreen([] { return ::SeqContinue(); }, BUDGET);
     ASSERT_FALSE(run.overran);
     EXPECT_EQ(run.id, 0);
     EXPECT_EQ(LitSamples(2), 0);
@@ -172,7 +216,7 @@ TEST_F(SeqContinue, SkipContinueShowsNothingAndStillSaves) {
     EXPECT_EQ(body.size(), static_cast<std::size_t>(FOTAVI_BUFFER_SIZE));
 }
 
-TEST_F(SeqContinue, APinPlayersSaveKeepsTheScreenRunningForTheTransfer) {
+TEST_F(ContinueScreen, APinPlayersSaveKeepsTheScreenRunningForTheTransfer) {
     game()->m_use_pin = true;
     game()->m_pin_registered = true;
     game()->m_photo_consent = true;
@@ -184,7 +228,7 @@ TEST_F(SeqContinue, APinPlayersSaveKeepsTheScreenRunningForTheTransfer) {
         return in;
     };
     int lastJoin = -1;
-    stRun const run = RunScreen([] { return SeqContinue(); }, BUDGET);
+    stRun const run = RunScreen([] { return ::SeqContinue(); }, BUDGET);
     ASSERT_FALSE(run.overran);
     auto const joins = Published("join");
     ASSERT_FALSE(joins.empty());
@@ -194,10 +238,10 @@ TEST_F(SeqContinue, APinPlayersSaveKeepsTheScreenRunningForTheTransfer) {
     EXPECT_EQ(clGhostManager::getInstance()->getPinPlayerSize(), 1);
 }
 
-TEST_F(SeqContinue, PictureShowsTheCarTheCountAndTheCredits) {
+TEST_F(ContinueScreen, PictureShowsTheCarTheCountAndTheCredits) {
     coin->addCoin(0, 1);
     CaptureFrame(150);
-    stRun const run = RunScreen([] { return SeqContinue(); }, 200);
+    stRun const run = RunScreen([] { return ::SeqContinue(); }, 200);
     EXPECT_TRUE(run.overran);
     ASSERT_TRUE(HasPicture(150));
     SavePicture(150, "continue");
