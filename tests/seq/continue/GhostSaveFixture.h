@@ -184,6 +184,9 @@ protected:
         clFileSaveSystem::SetWriteFaultHook(nullptr);
         store.reset();
         clGhostManager::sm_instance = nullptr;
+        // Destructors leave the singletons' pointers to their owners.
+        if (clTestMode::sm_instance == &testMode) clTestMode::sm_instance = nullptr;
+        if (clGame::getInstance() == &game) clGame::sm_instance = nullptr;
         clLocale::SetSystemSecondsSource(m_previous);
     }
 
