@@ -410,10 +410,24 @@ void clSeqContinueThread::Run(void*) {
     }
 }
 
-void clSeqContinueThread::SaveCameraData(std::string const& path) {
+namespace {
+
+// The own player's photo (image 1604); empty when there is no image resource to take it from.
+std::vector<std::uint8_t> OwnPhoto() {
     std::vector<std::uint8_t> photo(FOTAVI_BUFFER_SIZE);
     clImageResourceManager const* const images = clImageResourceManager::getInstance();
-    if (images == nullptr || images->getFotaviBuffer(PHOTO_IMAGE, photo.data(), FOTAVI_BUFFER_SIZE) == 0) {
+    if (images == nullptr ||
+        images->getFotaviBuffer(clSeqContinueThread::PHOTO_IMAGE, photo.data(), FOTAVI_BUFFER_SIZE) == 0) {
+        photo.clear();
+    }
+    return photo;
+}
+
+}  // namespace
+
+void clSeqContinueThread::SaveCameraData(std::string const& path) {
+    std::vector<std::uint8_t> const photo = OwnPhoto();
+    if (photo.empty()) {
         std::printf("[SEQ] %s: no photo to store at %s\n", NAME, path.c_str());
         return;
     }
@@ -427,11 +441,7 @@ void clSeqContinueThread::SaveGhost() {
     nsContinue::clGhostSave::stScreen screen;
     screen.decided = p.m_decided;
     screen.yield = [this] { Yield(); };
-    screen.photo.resize(FOTAVI_BUFFER_SIZE);
-    clImageResourceManager const* const images = clImageResourceManager::getInstance();
-    if (images == nullptr || images->getFotaviBuffer(PHOTO_IMAGE, screen.photo.data(), FOTAVI_BUFFER_SIZE) == 0) {
-        screen.photo.clear();
-    }
+    screen.photo = OwnPhoto();
     nsContinue::clGhostSave save(*game, p.m_work, std::move(screen));
     save.Save();
 }

@@ -2,16 +2,10 @@
 // coin or by the pedal, a coin short of the price setting the count to 30, the time-out clearing
 // the continue state, a cost of 0, the skip-continue path that shows nothing and still saves, and
 // the picture of the screen.
+#include "seq/MenuCarScreenManagers.h"
 #include "seq/ScreenHarness.h"
 
-#include "common/clConfig.h"
 #include "common/clFotaviImageResourceManager.h"
-#include "draw/clDrawManager.h"
-#include "draw/clMMVIEW.h"
-#include "effects/clCarFBOManager.h"
-#include "effects/clLightControl.h"
-#include "effects/clShadowManager.h"
-#include "graphics/clFrameBufferObjectManager.h"
 #include "game/ghost/GhostData.h"
 #include "seq/clSeqContinueThread.h"
 #include "system/clCoin.h"
@@ -39,20 +33,7 @@ protected:
         count.clear();
         canContinue.clear();
         coinFrames.clear();
-        if (clConfig::getInstance() == nullptr) {
-            new clConfig();
-            m_own_config = true;
-        }
-        new clDrawManager();
-        for (emFrameBufferID const id : {FBO_MENU_CAR, FBO_MENU_CAR_BACK}) {
-            m_saved[id == FBO_MENU_CAR ? 0 : 1] = *GetFramBufferObjectParam(id);
-            stFrameBufferObjectParam param = *GetFramBufferObjectParam(id);
-            param.width = 340;
-            param.height = 192;
-            ASSERT_TRUE(SetFramBufferObjectParam(id, param));
-        }
-        new clFrameBufferObjectManager();
-        m_car_fbo = std::make_unique<clCarFBOManager>();
+        m_managers.Create(340, 192);
         coin = new clCoin();
         coin->setCost(clCoin::COST_PLAY, 2);
         coin->setCost(clCoin::COST_CONTINUE, 2);
@@ -74,16 +55,7 @@ protected:
             fibers().Run();
         }
         clCoin::destroyInstance();
-        m_car_fbo.reset();
-        clCarFBOManager::sm_instance = nullptr;
-        teSingleton<clFrameBufferObjectManager>::destroyInstance();
-        SetFramBufferObjectParam(FBO_MENU_CAR, m_saved[0]);
-        SetFramBufferObjectParam(FBO_MENU_CAR_BACK, m_saved[1]);
-        clShadowManager::destroyInstance();
-        clLightControl::destroyInstance();
-        teSingleton<clDrawManager>::destroyInstance();
-        if (m_own_config) teSingleton<clConfig>::destroyInstance();
-        clMMVIEW::active = nullptr;
+        m_managers.Destroy();
         ScreenHarness::TearDown();
     }
 
@@ -95,9 +67,7 @@ protected:
         return -1;
     }
 
-    bool m_own_config = false;
-    stFrameBufferObjectParam m_saved[2]{};
-    std::unique_ptr<clCarFBOManager> m_car_fbo;
+    MenuCarScreenManagers m_managers;
     clCoin* coin = nullptr;
     std::map<int, int> count;
     std::map<int, bool> canContinue;
