@@ -150,7 +150,9 @@ INSTANTIATE_TEST_SUITE_P(
         stContinueCase{"ShortCoinSetsThirtyCompletingCoinContinues", false, 3, 1, {{300, 1}, {400, 1}}, -1, false,
                        true, 0, true},
         stContinueCase{"ShortPedalDoesNothing", false, 2, 1, {}, 300, false, false, 1, false},
-        stContinueCase{"CostZeroPedal", false, 0, 0, {}, 300, true, true, 0, false}),
+        stContinueCase{"CostZeroPedal", false, 0, 0, {}, 300, true, true, 0, false},
+        // Credits that change without paying (taken back) buy nothing: the payment is refused.
+        stContinueCase{"CreditsTakenBackAreNoContinue", false, 2, 2, {{300, -2}}, -1, true, false, 0, false}),
     [](::testing::TestParamInfo<stContinueCase> const& info) { return std::string(info.param.name); });
 
 TEST_F(ContinueScreen, TheViewChangeButtonTakesASecondOffEachPress) {
