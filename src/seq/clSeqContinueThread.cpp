@@ -168,9 +168,9 @@ clSeqContinueThread::clSeqContinueThread() : m_pimpl(std::make_unique<stPimpl>()
 
 clSeqContinueThread::~clSeqContinueThread() {
     stPimpl& p = *m_pimpl;
+    if (clFader* const fader = Fader()) fader->setFade(0.0f, 1.0f, 0.0f, true);
     if (p.m_skip) return;
     p.m_new_pin.freeSprite();
-    if (clFader* const fader = Fader()) fader->setFade(0.0f, 1.0f, 0.0f, true);
     ForEachDigitImage([](clImageResourceManager& images, int id) { images.free(id, false); });
 }
 

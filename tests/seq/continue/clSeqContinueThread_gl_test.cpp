@@ -167,26 +167,49 @@ TEST_F(ContinueScreen, TheViewChangeButtonTakesASecondOffEachPress) {
     EXPECT_GE(FrameOf(-1), 0);
 }
 
-TEST_F(ContinueScreen, SkipContinueShowsNothingAndStillSaves) {
+struct stSkipCase {
+    char const* name;
+    bool pinPlayer;  // a new PIN player: the save then waits 90 frames for the transfer
+};
+
+void PrintTo(stSkipCase const& c, std::ostream* os) { *os << c.name; }
+
+class ContinueScreenSkip : public ContinueScreen, public ::testing::WithParamInterface<stSkipCase> {};
+
+TEST_P(ContinueScreenSkip, ShowsNothingPublishesNothingAndStillSaves) {
     game()->m_skip_continue = true;
     game()->m_continue = true;
+    game()->m_continued_course = {1, 1, 1, 1};
     game()->m_photo_consent = true;
     game()->m_photo_taken = true;
     game()->m_time_up = false;
+    clGhostId saved(clGhostId::TYPE_NPL, 0, 0);
+    if (GetParam().pinPlayer) {
+        game()->m_use_pin = true;
+        game()->m_pin_registered = true;
+        std::uint8_t const pin[12] = {5, 5, 5, 5, 255, 255, 255, 255, 255, 255, 255, 255};
+        clGame::SetStGamePlayerPinCode(&ownEntry(), reinterpret_cast<char const*>(pin));
+        saved = clGhostId(clGhostId::TYPE_PPL, 0, clTestMode::getInstance()->GetCabinetSerial());
+    }
     CaptureFrame(2);
     stRun const run = RunScreen([] { return ::SeqContinue(); }, BUDGET);
     ASSERT_FALSE(run.overran);
     EXPECT_EQ(run.id, 0);
+    EXPECT_GE(run.frames, GetParam().pinPlayer ? 90 : 0);
     EXPECT_EQ(LitSamples(2), 0);
     EXPECT_TRUE(sound.calls().empty());
     EXPECT_TRUE(Published("join").empty());
     EXPECT_FALSE(game()->m_continue);
+    for (uint8_t const flag : game()->m_continued_course) EXPECT_EQ(flag, 0);
     std::string body;
-    clGhostId const saved(clGhostId::TYPE_NPL, 0, 0);
     EXPECT_TRUE(clFileSaveSystem::ReadCopy(0, nsGhostData::GetGhostFileName(saved, enGameCourseId_Chicago), body));
     EXPECT_TRUE(clFileSaveSystem::ReadCopy(1, nsGhostData::GetPhotoFileName(saved, enGameCourseId_Chicago), body));
     EXPECT_EQ(body.size(), static_cast<std::size_t>(FOTAVI_BUFFER_SIZE));
 }
+
+INSTANTIATE_TEST_SUITE_P(Skip, ContinueScreenSkip,
+                         ::testing::Values(stSkipCase{"PlayerWithoutPin", false}, stSkipCase{"NewPinPlayer", true}),
+                         [](::testing::TestParamInfo<stSkipCase> const& info) { return std::string(info.param.name); });
 
 TEST_F(ContinueScreen, APinPlayersSaveKeepsTheScreenRunningForTheTransfer) {
     game()->m_use_pin = true;
