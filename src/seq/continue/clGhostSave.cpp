@@ -240,7 +240,7 @@ void clGhostSave::SavePinPlayer() {
     m_work.m_history.m_car = static_cast<int8_t>(car);
     m_work.m_history.m_count = static_cast<std::uint16_t>(
         std::min<std::uint32_t>(m_work.m_history.m_count.get() + 1u, PLAY_COUNT_LAST));
-    m_work.m_history.m_date = NextPlayDate(m_work.m_history.m_date, m_now);
+    m_work.m_history.m_date = isNew ? m_now : NextPlayDate(m_work.m_history.m_date, m_now);
 
     // Without consent a new photo is neither stored nor sent; the flag tells whether one is.
     m_work.m_photo.m_active = m_game.m_photo_consent;

@@ -158,6 +158,7 @@ TEST_F(GhostSaveTest, NewPinPlayerTakesTheFirstFreeSerialAndKeepsItsDummyId) {
     ASSERT_EQ(body.size(), nsPin::SIZE);
     EXPECT_EQ(IdAt(body, nsPin::ID), (stId{1, 42, 77}));
     EXPECT_EQ(IdAt(body, nsPin::DUMMY), (stId{5, 12, 77}));
+    EXPECT_EQ(Date(body, nsPin::DATE), At(0).getImage());
     EXPECT_EQ(U16(body, nsPin::COUNT), 1);
     EXPECT_EQ(U32(body, nsPin::Custom(CAR)), 1u);
     // The counter is kept one past the serial used, in both of its files.
