@@ -215,6 +215,10 @@ public:
     std::array<std::array<char, PATH_SIZE>, CONFIG_TARGET_SLOTS> m_target_trail_path{};
     std::array<uint8_t, 4> m_continued_course{};  // per course 1-4: the player continued there
     bool m_continue = false;      // the player continued in this credit (written by the continue screen)
+    int32_t m_continue_count = 0;  // continues bought in this credit (written by the continue screen)
+    // The play cycle sets it when the coin chute jams or the service switch sticks while the
+    // credits do not pay a play: the continue screen then offers nothing and only saves.
+    bool m_skip_continue = false;
     int32_t m_last_clear_mode = 0;                // the last reset's mode argument, unchecked
     std::array<stGamePlayer, ENTRY_COUNT> m_entry;
     bool m_race_running = false;
