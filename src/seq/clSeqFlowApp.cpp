@@ -9,7 +9,9 @@
 #include "seq/clSeqFotaviShotThread.h"
 #include "seq/clSeqGameRuleSingleThread.h"
 #include "seq/clSeqRaceSingleThread.h"
-#include "seq/clSeqStandby.h"
+#include "seq/SeqFlowAttract.h"
+#include "seq/clAtractGame.h"
+#include "network/clNet.h"
 #include "seq/system/SeqLaunch.h"
 #include "system/clApplication.h"
 
@@ -74,12 +76,17 @@ int SeqFlowApp() {
         clGame::getInstance()->ClearEntryCar(true);
         return SeqFlowSingleRace(true);
     }
-    int const gameOver = SeqGameOverAfterPlay();
-    if (gameOver != SEQ_ID_NONE) {
-        return gameOver;
+    int const id = SeqFlowAttract();
+    clApplication* const application = clApplication::getInstance();
+    if (application->m_coin_flag) {
+        application->SetCoin(SEQ_ID_START, 2);
+        application->SetCoinFlag(false);
     }
-    int const id = RunFlowSequence<clSeqStandby>("standby");
-    if (id != SEQ_ID_START) return id;
+    if (id != SEQ_ID_NONE) {
+        if (clAtractGame* const attract = clAtractGame::getInstance()) attract->m_active = false;
+        if (clNet* const net = clNet::getInstance()) net->setJoinAttractSync(false);
+        return id;
+    }
     // A paid play: a fresh play state, the entry menus, the photo and the rules, then the race.
     if (clGame* const game = clGame::getInstance()) game->ClearAll(enGameMode_Single, enGameCourseId_None);
     int const menus = SeqSelectMenu();
