@@ -28,9 +28,12 @@ struct stStep {
 std::vector<std::string> g_log;
 std::map<std::string, std::deque<stStep>> g_script;
 int g_overlay_seen = 0;  // pages that ran while the overlay was held by the game object
+std::vector<int> g_published_background;  // the own published attract background at each page
 
 int RunPage(char const* name) {
     g_log.emplace_back(name);
+    g_published_background.push_back(
+        static_cast<signed char>(clNet::getInstance()->getOwnGameData().get8(clProtocolGameData::ATTRACT_BG)));
     clApplication* const application = clApplication::getInstance();
     if (clGame::getInstance()->m_overlay != nullptr) {
         ++g_overlay_seen;
@@ -230,6 +233,42 @@ TEST_F(SeqFlowAttractTest, AHundredPassesWithStartsAndTestSwitchesLeaveTheFiberS
         int const id = SeqFlowAttract();
         EXPECT_TRUE(id == SEQ_ID_NONE || id == SEQ_ID_TEST_MODE) << pass;
         ASSERT_EQ(before, UsedSlots()) << "pass " << pass;
+    }
+}
+
+TEST_F(SeqFlowAttractTest, TheAttractBackgroundIsPublishedClampedToItsTwoCities) {
+    struct stCase {
+        int background;
+        int published;
+    };
+    for (stCase const c : {stCase{5, 1}, stCase{-3, 0}, stCase{0, 0}, stCase{1, 1}}) {
+        g_published_background.clear();
+        coin()->setcheckCoinFlag(false);
+        clAtractGame::getInstance()->m_state = c.background;
+        Script("maker logo", {{0, ACT_CREDIT_START}});
+        EXPECT_EQ(SEQ_ID_NONE, SeqFlowAttract()) << c.background;
+        ASSERT_FALSE(g_published_background.empty());
+        EXPECT_EQ(c.published, g_published_background.front()) << c.background;
+        EXPECT_EQ(c.published, clAtractGame::getInstance()->m_state) << c.background;
+    }
+}
+
+TEST_F(SeqFlowAttractTest, TheWaitingChallengersValueIsTheOneOfTheFirstWaitingCabinetElseTheFirstFound) {
+    net()->setTotalMachine(4);
+    clProtocolGameData first;
+    first.set8(clProtocolGameData::WAITING_CHALLENGERS, 2);
+    first.set16(clProtocolGameData::JOIN_STATE, 4);
+    net()->setPeerForTest(1, true, first);
+    net()->setAllow(1);
+    for (bool const waiting : {false, true}) {
+        clProtocolGameData second;
+        second.set8(clProtocolGameData::WAITING_CHALLENGERS, 3);
+        second.set16(clProtocolGameData::JOIN_STATE, waiting ? nsSeqFlowAttract::JOIN_WAITING_CHALLENGERS : 4);
+        net()->setPeerForTest(2, true, second);
+        net()->setAllow(2);
+        int const agreed = nsSeqFlowAttract::AgreedWaitingChallengers();
+        int const firstFound = net()->CheckFound(0) ? net()->getWaitingChallengers(0) : 2;
+        EXPECT_EQ(waiting ? 3 : firstFound, agreed) << waiting;
     }
 }
 

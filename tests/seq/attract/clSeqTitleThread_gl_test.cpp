@@ -12,6 +12,8 @@ namespace {
 
 using clTitle = AttractTitlePageTest;
 
+constexpr SpriteTestImages::Rgba SERIAL = {255, 0, 255, 255};
+
 TEST_F(clTitle, ShowsFourTimesTheFrameRateAfterItsFadeInOnASingleCabinet) {
     for (int const rate : {60, 55, 30}) {
         clAppSystem::getInstance()->setFrameRate(rate);
@@ -64,16 +66,24 @@ TEST_F(clTitle, ConsecutiveTitlesShowSanFranciscoThenLondonAndPublishTheNextChoi
         {5, SAN_FRANCISCO, 0, "title_after_5.ppm"},
         {-3, LONDON, 1, "title_after_minus_3.ppm"},
     };
+    for (int id = clSeqTitleThread::SERIAL_DIGIT_FIRST_IMAGE; id < clSeqTitleThread::SERIAL_DIGIT_FIRST_IMAGE + 10; ++id) {
+        Paint(id, SERIAL);
+    }
+    float const serialX = clSeqTitleThread::SERIAL_X + 64.0f * clSeqTitleThread::SERIAL_SCALE;
+    float const serialY = clSeqTitleThread::SERIAL_Y + 64.0f * clSeqTitleThread::SERIAL_SCALE;
     for (stCase const& c : cases) {
         clAtractGame::getInstance()->m_state = c.background;
         bool seen = false;
+        bool serial = false;
         RunPage<clSeqTitleThread>([&](clSeqTitleThread&, int) {
             if (!seen && Fader()->getFade() == 1.0f && Is(Middle(), c.colour)) {
                 seen = true;
+                serial = Is(AtLayout(Shot(), serialX, serialY), SERIAL);
                 SavePicture(c.picture);
             }
         });
         EXPECT_TRUE(seen) << c.background;
+        EXPECT_TRUE(serial) << c.background << ": the serial number is on the picture";
         EXPECT_EQ(c.next, clAtractGame::getInstance()->m_state) << c.background;
         EXPECT_EQ(c.next, net->getJoinAttractBG(0)) << c.background;
     }
