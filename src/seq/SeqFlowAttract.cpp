@@ -210,15 +210,7 @@ int EndLoop(clAttractFibers& fibers, int const id) {
         return SEQ_ID_TEST_MODE;
     }
     nsAudio::SNDOneshotPlay(static_cast<nsAudio::emOneshotType>(nsSeqFlowAttract::START_ONESHOT));
-    FreeFileCacheKey(ATTRACT_KEY);
-    for (int const group : nsSeqFlowAttract::FREED_GROUPS) {
-        nsAttractPage::FreeImageGroup(group);
-    }
-    if (clImageResourceManager* const images = clImageResourceManager::getInstance()) {
-        for (int const font : nsSeqFlowAttract::FREED_FONTS) {
-            images->free(font, true);
-        }
-    }
+    nsSeqFlowAttract::ReleaseAttractImages();
     return SEQ_ID_NONE;
 }
 
@@ -256,6 +248,18 @@ stAttractPages DefaultPages() {
 stAttractPages& Pages() {
     static stAttractPages pages = DefaultPages();
     return pages;
+}
+
+void ReleaseAttractImages() {
+    FreeFileCacheKey(ATTRACT_KEY);
+    for (int const group : FREED_GROUPS) {
+        nsAttractPage::FreeImageGroup(group);
+    }
+    if (clImageResourceManager* const images = clImageResourceManager::getInstance()) {
+        for (int const font : FREED_FONTS) {
+            images->free(font, true);
+        }
+    }
 }
 
 int AgreedWaitingChallengers() {

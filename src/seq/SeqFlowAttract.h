@@ -37,6 +37,10 @@ constexpr int FREED_FONTS[] = {45, 44};  // the 20- and 16-pixel fonts
 constexpr int START_ONESHOT = 8;
 constexpr int JOIN_WAITING_CHALLENGERS = 7;
 
+// What a start leaves behind of the attract pages: their file-cache key and every image of the
+// attract screens' groups and the two fonts, whatever their users.
+void ReleaseAttractImages();
+
 // The waiting-challengers value every cabinet agrees on: the one of the first cabinet found in the
 // waiting state, else that of the first cabinet found, else the own one.
 int AgreedWaitingChallengers();
