@@ -200,6 +200,7 @@ void clSeqTitleThread::UpdateLinkedAnime() {
         int const index = std::clamp(found, 0, 3);
         if (index != p.m_linkIndex) {
             p.m_linkIndex = index;
+            p.m_linkAnime.freeSprite();
             p.m_linkAnime.setImageReplace(LINK_IMAGE, img_link_id[static_cast<std::size_t>(index)]);
             p.m_linkAnime.loadSprite();
         }
