@@ -3,6 +3,7 @@
 #include "AttractTitlePageTest.h"
 
 #include "seq/attract/clSeqAttractCommonThread.h"
+#include "seq/attract/clSeqTitleThread.h"
 
 namespace {
 
@@ -40,6 +41,38 @@ TEST_F(clAttractOverlay, TheLinkMarkIsDrawnOnlyWhilePlayerDataMoves) {
     }
     EndFibers();
     EXPECT_EQ(nullptr, game->m_overlay) << "the pages never draw an overlay that is gone";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(clAttractOverlay, TheMarkAnimatesAboveTheTitleWhilePlayerDataMoves) {
+    clSeqAttractCommonThread* const overlay = Fibers().Launch<clSeqAttractCommonThread>();
+    ASSERT_NE(nullptr, overlay);
+    clGame* const game = clGame::getInstance();
+    game->m_overlay = overlay;
+    for (bool const moving : {false, true}) {
+        game->m_merging = moving;
+        bool marked = false;
+        bool title = false;
+        RunPage<clSeqTitleThread>([&](clSeqTitleThread&, int) {
+            if (Fader()->getFade() == 1.0f && Is(Middle(), SAN_FRANCISCO) && !title) {
+                title = true;
+                marked = Is(AtLayout(Shot(), 100.0f, 60.0f), LINK_MARK);
+                if (moving) SavePicture("title_with_link_mark.ppm");
+            }
+        });
+        clAtractGame::getInstance()->m_state = 1;
+        EXPECT_TRUE(title) << moving;
+        EXPECT_EQ(moving, marked) << moving;
+        // RunPage reaps every fiber, the overlay too: a new one for the next case.
+        if (!moving) {
+            clSeqAttractCommonThread* const next = Fibers().Launch<clSeqAttractCommonThread>();
+            ASSERT_NE(nullptr, next);
+            game->m_overlay = next;
+        }
+    }
 }
 
 }  // namespace
