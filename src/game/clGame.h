@@ -258,7 +258,6 @@ public:
     // The play cycle's marks of a credit.
     bool m_pin_play = false;          // this play is played with a PIN
     int32_t m_pin_play_count = 1;     // PIN plays so far, 1-36 and round again; not reset
-    bool m_first_cycle_logo = true;   // the first attract cycle shows the logos; clear after a play
     uint8_t m_battle_bits_old = 0;    // bit n: cabinet n took part in the previous battle of the credit
     std::array<bool, 4> m_new_pin_flags{};
 
@@ -286,7 +285,12 @@ public:
     int32_t m_mode2 = 1;          // second mode field; 2 in a battle, 1 after an abort; reset 1
     uint8_t m_battle_permit = 1;  // a battle entry is permitted; not reset
     uint8_t m_battle = 0;         // a battle is on; reset 0
-    std::array<bool, 2> m_attract_flag{};  // attract states; not reset
+    // Attract states; not reset. [1] is the first-cycle logo flag: set when the game object is
+    // made, so that the first attract pass opens with the logo page; cleared after that pass, at
+    // every play and by the frame loop's coin watchers.
+    std::array<bool, 2> m_attract_flag{false, true};
+    static constexpr int ATTRACT_FIRST_LOGO = 1;
+    bool m_attract_running = false;  // the attract loop runs (between its start and its end)
     bool m_finish = false;        // the player's race reached its goal; reset
     bool m_time_up = false;       // the race time ran out; reset
     // Set by the screens where background work may run: stacked packages are applied then.

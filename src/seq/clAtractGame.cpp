@@ -1,6 +1,6 @@
 #include "seq/clAtractGame.h"
 
-clAtractGame::clAtractGame(int32_t demoChoice) : m_demo_choice(demoChoice) {
+clAtractGame::clAtractGame(int32_t camera) : m_demo_choice(camera) {
     sm_instance = this;
 }
 

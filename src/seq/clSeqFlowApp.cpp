@@ -12,16 +12,15 @@
 #include "game/ghost/clGhostManager.h"
 #include "game/ghost/stGhostPinPlayerData.h"
 #include "network/clNet.h"
+#include "seq/SeqFlowAttract.h"
 #include "seq/SeqFlowBattle.h"
 #include "seq/SeqFlowFunctions.h"
 #include "seq/SeqFlowPages.h"
 #include "seq/SeqFlowRaceSteps.h"
 #include "seq/SeqFlowSingle.h"
-#include "seq/attract/clSeqGameOverThead.h"
 #include "seq/clAtractGame.h"
 #include "seq/clSeqFotaviShotThread.h"
 #include "seq/clSeqRaceSingleThread.h"
-#include "seq/clSeqStandby.h"
 #include "seq/system/SeqLaunch.h"
 #include "system/clApplication.h"
 #include "system/clCoin.h"
@@ -193,7 +192,7 @@ void BeginPlay(int& noLinkPlays) {
     game.ClearEntryCar(false);
     game.m_pin_play = false;
     game.m_pin_registered = false;
-    game.m_first_cycle_logo = false;
+    game.m_attract_flag[clGame::ATTRACT_FIRST_LOGO] = false;
     if (clAtractGame* const attract = clAtractGame::getInstance()) attract->m_skip_movies = false;
     clNet* const net = clNet::getInstance();
     if (net != nullptr) {
@@ -518,30 +517,8 @@ int RunCredit() {
 
 }  // namespace
 
-int SeqGameOverAfterPlay() {
-    clGame* const game = clGame::getInstance();
-    if (game == nullptr || !game->m_after_play) {
-        return SEQ_ID_NONE;
-    }
-    int const id = SeqGameOver();
-    game->m_after_play = false;
-    clApplication* const application = clApplication::getInstance();
-    application->m_attract_count = 0;
-    application->m_coin_inserted = false;
-    if (id == SEQ_ID_NONE) {
-        FreeFileCacheKey(KEY_GAME_OVER);
-    }
-    return id;
-}
-
 int SeqFlowAppAttract() {
-    int const gameOver = SeqGameOverAfterPlay();
-    if (gameOver != SEQ_ID_NONE) {
-        return gameOver;
-    }
-    // The attract loop.
-    int const id = RunFlowSequence<clSeqStandby>("standby");
-    return id == SEQ_ID_START ? SEQ_ID_NONE : id;
+    return SeqFlowAttract();
 }
 
 int SeqFlowSingleRace(bool chooseOpponents) {
@@ -605,6 +582,7 @@ int SeqFlowApp() {
         application->SetCoinFlag(false);
     }
     if (attract != SEQ_ID_NONE) {
+        if (clAtractGame* const attractGame = clAtractGame::getInstance()) attractGame->m_active = false;
         if (clNet* const net = clNet::getInstance()) net->setJoinAttractSync(false);
         return attract;
     }

@@ -12,8 +12,8 @@
 // normally, else the first id of a page that the cycle does not handle itself.
 int SeqFlowApp();
 
-// The attract loop as the play cycle runs it: after a play the game-over page first; 0 when a
-// player paid and pressed start, else the id that ended it.
+// The attract loop as the play cycle runs it (after a play it opens with the game-over page): 0
+// when a player paid and pressed start, else the id that ended it.
 int SeqFlowAppAttract();
 
 // One single race on the play's course with the own entry as the play holds it; the race's
@@ -21,12 +21,6 @@ int SeqFlowAppAttract();
 // run, so the race is set up here (Chicago when no course is chosen, the opponents chosen for single
 // play and their photos loaded), as the developer switch's races need.
 int SeqFlowSingleRace(bool chooseOpponents);
-
-// When a play has just ended (clGame's after-play flag), the game-over page, after which the
-// after-play flag, the attract loop count and the coin-inserted flag are cleared and, when the page
-// ended normally, its files are dropped from the file cache. Returns the page's id; 0 when no play
-// had ended.
-int SeqGameOverAfterPlay();
 
 // The dummy ghost id of a player without PIN: from the saved next id (raised to the range's base
 // when below it) the first id of the range base..base+9999 that no stored PIN player carries as

@@ -1,5 +1,5 @@
 // The whole program with the emulated I/O board: two coins (one play's credit) and the start
-// pedal end the waiting screen, and the play's entry menus follow, car select and then stage
+// pedal end the attract loop, and the play's entry menus follow, car select and then stage
 // select, each deciding on the pedal, then the rule pages, back to the waiting screen.
 #include "RunningGame.h"
 #include "clJvsBoardPty.h"
@@ -17,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 using nsRunningGame::clRunningGame;
 
-constexpr char STANDBY_LINE[] = "[SEQ] standby: close the window, press Escape or q, or Ctrl-C to quit";
+constexpr char ATTRACT_LINE[] = "[SEQ] attract: close the window, press Escape or q, or Ctrl-C to quit";
 constexpr std::uint16_t PEDAL_DOWN = 60000;
 constexpr std::uint16_t PEDAL_UP = 0;
 
@@ -47,7 +47,7 @@ TEST(PlayEntryMenus, ACreditAndTheStartPedalLeadThroughCarAndStageSelectToTheRul
     clRunningGame game(run.path());
     unsetenv("GAME_JVS_DEVICE");
     ASSERT_TRUE(game.started());
-    ASSERT_TRUE(game.waitForLine(STANDBY_LINE, std::chrono::seconds(120)))
+    ASSERT_TRUE(game.waitForLine(ATTRACT_LINE, std::chrono::seconds(120)))
         << testing::PrintToString(game.lines());
     board.board().insertCoins(1, 2);
 

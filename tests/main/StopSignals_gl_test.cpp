@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 using nsRunningGame::clOwnDisplay;
 using nsRunningGame::clRunningGame;
 
-constexpr char STANDBY_LINE[] = "[SEQ] standby: close the window, press Escape or q, or Ctrl-C to quit";
+constexpr char ATTRACT_LINE[] = "[SEQ] attract: close the window, press Escape or q, or Ctrl-C to quit";
 constexpr char CLOCK_LINE[] = "[CMD] not a cabinet, skipped: su -c 'hwclock --hctosys'";
 // The command ends with a line break, which the log shows as "\n".
 constexpr char PAGE_CACHE_LINE[] =
@@ -49,7 +49,7 @@ std::ptrdiff_t LastPosition(std::vector<std::string> const& lines, std::string c
 
 // SIGINT (Ctrl-C) and SIGTERM stop the running game through its normal shutdown: it leaves its
 // frame loop after the signal, the sequence's end is logged as on a quit, and it exits with 0.
-// The standby line is awaited while the game runs: its output reaches a pipe line by line, so
+// The attract loop's line is awaited while the game runs: its output reaches a pipe line by line, so
 // the line is there before anything ends the game.
 TEST(StopSignals, TheGameQuitsThroughItsNormalShutdownWithStatusZero) {
     std::string const sample = SampleTreeRoot();
@@ -60,8 +60,8 @@ TEST(StopSignals, TheGameQuitsThroughItsNormalShutdownWithStatusZero) {
         fs::create_directory_symlink(fs::path(sample) / "data", fs::path(run.path()) / "data");
         clRunningGame game(run.path());
         ASSERT_TRUE(game.started());
-        ASSERT_TRUE(game.waitForLine(STANDBY_LINE, std::chrono::seconds(120)))
-            << "no standby line while the game runs:\n" << testing::PrintToString(game.lines());
+        ASSERT_TRUE(game.waitForLine(ATTRACT_LINE, std::chrono::seconds(120)))
+            << "no attract line while the game runs:\n" << testing::PrintToString(game.lines());
         game.signal(number);
         ASSERT_NO_FATAL_FAILURE(ExpectEnd(game, 0, SHUTDOWN_LINE));
         std::vector<std::string> const& lines = game.lines();
@@ -73,10 +73,10 @@ TEST(StopSignals, TheGameQuitsThroughItsNormalShutdownWithStatusZero) {
         }
         std::ptrdiff_t const clock = Position(lines, CLOCK_LINE);
         std::ptrdiff_t const clockCheck = Position(lines, "[SEQ] clock check");
-        std::ptrdiff_t const standby = Position(lines, STANDBY_LINE);
-        // Every sequence's end drops the page cache; the standby's end is the last.
+        std::ptrdiff_t const attract = Position(lines, ATTRACT_LINE);
+        // Every sequence's end drops the page cache; the attract page's end is the last.
         std::ptrdiff_t const pageCache = LastPosition(lines, PAGE_CACHE_LINE);
-        EXPECT_TRUE(0 < clock && clock < clockCheck && clockCheck < standby && standby < pageCache)
+        EXPECT_TRUE(0 < clock && clock < clockCheck && clockCheck < attract && attract < pageCache)
             << "in the order they happen:\n" << testing::PrintToString(lines);
         for (std::string const& line : lines) {
             EXPECT_EQ(line.find("XIO"), std::string::npos) << "the display went before the game: " << line;
@@ -97,7 +97,7 @@ TEST(DisplayLoss, TheGameEndsWithStatusOneAndOneLineWhenItsDisplayGoesAway) {
         fs::create_directory_symlink(fs::path(sample) / "data", fs::path(run.path()) / "data");
         clRunningGame game(run.path(), display.name());
         ASSERT_TRUE(game.started());
-        ASSERT_TRUE(game.waitForLine(STANDBY_LINE, std::chrono::seconds(120)))
+        ASSERT_TRUE(game.waitForLine(ATTRACT_LINE, std::chrono::seconds(120)))
             << testing::PrintToString(game.lines());
         std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
         display.end();

@@ -1,7 +1,7 @@
 // The whole program's top-level flow on the test's display with the emulated I/O board: the clock
-// check, the boot and the standby page at power-on; the board's test switch held takes the
+// check, the boot and the attract loop at power-on; the board's test switch held takes the
 // cabinet into the test mode (join state 30, the credits moved into the test mode's coin count),
-// released it leads through the test-mode wait and a boot back to the standby page. Every step
+// released it leads through the test-mode wait and a boot back to the attract loop. Every step
 // is awaited on the game's own log lines, never on time.
 #include "RunningGame.h"
 #include "clJvsBoardPty.h"
@@ -23,7 +23,7 @@ using nsRunningGame::clRunningGame;
 
 constexpr char CLOCK_CHECK_LINE[] = "[SEQ] clock check";
 constexpr char BOOT_LINE[] = "[SEQ] boot";
-constexpr char STANDBY_LINE[] = "[SEQ] standby";
+constexpr char ATTRACT_LINE[] = "[SEQ] attract: close the window, press Escape or q, or Ctrl-C to quit";
 constexpr char TEST_MODE_LINE[] = "[SEQ] test mode";
 constexpr char TEST_MODE_WAIT_LINE[] = "[SEQ] test mode wait";
 constexpr char TURN_PREFIX[] = "[FLOW] turn: ";
@@ -60,39 +60,40 @@ TEST(TestModeRoundTrip, TheTestSwitchTakesTheCabinetIntoTheTestModeAndBackFiftyT
     unsetenv("GAME_JVS_DEVICE");
     ASSERT_TRUE(game.started());
 
-    ASSERT_TRUE(game.waitForLineCount(STANDBY_LINE, 1, LIMIT)) << testing::PrintToString(game.lines());
+    ASSERT_TRUE(game.waitForLineCount(ATTRACT_LINE, 1, LIMIT)) << testing::PrintToString(game.lines());
     std::vector<std::string> const& lines = game.lines();
     {
         std::vector<std::string> flow;
         for (std::string const& line : lines) {
-            if (line.rfind("[SEQ] ", 0) == 0 && line.find(':') == std::string::npos) {
+            if (line == CLOCK_CHECK_LINE || line == BOOT_LINE || line == ATTRACT_LINE) {
                 flow.push_back(line);
             }
         }
-        EXPECT_EQ((std::vector<std::string>{CLOCK_CHECK_LINE, BOOT_LINE, STANDBY_LINE}), flow);
+        EXPECT_EQ((std::vector<std::string>{CLOCK_CHECK_LINE, BOOT_LINE, ATTRACT_LINE}), flow);
     }
 
-    // Two coins wait as credits; the test mode takes them over into its coin count.
-    board.board().insertCoins(1, 2);
+    // A coin waits as a credit (two would start a play); the test mode takes it over into its
+    // coin count.
+    board.board().insertCoins(1, 1);
     for (int trip = 1; trip <= ROUND_TRIPS; ++trip) {
         SCOPED_TRACE("round trip " + std::to_string(trip));
         board.board().setTestSwitch(true);
         ASSERT_TRUE(game.waitForLineCount(TEST_MODE_LINE, static_cast<std::size_t>(trip), LIMIT))
             << testing::PrintToString(game.lines());
         board.board().setTestSwitch(false);
-        ASSERT_TRUE(game.waitForLineCount(STANDBY_LINE, static_cast<std::size_t>(trip) + 1, LIMIT))
+        ASSERT_TRUE(game.waitForLineCount(ATTRACT_LINE, static_cast<std::size_t>(trip) + 1, LIMIT))
             << testing::PrintToString(game.lines());
         if (trip == 1) {
             std::vector<std::string> const trip1 = After(lines, TEST_MODE_LINE);
             ASSERT_FALSE(trip1.empty());
-            EXPECT_EQ("[TEST] join state 30, coins 2, services 0", trip1.front());
+            EXPECT_EQ("[TEST] join state 30, coins 1, services 0", trip1.front());
             std::vector<std::string> flow;
             for (std::string const& line : trip1) {
-                if (line == TEST_MODE_WAIT_LINE || line == BOOT_LINE || line == STANDBY_LINE) {
+                if (line == TEST_MODE_WAIT_LINE || line == BOOT_LINE || line == ATTRACT_LINE) {
                     flow.push_back(line);
                 }
             }
-            EXPECT_EQ((std::vector<std::string>{TEST_MODE_WAIT_LINE, BOOT_LINE, STANDBY_LINE}), flow)
+            EXPECT_EQ((std::vector<std::string>{TEST_MODE_WAIT_LINE, BOOT_LINE, ATTRACT_LINE}), flow)
                 << testing::PrintToString(trip1);
         }
     }

@@ -1,5 +1,6 @@
 // The whole program on the test's display, with the emulated I/O board: coins inserted at the
-// board change the credit digits of the waiting screen, read from the screen (the game's window
+// board change the credit digits of the attract pages, and the coin that completes a play's
+// credit starts the play; read from the screen (the game's window
 // is the last one mapped, so it lies on top at the origin).
 #include "RunningGame.h"
 #include "clJvsBoardPty.h"
@@ -14,16 +15,18 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
 using nsRunningGame::clRunningGame;
 
-constexpr char STANDBY_LINE[] = "[SEQ] standby: close the window, press Escape or q, or Ctrl-C to quit";
+constexpr char ATTRACT_LINE[] = "[SEQ] attract: close the window, press Escape or q, or Ctrl-C to quit";
 
 // Where the sample tree's credit display puts its digit pictures (128 x 128, a 3 x 5 glyph of
 // 8-pixel cells in the middle): plays tens and units, credits toward the next play, the cost.
@@ -127,17 +130,27 @@ TEST(WaitingScreenCredits, TwoCoinsAtTheBoardChangeTheCreditDigitsOnTheScreen) {
     clRunningGame game(run.path());
     unsetenv("GAME_JVS_DEVICE");
     ASSERT_TRUE(game.started());
-    ASSERT_TRUE(game.waitForLine(STANDBY_LINE, std::chrono::seconds(120)))
-        << "no standby line while the game runs:\n" << testing::PrintToString(game.lines());
+    ASSERT_TRUE(game.waitForLine(ATTRACT_LINE, std::chrono::seconds(120)))
+        << "no attract line while the game runs:\n" << testing::PrintToString(game.lines());
     clScreen const screen(display);
     ASSERT_TRUE(screen.isOpen());
+    // The first pass after the boot: the notice and the short logo, the maker's logo, the title.
+    ASSERT_TRUE(game.waitForLine("[SEQ] title", std::chrono::seconds(120))) << testing::PrintToString(game.lines());
+    {
+        std::vector<std::string> const lines = game.lines();
+        auto const at = [&lines](char const* line) { return std::find(lines.begin(), lines.end(), line) - lines.begin(); };
+        EXPECT_LT(at(ATTRACT_LINE), at("[SEQ] logo"));
+        EXPECT_LT(at("[SEQ] logo"), at("[SEQ] maker logo"));
+        EXPECT_LT(at("[SEQ] maker logo"), at("[SEQ] title"));
+    }
 
     // No play and no credit of the two a play costs; a coin is one credit.
     EXPECT_EQ("_0 0/2", WaitForDigits(screen, "_0 0/2"));
     board.board().insertCoins(1, 1);
     EXPECT_EQ("_0 1/2", WaitForDigits(screen, "_0 1/2"));
+    // The coin that completes a play's credit on the attract pages starts the play.
     board.board().insertCoins(1, 1);
-    EXPECT_EQ("_1 0/2", WaitForDigits(screen, "_1 0/2"));
+    EXPECT_TRUE(game.waitForLine("[SEQ] car select", std::chrono::seconds(60))) << testing::PrintToString(game.lines());
 
     game.signal(SIGTERM);
     EXPECT_EQ(0, game.waitForEnd(std::chrono::seconds(60))) << testing::PrintToString(game.lines());

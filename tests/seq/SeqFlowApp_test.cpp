@@ -100,7 +100,7 @@ TEST_F(SeqFlowApp_, ACreditWithoutContinueRunsThePagesInOrderAndEndsNormally) {
     EXPECT_EQ((tCalls{"attract", "select menu", "photo shot", "rule single", "entry list", "race single", "continue"}),
               script().calls());
     EXPECT_TRUE(game()->m_after_play) << "the next attract loop opens with the game-over page";
-    EXPECT_FALSE(game()->m_first_cycle_logo);
+    EXPECT_FALSE(game()->m_attract_flag[clGame::ATTRACT_FIRST_LOGO]);
     EXPECT_FALSE(net()->getOwnGameData().isPlay());
     EXPECT_EQ(0, app()->m_fibers.GetMember());
 }

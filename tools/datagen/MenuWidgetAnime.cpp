@@ -404,7 +404,8 @@ std::map<int, stSample> const SAMPLES = {
 // Month"), the days below them and the mate count below those, from the column "Test Youser1";
 // car select waits "car_voice_wait_frame" frames (row "Select") before its first voice; the race's
 // finish sound has volume 0.8, pitch offset 0 Hz and a lead of 12 frames at 60 frames per second
-// (row "Race" under "se_volume" and the two cells after it).
+// (row "Race" under "se_volume" and the two cells after it); the title holds 30 frames after its
+// fade-out and fades in over 1 s (row "Title" under "title fade wait" and the cell to its right).
 std::string const SEQ_PARAM_SHEET =
     "<<param_data>>\r\n"
     "Name,Test Youser1,,,,,,,,,,car_voice_wait_frame\r\n"
@@ -416,6 +417,8 @@ std::string const SEQ_PARAM_SHEET =
     "Race,0.8,0,12,,,,,,,,\r\n"
     "Continue Car,tire speed,spin growth,unused,speed,acceleration,fade out,bgm fade out,,,,\r\n"
     "Continue,-0.03,-0.008,-0.3,-0.001,-0.0015,0.5,0.5,,,,\r\n"
+    "Title Param,title fade wait,title fade time\r\n"
+    "Title,30,1.0\r\n"
     "<<end_param_data>>\r\n";
 
 bool WriteMenuWidgetAnimations(nsDataGen::stContext const& context) {

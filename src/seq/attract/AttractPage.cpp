@@ -7,6 +7,7 @@
 #include "seq/clAtractGame.h"
 #include "system/clAppSystem.h"
 #include "system/clCameraDeviceManager.h"
+#include "system/clCoinErrorProc.h"
 #include "system/clFiber.h"
 #include "system/clGraphics.h"
 #include "testmode/clTestMode.h"
@@ -98,6 +99,44 @@ void DrawOverlay() {
     if (game != nullptr && game->m_overlay != nullptr) {
         game->m_overlay->Draw();
     }
+}
+
+void SetJoinState(int const state) {
+    if (clGame* const game = clGame::getInstance()) {
+        game->m_scene = state;
+    }
+    if (clNet* const net = clNet::getInstance()) {
+        net->setJoinState(state);
+    }
+}
+
+void SetBackgroundPlayerData(bool const on) {
+    if (clGame* const game = clGame::getInstance()) {
+        game->m_background_merge = on;
+    }
+}
+
+void EnableCoinErrors(bool const on) {
+    if (clCoinErrorProc* const coinErrors = clCoinErrorProc::getInstance()) {
+        coinErrors->m_enable = on;
+    }
+}
+
+bool ChallengerSeen(bool const requireFound, bool const excludeOwn) {
+    clNet const* const net = clNet::getInstance();
+    if (net == nullptr || net->getFoundCount() <= 1) {
+        return false;
+    }
+    int const own = net->getPcbId();
+    for (int pcb = 0; pcb < clGame::PCB_COUNT; ++pcb) {
+        if (excludeOwn && pcb == own) {
+            continue;
+        }
+        if (net->isBattleEntry(pcb) && net->CheckFound(pcb) && (!requireFound || net->isFound(pcb))) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace nsAttractPage

@@ -65,4 +65,15 @@ bool CameraStopped();
 // The attract overlay's drawing, above the page, while the attract loop holds one.
 void DrawOverlay();
 
+// The screen this cabinet shows, in the game object and on the link.
+void SetJoinState(int state);
+// Whether received player files may be registered with the ghost store (between pages).
+void SetBackgroundPlayerData(bool on);
+// Switches the coin-error watcher on or off.
+void EnableCoinErrors(bool on);
+
+// A challenger: more than one cabinet is found and some cabinet that passes the link's found check
+// shows battle entry; requireFound also asks for its found flag, excludeOwn leaves this cabinet out.
+bool ChallengerSeen(bool requireFound, bool excludeOwn);
+
 }  // namespace nsAttractPage
