@@ -4,6 +4,8 @@
 #include "seq/clSeqSelectMenuThread.h"
 
 #include "common/clConfig.h"
+#include "common/clFader.h"
+#include "system/clGraphics.h"
 #include "common/clImageResourceManager.h"
 #include "draw/clDrawManager.h"
 #include "draw/clMMVIEW.h"
@@ -44,6 +46,10 @@ constexpr int BUDGET = 6000;
 // Car 5 stored with aero 2, fin 1, wing 3, bonnet 4, vinyl 5, wheel 2 (colour 6 in the word).
 constexpr std::uint32_t STORED_DRESS = 6u | 2u << 4 | 1u << 7 | 3u << 10 | 4u << 13 | 5u << 17 | 2u << 22;
 constexpr int STORED_PROGRESS = 7;
+constexpr int CAR5_POSITION = 6;
+// Frames into a phase before the ten-key is pressed: the host reads the ten-key only once the
+// car select's pose and settling wait are over.
+constexpr int KEY_DELAY = 80;
 
 bool SameMatrix(clMatrix44f const& a, clMatrix44f const& b) {
     for (int i = 0; i < 16; ++i) {
@@ -254,9 +260,9 @@ TEST(SelectMenuSmoke, TheSmokeIsFullAfter10FramesHoldsTo25AndIsGoneAbout36Frames
     EXPECT_EQ(25 + 36, gone);
 }
 
-TEST_F(SelectMenu, MissingSheetRowsLeaveTheDefaultsAndTheSampleRowsAreRead) {
+TEST_F(SelectMenu, TheSampleRowsOfTheParameterAndLightingSheetsAreRead) {
     BackGround const& bg = Scene();
-    EXPECT_FLOAT_EQ(227.0f, bg.GetRingRadius());
+    EXPECT_FLOAT_EQ(573.0f, bg.GetRingRadius());
     EXPECT_FLOAT_EQ(0.015f, bg.GetStageRate());
     EXPECT_FLOAT_EQ(-0.3f, bg.GetTireRate());
     EXPECT_FLOAT_EQ(-0.15f, bg.GetSteerAngle());
@@ -301,11 +307,30 @@ TEST_F(SelectMenu, AColourChangeShowsOneFrameLaterAndACarChangeTenFramesLater) {
 
 // ---- the host ----
 
+// The screens of one kind seen alive, counted once per life (an address may be reused by a
+// later screen once the earlier one is gone).
+struct stSeen {
+    std::set<clFiber const*> previous;
+    std::set<clFiber const*> now;
+    std::size_t lives = 0;
+    void Saw(clFiber const* screen) {
+        now.insert(screen);
+        if (previous.count(screen) == 0) ++lives;
+    }
+    void EndFrame() {
+        previous = now;
+        now.clear();
+    }
+    std::size_t size() const { return lives; }
+    bool empty() const { return lives == 0; }
+    void insert(clFiber const* screen) { Saw(screen); }
+};
+
 struct stHostTrace {
-    std::set<clFiber const*> carSelects;
-    std::set<clFiber const*> stageSelects;
-    std::set<clFiber const*> pinScreens;
-    std::set<clFiber const*> profiles;
+    stSeen carSelects;
+    stSeen stageSelects;
+    stSeen pinScreens;
+    stSeen profiles;
     std::vector<int> paths;        // each new path in order
     int overlayOpened = -1;        // first frame the PIN overlay stood open
     int overlayClosed = -1;
@@ -321,12 +346,12 @@ class SelectMenuHost : public SelectMenu {
 protected:
     // When the player presses the ten-key: never, in the car choice, in the colour and gearbox
     // choice (join state 10) or in stage select (join state 11).
-    enum emWhen { NEVER, CAR_CHOICE, COLOR_CHOICE, STAGE_SELECT };
+    enum emWhen { NEVER, CAR_CHOICE, COLOR_CHOICE, STAGE_SELECT, CAR_CHOICE_SHOWN };
 
     // The player: the pedal pressed every 25th frame while no PIN overlay shows and no ten-key
-    // press is due; the ten-key `key` 5 frames into the chosen phase, and again 50 frames after
+    // press is due; the ten-key `key` KEY_DELAY frames into the chosen phase, and again 50 frames after
     // the overlay closed; the PIN typed once the overlay has stood for 40 frames when `typePin`.
-    stRun Run(int key, emWhen when, bool typePin) {
+    stRun Run(int key, emWhen when, bool typePin, int budget = BUDGET) {
         clFiber const* firstStage = nullptr;
         watch = [this, &firstStage, when](int frame) {
             Host* const host = LiveScreen<Host>();
@@ -353,6 +378,9 @@ protected:
                 }
                 if (auto* const s = dynamic_cast<clSeqCheckProfileThread*>(slot.object)) m_trace.profiles.insert(s);
             }
+            for (stSeen* const seen : {&m_trace.carSelects, &m_trace.stageSelects, &m_trace.pinScreens, &m_trace.profiles}) {
+                seen->EndFrame();
+            }
             carChoice = game()->m_car_choice_open && game()->m_scene == 9;
             if (game()->m_pin_overlay && firstStage != nullptr) {
                 for (int k = 0; k < clFiberManager::SLOT_COUNT; ++k) {
@@ -360,8 +388,10 @@ protected:
                 }
             }
             if (m_phase_frame < 0 && m_trace.overlayOpened < 0) {
+                bool const shown = clGraphics::getInstance()->getFader()->getFade() == 1.0f;
                 bool const due = (when == CAR_CHOICE && carChoice) || (when == COLOR_CHOICE && game()->m_scene == 10) ||
-                                 (when == STAGE_SELECT && game()->m_scene == 11);
+                                 (when == STAGE_SELECT && game()->m_scene == 11) ||
+                                 (when == CAR_CHOICE_SHOWN && carChoice && shown);
                 if (due) m_phase_frame = frame;
             }
             if (game()->m_pin_overlay && m_trace.overlayOpened < 0) {
@@ -371,15 +401,18 @@ protected:
             if (!game()->m_pin_overlay && m_trace.overlayOpened >= 0 && m_trace.overlayClosed < 0) {
                 m_trace.overlayClosed = frame;
             }
-            if (host != nullptr && host->BackGround().GetCar(4) != nullptr && m_trace.carSelects.size() == 1) {
-                stCarParts const parts = host->BackGround().GetCar(4)->GetParam().GetParts();
+            clCarDisp2 const* const car5 = host != nullptr ? host->BackGround().GetCar(CAR5_POSITION) : nullptr;
+            if (car5 != nullptr && m_trace.carSelects.size() == 1) {
+                stCarParts const parts = car5->GetParam().GetParts();
                 if (parts.m_aero == 2 && parts.m_wing == 3 && parts.m_wheel == 2) m_trace.storedPartsShown = true;
             }
+            if (m_extra) m_extra(frame);
         };
         script = [this, key, typePin, when](int frame) {
             stScreenInput in;
             bool const overlay = game()->m_pin_overlay;
-            int const due = m_phase_frame >= 0 ? m_phase_frame + 5 : -1;
+            int const delay = when == CAR_CHOICE_SHOWN ? 10 : KEY_DELAY;
+            int const due = m_phase_frame >= 0 ? m_phase_frame + delay : -1;
             int const again = m_trace.overlayClosed >= 0 ? m_trace.overlayClosed + 50 : -1;
             if (frame == due || frame == again) in.tenKey = key;
             int const open = m_trace.overlayOpened;
@@ -391,11 +424,11 @@ protected:
                 if (t == 4 * 6) in.tenKey = ENTER;
             }
             bool const keyPending = when != NEVER && m_trace.overlayOpened < 0 &&
-                                    (when == CAR_CHOICE || m_phase_frame >= 0);
+                                    (when == CAR_CHOICE || when == CAR_CHOICE_SHOWN || m_phase_frame >= 0);
             if (!overlay && !keyPending && frame % 25 == 0) in.pedal = true;
             return in;
         };
-        return RunScreen(&SeqSelectMenu, BUDGET);
+        return RunScreen(&SeqSelectMenu, budget);
     }
     int FirstCall(nsAudio::SNDRecord::emKind kind) const {
         for (auto const& call : sound.calls()) {
@@ -405,6 +438,7 @@ protected:
     }
 
     stHostTrace m_trace;
+    std::function<void(int)> m_extra;  // called at the end of each frame's watch
     int m_phase_frame = -1;  // first frame of the phase in which the ten-key is pressed
 };
 
@@ -490,3 +524,4 @@ TEST_F(SelectMenuHost, APinTimeOutDuringStageSelectKeepsTheFirstStageSelectUnder
 }
 
 }  // namespace
+

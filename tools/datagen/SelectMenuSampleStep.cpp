@@ -1,6 +1,7 @@
 // The menu background of the entry menus: the stage "car_select.bin" as a round floor wider than
-// the ring of cars (radius 227), partly transparent and chequered so that its turn and the cars
-// mirrored beneath it show; the rows "Select" (music, voice and fade-in frames; car heading, ring
+// the ring of cars, partly transparent and chequered so that its turn and the cars mirrored
+// beneath it show. The ring's radius, 573, puts the car at the front of the ring in the middle of
+// the car select's camera (which stands 534 units from the ring's centre, looking outward); the rows "Select" (music, voice and fade-in frames; car heading, ring
 // radius, turn, tyre rate, steer angle, stage rate) and "Check Profile" (ring radius, car scale,
 // photo lift and scale) of "seq_param.csv", and the two lights "Select Light1" and the row below
 // it of "seq_lighting.csv". Runs after the steps that write the models and those sheets and adds
@@ -17,9 +18,9 @@
 
 namespace {
 
-constexpr float FLOOR_RADIUS = 600.0f;
+constexpr float FLOOR_RADIUS = 1500.0f;
 constexpr int FLOOR_SEGMENTS = 48;
-constexpr float TILE = 60.0f;  // floor units per chequer square pair
+constexpr float TILE = 40.0f;  // floor units per chequer square pair
 constexpr int TEXTURE_SIZE = 64;
 
 std::string ReadTreeFile(nsDataGen::stContext const& context, std::string const& path) {
@@ -108,7 +109,7 @@ bool WriteSelectMenuSamples(nsDataGen::stContext const& context) {
     std::string lighting = ReadTreeFile(context, lightingPath);
     if (param.empty() || lighting.empty()) return false;
     // Twelve cells after the label hold the rows that are there already; the menu's columns follow.
-    param = ExtendRow(param, "Select", ",20,30,1.0,0.0,0,227.0,1,-0.3,-0.15,0.015");
+    param = ExtendRow(param, "Select", ",20,30,1.0,0.0,0,573.0,1,-0.3,-0.15,0.015");
     param = InsertBefore(param, "<<end_param_data>>",
                          "Select Menu Columns,,,,,,,,,,,,bgm_start_frame,voice_frame,fade_in_delay,car rot y,unused,"
                          "ring radius,turn,tire rate,steer,stage rate\r\n"
