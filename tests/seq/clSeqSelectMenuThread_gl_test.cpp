@@ -15,6 +15,7 @@
 #include "effects/clShadowManager.h"
 #include "graphics/clFrameBufferObjectManager.h"
 #include "graphics/clRenderState.h"
+#include "seq/SampleDataOverride.h"
 #include "seq/ScreenHarness.h"
 #include "seq/SeqSelectMenu.h"
 #include "seq/clSeqCarSelectThread.h"
@@ -29,7 +30,9 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -344,6 +347,19 @@ struct stHostTrace {
 
 class SelectMenuHost : public SelectMenu {
 protected:
+    // The ring drawn at the default radius, 227, which the car-select camera looks past: the
+    // paths do not look at the cars, and the software renderer then draws each frame quickly.
+    void SetUp() override {
+        SelectMenu::SetUp();
+        std::string const path = "data/csv/load_csv/seq_param.csv";
+        std::ifstream in(SampleTreeRoot() + "/" + path, std::ios::binary);
+        std::string sheet((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string::size_type const at = sheet.find(",573.0,");
+        ASSERT_NE(std::string::npos, at);
+        sheet.replace(at, 7, ",227.0,");
+        OverrideSampleFile(path, sheet);
+    }
+
     // When the player presses the ten-key: never, in the car choice, in the colour and gearbox
     // choice (join state 10) or in stage select (join state 11).
     enum emWhen { NEVER, CAR_CHOICE, COLOR_CHOICE, STAGE_SELECT, CAR_CHOICE_SHOWN };
@@ -525,3 +541,38 @@ TEST_F(SelectMenuHost, APinTimeOutDuringStageSelectKeepsTheFirstStageSelectUnder
 
 }  // namespace
 
+
+namespace {
+
+std::set<int> LiveImages() {
+    std::set<int> live;
+    clImageResourceManager const* const images = clImageResourceManager::getInstance();
+    for (int id = 1; id < images->getFileCount(); ++id) {
+        if (images->isLive(id)) live.insert(id);
+    }
+    return live;
+}
+
+TEST_F(SelectMenuHost, TheImagesTheEntryMenusLoadCarryTheGroupsTheHostFreesAndGoWithIt) {
+    std::set<int> const before = LiveImages();
+    std::set<int> seen;
+    m_extra = [&](int) {
+        for (int const id : LiveImages()) {
+            if (before.count(id) == 0) seen.insert(id);
+        }
+    };
+    // Car select, PIN input, then car select and stage select again.
+    stRun const run = Run(BACK, CAR_CHOICE, false);
+    EXPECT_FALSE(run.overran);
+    std::set<int> const after = LiveImages();
+    std::set<int> const groups(Host::IMAGE_GROUPS.begin(), Host::IMAGE_GROUPS.end());
+    clImageResourceManager const* const images = clImageResourceManager::getInstance();
+    EXPECT_FALSE(seen.empty());
+    for (int const id : seen) {
+        int const group = static_cast<int>(images->getScene(id));
+        EXPECT_EQ(1u, groups.count(group)) << "image " << id << " of group " << group;
+        EXPECT_EQ(0u, after.count(id)) << "image " << id << " stays loaded";
+    }
+}
+
+}  // namespace

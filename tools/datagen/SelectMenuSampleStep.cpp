@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr float FLOOR_RADIUS = 1500.0f;
+constexpr float FLOOR_RADIUS = 900.0f;
 constexpr int FLOOR_SEGMENTS = 48;
 constexpr float TILE = 40.0f;  // floor units per chequer square pair
 constexpr int TEXTURE_SIZE = 64;
