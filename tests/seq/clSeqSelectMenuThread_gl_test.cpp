@@ -553,7 +553,7 @@ std::set<int> LiveImages() {
     return live;
 }
 
-TEST_F(SelectMenuHost, TheImagesTheEntryMenusLoadCarryTheGroupsTheHostFreesAndGoWithIt) {
+TEST_F(SelectMenuHost, NoImageTheEntryMenusLoadStaysLoadedAndTheHostsGroupsAreAmongThem) {
     std::set<int> const before = LiveImages();
     std::set<int> seen;
     m_extra = [&](int) {
@@ -567,12 +567,15 @@ TEST_F(SelectMenuHost, TheImagesTheEntryMenusLoadCarryTheGroupsTheHostFreesAndGo
     std::set<int> const after = LiveImages();
     std::set<int> const groups(Host::IMAGE_GROUPS.begin(), Host::IMAGE_GROUPS.end());
     clImageResourceManager const* const images = clImageResourceManager::getInstance();
-    EXPECT_FALSE(seen.empty());
+    std::set<int> hostGroupsSeen;
     for (int const id : seen) {
         int const group = static_cast<int>(images->getScene(id));
-        EXPECT_EQ(1u, groups.count(group)) << "image " << id << " of group " << group;
-        EXPECT_EQ(0u, after.count(id)) << "image " << id << " stays loaded";
+        if (groups.count(group) != 0) hostGroupsSeen.insert(group);
+        EXPECT_EQ(0u, after.count(id)) << "image " << id << " of group " << group << " stays loaded";
     }
+    // Car select's pictures (group 5) and PIN input's (group 6) are the host's to free.
+    EXPECT_EQ(1u, hostGroupsSeen.count(5));
+    EXPECT_EQ(1u, hostGroupsSeen.count(6));
 }
 
 }  // namespace

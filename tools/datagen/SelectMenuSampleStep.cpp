@@ -18,9 +18,9 @@
 
 namespace {
 
-constexpr float FLOOR_RADIUS = 900.0f;
+constexpr float FLOOR_RADIUS = 600.0f;
 constexpr int FLOOR_SEGMENTS = 48;
-constexpr float TILE = 40.0f;  // floor units per chequer square pair
+constexpr float TILE = 60.0f;  // floor units per chequer square pair
 constexpr int TEXTURE_SIZE = 64;
 
 std::string ReadTreeFile(nsDataGen::stContext const& context, std::string const& path) {
