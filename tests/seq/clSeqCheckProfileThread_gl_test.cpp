@@ -12,6 +12,7 @@
 #include "effects/clShadowManager.h"
 #include "graphics/clFrameBufferObjectManager.h"
 #include "seq/MenuCarScreenManagers.h"
+#include "seq/SampleDataOverride.h"
 #include "seq/ScreenHarness.h"
 #include "seq/check_profile/cl2DMenuForCarDisp.h"
 #include "seq/check_profile/clCarModel.h"
@@ -19,6 +20,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 namespace {
@@ -146,3 +150,42 @@ TEST_F(ProfileScreen, InDebugModeTheRingKeepsCarIdOrderAndNoCarIsDriven) {
 }
 
 }  // namespace
+
+TEST_F(ProfileScreen, TheRingRadiusComesFromTheParameterSheetsCheckProfileRow) {
+    struct stCase {
+        char const* name;
+        char const* row;  // the sheet's "Check Profile" row, or null for the sample's
+        float radius;
+    } const cases[] = {
+        {"the sample's row", nullptr, 80.0f},
+        {"a wider ring", "Check Profile,120.0,1.0,50.0,1.0", 120.0f},
+        {"no row: the default", "Check Profile Elsewhere,120.0,1.0,50.0,1.0", 80.0f},
+    };
+    std::string const path = "data/csv/load_csv/seq_param.csv";
+    std::ifstream in(SampleTreeRoot() + "/" + path, std::ios::binary);
+    std::string const sample((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string const sampleRow = "Check Profile,80.0,1.0,50.0,1.0";
+    ASSERT_NE(std::string::npos, sample.find(sampleRow));
+    for (stCase const& c : cases) {
+        SCOPED_TRACE(c.name);
+        // An overridden tree is a directory of links: the harness links the sample tree anew.
+        boost::filesystem::remove_all("data");
+        TearDown();
+        SetUp();
+        if (c.row != nullptr) {
+            std::string sheet = sample;
+            sheet.replace(sheet.find(sampleRow), sampleRow.size(), c.row);
+            OverrideSampleFile(path, sheet);
+        }
+        std::array<float, 3> place{};
+        watch = [&place](int frame) {
+            if (frame != 3 || Screen() == nullptr) return;
+            place = Screen()->Ring().Car(0).m_position;
+        };
+        script = &ViewChangeAt5;
+        RunScreen(&RunProfileForHost, 600);
+        std::array<float, 3> const expected =
+            nsProfile::cl2DMenuForCarDisp::RingPlace(c.radius, nsProfile::cl2DMenuForCarDisp::RING_ORDER[0]);
+        for (std::size_t axis = 0; axis < 3; ++axis) EXPECT_NEAR(expected[axis], place[axis], 0.001f) << axis;
+    }
+}

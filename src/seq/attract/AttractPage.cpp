@@ -35,18 +35,6 @@ float FramePer() {
     return system != nullptr ? system->getFramePer() : 1.0f;
 }
 
-void FreeImageGroup(int group) {
-    clImageResourceManager* const images = clImageResourceManager::getInstance();
-    if (images == nullptr) {
-        return;
-    }
-    for (int id = images->getFileCount() - 1; id >= 1; --id) {
-        if (images->chkValidedFileID(id) && images->getScene(id) == group) {
-            images->free(id, false);
-        }
-    }
-}
-
 int LowerLeader(int leader) {
     clNet const* const net = clNet::getInstance();
     if (net == nullptr) {

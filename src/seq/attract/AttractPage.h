@@ -1,5 +1,7 @@
 #pragma once
 
+#include "seq/system/SeqImageGroup.h"
+
 #include "system/emSeqId.h"
 
 class clFader;
@@ -42,8 +44,7 @@ void Hold(float units, YieldFrame&& yield) {
     } while (sum < units);
 }
 
-// Drops every image of an image-table group, from the last id to the first, whatever its users.
-void FreeImageGroup(int group);
+using ::FreeImageGroup;
 
 // Join state of a cabinet in the operator test mode.
 constexpr int JOIN_TEST_MODE = 30;

@@ -27,8 +27,9 @@ namespace {
 constexpr int MENU_LIGHT_CAR = 3;
 constexpr int MENU_LIGHT_COLOR = 8;
 
-// A light read from twelve cells: ambient, diffuse and specular RGB, then the position XYZ.
-clLight LightFromCells(float const cells[12]) {
+}  // namespace
+
+clLight clMenuCarDispFrame::LightFromCells(float const cells[12]) {
     clLight light;
     for (int c = 0; c < 3; ++c) {
         light.ambient[c] = cells[c];
@@ -43,6 +44,8 @@ clLight LightFromCells(float const cells[12]) {
     light.quadraticAttenuation = 0.0f;
     return light;
 }
+
+namespace {
 
 void CopyLight(stLightState::stLight& out, clLight const& light) {
     for (int c = 0; c < 4; ++c) {
@@ -346,8 +349,9 @@ clMatrix44f clMenuCarDispFrame::Translation(float x, float y, float z) {
     return m;
 }
 
-void clMenuCarDispFrame::ApplyLights() {
-    clLightControl const& table = EnsureLightTable();
+void clMenuCarDispFrame::ApplyLights() { ApplyLightTable(EnsureLightTable()); }
+
+void clMenuCarDispFrame::ApplyLightTable(clLightControl const& table) {
     int const set = table.getCurrentSet();
     clRenderState& rs = *clRenderState::getInstance();
     stLightState state = rs.GetLightState();
@@ -480,8 +484,10 @@ void clMenuCarDispFrame::EndCarBuffer() {
     clMatrixStack::getInstance()->PopAll();
 }
 
-void clMenuCarDispFrame::Composite() {
-    DrawWholeViewport(m_car_buffer.getColorTexture(), clVector4f(1.0f, 1.0f, 1.0f, 1.0f), GL_MODULATE, true);
+void clMenuCarDispFrame::Composite() { LayTextureOver(m_car_buffer.getColorTexture()); }
+
+void clMenuCarDispFrame::LayTextureOver(unsigned texture) {
+    DrawWholeViewport(texture, clVector4f(1.0f, 1.0f, 1.0f, 1.0f), GL_MODULATE, true);
 }
 
 void clMenuCarDispFrame::DrawBillboard(clDrawObject& billboard, float alpha, clMatrix44f const& matrix) {

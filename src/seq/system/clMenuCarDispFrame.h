@@ -87,6 +87,15 @@ public:
     static clShadowHandle CreateCarShadow(clCarDispInterface const& car, bool on);
     // Gives a car's shadow slot back to the shadow manager that outlives the car.
     static void ReleaseCarShadow(clShadowHandle const& handle);
+    // A light read from twelve sheet cells: ambient, diffuse and specular RGB, then the position
+    // XYZ (the colours' fourth component 1, the position's 0, attenuation 1, 0, 0).
+    static clLight LightFromCells(float const cells[12]);
+    // The render state's lights from the table's current set: an enabled light is copied and on;
+    // another is off, with a white ambient for light 0 so that an unlit menu still shows colour.
+    // Lighting is on when a light is enabled and the set is lit.
+    static void ApplyLightTable(clLightControl const& table);
+    // Lays a colour texture over the whole viewport, blended by its alpha.
+    static void LayTextureOver(unsigned texture);
 
     // ---- Per-frame helpers ----
     // The car's mirror image below its floor: every row's Y negated, the Y translation put
