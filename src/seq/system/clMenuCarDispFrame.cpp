@@ -349,9 +349,8 @@ void clMenuCarDispFrame::ApplyLights() {
     rs.SetLightState(state);
 }
 
-void clMenuCarDispFrame::BeginDraw() {
+void clMenuCarDispFrame::BeginState() {
     clRenderState& rs = *clRenderState::getInstance();
-    clMatrixStack& ms = *clMatrixStack::getInstance();
     stWriteState write = rs.GetWriteState();
     write.b.is_depth_test = 1;
     write.b.is_depth_mask = 1;
@@ -360,7 +359,13 @@ void clMenuCarDispFrame::BeginDraw() {
     stColorState color = rs.GetColorState();
     color.b.is_color_material = 1;
     rs.SetColorState(color);
-    ms.PushAll();
+    clMatrixStack::getInstance()->PushAll();
+}
+
+void clMenuCarDispFrame::BeginDraw() {
+    clRenderState& rs = *clRenderState::getInstance();
+    clMatrixStack& ms = *clMatrixStack::getInstance();
+    BeginState();
 
     m_view.setupView();
     float const upY = m_camera.m_orientation[1][1] > 0.0f ? 1.0f : -1.0f;
@@ -377,7 +382,7 @@ void clMenuCarDispFrame::BeginDraw() {
     }
 
     m_car_buffer.bind();
-    write = rs.GetWriteState();
+    stWriteState write = rs.GetWriteState();
     write.b.is_depth_mask = 1;
     write.b.is_color_mask_r = write.b.is_color_mask_g = write.b.is_color_mask_b = write.b.is_color_mask_a = 1;
     rs.SetWriteState(write);

@@ -96,6 +96,12 @@ public:
     static clMatrix44f Translation(float x, float y, float z);
 
     // ---- Drawing, in this order ----
+    // The render state every menu car is drawn with (depth test and writes, smooth shading, colour
+    // material; left set after the draw) and a push of all matrices. BeginDraw starts with it.
+    void BeginState();
+    // The lights of the light table's current set into the render state (lights that are off get
+    // a white ambient on light 0, so that an unlit menu still shows colour). BeginDraw does it.
+    void ApplyLights();
     // Render state and matrices for the car, the view with the camera's look-at, the lights of the
     // light table's current set; empties the translucent queue; binds and clears the car buffer,
     // then binds and clears the reflection buffer on top of it.
@@ -124,8 +130,6 @@ public:
     std::array<float, 3> const& InitialTarget() const { return m_initial_target; }
 
 private:
-    void ApplyLights();
-
     clFrameBufferObject m_car_buffer;
     clMMVIEW m_view;
     nsPelnor::clViewerCamera m_camera;
