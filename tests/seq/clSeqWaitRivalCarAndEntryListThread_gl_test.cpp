@@ -11,6 +11,7 @@
 #include "draw/clMMVIEW.h"
 #include "effects/clCarFBOManager.h"
 #include "graphics/clFrameBufferObjectManager.h"
+#include "main/FrameBufferParams.h"
 #include "effects/clCarDisp2.h"
 #include "effects/clCarResourceManager.h"
 #include "effects/clLightControl.h"
@@ -23,6 +24,8 @@
 #include "seq/util/menu/racer_list/clRacerShutter.h"
 
 #include <boost/filesystem.hpp>
+
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -50,6 +53,11 @@ protected:
             m_own_draw_manager = true;
         }
         m_car_fbo = std::make_unique<clCarFBOManager>();
+        // The menu buffers at the layer's size, as the game sizes them at start-up.
+        for (stFrameBufferSize const& row : FrameBufferSizes(false)) {
+            m_saved_buffers.push_back({row.id, *GetFramBufferObjectParam(row.id)});
+        }
+        ASSERT_TRUE(ApplyFrameBufferSizes(false));
         new clFrameBufferObjectManager();
         game()->m_entry[0].m_player = enGamePlayer_Own;
         game()->m_entry[0].m_car_id = 1;
@@ -60,6 +68,7 @@ protected:
     }
     void TearDown() override {
         teSingleton<clFrameBufferObjectManager>::destroyInstance();
+        for (auto const& saved : m_saved_buffers) SetFramBufferObjectParam(saved.first, saved.second);
         m_car_fbo.reset();
         clCarFBOManager::sm_instance = nullptr;
         clLightControl::destroyInstance();
@@ -106,6 +115,7 @@ protected:
     std::shared_ptr<stSeen> m_seen;
     std::unique_ptr<clCarFBOManager> m_car_fbo;
     bool m_own_draw_manager = false;
+    std::vector<std::pair<emFrameBufferID, stFrameBufferObjectParam>> m_saved_buffers;
 };
 
 TEST_F(EntryList, ASinglePlayWaitsSixteenFramesHolds112AndEndsWithTheShutter) {
@@ -354,6 +364,57 @@ TEST_F(EntryListDisplay, TheProjectionCentreLiesUnderTheIcon) {
         EXPECT_FLOAT_EQ(c.cx, centre.first) << c.x << "," << c.y;
         EXPECT_FLOAT_EQ(c.cy, centre.second) << c.x << "," << c.y;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EntryList, PictureEachRacersCarStandsUnderItsIconBetweenThePanelAndTheShutter) {
+    constexpr int HOLD_FRAME = 100;
+    constexpr int CLOSED_FRAME = 370;
+    CaptureFrame(HOLD_FRAME);
+    CaptureFrame(CLOSED_FRAME);
+    std::vector<std::pair<float, float>> icons;
+    watch = [&icons](int frame) {
+        if (frame != HOLD_FRAME || Live() == nullptr) return;
+        cl2DMenuForCarDisp const& display = Live()->Display();
+        for (int i = 0; i < 3; ++i) {
+            clRacerIcon const& icon = display.Slot(i)->Icon();
+            icons.push_back({icon.m_dummy_box.m_x, icon.m_dummy_box.m_y});
+        }
+    };
+    stRun const run = RunScreen(&SeqWaitRivalCarAndEntryList, BUDGET);
+    ASSERT_FALSE(run.overran);
+    ASSERT_TRUE(HasPicture(HOLD_FRAME));
+    ASSERT_TRUE(HasPicture(CLOSED_FRAME));
+    SavePicture(HOLD_FRAME, "entry_list_hold");
+    SavePicture(CLOSED_FRAME, "entry_list_closed");
+    ASSERT_EQ(3u, icons.size());
+    auto const differs = [](stRGBA a, stRGBA b) {
+        return std::abs(a.r - b.r) > 24 || std::abs(a.g - b.g) > 24 || std::abs(a.b - b.b) > 24;
+    };
+    auto const lit = [](stRGBA p) { return p.r + p.g + p.b > 60; };
+    // Each icon's card, drawn into the car buffer, shows the car where the car centre lies (the
+    // icon's car point); below the car the card is plain.
+    for (std::size_t i = 0; i < icons.size(); ++i) {
+        int const x = static_cast<int>(icons[i].first);
+        int const y = static_cast<int>(icons[i].second);
+        stRGBA const car = At(HOLD_FRAME, x, y);
+        stRGBA const card = At(HOLD_FRAME, x, y + 50);
+        EXPECT_TRUE(lit(card)) << "icon " << i << ": its card is drawn";
+        EXPECT_TRUE(differs(car, card)) << "icon " << i << ": a car stands on the card at " << x << "," << y;
+        EXPECT_FALSE(lit(At(HOLD_FRAME, x, y + 120))) << "icon " << i << ": nothing below the card";
+    }
+    // The panel (drawn straight into the layer before the car buffer is laid over it) shows
+    // between the icons.
+    EXPECT_TRUE(lit(At(HOLD_FRAME, 680, 290)));
+    // The shutter closes in front of everything.
+    EXPECT_FALSE(lit(At(HOLD_FRAME, 300, 300)));
+    EXPECT_TRUE(lit(At(CLOSED_FRAME, 300, 300)));
+    int const x1 = static_cast<int>(icons[1].first);
+    int const y1 = static_cast<int>(icons[1].second);
+    EXPECT_TRUE(differs(At(HOLD_FRAME, x1, y1), At(CLOSED_FRAME, x1, y1)));
 }
 
 }  // namespace

@@ -173,10 +173,14 @@ std::string RacerIcon() {
     return Animation(251, [](int const f) {
         float const bob = f < 30 ? 16.0f * std::sin(PI2 * static_cast<float>(f) / 30.0f) : 0.0f;
         int const bright = f >= 250 ? 256 : 200;
-        // The racer's photo (placeholder 375) at half size above the "you" label.
+        // The racer's photo (placeholder 375) at half size above the "you" label, and a card
+        // twice the car placeholder's size centred on its corner, where the entry list centres
+        // the car: the car is seen only where the icon has drawn.
         stAnmElement photo = Place(375, RACER_ICON_CAR_X, 60.0f);
         photo.a = photo.d = 0.5f;
-        return std::vector<stAnmElement>{Place(560, RACER_ICON_CAR_X, 340.0f),
+        stAnmElement card = Place(205, RACER_ICON_CAR_X - 256.0f, 320.0f - 128.0f);
+        card.a = card.d = 2.0f;
+        return std::vector<stAnmElement>{card, Place(560, RACER_ICON_CAR_X, 340.0f),
                                          Place(159, RACER_ICON_CAR_X, 320.0f + bob, 256, bright),
                                          Place(160, RACER_ICON_CAR_X, 200.0f), photo};
     });

@@ -133,6 +133,11 @@ void cl2DMenuForCarDisp::Draw() {
     clDrawManager* const draw = clDrawManager::getInstance();
     clMMVIEW& view = m_frame->View();
 
+    // The picture is laid over the frame buffer bound now, also when the caller bound it
+    // without the frame buffer chain.
+    GLint caller = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &caller);
+
     m_frame->BeginState();
     view.setupView();
     view.setFrustum();
@@ -164,6 +169,7 @@ void cl2DMenuForCarDisp::Draw() {
     }
 
     buffer.unbind();
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(caller));
     if (draw != nullptr) draw->setLDR(ldr);
     SetUseShaderFlag(shader);
     ms.PopAll();
