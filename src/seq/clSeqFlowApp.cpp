@@ -9,6 +9,7 @@
 #include "seq/clSeqFotaviShotThread.h"
 #include "seq/clSeqGameRuleSingleThread.h"
 #include "seq/clSeqRaceSingleThread.h"
+#include "seq/clSeqWaitRivalCarAndEntryListThread.h"
 #include "seq/clSeqStandby.h"
 #include "seq/system/SeqLaunch.h"
 #include "system/clApplication.h"
@@ -60,6 +61,7 @@ int SeqFlowSingleRace(bool chooseOpponents) {
     clFiber* const race = CreateSeqRaceSingle();
     if (race == nullptr) return SEQ_ID_QUIT;
     race->Suspend();
+    SeqWaitRivalCarAndEntryList();
     ReloadFPSSetting();
     clApplication* const application = clApplication::getInstance();
     application->m_fibers.SetDraw(race);

@@ -182,8 +182,7 @@ TEST_F(EntryList, TheClosingPhaseLastsTheSheetsExitFramesTimesTheFrameFactor) {
         watch = [&exitFrames](int) {
             if (Live() != nullptr) exitFrames = Live()->GetExitFrames();
         };
-        stRun const run = RunScreen(&SeqWaitRivalCarAndEntryList, BUDGET);
-        ASSERT_FALSE(run.overran);
+        RunScreen(&SeqWaitRivalCarAndEntryList, 2);  // read when the screen is built
         EXPECT_EQ(c.frames, exitFrames) << c.exit << " at " << c.rate;
     }
     clAppSystem::getInstance()->setFrameRate(60);
@@ -233,10 +232,13 @@ TEST_F(EntryList, PartnersCountAsArrivedInJoinStates18To20) {
         Peer(0, 18);
         Peer(2, c.partnerState);
         Watch();
-        stRun const run = RunScreen(&SeqWaitRivalCarAndEntryList, 400);
-        EXPECT_EQ(c.waits, run.overran) << c.partnerState;
+        // The title comes in over 30 frames; 100 frames leave the countdown time to end.
+        stRun const run = RunScreen(&SeqWaitRivalCarAndEntryList, 100);
+        EXPECT_TRUE(run.overran);
+        std::map<int, int> const& start = m_seen->phaseStart;
+        ASSERT_EQ(1u, start.count(Screen::PHASE_PARTNER_WAIT)) << c.partnerState;
+        EXPECT_EQ(c.waits, start.count(Screen::PHASE_HOLD) == 0) << c.partnerState;
         if (!c.waits) {
-            std::map<int, int> const& start = m_seen->phaseStart;
             EXPECT_EQ(16, start.at(Screen::PHASE_HOLD) - start.at(Screen::PHASE_PARTNER_WAIT)) << c.partnerState;
         }
     }
@@ -251,7 +253,7 @@ TEST_F(EntryList, WithTheGhostLogOnTheReportAndTheStoreExportAppearUnderSave1Tmp
         clConfig::getInstance()->USE_GHOST_LOG = c.on;
         fs::remove_all("save1/tmp");
         fs::create_directories("save1/tmp");
-        RunScreen(&SeqWaitRivalCarAndEntryList, BUDGET);
+        RunScreen(&SeqWaitRivalCarAndEntryList, 2);  // written when the screen is built
         std::vector<std::string> names;
         for (fs::directory_entry const& e : fs::directory_iterator("save1/tmp")) names.push_back(e.path().filename().string());
         if (!c.on) {
