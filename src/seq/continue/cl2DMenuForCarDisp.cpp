@@ -110,29 +110,7 @@ void cl2DMenuForCarDisp::DrawSmoke() {
     rs.SetLighting(false);
     if (m_smoke.on) {
         m_smoke.alpha = NextSmokeAlpha(m_smoke.alpha, m_smoke.frames);
-    }
-    m_smoke_object->alpha = m_smoke.alpha;
-    *m_smoke_object->getMatrix() = m_smoke.matrix;
-    for (int i = 0; i < m_smoke_object->getMaterialCount(); ++i) {
-        clDrawMaterial* const material = m_smoke_object->getMaterial(i);
-        material->blend = 1;
-        material->blendSeparate = 1;
-        material->blendSeparateFunc[0] = GL_SRC_ALPHA;
-        material->blendSeparateFunc[1] = GL_ONE_MINUS_SRC_ALPHA;
-        material->blendSeparateFunc[2] = GL_ONE;
-        material->blendSeparateFunc[3] = GL_ONE_MINUS_SRC_ALPHA;
-    }
-    if (m_smoke.on) {
-        bool const shader = SetUseShaderFlag(false);
-        clDrawManager* const draw = clDrawManager::getInstance();
-        bool const ldr = draw != nullptr && draw->isLDR();
-        if (draw != nullptr) draw->setLDR(false);
-        m_smoke_object->draw(false, true, true);
-        if (draw != nullptr) {
-            draw->setLDR(ldr);
-        }
-        SetUseShaderFlag(shader);
-        if (draw != nullptr) draw->drawAlphaMesh();
+        clMenuCarDispFrame::DrawBillboard(*m_smoke_object, m_smoke.alpha, m_smoke.matrix);
     }
     rs.Pop();
 }
