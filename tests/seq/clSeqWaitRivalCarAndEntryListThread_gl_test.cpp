@@ -316,6 +316,15 @@ TEST_F(EntryListDisplay, SlotsTakeTheEntriesWithAPlayerInOrderAndTheRestShowTheE
     EXPECT_EQ(1, static_cast<int>(display->Slot(3)->Car()->GetParam().GetCarId())) << "an empty slot shows entry 0's car";
 }
 
+TEST_F(EntryListDisplay, UnderMenuLightControlEverySlotShowsCarThree) {
+    clConfig::getInstance()->MENU_LIGHT_CONTROL = true;
+    auto const display = Build();
+    for (int i = 0; i < cl2DMenuForCarDisp::SLOT_COUNT; ++i) {
+        ASSERT_NE(nullptr, display->Slot(i)->Car()) << i;
+        EXPECT_EQ(3, static_cast<int>(display->Slot(i)->Car()->GetParam().GetCarId())) << i;
+    }
+}
+
 TEST_F(EntryListDisplay, KeptCarDisplaysAreBorrowedAndOutliveTheDisplay) {
     auto* const kept = new clCarResourceManager();
     std::map<int, clCarDisp2*> displays;

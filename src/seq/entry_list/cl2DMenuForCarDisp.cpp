@@ -1,6 +1,5 @@
 #include "seq/entry_list/cl2DMenuForCarDisp.h"
 
-#include "common/clConfig.h"
 #include "common/clSpriteAnime.h"
 #include "common/clSpriteManager.h"
 #include "draw/DrawSwitches.h"
@@ -22,26 +21,6 @@
 namespace nsSeqWaitRivalCarAndEntryList {
 
 namespace {
-
-bool MenuLightControl() {
-    clConfig const* const config = clConfig::getInstance();
-    return config != nullptr && config->MENU_LIGHT_CONTROL;
-}
-
-// The car of race entry `entry` as the list shows it (an entry outside 0-10 reads entry 0).
-clCarConstructParam EntryCarParam(clGame const& game, int entry, bool nitro) {
-    int const index = entry >= 0 && entry < clGame::ENTRY_COUNT ? entry : 0;
-    if (MenuLightControl()) {
-        return clMenuCarDispFrame::StockCarParam(clGame::GetStGamePlayerCarId(&game.m_entry[0]), nitro);  // car 3, colour 8
-    }
-    stGamePlayer const* const player = &game.m_entry[static_cast<std::size_t>(index)];
-    clCarConstructParam param;
-    param.SetCarId(clGame::GetStGamePlayerCarId(player));
-    param.SetParts(*clGame::GetStGamePlayerParts(player));
-    param.SetScreenEnv(false);
-    param.SetNitro(nitro);
-    return param;
-}
 
 void DrawCar(clCarDisp2& car) {
     car.Draw(clCarDispInterface::DRAW_ID_BODY);
@@ -110,8 +89,11 @@ std::unique_ptr<clCarMenu> cl2DMenuForCarDisp::MakeSlot(int entry, stRacerListPa
         }
     }
     if (car == nullptr) {
+        // An empty slot, or an entry outside 0-10, shows entry 0's car.
+        int const shown = present && entry >= 0 && entry < clGame::ENTRY_COUNT ? entry : 0;
         clCarConstructParam const carParam =
-            game != nullptr ? EntryCarParam(*game, present ? entry : 0, nitro) : clMenuCarDispFrame::StockCarParam(3, false);
+            game != nullptr ? clMenuCarDispFrame::EntryCarParam(game->m_entry[static_cast<std::size_t>(shown)], nitro)
+                            : clMenuCarDispFrame::StockCarParam(3, false);
         car = new clCarDisp2(carParam, true, -1);
         owns = true;
     }

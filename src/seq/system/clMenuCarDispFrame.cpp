@@ -225,12 +225,18 @@ clCarConstructParam clMenuCarDispFrame::OwnEntryCarParam() {
     if (MenuLightControl() || game == nullptr) {
         return StockCarParam(MENU_LIGHT_CAR, pinPlayer);
     }
-    stGamePlayer const* const entry = &SeqOwnEntryForRead(*game);
+    return EntryCarParam(SeqOwnEntryForRead(*game), pinPlayer);
+}
+
+clCarConstructParam clMenuCarDispFrame::EntryCarParam(stGamePlayer const& entry, bool nitro) {
+    if (MenuLightControl()) {
+        return StockCarParam(MENU_LIGHT_CAR, nitro);
+    }
     clCarConstructParam param;
-    param.SetCarId(clGame::GetStGamePlayerCarId(entry));
-    param.SetParts(*clGame::GetStGamePlayerParts(entry));
+    param.SetCarId(clGame::GetStGamePlayerCarId(&entry));
+    param.SetParts(*clGame::GetStGamePlayerParts(&entry));
     param.SetScreenEnv(false);
-    param.SetNitro(pinPlayer);
+    param.SetNitro(nitro);
     return param;
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 
 class clCarDispInterface;
+struct stGamePlayer;
 class clDrawObject;
 class clCSVObject;
 
@@ -82,6 +83,8 @@ public:
     static clCarConstructParam OwnEntryCarParam();
     // The same for car id `car` with stock parts (car 3 in colour 8 under MENU_LIGHT_CONTROL).
     static clCarConstructParam StockCarParam(int car, bool nitro);
+    // The same for a race entry's car and parts with the given nitro.
+    static clCarConstructParam EntryCarParam(stGamePlayer const& entry, bool nitro);
     // A shadow for a car display, scaled by the display's shadow scale, drawn or not; the empty
     // handle without a shadow manager or with every slot taken.
     static clShadowHandle CreateCarShadow(clCarDispInterface const& car, bool on);
