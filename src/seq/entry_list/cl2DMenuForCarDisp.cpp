@@ -111,14 +111,8 @@ std::pair<float, float> cl2DMenuForCarDisp::ProjectionCentre(float x, float y) {
 
 void cl2DMenuForCarDisp::Draw() {
     clRenderState& rs = *clRenderState::getInstance();
-    clMatrixStack& ms = *clMatrixStack::getInstance();
     clDrawManager* const draw = clDrawManager::getInstance();
     clMMVIEW& view = m_frame->View();
-
-    // The picture is laid over the frame buffer bound now, also when the caller bound it
-    // without the frame buffer chain.
-    GLint caller = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &caller);
 
     m_frame->BeginState();
     view.setupView();
@@ -150,11 +144,9 @@ void cl2DMenuForCarDisp::Draw() {
         }
     }
 
-    buffer.unbind();
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(caller));
+    m_frame->EndCarBuffer();  // back to the frame buffer bound when the draw began
     if (draw != nullptr) draw->setLDR(ldr);
     SetUseShaderFlag(shader);
-    ms.PopAll();
     view.setPerspectiveCenterX(0.0f);
     view.setPerspectiveCenterY(0.0f);
     view.setupView();
