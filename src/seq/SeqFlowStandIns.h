@@ -32,9 +32,6 @@ private:
     char const* m_name = "";
 };
 
-// ---- entry list ----
-clFiber* CreateSeqWaitRivalCarAndEntryList();
-
 // ---- battle race ----
 clFiber* CreateSeqRaceBattle();
 

@@ -21,7 +21,6 @@
 #include "seq/clAtractGame.h"
 #include "seq/clSeqFotaviShotThread.h"
 #include "seq/clSeqRaceSingleThread.h"
-#include "seq/clSeqWaitRivalCarAndEntryListThread.h"
 #include "seq/clSeqStandby.h"
 #include "seq/system/SeqLaunch.h"
 #include "system/clApplication.h"
@@ -560,7 +559,6 @@ int SeqFlowSingleRace(bool chooseOpponents) {
     clFiber* const race = CreateSeqRaceSingle();
     if (race == nullptr) return SEQ_ID_QUIT;
     race->Suspend();
-    SeqWaitRivalCarAndEntryList();
     ReloadFPSSetting();
     return nsSeqFlowRace::RunBuiltFiber(race);
 }

@@ -14,7 +14,7 @@ namespace {
 class SeqFlowStandIns : public ApplicationFixture {
 protected:
     void TearDown() override {
-        for (char const* name : {"continue wait", "continue", "entry list", "race battle"}) {
+        for (char const* name : {"continue wait", "continue", "race battle"}) {
             clSeqStandInPage::SetEndId(name, 0);
         }
         ApplicationFixture::TearDown();
@@ -42,7 +42,6 @@ struct stPage {
 std::vector<stPage> Pages() {
     return {{"continue wait", &SeqContinueWait, 22},
             {"continue", &SeqContinue, 24},
-            {"entry list", [] { return RunCreated(CreateSeqWaitRivalCarAndEntryList()); }, 20},
             {"race battle", [] { return RunCreated(CreateSeqRaceBattle()); }, 21}};
 }
 
