@@ -11,6 +11,7 @@
 #include "seq/clSeqFotaviShotThread.h"
 #include "seq/clSeqGameRuleSingleThread.h"
 #include "seq/clSeqRaceSingleThread.h"
+#include "seq/clSeqWaitRivalCarAndEntryListThread.h"
 
 #include <sys/time.h>
 

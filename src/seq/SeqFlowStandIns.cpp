@@ -73,16 +73,6 @@ void clSeqStandInPage::Draw() {
     clGame::DrawPrint(NAME_X, NAME_Y, m_name, FONT_28, DATRUMS_CENTER_MIDDLE);
 }
 
-// ---- entry list ----
-namespace {
-constexpr clSeqStandInPage::stSetup ENTRY_LIST = {"entry list", 20};
-}  // namespace
-
-clFiber* CreateSeqWaitRivalCarAndEntryList() {
-    return clApplication::getInstance()->m_fibers.Launch<clSeqStandInPage>(
-        const_cast<clSeqStandInPage::stSetup*>(&ENTRY_LIST));
-}
-
 // ---- battle race ----
 namespace {
 constexpr clSeqStandInPage::stSetup RACE_BATTLE = {"race battle", 21};

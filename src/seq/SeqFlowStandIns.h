@@ -31,9 +31,6 @@ private:
     char const* m_name = "";
 };
 
-// ---- entry list ----
-clFiber* CreateSeqWaitRivalCarAndEntryList();
-
 // ---- battle race ----
 clFiber* CreateSeqRaceBattle();
 

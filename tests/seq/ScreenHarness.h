@@ -58,6 +58,7 @@ struct stScreenInput {
     bool viewChange = false;  // the "VIEW CHANGE" button held
     int tenKey = -1;          // ten-key held: digit 0-9, 10 the delete key, 11 the enter key; -1 none
     int tenKey2 = -1;         // a second ten-key held in the same frame; -1 none
+    unsigned joyButtons = 0;  // further joypad buttons held: bit i is raw button i, for buttons 3-5
 };
 
 class ScreenHarness;
@@ -310,6 +311,9 @@ private:
         stick.axes[0] = static_cast<std::int16_t>(in.wheel * 24000);
         SetJoyButton(1, in.pedal);
         SetJoyButton(2, in.viewChange);
+        for (int button = 3; button <= 5; ++button) {
+            SetJoyButton(button, ((in.joyButtons >> button) & 1u) != 0);
+        }
         static SDLKey const keys[12] = {SDLK_KP0, SDLK_KP1, SDLK_KP2, SDLK_KP3, SDLK_KP4,         SDLK_KP5,
                                         SDLK_KP6, SDLK_KP7, SDLK_KP8, SDLK_KP9, SDLK_KP_MULTIPLY, SDLK_KP_ENTER};
         for (int k = 0; k < 12; ++k) {

@@ -13,7 +13,7 @@ namespace {
 class SeqFlowStandIns : public ApplicationFixture {
 protected:
     void TearDown() override {
-        for (char const* name : {"continue wait", "entry list", "race battle"}) {
+        for (char const* name : {"continue wait", "race battle"}) {
             clSeqStandInPage::SetEndId(name, 0);
         }
         ApplicationFixture::TearDown();
@@ -36,7 +36,6 @@ struct stPage {
 
 std::vector<stPage> Pages() {
     return {{"continue wait", &SeqContinueWait, 22},
-            {"entry list", [] { return RunCreated(CreateSeqWaitRivalCarAndEntryList()); }, 20},
             {"race battle", [] { return RunCreated(CreateSeqRaceBattle()); }, 21}};
 }
 

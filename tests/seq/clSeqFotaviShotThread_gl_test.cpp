@@ -12,7 +12,12 @@
 
 #include "support/FakeCamera.h"
 
+#include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include <algorithm>
 #include <array>
@@ -280,6 +285,52 @@ TEST_F(FotaviShot, ThePlayCycleRunsItOnlyWhenTheCameraRuleAllows) {
         clTestMode::getInstance()->m_camera_power = c.automatic;
         clTestMode::getInstance()->m_camera_manual = c.manualOn;
         EXPECT_EQ(c.allowed, FotaviShotAllowed()) << c.use << c.automatic << c.manualOn << c.cameraReady;
+    }
+}
+
+TEST_F(FotaviShot, TheDeveloperDumpWritesTheRawPhotoOncePerPressWhileItsButtonIsHeld) {
+    namespace fs = boost::filesystem;
+    struct stCase {
+        bool debug;  // CAMERA_DEBUG
+        bool hold;   // button bit 0x10 held through the presses
+        std::size_t files;
+    };
+    StartCount("2");
+    MakeCamera(true);
+    for (stCase const c : {stCase{true, true, 2}, stCase{false, true, 0}, stCase{true, false, 0}}) {
+        clConfig::getInstance()->CAMERA_DEBUG = c.debug;
+        fs::remove_all("screenshot");
+        // Raw button 4 is bit 0x10, raw button 3 bit 0x8: pressed in frames 40 and 50.
+        script = [c](int frame) {
+            stScreenInput in;
+            if (c.hold && frame >= 30 && frame < 60) in.joyButtons |= 1u << 4;
+            if (frame == 40 || frame == 50) in.joyButtons |= 1u << 3;
+            return in;
+        };
+        stRun const run = RunScreen(&SeqFotaviShot, BUDGET);
+        EXPECT_FALSE(run.overran);
+        std::vector<std::string> names;
+        if (fs::is_directory("screenshot")) {
+            for (fs::directory_entry const& e : fs::directory_iterator("screenshot")) {
+                names.push_back(e.path().filename().string());
+            }
+        }
+        ASSERT_EQ(c.files, names.size()) << c.debug << c.hold;
+        std::sort(names.begin(), names.end());
+        for (std::string const& name : names) {
+            EXPECT_EQ(0u, name.find("fotavi_")) << name;
+            EXPECT_EQ(".raw", name.substr(name.size() - 4)) << name;
+            std::ifstream in("screenshot/" + name, std::ios::binary);
+            std::vector<char> const bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            ASSERT_EQ(static_cast<std::size_t>(FOTAVI_BUFFER_SIZE), bytes.size()) << name;
+            std::set<char> const values(bytes.begin(), bytes.end());
+            EXPECT_GT(values.size(), 4u) << "the camera's bars, not a flat picture";
+        }
+        if (names.size() == 2) {
+            int const first = std::stoi(names[0].substr(7));
+            int const second = std::stoi(names[1].substr(7));
+            EXPECT_EQ(1, std::abs(second - first)) << "numbered on from one dump to the next";
+        }
     }
 }
 

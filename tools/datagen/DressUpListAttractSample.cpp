@@ -21,6 +21,8 @@ using nsToolkit::stAnmFrame;
 
 constexpr int ADDITIVE = 8;
 constexpr float PI2 = 6.2831853f;
+constexpr float RACER_ICON_CAR_X = 552.0f;  // x of the racer icon's car placeholder in the icon
+constexpr float RACER_DOT_SCALE = 0.6f;
 
 std::string Animation(int const frames, std::function<std::vector<stAnmElement>(int)> const& frame) {
     std::vector<stAnmFrame> out(static_cast<std::size_t>(frames));
@@ -153,7 +155,16 @@ std::string RacerTitle() {
         } else if (f >= 100) {
             x = 424.0f + 936.0f * Ramp(f, 100, 179);
         }
-        return std::vector<stAnmElement>{Place(488, x, 40.0f), Place(244, x, 40.0f), Place(243, x + 128.0f, 200.0f)};
+        std::vector<stAnmElement> out{Place(488, x, 40.0f), Place(244, x, 40.0f), Place(243, x + 128.0f, 200.0f)};
+        // The eight racer dots (images 327-334), where the entry list hangs its icons: each icon
+        // drawn at 0.6 of its size, so that its car stands at x 70 + 170 i, y about 440.
+        for (int i = 0; i < 8; ++i) {
+            stAnmElement dot = Place(327 + i, 70.0f + 170.0f * static_cast<float>(i) - RACER_ICON_CAR_X * RACER_DOT_SCALE,
+                                     250.0f);
+            dot.a = dot.d = RACER_DOT_SCALE;
+            out.push_back(dot);
+        }
+        return out;
     });
 }
 
@@ -162,14 +173,23 @@ std::string RacerIcon() {
     return Animation(251, [](int const f) {
         float const bob = f < 30 ? 16.0f * std::sin(PI2 * static_cast<float>(f) / 30.0f) : 0.0f;
         int const bright = f >= 250 ? 256 : 200;
-        return std::vector<stAnmElement>{Place(560, 552.0f, 340.0f), Place(159, 552.0f, 320.0f + bob, 256, bright),
-                                         Place(160, 552.0f, 200.0f)};
+        // The racer's photo (placeholder 375) at half size above the "you" label, and a card
+        // twice the car placeholder's size centred on its corner, where the entry list centres
+        // the car: the car is seen only where the icon has drawn.
+        stAnmElement photo = Place(375, RACER_ICON_CAR_X, 60.0f);
+        photo.a = photo.d = 0.5f;
+        stAnmElement card = Place(205, RACER_ICON_CAR_X - 256.0f, 320.0f - 128.0f);
+        card.a = card.d = 2.0f;
+        return std::vector<stAnmElement>{card, Place(560, RACER_ICON_CAR_X, 340.0f),
+                                         Place(159, RACER_ICON_CAR_X, 320.0f + bob, 256, bright),
+                                         Place(160, RACER_ICON_CAR_X, 200.0f), photo};
     });
 }
 
-// The shutter closes from both sides over frames 0..119.
+// The shutter closes from both sides over frames 0..119 and stays closed to frame 199 (the race
+// continues it from frame 120).
 std::string RacerShutter() {
-    return Animation(120, [](int const f) {
+    return Animation(200, [](int const f) {
         float const t = Ramp(f, 0, 119);
         return std::vector<stAnmElement>{Place(562, -512.0f + 680.0f * t, 256.0f), Place(563, 1360.0f - 680.0f * t, 256.0f)};
     });

@@ -50,6 +50,8 @@ std::string const LIGHTING_SHEET =
     "Continue Light2,0.00,0.00,0.00,0.30,0.30,0.35,0.00,0.00,0.00,-0.5,0.3,0.8\r\n"
     "Check Profile Light1,0.35,0.35,0.35,0.75,0.75,0.75,0.40,0.40,0.40,0.3,1.0,-0.7\r\n"
     "Check Profile Light2,0.00,0.00,0.00,0.25,0.25,0.30,0.00,0.00,0.00,-0.4,0.4,0.8\r\n"
+    "Wait Rival Car and Entry List Light1,0.35,0.35,0.35,0.80,0.80,0.80,0.40,0.40,0.40,0.3,1.0,0.7\r\n"
+    "Wait Rival Car and Entry List Light2,0.00,0.00,0.00,0.30,0.30,0.35,0.00,0.00,0.00,-0.4,0.4,-0.8\r\n"
     "Dress Up Parts Wheel,0.30,0.30,0.30,0.85,0.85,0.85,0.45,0.45,0.45,0.3,1.0,0.7\r\n"
     "Dress Up Parts Vinyl,0.30,0.30,0.30,0.85,0.85,0.85,0.45,0.45,0.45,0.3,1.0,0.7\r\n"
     "Dress Up Parts Aero,0.30,0.30,0.30,0.85,0.85,0.85,0.45,0.45,0.45,0.3,1.0,0.7\r\n"
@@ -61,7 +63,9 @@ std::string const LIGHTING_SHEET =
     "<<end_lighting_data>>\r\n";
 
 // The cell after "AXIS_X" turns the car (degrees), the next is not read, the three after it move
-// the car, the last turns the dim copy of a car not driven (degrees).
+// the car, the last turns the dim copy of a car not driven (degrees). The entry list reads its row
+// differently: "AXIS_X" and the next cell are its cars' X and Y turns (degrees), the cells three
+// and four right of "AXIS_X" its icons' screen offset.
 std::string const CAR_MATRIX_SHEET =
     "<<car_mat_data>>\r\n"
     "Name,AXIS_X,ROT_Y,UNUSED,MOVE_X,MOVE_Y,MOVE_Z,TURN\r\n"
@@ -74,6 +78,7 @@ std::string const CAR_MATRIX_SHEET =
     "Check Profile car6,0,5.0,0,0.0,0.0,0.0,10.0\r\n"
     "Check Profile car7,0,0.0,0,0.0,0.0,0.0,0.0\r\n"
     "Check Profile car8,0,-5.0,0,0.0,0.0,0.0,-10.0\r\n"
+    "Wait Rival Car and Entry List,20.0,-35.0,0,0.0,0.0,0.0,0.0\r\n"
     // The awarded car flies in from the side, turned; the award screen fades both out.
     "Dress Up Wheel,0,45.0,0,30.0,0.0,0.0,0\r\n"
     "Dress Up Vinyl,0,45.0,0,30.0,0.0,0.0,0\r\n"

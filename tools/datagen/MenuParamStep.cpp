@@ -37,6 +37,9 @@ std::vector<stMenuParamRow> const MENU_PARAM_ROWS = {
     {"GetNitro",
      {{"se01", "20"}, {"se02", "60"}, {"se03", "100"}, {"se04", "160"}, {"se05", "220"}, {"se06", "280"},
       {"se07", "340"}, {"se08", "400"}, {"se09", "450"}, {"se10", "30"}, {"se11", "80"}}},
+    // The entry list's shutter: its first sound once the 120-frame close is under way, the word as
+    // it shuts, then half a second closed before the race takes over.
+    {"EntryList", {{"shutter_play_frame", "10"}, {"shutter_word_frame", "100"}, {"shutter_seq_exit_frame", "30"}}},
 };
 
 std::string MenuParamSheet(std::vector<stMenuParamRow> const& rows) {

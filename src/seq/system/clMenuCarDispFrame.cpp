@@ -228,12 +228,18 @@ clCarConstructParam clMenuCarDispFrame::OwnEntryCarParam() {
     if (MenuLightControl() || game == nullptr) {
         return StockCarParam(MENU_LIGHT_CAR, pinPlayer);
     }
-    stGamePlayer const* const entry = &SeqOwnEntryForRead(*game);
+    return EntryCarParam(SeqOwnEntryForRead(*game), pinPlayer);
+}
+
+clCarConstructParam clMenuCarDispFrame::EntryCarParam(stGamePlayer const& entry, bool nitro) {
+    if (MenuLightControl()) {
+        return StockCarParam(MENU_LIGHT_CAR, nitro);
+    }
     clCarConstructParam param;
-    param.SetCarId(clGame::GetStGamePlayerCarId(entry));
-    param.SetParts(*clGame::GetStGamePlayerParts(entry));
+    param.SetCarId(clGame::GetStGamePlayerCarId(&entry));
+    param.SetParts(*clGame::GetStGamePlayerParts(&entry));
     param.SetScreenEnv(false);
-    param.SetNitro(pinPlayer);
+    param.SetNitro(nitro);
     return param;
 }
 
@@ -366,7 +372,7 @@ void clMenuCarDispFrame::ApplyLightTable(clLightControl const& table) {
     rs.SetLightState(state);
 }
 
-void clMenuCarDispFrame::BeginDraw() {
+void clMenuCarDispFrame::BeginState() {
     m_outer_frame_buffer = 0;
     if (clFrameBufferObject::getCurrent() == nullptr) {
         GLint bound = 0;
@@ -374,7 +380,6 @@ void clMenuCarDispFrame::BeginDraw() {
         m_outer_frame_buffer = static_cast<unsigned>(bound);
     }
     clRenderState& rs = *clRenderState::getInstance();
-    clMatrixStack& ms = *clMatrixStack::getInstance();
     stWriteState write = rs.GetWriteState();
     write.b.is_depth_test = 1;
     write.b.is_depth_mask = 1;
@@ -383,7 +388,13 @@ void clMenuCarDispFrame::BeginDraw() {
     stColorState color = rs.GetColorState();
     color.b.is_color_material = 1;
     rs.SetColorState(color);
-    ms.PushAll();
+    clMatrixStack::getInstance()->PushAll();
+}
+
+void clMenuCarDispFrame::BeginDraw() {
+    clRenderState& rs = *clRenderState::getInstance();
+    clMatrixStack& ms = *clMatrixStack::getInstance();
+    BeginState();
 
     m_view.setupView();
     float const upY = m_camera.m_orientation[1][1] > 0.0f ? 1.0f : -1.0f;
@@ -400,7 +411,7 @@ void clMenuCarDispFrame::BeginDraw() {
     }
 
     m_car_buffer.bind();
-    write = rs.GetWriteState();
+    stWriteState write = rs.GetWriteState();
     write.b.is_depth_mask = 1;
     write.b.is_color_mask_r = write.b.is_color_mask_g = write.b.is_color_mask_b = write.b.is_color_mask_a = 1;
     rs.SetWriteState(write);

@@ -14,6 +14,7 @@
 #include <string>
 
 class clCarDispInterface;
+struct stGamePlayer;
 class clDrawObject;
 class clCSVObject;
 
@@ -82,6 +83,8 @@ public:
     static clCarConstructParam OwnEntryCarParam();
     // The same for car id `car` with stock parts (car 3 in colour 8 under MENU_LIGHT_CONTROL).
     static clCarConstructParam StockCarParam(int car, bool nitro);
+    // The same for a race entry's car and parts with the given nitro.
+    static clCarConstructParam EntryCarParam(stGamePlayer const& entry, bool nitro);
     // A shadow for a car display, scaled by the display's shadow scale, drawn or not; the empty
     // handle without a shadow manager or with every slot taken.
     static clShadowHandle CreateCarShadow(clCarDispInterface const& car, bool on);
@@ -117,6 +120,13 @@ public:
     static clMatrix44f Translation(float x, float y, float z);
 
     // ---- Drawing, in this order ----
+    // The render state every menu car is drawn with (depth test and writes, smooth shading, colour
+    // material; left set after the draw) and a push of all matrices; remembers the frame buffer
+    // bound now for EndCarBuffer. BeginDraw starts with it.
+    void BeginState();
+    // The lights of the light table's current set into the render state (lights that are off get
+    // a white ambient on light 0, so that an unlit menu still shows colour). BeginDraw does it.
+    void ApplyLights();
     // Render state and matrices for the car, the view with the camera's look-at, the lights of the
     // light table's current set; empties the translucent queue; binds and clears the car buffer,
     // then binds and clears the reflection buffer on top of it.
@@ -152,8 +162,6 @@ public:
     std::array<float, 3> const& InitialTarget() const { return m_initial_target; }
 
 private:
-    void ApplyLights();
-
     clFrameBufferObject m_car_buffer;
     clMMVIEW m_view;
     nsPelnor::clViewerCamera m_camera;
