@@ -1,3 +1,4 @@
+#include "EmulatedBoards.h"
 #include "RunningGame.h"
 #include "support/SampleTree.h"
 #include "support/TempDir.h"
@@ -16,6 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using nsRunningGame::clOwnDisplay;
+using nsRunningGame::clEmulatedBoards;
 using nsRunningGame::clRunningGame;
 
 constexpr char STANDBY_LINE[] = "[SEQ] standby: close the window, press Escape or q, or Ctrl-C to quit";
@@ -56,9 +58,11 @@ TEST(StopSignals, TheGameQuitsThroughItsNormalShutdownWithStatusZero) {
     ASSERT_FALSE(sample.empty()) << "the sample tree could not be written";
     for (int const number : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(strsignal(number));
+        clEmulatedBoards boards;
+        ASSERT_TRUE(boards.isOpen());
         TempDir run;
         fs::create_directory_symlink(fs::path(sample) / "data", fs::path(run.path()) / "data");
-        clRunningGame game(run.path());
+        clRunningGame game(run.path(), "", boards.environment());
         ASSERT_TRUE(game.started());
         ASSERT_TRUE(game.waitForLine(STANDBY_LINE, std::chrono::seconds(120)))
             << "no standby line while the game runs:\n" << testing::PrintToString(game.lines());
