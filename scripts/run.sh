@@ -96,6 +96,23 @@ if [ -z "${DISPLAY:-}" ]; then
         "press Ctrl-C to stop the game"
 fi
 
+# Mesa's software renderer filters textures anisotropically with a loop over each pixel's texel
+# footprint, which makes a race frame about twenty times slower: there the game is told the
+# filter is missing and draws without it (a setting of the user's own is kept).
+software_renderer() {
+    if [ "${LIBGL_ALWAYS_SOFTWARE:-0}" != 0 ] || [ -n "$virtual_display" ]; then
+        return 0
+    fi
+    command -v glxinfo >/dev/null 2>&1 || return 1
+    local renderer
+    renderer=$(glxinfo -B 2>/dev/null || true)
+    grep -q -E "renderer string: (llvmpipe|softpipe|swrast)" <<<"$renderer"
+}
+if [ -z "${MESA_EXTENSION_OVERRIDE+set}" ] && software_renderer; then
+    export MESA_EXTENSION_OVERRIDE="-GL_EXT_texture_filter_anisotropic -GL_ARB_texture_filter_anisotropic"
+    echo "[RUN] Mesa's software renderer: textures are drawn without anisotropic filtering"
+fi
+
 ./a.elf "$@" &
 game=$!
 # The game quits on either signal; the script waits for its shutdown to finish and ends with its

@@ -20,7 +20,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -44,6 +46,45 @@ bool Prepare(benchmark::State& state) {
     }();
     if (!ready) state.SkipWithError("no sample tree or no OpenGL window (run under xvfb-run)");
     return ready;
+}
+
+// BENCH_RACE_STEPS=1 also prints, per drawing step of the scene (from one traced step to the
+// next), the wall time and the fragments shaded, summed over the frames: glFinish ends each step,
+// so the steps add up to more than the frames take without it.
+struct stStepCost {
+    double ms = 0.0;
+    GLuint64 fragments = 0;
+};
+std::map<std::string, stStepCost> g_step_costs;
+std::string g_step;
+std::chrono::steady_clock::time_point g_step_start;
+GLuint g_fragment_query = 0;
+
+void EndStep() {
+    glFinish();
+    if (g_step.empty()) return;
+    glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
+    GLuint64 fragments = 0;
+    glGetQueryObjectui64v(g_fragment_query, GL_QUERY_RESULT, &fragments);
+    stStepCost& cost = g_step_costs[g_step];
+    cost.ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - g_step_start).count();
+    cost.fragments += fragments;
+    g_step.clear();
+}
+
+void BeginStep(char const* step) {
+    EndStep();
+    if (g_fragment_query == 0) glGenQueries(1, &g_fragment_query);
+    g_step = step;
+    glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, g_fragment_query);
+    g_step_start = std::chrono::steady_clock::now();
+}
+
+void PrintStepCosts(int frames) {
+    for (auto const& [step, cost] : g_step_costs) {
+        std::printf("step %-26s %9.2f ms/frame %12.0f fragments/frame\n", step.c_str(), cost.ms / frames,
+                    static_cast<double>(cost.fragments) / frames);
+    }
 }
 
 // Entries 1 to 3 follow the own car in a line, each `gap` units further back along its heading.
@@ -93,6 +134,7 @@ void BM_RaceSceneFrame(benchmark::State& state) {
             state.SkipWithError("the race engine refused the race");
             return;
         }
+        bool const steps = std::getenv("BENCH_RACE_STEPS") != nullptr && GLEW_ARB_pipeline_statistics_query;
         for (auto _ : state) {
             frames.clear();
             for (int frame = 0; frame < count; ++frame) {
@@ -101,13 +143,22 @@ void BM_RaceSceneFrame(benchmark::State& state) {
                 FeedFollowers(scene);
                 glViewport(0, 0, WINDOW_W, WINDOW_H);
                 glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+                if (steps) {
+                    clRaceScene::sm_trace = &BeginStep;
+                    BeginStep("Draw");
+                }
                 scene.Draw();
+                if (steps) {
+                    EndStep();
+                    clRaceScene::sm_trace = nullptr;
+                }
                 SDL_GL_SwapBuffers();
                 glFinish();
                 frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
             }
         }
     }
+    if (!g_step_costs.empty()) PrintStepCosts(count);
     std::sort(frames.begin(), frames.end());
     state.counters["cars"] = cars;
     state.counters["frames"] = static_cast<double>(frames.size());

@@ -294,12 +294,13 @@ uint32_t SNDOneshotPlay(emOneshotType id) {
 }
 
 uint32_t SNDOneshotPlay(emOneshotType id, float volume, int offset) {
-    SNDRecord::Add(SNDRecord::ONESHOT_PLAY, id);
+    SNDRecord::Add(SNDRecord::ONESHOT_PLAY, id, volume, offset);
     clAudio* const audio = Front();
     return audio != nullptr ? audio->playOneshot(id, volume, offset) : 0;
 }
 
 int SNDOneshotStop(emOneshotType id) {
+    SNDRecord::Add(SNDRecord::ONESHOT_STOP, id);
     clAudio* const audio = Front();
     return audio != nullptr ? audio->stopOneshot(id) : 0;
 }
@@ -407,16 +408,19 @@ int32_t SNDStreamResume() {
 }
 
 int32_t SNDStreamFadeOut(int ms) {
+    SNDRecord::Add(SNDRecord::STREAM_FADE_OUT, ms);
     clAudio* const audio = Front();
     return audio != nullptr ? audio->fadeOutStream(ms) : ZVD_SOUND2_ERROR_NOT_INITIALIZED;
 }
 
 int32_t SNDStreamFade(int ms, float volume) {
+    SNDRecord::Add(SNDRecord::STREAM_FADE, ms, volume);
     clAudio* const audio = Front();
     return audio != nullptr ? audio->fadeStream(ms, volume) : ZVD_SOUND2_ERROR_NOT_INITIALIZED;
 }
 
 int32_t SNDStreamStop() {
+    SNDRecord::Add(SNDRecord::STREAM_STOP, 0);
     clAudio* const audio = Front();
     return audio != nullptr ? audio->stopStream() : ZVD_SOUND2_ERROR_NOT_INITIALIZED;
 }

@@ -20,9 +20,9 @@ SNDRecord* SNDRecord::Active() {
     return g_active;
 }
 
-void SNDRecord::Add(emKind const kind, int const id) {
+void SNDRecord::Add(emKind const kind, int const id, float const volume, int const pitch) {
     if (g_active != nullptr) {
-        g_active->m_calls.push_back(stCall{kind, id});
+        g_active->m_calls.push_back(stCall{kind, id, volume, pitch, g_active->m_stamp});
     }
 }
 

@@ -9,11 +9,16 @@ namespace nsAudio {
 
 class SNDRecord {
 public:
-    // The music's ready (id: the tone) and start (id: the fade time in ms) follow the one-shots.
-    enum emKind { ONESHOT_PLAY, STREAM_READY, STREAM_GO };
+    // The music's ready (id: the tone) and start (id: the fade time in ms) follow the one-shots;
+    // then a one-shot's stop (id: the one-shot), the music's fade (id: ms, volume: the target),
+    // fade-out (id: ms) and stop (id 0).
+    enum emKind { ONESHOT_PLAY, STREAM_READY, STREAM_GO, ONESHOT_STOP, STREAM_FADE, STREAM_FADE_OUT, STREAM_STOP };
     struct stCall {
         emKind kind;
         int id;
+        float volume = 1.0f;  // a one-shot's volume factor, or the fade's target volume
+        int pitch = 0;        // a one-shot's pitch offset, Hz
+        int stamp = 0;        // the record's stamp when the call came (a test's frame number)
     };
 
     SNDRecord();
@@ -24,7 +29,9 @@ public:
     // The installed record, or null.
     static SNDRecord* Active();
     // Appends to the installed record, if any.
-    static void Add(emKind kind, int id);
+    static void Add(emKind kind, int id, float volume = 1.0f, int pitch = 0);
+    // The stamp given to the calls that follow (a test counts its frames here).
+    void setStamp(int stamp) { m_stamp = stamp; }
 
     std::vector<stCall> const& calls() const { return m_calls; }
     // The ids of the one-shots played, in order.
@@ -33,6 +40,7 @@ public:
 
 private:
     std::vector<stCall> m_calls;
+    int m_stamp = 0;
 };
 
 }  // namespace nsAudio

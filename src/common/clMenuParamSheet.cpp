@@ -8,6 +8,15 @@ clMenuParamSheet::clMenuParamSheet() : m_table(&m_local) {
     } else {
         m_local.load(PATH);
     }
+    FindSection();
+}
+
+clMenuParamSheet::clMenuParamSheet(stFromDisk) : m_table(&m_local) {
+    m_local.load(PATH);
+    FindSection();
+}
+
+void clMenuParamSheet::FindSection() {
     if (m_table == nullptr || !m_table->isOpen()) {
         m_table = nullptr;
         return;

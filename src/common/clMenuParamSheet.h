@@ -13,6 +13,10 @@ public:
     static constexpr char const* PATH = "data/csv/adjust_2d/menu_param.csv";
 
     clMenuParamSheet();
+    // Read from the disk even when a CSV cache exists (for a reader that must see the file as it
+    // is now rather than as the cache first read it).
+    struct stFromDisk {};
+    explicit clMenuParamSheet(stFromDisk);
     clMenuParamSheet(clMenuParamSheet const&) = delete;
     clMenuParamSheet& operator=(clMenuParamSheet const&) = delete;
 
@@ -25,6 +29,8 @@ public:
     float cellFloat(int column, int row) const;
 
 private:
+    void FindSection();
+
     clCSVObject m_local;
     clCSVObject const* m_table;
     int m_open = -1;      // row of the start marker

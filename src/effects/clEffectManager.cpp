@@ -12,7 +12,9 @@
 #include "graphics/clRenderState.h"
 #include "system/clAppSystem.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 clEffectManager::clEffectManager(enGameCourseId course)
     : m_course(course),
@@ -107,6 +109,19 @@ void clEffectManager::DrawFrameBuffer() {
 void clEffectManager::SetBlurParameter(float amount, float second) {
     m_nitroBlur = amount;
     m_blurSecond = second;
+}
+
+void clEffectManager::SetFogParameter(bool on, float start, float end, clVector3f const& colour) {
+    m_post.fog = on;
+    m_post.fogStart = start;
+    m_post.fogEnd = end;
+    m_post.fogColour = colour;
+}
+
+void clEffectManager::SetBloomParameter(bool on, float const (&values)[6], clVector3f const& colour) {
+    m_post.bloom = on;
+    std::copy(std::begin(values), std::end(values), std::begin(m_post.bloomValues));
+    m_post.bloomColour = colour;
 }
 
 void clEffectManager::GetFogParameter(bool* on, float* nearDistance, float* farDistance,

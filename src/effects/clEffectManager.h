@@ -39,6 +39,25 @@ public:
     // Draws the scene picture over the current viewport.
     void DrawFrameBuffer();
 
+    // The boot's and the replay's settings of the post effects. They are kept as handed over and
+    // change nothing drawn until the post-effect chain takes them.
+    struct stPostSettings {
+        bool toneMap = true;
+        bool colorControl = true;
+        bool fog = false;
+        float fogStart = 0.0f;
+        float fogEnd = 0.0f;
+        clVector3f fogColour;
+        bool bloom = false;
+        float bloomValues[6] = {};
+        clVector3f bloomColour;
+    };
+    void SetToneMapParameter(bool on) { m_post.toneMap = on; }
+    void SetUseColorControl(bool on) { m_post.colorControl = on; }
+    void SetFogParameter(bool on, float start, float end, clVector3f const& colour);
+    void SetBloomParameter(bool on, float const (&values)[6], clVector3f const& colour);
+    stPostSettings const& GetPostSettings() const { return m_post; }
+
     void SetSunVector(clVector3f const& sun) { m_sun = sun; }
     void SetPostEffectEnable(bool enable) { m_postEffect = enable; }
     // The nitro blur amount and its second parameter.
@@ -89,6 +108,7 @@ private:
     clVector3f m_cameraAxis{0.0f, 0.0f, 1.0f};
     clVector3f m_sun{0.0f, 1.0f, 0.0f};
     bool m_postEffect = true;
+    stPostSettings m_post;
     float m_nitroBlur = 0.0f;
     float m_blurSecond = 0.0f;
     bool m_snow = false;

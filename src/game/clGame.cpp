@@ -126,6 +126,7 @@ void clGame::ClearAll(int mode, int course) {
     m_trail_name.fill('\0');
     std::copy(std::begin(DEFAULT_TRAIL_NAME), std::end(DEFAULT_TRAIL_NAME), m_trail_name.begin());
     m_continued_course.fill(0);
+    m_continue = false;
     m_attract_marker = false;
     m_battle_bits = 0;
     m_mode2 = 1;

@@ -200,6 +200,7 @@ public:
     std::array<char, PATH_SIZE> m_trail_path{};
     std::array<std::array<char, PATH_SIZE>, CONFIG_TARGET_SLOTS> m_target_trail_path{};
     std::array<uint8_t, 4> m_continued_course{};  // per course 1-4: the player continued there
+    bool m_continue = false;      // the player continued in this credit (written by the continue screen)
     int32_t m_last_clear_mode = 0;                // the last reset's mode argument, unchecked
     std::array<stGamePlayer, ENTRY_COUNT> m_entry;
     bool m_race_running = false;
@@ -236,6 +237,20 @@ public:
     bool m_attract = false;       // between plays
     bool m_after_play = false;    // a play just ended: the next attract begins with the game-over page
     bool m_regist_fast = false;
+
+    // The entry menus' flags, which the menu screens share. The play's own names stand for four of
+    // the menus' flags: the PIN-player flag is m_use_pin, the PIN accepted in this menu visit is
+    // m_pin_input, "background updates allowed" is m_attract and the fast registration of received
+    // ghost files is m_regist_fast. The flag of the open PIN overlay is m_pin_overlay.
+    bool m_pin_overlay = false;      // the PIN input overlay is open: the entry screens freeze and hide their widgets
+    bool m_pin_entered = false;      // a PIN was entered during this menu visit
+    bool m_car_kept = false;         // the car is already chosen: car select offers colour and gearbox only
+    bool m_car_hold = false;         // the menu background keeps its car instead of following the own entry's
+    bool m_car_choice_open = false;  // car select's car choice is open
+    bool m_car_fade_in = false;      // the next car select fades the screen in
+    bool m_profile_shown = false;    // the PIN player's profile has been shown in this menu visit
+    bool m_pin_decided = false;      // PIN input accepted a PIN (also set by a continue after a registration)
+    int32_t m_pin_digits_typed = 0;  // PIN digits typed so far, written every frame by the PIN screens
     bool m_merging = false;
     int32_t m_merge_busy = 0;     // merge slots holding a package after the last Update
     int32_t m_regist_count = 0;   // records waiting for registration after the last Update

@@ -83,10 +83,16 @@ void clGame::UpdateNewPinCode() {
         tPin announced;
         announced.fill(static_cast<char>(stGamePlayer::NO_DIGIT));
         net->getNewPinCode(pcb, announced.data());
+        // A new PIN has four to twelve digits, its empty places after them; only an announcement
+        // without any digit is no PIN. The store sees empty places as -1.
         bool clash = false;
-        if (!HasEmptyDigit(announced)) {
+        if (!std::all_of(announced.begin(), announced.end(),
+                         [](char digit) { return static_cast<uint8_t>(digit) == stGamePlayer::NO_DIGIT; })) {
+            tPin forStore;
+            std::transform(announced.begin(), announced.end(), forStore.begin(),
+                           [](char digit) { return static_cast<uint8_t>(digit) <= 9 ? digit : static_cast<char>(-1); });
             clash = std::memcmp(announced.data(), m_new_pin.data(), PIN_DIGITS) == 0 ||
-                    (store != nullptr && store->has(announced.data()));
+                    (store != nullptr && store->has(forStore.data()));
         }
         net->setCheckNewPinCode(pcb, static_cast<char>(number), clash);
         answered = number;

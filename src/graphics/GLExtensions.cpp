@@ -5,11 +5,12 @@
 std::vector<std::string> const& RequiredGLFeatures() {
     // OpenGL 2.0 brings multitexture, texture combiners, buffer objects, the blend colour,
     // equation and separate factors, secondary colours, multi-draw and GLSL; the rest are the
-    // extensions the renderer calls by their own names.
+    // extensions the renderer calls by their own names. Anisotropic filtering is not among them:
+    // textures use it where the driver offers it and are only less sharp at grazing angles
+    // without it (a driver may lack it, or be told to hide it, see the README).
     static std::vector<std::string> const features = {
         "GL_VERSION_2_0",
         "GL_ARB_shader_objects",
-        "GL_EXT_texture_filter_anisotropic",
         "GL_EXT_texture_lod_bias",
         "GL_EXT_framebuffer_object",
         "GL_EXT_packed_depth_stencil",

@@ -10,7 +10,10 @@
 #include "seq/clFreeRunOption.h"
 #include "seq/clSeqFreeRunWheelCheck.h"
 #include "seq/clSeqRaceRunSingleThread.h"
+#include "seq/boot/clSeqBootObjs.h"
 #include "seq/boot/clSeqBootThread.h"
+#include "seq/boot/clSeqRaceRunBoot.h"
+#include "seq/system/SeqLaunch.h"
 #include "seq/clSeqFlowApp.h"
 #include "seq/system/clSeqClockCheckThread.h"
 #include "seq/system/clSeqTestModeWaitThread.h"
@@ -27,6 +30,8 @@
 #include "testmode/clTestMode.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <string>
 
 namespace {
@@ -276,12 +281,26 @@ bool QuitAsked(emSeqId id) {
     return id == SEQ_ID_QUIT || (input != nullptr && input->isExit());
 }
 
+// Waits (board thread ticks, at most about three seconds) until the wheel board has answered a
+// power-off whose power line is already down. Powering on again before that can take the power
+// back before the I/O board ever sent it down: the wheel board then sees no change, never
+// reports ready, and the race runs without force feedback. The bound keeps a wheel still coming
+// up from a late self check from holding the race back.
+void AwaitWheelPowerDown(clKickback& wheel) {
+    constexpr int POWER_DOWN_TICKS = 180;
+    timespec const tick{0, clKickback::sm_step_ns};
+    for (int step = 0; step < POWER_DOWN_TICKS && wheel.getStatus() == clKickback::STATUS_SWITCHING; ++step) {
+        nanosleep(&tick, nullptr);
+    }
+}
+
 // Free-run single races one after another until the player quits, the wheel powered during each.
 void FreeRun(clFreeRunOption const& option) {
     PutFreeRunIntoPlay(option);
     if (QuitAsked(SeqFreeRunWheelCheck())) return;
     for (;;) {
         bool const wheel = clSystemQ7::sm_jamma_flag && clKickback::getInstance() != nullptr;
+        if (wheel) AwaitWheelPowerDown(*clKickback::getInstance());
         if (wheel) clKickback::getInstance()->onPower();
         emSeqId const id = SeqRaceRunSingle();
         if (wheel) clKickback::getInstance()->waitOffPower();
@@ -350,6 +369,13 @@ int SeqFlowMain() {
     std::string error;
     if (clFreeRunOption::FromEnvironment(&option, &error) == 1) {
         FreeRun(option);
+        return 0;
+    }
+    // The developers' warm-up passes: GAME_WARM_UP=run drives the boot run over the four courses,
+    // GAME_WARM_UP=objs the object warm-up, each once, then the program ends.
+    if (char const* const warmUp = std::getenv("GAME_WARM_UP")) {
+        if (std::string(warmUp) == "run") SeqRaceRunBoot();
+        if (std::string(warmUp) == "objs") RunFlowSequence<clSeqBootObjs>("object warm-up");
         return 0;
     }
     RunSeqFlow();

@@ -2,7 +2,10 @@
 
 #include "game/clGame.h"
 #include "seq/SeqFlowFunctions.h"
+#include "seq/SeqSelectMenu.h"
 #include "seq/attract/clSeqGameOverThead.h"
+#include "seq/clSeqFotaviShotThread.h"
+#include "seq/clSeqGameRuleSingleThread.h"
 #include "seq/clSeqStandby.h"
 #include "seq/system/SeqLaunch.h"
 #include "system/clApplication.h"
@@ -29,10 +32,26 @@ int SeqGameOverAfterPlay() {
     return id;
 }
 
-int SeqFlowApp() {
-    int const id = SeqGameOverAfterPlay();
-    if (id != SEQ_ID_NONE) {
-        return id;
+int SeqFlowPreRaceSingle() {
+    if (FotaviShotAllowed()) {
+        int const id = SeqFotaviShot();
+        if (id != SEQ_ID_NONE) {
+            return id;
+        }
     }
-    return RunFlowSequence<clSeqStandby>("standby");
+    return SeqGameRuleSingle();
+}
+
+int SeqFlowApp() {
+    int const gameOver = SeqGameOverAfterPlay();
+    if (gameOver != SEQ_ID_NONE) {
+        return gameOver;
+    }
+    int const id = RunFlowSequence<clSeqStandby>("standby");
+    if (id != SEQ_ID_START) return id;
+    // A paid play: a fresh play state, then the entry menus, the photo and the rules.
+    if (clGame* const game = clGame::getInstance()) game->ClearAll(enGameMode_Single, enGameCourseId_None);
+    int const menus = SeqSelectMenu();
+    if (menus != SEQ_ID_NONE) return menus;
+    return SeqFlowPreRaceSingle();
 }

@@ -18,6 +18,7 @@
 #include "game/clGhost.h"
 #include "network/clNet.h"
 #include "seq/clAtractGame.h"
+#include "seq/boot/BootRunRecords.h"
 #include "seq/clProductCamera.h"
 #include "seq/util/clRaceReadyCamera.h"
 #include "seq/util/clRaceScene.h"
@@ -39,14 +40,6 @@ constexpr int FIRST_OPPONENT_ENTRY = 4;
 constexpr int EMPTY_TARGET = 4;  // a target slot's owner that marks it empty
 constexpr float RAD_TO_DEG = 57.29578f;
 constexpr float DEG_TO_RAD = 0.017453292f;
-
-// The race entries' cars when the configuration's ALL_CAR_SELECT is on: car, then colour, vinyl,
-// aero, fin, wing, bonnet and wheel.
-constexpr int CHANGE_PARTS_LIST[11][8] = {
-    {5, 1, 7, 2, 2, 3, 5, 2}, {5, 1, 7, 2, 2, 3, 5, 2}, {5, 1, 7, 2, 2, 3, 5, 2}, {5, 1, 7, 2, 2, 3, 5, 2},
-    {6, 2, 2, 2, 2, 3, 5, 3}, {7, 3, 3, 2, 2, 3, 5, 4}, {8, 4, 4, 2, 2, 3, 5, 5}, {1, 5, 5, 2, 2, 3, 5, 6},
-    {2, 6, 6, 2, 2, 3, 5, 7}, {3, 7, 8, 2, 2, 3, 5, 8}, {4, 8, 9, 2, 2, 3, 5, 9},
-};
 
 clConfig const* Config() { return clConfig::getInstance(); }
 
@@ -135,15 +128,8 @@ void clSeqRaceRunSingleThread::BuildCars() {
         }
         clCarConstructParam param;
         if (allCars) {
-            int const* const row = CHANGE_PARTS_LIST[entry];
-            param.SetCarId(row[0]);
-            param.SetColorId(row[1]);
-            param.SetVinylId(row[2]);
-            param.SetAeroId(row[3]);
-            param.SetFinId(row[4]);
-            param.SetWingId(row[5]);
-            param.SetBonnetId(row[6]);
-            param.SetWheelId(row[7]);
+            // Every entry's car of the boot run's list, so every car model shows.
+            param = nsBoot::nsRun::GetCarParam(entry);
             param.SetNitro(true);
         } else {
             param.SetCarId(player.m_car_id);

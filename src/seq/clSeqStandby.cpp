@@ -2,6 +2,7 @@
 
 #include "seq/util/menu/common/clCreditConsole.h"
 #include "system/clApplication.h"
+#include "system/clCoin.h"
 #include "system/clInputDevice.h"
 
 #include <cstdio>
@@ -18,6 +19,14 @@ char const* QuitLine() {
         return "[SEQ] standby on a virtual display: Ctrl-C or SIGTERM quits";
     }
     return "[SEQ] standby: close the window, press Escape or q, or Ctrl-C to quit";
+}
+
+// The start switch (the accelerator) newly pressed while the credit covers a play.
+bool StartPressedWithCredit(clInputDevice const* input) {
+    clCoin const* const coin = clCoin::getInstance();
+    return input != nullptr && coin != nullptr &&
+           input->getTrigger(clInputDevice::BUTTON_ACCEL, clInputDevice::DEVICE_ALL) &&
+           coin->checkCoin(0, clCoin::COST_PLAY);
 }
 
 }  // namespace
@@ -40,6 +49,11 @@ void clSeqStandby::Run(void*) {
         clInputDevice const* const input = clInputDevice::getInstance();
         if (input != nullptr && input->isExit()) {
             clApplication::getInstance()->SetNextSeqId(SEQ_ID_QUIT);
+            return;
+        }
+        if (StartPressedWithCredit(input)) {
+            clCoin const* const coin = clCoin::getInstance();
+            clApplication::getInstance()->SetCoin(SEQ_ID_START, coin->isFreePlay() ? 0 : 1);
             return;
         }
         Yield();

@@ -7,9 +7,9 @@
 
 class clCreditConsole;
 
-// The one sequence the game runs until the attract loop and the play sequences exist: it shows
-// the credit console, frame by frame, until the player asks to leave, and then ends with the
-// quit id.
+// The one page the game waits on until the attract loop exists: it shows the credit console,
+// frame by frame, until the start switch is pressed with a play's credit (it takes the cost and
+// ends with the start id) or the player asks to leave (the quit id).
 class clSeqStandby : public clFiber {
 public:
     clSeqStandby();

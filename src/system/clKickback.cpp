@@ -689,6 +689,12 @@ bool clKickback::decordResultCode(const unsigned char* answer) {
                 std::memcpy(m_result, "E20", ANSWER_SIZE);
                 return false;
             }
+            // While the board is coming up (power requested, no command goes out) a "C06" answers
+            // a command sent before the request: taken as "off" it would drop the power again and
+            // lose the request for good. A board that really stays off runs into the ready wait.
+            if (m_status == STATUS_SWITCHING && (m_out_flags & POWER_BIT) != 0) {
+                return true;
+            }
             m_status = STATUS_OFF;
             return true;
         }

@@ -42,6 +42,10 @@ public:
         SETTING_BOOKKEEPING5 = 88,
         SETTING_BOOKKEEPING6 = 97,
         SETTING_BOOKKEEPING7 = 143,
+        // Bookkeeping counters under the names the operator's pages export them by.
+        TM_PIN_ID_COUNT = 46,       // "PIN ID COUNT": new PINs registered after a race
+        TM_PICTURE_PIN_USE = 75,    // photos licensed for the photo service by PIN players
+        TM_PICTURE_PIN_UNUSE = 77,  // photos licensed for the photo service by players without PIN
         SETTING_COUNT = 160
     };
     // The first and one-past-last positions of the bookkeeping counters that the snapshot copies.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -34,6 +35,41 @@ TEST(SNDRecord, RequestsOutsideARecordsLifeAreNotKept) {
     nsAudio::SNDRecord record;
     nsAudio::SNDOneshotPlay(Shot(23));
     EXPECT_EQ((std::vector<int>{23}), record.oneshots());
+}
+
+TEST(SNDRecord, KeepsVolumePitchStopsAndMusicCallsWithTheStampOfTheirFrame) {
+    using R = nsAudio::SNDRecord;
+    R record;
+    record.setStamp(7);
+    nsAudio::SNDOneshotPlay(Shot(34), 0.25f, -120);
+    nsAudio::SNDOneshotStop(Shot(120));
+    record.setStamp(8);
+    nsAudio::SNDStreamReady(11, static_cast<nsAudio::emSndReadyType>(0));
+    nsAudio::SNDStreamGo(0);
+    nsAudio::SNDStreamFade(500, 0.85f);
+    nsAudio::SNDStreamFadeOut(3000);
+    nsAudio::SNDStreamStop();
+    struct {
+        R::emKind kind;
+        int id;
+        float volume;
+        int pitch;
+        int stamp;
+    } const expected[] = {
+        {R::ONESHOT_PLAY, 34, 0.25f, -120, 7}, {R::ONESHOT_STOP, 120, 1.0f, 0, 7}, {R::STREAM_READY, 11, 1.0f, 0, 8},
+        {R::STREAM_GO, 0, 1.0f, 0, 8},         {R::STREAM_FADE, 500, 0.85f, 0, 8}, {R::STREAM_FADE_OUT, 3000, 1.0f, 0, 8},
+        {R::STREAM_STOP, 0, 1.0f, 0, 8},
+    };
+    ASSERT_EQ(std::size(expected), record.calls().size());
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        R::stCall const& call = record.calls()[i];
+        EXPECT_EQ(expected[i].kind, call.kind) << i;
+        EXPECT_EQ(expected[i].id, call.id) << i;
+        EXPECT_FLOAT_EQ(expected[i].volume, call.volume) << i;
+        EXPECT_EQ(expected[i].pitch, call.pitch) << i;
+        EXPECT_EQ(expected[i].stamp, call.stamp) << i;
+    }
+    EXPECT_EQ((std::vector<int>{34}), record.oneshots()) << "only plays count as one-shots played";
 }
 
 }  // namespace

@@ -100,4 +100,37 @@ TEST_F(EffectSceneTest, EachSceneStartsCleared) {
     EXPECT_TRUE(PixelNear(image.at(10, 64), stRGBA{0, 0, 0, 255}, 8));
 }
 
+// The boot's post-effect settings are kept as handed over, and the scene picture still passes
+// through unchanged with fog, bloom, tone mapping and colour control switched off.
+TEST_F(EffectSceneTest, ThePostEffectSettingsAreKeptAndTheScenePassesThroughUnchanged) {
+    clEffectManager& effects = *clEffectManager::getInstance();
+    EXPECT_TRUE(effects.GetPostSettings().toneMap);
+    EXPECT_TRUE(effects.GetPostSettings().colorControl);
+    effects.SetToneMapParameter(false);
+    effects.SetUseColorControl(false);
+    effects.SetFogParameter(true, 1.0f, 10000.0f, clVector3f(0.1f, 0.2f, 0.3f));
+    float const bloom[6] = {1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f};
+    effects.SetBloomParameter(true, bloom, clVector3f(0.5f, 0.6f, 0.7f));
+    clEffectManager::stPostSettings const& kept = effects.GetPostSettings();
+    EXPECT_FALSE(kept.toneMap);
+    EXPECT_FALSE(kept.colorControl);
+    EXPECT_TRUE(kept.fog);
+    EXPECT_FLOAT_EQ(kept.fogStart, 1.0f);
+    EXPECT_FLOAT_EQ(kept.fogEnd, 10000.0f);
+    EXPECT_FLOAT_EQ(kept.fogColour.z, 0.3f);
+    EXPECT_TRUE(kept.bloom);
+    EXPECT_FLOAT_EQ(kept.bloomValues[5], 6.0f);
+    EXPECT_FLOAT_EQ(kept.bloomColour.x, 0.5f);
+    bool fog = true;
+    effects.GetFogParameter(&fog, nullptr, nullptr, nullptr);
+    EXPECT_FALSE(fog) << "the drawing's fog stays off until the effects take the settings";
+    effects.BeginScene();
+    DrawLeftHalfRed();
+    effects.EndScene();
+    ClearWindow(0.0f, 0.0f, 1.0f, 1.0f);
+    effects.DrawFrameBuffer();
+    RgbaImage const image = ReadPixels(0, 0, GLTestWindow::WIDTH, GLTestWindow::HEIGHT);
+    EXPECT_TRUE(PixelNear(image.at(10, 64), stRGBA{255, 0, 0, 255}, 8));
+}
+
 }  // namespace

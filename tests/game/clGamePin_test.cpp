@@ -25,6 +25,9 @@ constexpr tDigits STORED{9, 9, 9, 1, 2, 3, 4, 5, 6, 7, 8, 9};
 constexpr tDigits FRESH{1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 1, 2};
 constexpr char E = static_cast<char>(255);
 constexpr tDigits EMPTY{E, E, E, E, E, E, E, E, E, E, E, E};
+constexpr tDigits SHORT_STORED{2, 4, 6, 8, E, E, E, E, E, E, E, E};
+constexpr tDigits SHORT_FRESH{1, 3, 5, 7, E, E, E, E, E, E, E, E};
+constexpr tDigits SHORT_OTHER{9, 7, 5, 3, E, E, E, E, E, E, E, E};
 
 // Own cabinet index 1 on a link that is never started; peers are scripted copies.
 class PinPlay : public ::testing::Test {
@@ -93,6 +96,9 @@ TEST_F(PinPlay, AnnouncementsAreNumberedOneTo98AndThenOneAgain) {
 
 TEST_F(PinPlay, EachFoundCabinetsAnnouncementIsAnsweredOnceWithItsClash) {
     store.addPinPlayerData(Record(STORED, 3));
+    stGhostPinPlayerData shortPin = Record(SHORT_STORED, 4);
+    shortPin.m_header.m_id = clGhostId(clGhostId::TYPE_PPL, 78, 1000);
+    store.addPinPlayerData(shortPin);
     struct Step {
         char const* what;
         std::function<void()> script;
@@ -125,6 +131,14 @@ TEST_F(PinPlay, EachFoundCabinetsAnnouncementIsAnsweredOnceWithItsClash) {
              Peer(0, true, 1, STORED);
          },
          0, 1, true},
+        {"a stored PIN of four digits clashes", [&] { Peer(2, true, 8, SHORT_STORED); }, 2, 8, true},
+        {"a pending PIN of four digits clashes",
+         [&] {
+             game->SetNewPinCode(SHORT_FRESH.data());
+             Peer(2, true, 9, SHORT_FRESH);
+         },
+         2, 9, true},
+        {"a free PIN of four digits does not clash", [&] { Peer(2, true, 10, SHORT_OTHER); }, 2, 10, false},
     };
     for (Step const& step : steps) {
         net->setCheckNewPinCode(step.pcb, 0, false);

@@ -1,7 +1,8 @@
 // The game's program driving free-run races (GAME_FREE_RUN) on the sample tree, as a developer
 // does on a PC: the emulated I/O board holds the accelerator down and the wheel to the left, the
 // emulated wheel board takes its power from the I/O board's output; the race starts, the cabinet's
-// lamps come on (the wheel's commands are shown), and SIGTERM ends it with status 0.
+// lamps come on, the wheel board gets centre positions that follow the car's sliding, and SIGTERM
+// ends it with status 0.
 // A malformed switch ends the start at once with one line and status 2, writing nothing.
 #include "RunningGame.h"
 #include "support/SampleTree.h"
@@ -14,8 +15,6 @@
 
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -33,6 +32,12 @@ constexpr char START_LINE[] = "-------------start_race-------------";
 constexpr uint8_t LAMP_VIEW = 0x02;   // general output byte 0
 constexpr uint8_t LAMP_NITRO = 0x04;
 constexpr uint8_t WHEEL_POWER = 0x80;
+constexpr int REST_CENTRE = 511;  // the factory settings' wheel centre
+// Mesa's software renderer filters anisotropically with a loop over the texels of each pixel's
+// footprint, which costs it about twenty times the rest of a race frame; hidden, the game draws
+// without it (see the README's "Driving a race").
+constexpr char SOFTWARE_RENDERER_SETTING[] =
+    "MESA_EXTENSION_OVERRIDE=-GL_EXT_texture_filter_anisotropic -GL_ARB_texture_filter_anisotropic";
 
 // A run directory over the sample tree whose configuration asks for a small window and a short map
 // distance, so that Mesa's software renderer draws the race's warm-up and frames sooner: every entry of data/ is a
@@ -86,13 +91,7 @@ TEST(FreeRun, AMalformedSwitchEndsTheStartWithOneLineAndStatusTwo) {
     }
 }
 
-TEST(FreeRun, ARaceOnChicagoStartsLightsTheLampsAndEndsOnSigterm) {
-    // On Mesa's software renderer the race's warm-up alone takes minutes, longer than the whole
-    // suite may take on a two-core machine: this run is asked for by name.
-    if (std::getenv("GAME_LONG_TESTS") == nullptr) {
-        GTEST_SKIP() << "NOT RUN: a free-run race on the software renderer takes over ten minutes; "
-                        "set GAME_LONG_TESTS=1 to run it";
-    }
+TEST(FreeRun, ARaceOnChicagoStartsLightsTheLampsMovesTheWheelCentreAndEndsOnSigterm) {
     std::string const sample = SampleTreeRoot();
     ASSERT_FALSE(sample.empty()) << "the sample tree could not be written";
     TempDir run;
@@ -110,36 +109,32 @@ TEST(FreeRun, ARaceOnChicagoStartsLightsTheLampsAndEndsOnSigterm) {
 
     clRunningGame game(run.path(), "",
                        {"GAME_FREE_RUN=chicago", "GAME_JVS_DEVICE=" + jvs.slavePath(),
-                        "GAME_SERIAL_PORT1=" + wheel.slavePath(), "ZQADRV_OUTPUT=null"});
+                        "GAME_SERIAL_PORT1=" + wheel.slavePath(), "ZQADRV_OUTPUT=null", SOFTWARE_RENDERER_SETTING});
     ASSERT_TRUE(game.started());
     ASSERT_TRUE(game.waitForLine(START_LINE, std::chrono::seconds(900)))
         << "the race does not start:\n" << testing::PrintToString(game.lines());
 
-    // The lamps blink: watch the outputs for a while; the wheel gets the car's cornering.
+    // The lamps blink: watch the outputs. The wheel gets the car's cornering: the centre it is
+    // sent during the race leaves the rest position and moves on while the car slides.
     uint8_t seen = 0;
-    std::set<int> centres;
+    std::set<int> centres;  // other than the rest position
     int const before = wheel.board().commands();
+    auto const lamps = [&seen] { return (seen & (LAMP_VIEW | LAMP_NITRO)) == (LAMP_VIEW | LAMP_NITRO); };
     auto const until = std::chrono::steady_clock::now() + std::chrono::seconds(300);
-    while (std::chrono::steady_clock::now() < until &&
-           (seen & (LAMP_VIEW | LAMP_NITRO)) != (LAMP_VIEW | LAMP_NITRO)) {
+    while (std::chrono::steady_clock::now() < until && (!lamps() || centres.size() < 2)) {
         seen |= jvs.board().generalOutput(0);
-        for (stWheelCommand const& command : wheel.board().history()) centres.insert(command.center);
+        std::vector<stWheelCommand> const history = wheel.board().history();
+        for (std::size_t i = static_cast<std::size_t>(before); i < history.size(); ++i) {
+            if (history[i].center != REST_CENTRE) centres.insert(history[i].center);
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     EXPECT_NE(seen & LAMP_VIEW, 0) << "the view-change lamp comes on";
     EXPECT_NE(seen & LAMP_NITRO, 0) << "the nitro lamp comes on";
     std::ostringstream seenCentres;
     for (int const centre : centres) seenCentres << centre << " ";
-    for (std::string const& line : game.lines()) {
-        if (line.find("wheel") != std::string::npos) seenCentres << "\n" << line;
-    }
-    // The engine's centre force is the car's drift: with the wheel held left from the start the car
-    // does not drift within the frames the software renderer draws here, so the centres are shown,
-    // not required to change; the wheel must get the race's force commands.
-    std::printf("[TEST] wheel centres during the race: %s\n", seenCentres.str().c_str());
-    // Not required yet: the force commands during the race (see the wheel's centres above) arrive
-    // in some runs of the software renderer's slow frames and not in others.
-    std::printf("[TEST] wheel commands: %d before the race, %d at its end\n", before, wheel.board().commands());
+    EXPECT_GE(centres.size(), 2u) << "centres away from " << REST_CENTRE << " during the race: " << seenCentres.str()
+                                  << "(" << wheel.board().commands() - before << " commands)";
 
     game.signal(SIGTERM);
     int const status = game.waitForEnd(std::chrono::seconds(300));

@@ -98,6 +98,23 @@ TEST_F(Wheel, SelfCheckPowersOnUntilReadyThenOff) {
     EXPECT_EQ(kb()->getStatus(), clKickback::STATUS_OFF) << "the board reported C06";
 }
 
+TEST_F(Wheel, AnOffAnswerToACommandSentBeforeThePowerRequestDoesNotCancelIt) {
+    // Off, a command goes out and the unpowered board answers it "C06"; the power request comes
+    // before the driver has read that answer.
+    kb()->setSpring(20);
+    kb()->exec();
+    ASSERT_TRUE(kb()->isWaitingForAnswer());
+    m_line->service(200);
+    kb()->onPower();
+    for (int i = 0; i < 20 && kb()->getStatus() != clKickback::STATUS_READY; ++i) {
+        Tick();
+    }
+    Tick(5);
+    EXPECT_EQ(kb()->getStatus(), clKickback::STATUS_READY);
+    EXPECT_TRUE(PowerRequested()) << "the power stays on";
+    EXPECT_TRUE(board().powered());
+}
+
 TEST_F(Wheel, SelfCheckWithASilentBoardFailsOnItsCall3601) {
     board().setSilent(true);
     kb()->requestSelfCheck();

@@ -32,6 +32,11 @@ std::vector<stMenuParamRow> const MENU_PARAM_ROWS = {
     // The corner-guide sound's first frames inside each colour's segment of the sign animation.
     {"Sign2D",
      {{"sign_blue_frame", "10"}, {"sign_yellow_frame", "110"}, {"sign_red_frame", "210"}, {"sign_exclamation_frame", "300"}}},
+    // The nitro information's sound cues: nine frames rising within its 480-frame animation, then
+    // two within the 120-frame explosion that follows a registration.
+    {"GetNitro",
+     {{"se01", "20"}, {"se02", "60"}, {"se03", "100"}, {"se04", "160"}, {"se05", "220"}, {"se06", "280"},
+      {"se07", "340"}, {"se08", "400"}, {"se09", "450"}, {"se10", "30"}, {"se11", "80"}}},
 };
 
 std::string MenuParamSheet(std::vector<stMenuParamRow> const& rows) {

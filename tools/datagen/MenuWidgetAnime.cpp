@@ -1,4 +1,3 @@
-// Also writes the sequence sheet "seq_param.csv" with the profile window's sample.
 // Runs after the "anime" step and overwrites its default files for these animations: the widgets
 // of the car-select row, the PIN screens and the photo countdown play segments far beyond the
 // default length, and the screens replace the placeholders placed here by live pictures.
@@ -45,7 +44,16 @@ constexpr int CHANGE_FRAME[7] = {51, 71, 91, 111, 131, 151, 171};
 constexpr int MOVE_FRAMES = 9;
 constexpr float DOT_PITCH = 160.0f;
 
+// From frame 210 the same row opens around each other place in turn, 30 frames every 40 (places
+// 0, 1, 2, 4, 5, 6, 7), so that car select's palette can open around any colour.
+constexpr int REOPEN_FIRST = 210;
+constexpr int REOPEN_PITCH = 40;
+constexpr int REOPEN_PLACE[7] = {0, 1, 2, 4, 5, 6, 7};
+
+int ReopenIndex(int frame) { return frame < REOPEN_FIRST ? -1 : std::min(6, (frame - REOPEN_FIRST) / REOPEN_PITCH); }
+
 float HighlightPlace(int frame) {
+    if (ReopenIndex(frame) >= 0) return static_cast<float>(REOPEN_PLACE[ReopenIndex(frame)]);
     if (frame < 30) return 3.0f;
     float place = 0.0f;
     for (int k = 1; k <= 7; ++k) {
@@ -56,7 +64,9 @@ float HighlightPlace(int frame) {
 }
 
 Elements DotRow(int frame) {
-    int const alpha = frame < 30 ? Ramp(frame, 0, 30) : 256;
+    int const reopen = ReopenIndex(frame);
+    int const opening = reopen >= 0 ? REOPEN_FIRST + REOPEN_PITCH * reopen : 0;
+    int const alpha = frame < opening + 30 ? Ramp(frame, opening, 30) : 256;
     Elements out;
     stAnmElement bar = Put(2, 60.0f + DOT_PITCH * HighlightPlace(frame), 570.0f, 1.0f, alpha);
     bar.a = 168.0f / 1360.0f;
@@ -69,35 +79,66 @@ Elements DotRow(int frame) {
     return out;
 }
 
-// The car icon, drawn where its dot is: small 413 unselected, large 404 with the arrows 402/403
-// selected.
-Elements Icon(int frame) {
-    auto large = [](float scale, int alpha, bool arrows, float sway) {
-        float const off = -64.0f * (scale - 1.0f);
-        Elements out{Put(404, off, off, scale, alpha)};
+// A pick of a row, drawn where its dot is, its pictures scaled by `size` and lowered by `dy`: the
+// small picture unselected, the large one with the arrows 402/403 selected. Entrance 0-29, idle
+// 30-59, selection 60-74, selected loop 75-194, deselection 195-209, the unselected decide 215-234
+// and the selected decide 235-274.
+Elements Pick(int frame, int small, int large, float size, float dy) {
+    auto big = [large, size, dy](float scale, int alpha, bool arrows, float sway) {
+        float const off = -64.0f * size * (scale - 1.0f);
+        float const s = scale * size;
+        Elements out{Put(large, off, off + dy, s, alpha)};
         if (arrows) {
-            out.push_back(Put(402, off - 40.0f - sway, off + 48.0f * scale, 0.25f, alpha));
-            out.push_back(Put(403, off + 128.0f * scale - 24.0f + sway, off + 48.0f * scale, 0.25f, alpha));
+            out.push_back(Put(402, off - 40.0f * size - sway, off + dy + 48.0f * s, 0.25f * size, alpha));
+            out.push_back(Put(403, off + 128.0f * s - 24.0f * size + sway, off + dy + 48.0f * s, 0.25f * size, alpha));
         }
         return out;
     };
-    if (frame < 30) return {Put(413, 0.0f, 0.0f, 1.0f, Ramp(frame, 0, 30))};
-    if (frame < 60) return {Put(413, 0.0f, 4.0f * std::sin(PI2 * static_cast<float>(frame - 30) / 30.0f))};
-    if (frame < 75) return large(1.0f + Through(frame, 60, 15), 256, true, 0.0f);
-    if (frame < 195) return large(2.0f, 256, true, 8.0f * std::sin(PI2 * static_cast<float>(frame - 75) / 40.0f));
-    if (frame < 210) return large(2.0f - Through(frame, 195, 15), 256, false, 0.0f);
-    if (frame < 215) return {Put(413, 0.0f, 0.0f)};
+    if (frame < 30) return {Put(small, 0.0f, dy, size, Ramp(frame, 0, 30))};
+    if (frame < 60) return {Put(small, 0.0f, dy + 4.0f * std::sin(PI2 * static_cast<float>(frame - 30) / 30.0f), size)};
+    if (frame < 75) return big(1.0f + Through(frame, 60, 15), 256, true, 0.0f);
+    if (frame < 195) return big(2.0f, 256, true, 8.0f * std::sin(PI2 * static_cast<float>(frame - 75) / 40.0f));
+    if (frame < 210) return big(2.0f - Through(frame, 195, 15), 256, false, 0.0f);
+    if (frame < 215) return {Put(small, 0.0f, dy, size)};
     if (frame < 235) {
-        // The unselected decide: the small icon darkens.
-        stAnmElement e = Put(413, 0.0f, 0.0f);
+        // The unselected decide: the small picture darkens.
+        stAnmElement e = Put(small, 0.0f, dy, size);
         int const dim = frame < 225 ? 256 - static_cast<int>(160.0f * Through(frame, 215, 10)) : 96;
         e.mul = {dim, dim, dim, 256};
         return {e};
     }
-    // The selected decide: the large icon flashes white, without arrows.
-    Elements out = large(2.0f, 256, false, 0.0f);
+    // The selected decide: the large picture flashes white, without arrows.
+    Elements out = big(2.0f, 256, false, 0.0f);
     int const flash = static_cast<int>(200.0f * (1.0f - Through(frame, 235, 40)));
     out[0].add = {flash, flash, flash, 0};
+    return out;
+}
+
+// The car icon: small 413 unselected, large 404 selected.
+Elements Icon(int frame) { return Pick(frame, 413, 404, 1.0f, 0.0f); }
+
+// A colour swatch of car select, under its car's place: small 1338 and large 1306, which the
+// screen replaces by the car's own swatches.
+Elements Swatch(int frame) { return Pick(frame, 1338, 1306, 0.5f, 190.0f); }
+
+// The gearbox of car select: AT (1118 large, 1120 small) and MT (1119, 1121) side by side, the
+// chosen one large. Entrance 0-19 on AT, AT loop 20-79, change to MT 80-99, MT loop 100-159,
+// change to AT 160-180, decide AT 180-209 and MT 210-239.
+Elements Gearbox(int frame) {
+    float mt = 0.0f;  // 0 AT chosen, 1 MT chosen
+    if (frame >= 80 && frame < 100) mt = Through(frame, 80, 20);
+    if (frame >= 100 && frame < 160) mt = 1.0f;
+    if (frame >= 160 && frame < 181) mt = 1.0f - Through(frame, 160, 21);
+    if (frame >= 210) mt = 1.0f;
+    int const alpha = frame < 20 ? Ramp(frame, 0, 20) : 256;
+    float const atScale = 1.0f - 0.5f * mt;
+    float const mtScale = 0.5f + 0.5f * mt;
+    Elements out{Put(mt < 0.5f ? 1118 : 1120, 40.0f, 280.0f - 64.0f * atScale, atScale, alpha),
+                 Put(mt < 0.5f ? 1121 : 1119, 200.0f, 280.0f - 64.0f * mtScale, mtScale, alpha)};
+    if (frame >= 180) {
+        int const flash = static_cast<int>(200.0f * (1.0f - Through(frame, frame >= 210 ? 210 : 180, 30)));
+        out[frame >= 210 ? 1 : 0].add = {flash, flash, flash, 0};
+    }
     return out;
 }
 
@@ -165,12 +206,33 @@ Elements DataSave(int frame) {
     return {Put(1008, 0.0f, 0.0f, 1.0f, alpha), Put(777, 0.0f, 0.0f, 1.0f, alpha)};
 }
 
-// The photo countdown: its background and the big digit 440, pulsing from frame 30.
+// The photo countdown: its background and the big digit 440, pulsing from frame 30; from 90 the
+// shutter (247) falls over 30 frames, rises again over 120-149, and 150-179 fade everything out.
 Elements Fotavi(int frame) {
     float scale = 2.0f;
-    if (frame >= 30) scale += 0.5f * (1.0f - Through(frame, 30, 60));
+    if (frame >= 30 && frame < 90) scale += 0.5f * (1.0f - Through(frame, 30, 60));
     float const half = 64.0f * scale;
-    return {Put(206, 168.0f, 128.0f, 1.0f, frame < 30 ? Ramp(frame, 0, 30) : 256), Put(440, 680.0f - half, 384.0f - half, scale)};
+    int const leaving = frame >= 150 ? 256 - Ramp(frame, 150, 30) : 256;
+    int const alpha = frame < 30 ? Ramp(frame, 0, 30) : leaving;
+    Elements out{Put(206, 168.0f, 128.0f, 1.0f, alpha), Put(440, 680.0f - half, 384.0f - half, scale, leaving)};
+    if (frame >= 90 && frame < 150) {
+        float const closed = frame < 120 ? Through(frame, 90, 30) : 1.0f - Through(frame, 120, 30);
+        out.push_back(Put(247, 168.0f, -512.0f + 640.0f * closed));
+    }
+    return out;
+}
+
+// A rule page: its entrance 0-34 slides the page's pictures in, the loop 35-104 pulses them, the
+// exit 105-119 fades them out.
+Elements RulePage(std::vector<int> const& images, int frame) {
+    float const in = frame < 35 ? 1.0f - Through(frame, 0, 35) : 0.0f;
+    int const alpha = frame >= 105 ? 256 - Ramp(frame, 105, 15) : 256;
+    float const beat = frame >= 35 && frame < 105 ? 1.0f + 0.05f * std::sin(PI2 * static_cast<float>(frame - 35) / 35.0f) : 1.0f;
+    Elements out;
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        out.push_back(Put(images[i], 120.0f + 400.0f * static_cast<float>(i) - 900.0f * in, 200.0f, beat, alpha));
+    }
+    return out;
 }
 
 // The profile window: its frame 585, the player's photo 1604, the ten mate places 76-85 in two
@@ -224,13 +286,91 @@ Elements ProfileCounter(int frame) {
     return out;
 }
 
+// Stage select. The city picture 902 (512 x 256) at the top centre: it comes in over 0-59, then
+// drifts slowly (60-119).
+Elements CityImage(int frame) {
+    float const drift = frame < 60 ? 0.0f : 6.0f * std::sin(PI2 * static_cast<float>(frame - 60) / 60.0f);
+    return {Put(902, 424.0f + drift, 60.0f, 1.0f, frame < 60 ? Ramp(frame, 0, 60) : 256)};
+}
+
+// A white veil over the city picture: it wipes the picture over 0-10 (a tile change) and flashes
+// over 20-39 (the decision).
+Elements CityImageMask(int frame) {
+    int alpha = 0;
+    if (frame < 11) alpha = 200 - static_cast<int>(200.0f * Through(frame, 0, 11));
+    if (frame >= 20) alpha = 256 - Ramp(frame, 20, 20);
+    stAnmElement e = Put(899, 424.0f, 60.0f, 0.5f, alpha);
+    e.add = {255, 255, 255, 0};
+    return {e};
+}
+
+// The city's silhouette 1232, large and faint over the picture: in over 0-59, still, and a flicker over 110-131
+// (the tile changes play ten frames of it either way).
+Elements CityBg(int frame) {
+    int alpha = frame < 60 ? Ramp(frame, 0, 60) : 256;
+    if (frame >= 110) alpha = 96 + static_cast<int>(160.0f * std::fabs(std::cos(PI2 * static_cast<float>(frame - 110) / 22.0f)));
+    stAnmElement e = Put(1232, 168.0f, 20.0f, 2.0f, alpha * 100 / 256);
+    e.mul[0] = e.mul[1] = e.mul[2] = 160;
+    return {e};
+}
+
+// The city's name under the picture: 415 the current name comes in over 0-60; over 121-130 the
+// previous name 802 leaves upwards as 415 comes in from below.
+Elements CityName(int frame) {
+    if (frame < 61) return {Put(415, 424.0f, 340.0f, 1.0f, Ramp(frame, 0, 61))};
+    if (frame >= 121) {
+        float const t = Through(frame, 121, 10);
+        return {Put(802, 424.0f, 340.0f - 40.0f * t, 1.0f, 256 - static_cast<int>(256.0f * t)),
+                Put(415, 424.0f, 340.0f + 40.0f * (1.0f - t), 1.0f, static_cast<int>(256.0f * t))};
+    }
+    return {Put(415, 424.0f, 340.0f)};
+}
+
+// The tile strip: the four tiles' places 77-80 and a bar under the current one. In over 0-59 on
+// tile 1; the move from tile t to t+1 runs over 92 + 20 t to 104 + 20 t.
+float StripPlace(int frame) {
+    if (frame < 60) return 1.0f;
+    float place = 0.0f;
+    for (int t = 0; t < 3; ++t) {
+        int const s = 92 + 20 * t;
+        if (frame >= s) place = static_cast<float>(t) + std::min(1.0f, Through(frame, s, 13));
+    }
+    return place;
+}
+
+Elements CityStrip(int frame) {
+    int const alpha = frame < 60 ? Ramp(frame, 0, 60) : 256;
+    Elements out;
+    stAnmElement bar = Put(2, 230.0f + 260.0f * StripPlace(frame), 690.0f, 1.0f, alpha);
+    bar.a = 168.0f / 1360.0f;
+    bar.d = 16.0f / 768.0f;
+    bar.add = {255, 160, 0, 0};
+    out.push_back(bar);
+    for (int t = 0; t < 4; ++t) out.push_back(Put(77 + t, 250.0f + 260.0f * static_cast<float>(t), 520.0f, 1.0f, alpha));
+    return out;
+}
+
+// A tile: the pick of the strip over the select, deselect and decide segments of stage select
+// (select 60-75, loop 75-194, deselect 195-210, the others' decide 221-234, the chosen one's
+// 245-284), drawn with the pick's pictures and timing stretched to them.
+Elements CityTile(int frame) {
+    int pick = frame;
+    if (frame >= 60 && frame < 76) pick = 60 + (frame - 60) * 15 / 16;
+    if (frame >= 195 && frame < 211) pick = 195 + (frame - 195) * 15 / 16;
+    if (frame >= 211 && frame < 221) pick = 210;
+    if (frame >= 221 && frame < 235) pick = 215 + (frame - 221) * 20 / 14;
+    if (frame >= 235 && frame < 245) pick = 234;
+    if (frame >= 245) pick = 235 + std::min(39, frame - 245);
+    return Pick(pick, 978, 977, 1.0f, 0.0f);
+}
+
 struct stSample {
     int frames;
     FrameFunction frame;
 };
 
 std::map<int, stSample> const SAMPLES = {
-    {38, {186, DotRow}},
+    {38, {480, DotRow}},
     {46, {275, Icon}},
     {44, {220, Logo}},
     {35, {180, [](int f) { return Pulse(401, f, 80, {{140, 20}, {160, 20}}, 552.0f, 640.0f); }}},
@@ -243,24 +383,36 @@ std::map<int, stSample> const SAMPLES = {
     {106, {170, PinWindow}},
     {105, {582, Underbar}},
     {99, {30, DataSave}},
-    {91, {90, Fotavi}},
+    {91, {180, Fotavi}},
     {108, {100, ProfileWindow}},
     {110, {100, ProfilePhoto}},
     {109, {402, ProfileCounter}},
+    {41, {275, Swatch}},
+    {94, {240, Gearbox}},
+    {51, {120, CityImage}},
+    {52, {40, CityImageMask}},
+    {49, {132, CityBg}},
+    {54, {131, CityName}},
+    {48, {165, CityStrip}},
+    {55, {285, CityTile}},
+    {112, {120, [](int f) { return RulePage({352, 354}, f); }}},
+    {113, {120, [](int f) { return RulePage({163, 251, 355}, f); }}},
+    {114, {120, [](int f) { return RulePage({164, 359, 357}, f); }}},
 };
 
 // The profile window's sample before a player is loaded: ten months (row "Profile Window
-// Month"), the days below them and the mate count below those, from the column "Test Youser1".
+// Month"), the days below them and the mate count below those, from the column "Test Youser1";
+// car select waits "car_voice_wait_frame" frames (row "Select") before its first voice.
 std::string const SEQ_PARAM_SHEET =
     "<<param_data>>\r\n"
-    "Name,Test Youser1,,,,,,,,,\r\n"
+    "Name,Test Youser1,,,,,,,,,,car_voice_wait_frame\r\n"
     "Profile Window Month,12,3,7,1,11,5,9,2,8,4\r\n"
     "Profile Window Day,24,7,17,1,30,9,31,14,3,28\r\n"
     "Profile Window Count,37,,,,,,,,,\r\n"
+    "Select,,,,,,,,,,,45\r\n"
     "<<end_param_data>>\r\n";
 
 bool WriteMenuWidgetAnimations(nsDataGen::stContext const& context) {
-    if (!nsDataGen::WriteFile(context, "data/csv/load_csv/seq_param.csv", SEQ_PARAM_SHEET)) return false;
     for (int const number : nsDataGen::MenuWidgetAnimeNumbers()) {
         if (!nsDataGen::WriteFile(context, sprite_anime_data_file[number], nsDataGen::MenuWidgetAnimation(number))) {
             return false;
@@ -278,6 +430,8 @@ std::vector<int> MenuWidgetAnimeNumbers() {
     for (auto const& sample : SAMPLES) out.push_back(sample.first);
     return out;
 }
+
+std::string SeqParamSheet() { return SEQ_PARAM_SHEET; }
 
 std::string MenuWidgetAnimation(int number) {
     auto const found = SAMPLES.find(number);

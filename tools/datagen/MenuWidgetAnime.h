@@ -14,4 +14,8 @@ std::vector<int> MenuWidgetAnimeNumbers();
 // The .anm bytes of animation number (empty for a number outside the list).
 std::string MenuWidgetAnimation(int number);
 
+// The screens' sheet "seq_param.csv" (section "<<param_data>>"): the profile window's sample and
+// car select's voice wait.
+std::string SeqParamSheet();
+
 }  // namespace nsDataGen

@@ -1,23 +1,15 @@
 #include "seq/attract/clSeqSeqLiveCameraDemoThread.h"
 
-#include "common/MathUtil.h"
-#include "common/clConfig.h"
-#include "common/clMatrix44f.h"
 #include "common/clSpriteAnime.h"
-#include "draw/DrawPolygon.h"
-#include "draw/clDrawPolygonFixed.h"
 #include "game/clGame.h"
-#include "graphics/clMatrixStack.h"
-#include "graphics/clRenderState.h"
 #include "network/clNet.h"
 #include "seq/attract/AttractPage.h"
+#include "seq/clFotaviCapture.h"
 #include "seq/system/SeqLaunch.h"
 #include "seq/util/menu/common/clCreditConsole.h"
 #include "seq/util/menu/common/clEmergency2d.h"
-#include "system/ScreenSize.h"
 #include "system/clAppSystem.h"
 #include "system/clApplication.h"
-#include "system/clCameraDeviceManager.h"
 #include "system/clCoinErrorProc.h"
 #include "system/clLampPack.h"
 #include "testmode/clTestMode.h"
@@ -27,14 +19,7 @@
 
 namespace {
 
-// The streamed part of the 640 x 480 camera picture.
-constexpr int CAPTURE_W = 640;
-constexpr int CAPTURE_H = 467;
 constexpr std::array<int, 4> LINK_ID_IMAGES = {448, 449, 450, 451};
-
-clCameraDeviceManager* Camera() {
-    return clCameraDeviceManager::getInstance();
-}
 
 void EnableCoinErrors() {
     if (clCoinErrorProc* const coinErrors = clCoinErrorProc::getInstance()) {
@@ -54,91 +39,6 @@ int FoundCount() {
 }
 
 }  // namespace
-
-// The page's hold on the camera streaming: it starts the stream (or a camera start-up first,
-// when the camera should work but reports an error) and leaves the camera stopped and its
-// picture black when it goes.
-class clFotaviCapture {
-public:
-    clFotaviCapture() {
-        if (clTestMode const* const testMode = clTestMode::getInstance()) {
-            m_offsetY = testMode->m_camera_offset_y;
-            m_offsetX = testMode->m_camera_offset_x;
-        }
-        clConfig const* const config = clConfig::getInstance();
-        clTestMode const* const testMode = clTestMode::getInstance();
-        bool const wanted = config != nullptr && config->USE_CAMERA_DEVICE && testMode != nullptr &&
-                            (testMode->m_camera_power || testMode->m_camera_manual);
-        clCameraDeviceManager* const camera = Camera();
-        if (wanted && camera != nullptr && camera->IsError()) {
-            camera->Init();
-            m_reinitRunning = true;
-        }
-    }
-    ~clFotaviCapture() {
-        clCameraDeviceManager* const camera = Camera();
-        if (camera == nullptr) {
-            return;
-        }
-        camera->Clear();
-        if (m_reinitRunning) {
-            camera->Release();
-        }
-        if (m_streaming) {
-            camera->Stop();
-            m_startAfterInit = false;
-            m_streaming = false;
-        }
-    }
-    clFotaviCapture(clFotaviCapture const&) = delete;
-    clFotaviCapture& operator=(clFotaviCapture const&) = delete;
-
-    // The page's start: streaming now, or once the camera start-up has finished.
-    void Begin() {
-        if (m_reinitRunning) {
-            m_startAfterInit = true;
-        } else {
-            clCameraDeviceManager* const camera = Camera();
-            if (camera != nullptr && camera->IsDevice()) {
-                StartStreaming();
-            }
-        }
-    }
-    // Once a frame: one step of a camera start-up the page began.
-    void Poll() {
-        clCameraDeviceManager* const camera = Camera();
-        if (!m_reinitRunning || camera == nullptr || !camera->WaitInit()) {
-            return;
-        }
-        m_reinitRunning = false;
-        if (m_startAfterInit) {
-            StartStreaming();
-            m_startAfterInit = false;
-        }
-    }
-    void End() {
-        if (clCameraDeviceManager* const camera = Camera()) {
-            camera->Stop();
-        }
-        m_startAfterInit = false;
-        m_streaming = false;
-    }
-
-    bool m_reinitRunning = false;   // the page restarted the camera's start-up; it has not finished
-    bool m_startAfterInit = false;  // stream as soon as that start-up finishes
-    bool m_streaming = false;       // the page started streaming and has not stopped it
-    int m_offsetY = 0;              // camera framing from the test mode, camera pixels
-    int m_offsetX = 0;
-
-private:
-    void StartStreaming() {
-        int const x = (clCameraDeviceManager::WIDTH - CAPTURE_W) / 2 + m_offsetX;
-        int const y = (clCameraDeviceManager::HEIGHT - CAPTURE_H) / 2 + m_offsetY;
-        if (Camera()->Start(x, y, CAPTURE_W, CAPTURE_H)) {
-            m_streaming = true;
-        }
-    }
-};
 
 struct clSeqSeqLiveCameraDemoThread::stPimpl {
     clSpriteAnime page;
@@ -386,44 +286,10 @@ void clSeqSeqLiveCameraDemoThread::Run(void*) {
     clApplication::getInstance()->SetNextSeqId(SEQ_ID_NONE);
 }
 
-// The camera texture in the page's rectangle, in layout pixels with y up from the screen's lower
-// edge; the page animation is drawn over it.
-void clSeqSeqLiveCameraDemoThread::DrawCamera() const {
-    clMatrixStack* const matrices = clMatrixStack::getInstance();
-    clRenderState* const state = clRenderState::getInstance();
-    clCameraDeviceManager const* const camera = Camera();
-    if (matrices == nullptr || state == nullptr || camera == nullptr) {
-        return;
-    }
-    float const cx = static_cast<float>(SCREEN_W / 2);
-    float const left = cx - QUAD_HALF_WIDTH;
-    float const right = cx + QUAD_HALF_WIDTH;
-    float const bottom = QUAD_BOTTOM;
-    float const top = QUAD_TOP;
-    state->Push();
-    matrices->PushAll();
-    clMatrix44f ortho;
-    CreateOrtho2DMatrix(&ortho, 0.0f, static_cast<float>(SCREEN_W), 0.0f, static_cast<float>(SCREEN_H));
-    matrices->LoadMatrix(MATRIX_VIEW, ortho);
-    matrices->LoadIdentity(MATRIX_PROJECTION);
-    matrices->LoadIdentity(MATRIX_MODEL);
-    clDrawPolygonFixed<4, DrawPolygon::stVertex> strip;
-    strip.texture = camera->GetTexture();
-    strip.type = DrawPolygon::DRAW_TRIANGLE_STRIP;
-    strip.vertex[0] = {left, top, 0.0f, 1.0f};
-    strip.vertex[1] = {left, bottom, 0.0f, 0.0f};
-    strip.vertex[2] = {right, top, 1.0f, 1.0f};
-    strip.vertex[3] = {right, bottom, 1.0f, 0.0f};
-    strip.color = clVector4f(1.0f, 1.0f, 1.0f, 1.0f);
-    strip.depthTest = false;
-    strip.draw();
-    matrices->PopAll();
-    state->Pop();
-}
-
 void clSeqSeqLiveCameraDemoThread::Draw() {
     stPimpl& p = *m_pimpl;
-    DrawCamera();
+    // The page animation is drawn over the picture.
+    clFotaviCapture::DrawPicture();
     p.page.draw();
     p.linkAnime.draw();
     if (p.creditActive) {

@@ -23,9 +23,6 @@ public:
     static constexpr int BADGE_IMAGE = 448;  // replaced by the picture of the found count
     static constexpr int BADGE_FRAMES = 20;
     static constexpr int JOIN_STATE = 5;
-    static constexpr int QUAD_HALF_WIDTH = 313;  // layout pixels either side of the screen centre
-    static constexpr int QUAD_BOTTOM = 281;      // layout pixels from the screen's lower edge
-    static constexpr int QUAD_TOP = 747;
     static constexpr float FADE_SECONDS = 0.5f;
     static constexpr int DISPLAY_SECONDS = 10;
     static constexpr int SYNC_POLLS = 61;           // polls for a partner's live-camera flag
@@ -52,7 +49,6 @@ private:
     void SynchroniseStart();
     // One frame of the display loop's checks; true when the page ends.
     bool DisplayStep(stDisplay& display);
-    void DrawCamera() const;
 
     std::unique_ptr<stPimpl> m_pimpl;
     std::unique_ptr<clFotaviCapture> m_capture;

@@ -330,7 +330,3 @@ int SeqBoot() {
     }
     return next;
 }
-
-bool IsFinishBootRun() {
-    return true;
-}

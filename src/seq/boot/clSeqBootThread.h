@@ -1,5 +1,6 @@
 #pragma once
 
+#include "seq/boot/clSeqBootRunThread.h"
 #include "system/clFiber.h"
 
 #include <array>
@@ -82,6 +83,3 @@ private:
 
 // Launcher: the boot's next-sequence id (0 when it ends by itself, 5 through the test switch).
 int SeqBoot();
-// Whether the boot run has driven every course. The boot run is not part of the boot yet, so
-// there is nothing left for it to drive.
-bool IsFinishBootRun();

@@ -33,6 +33,14 @@ TEST(MenuWidgetSampleAudit, EverySegmentThePlayersStartLiesInsideItsFile) {
         {106, 110, 60}, {105, 0, 0}, {99, 0, 0}, {99, 0, 30},
         // photo countdown
         {91, 0, 30}, {91, 30, 60},
+        // car select screen: palette openings and moves, swatches, gearbox
+        {38, 0, 0}, {38, 210, 30}, {38, 250, 30}, {38, 290, 30}, {38, 0, 30}, {38, 330, 30}, {38, 370, 30},
+        {38, 410, 30}, {38, 450, 30}, {38, 53, 15}, {38, 173, 15}, {38, 52, 10}, {38, 172, 10}, {41, 0, 60},
+        {41, 60, 15}, {41, 75, 120}, {41, 195, 15}, {41, 215, 10}, {41, 235, 40}, {94, 0, 0}, {94, 0, 20},
+        {94, 20, 60}, {94, 100, 60}, {94, 80, 20}, {94, 160, 21}, {94, 180, 30}, {94, 210, 30},
+        // photo shot: shutter falling, rising, the frame leaving; the rule pages
+        {91, 90, 30}, {91, 120, 30}, {91, 150, 30}, {112, 0, 35}, {112, 35, 70}, {112, 105, 15}, {113, 0, 35},
+        {113, 35, 70}, {113, 105, 15}, {114, 0, 35}, {114, 35, 70}, {114, 105, 15},
     };
     for (stPlay const& p : plays) {
         int const frames = Read(p.anime).frames;
@@ -54,6 +62,7 @@ TEST(MenuWidgetSampleAudit, EveryReplacedPlaceholderOccursInItsFile) {
         {105, {582}},
         {99, {777, 1008}},
         {91, {440}},
+        {41, {1338, 1306, 402, 403}},
     };
     for (stPlaceholders const& c : cases) {
         std::set<int> const have = Read(c.anime).images;

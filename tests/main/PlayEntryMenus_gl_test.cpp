@@ -1,0 +1,68 @@
+// The whole program with the emulated I/O board: two coins (one play's credit) and the start
+// pedal end the waiting screen, and the play's entry menus follow, car select and then stage
+// select, each deciding on the pedal, then the rule pages, back to the waiting screen.
+#include "RunningGame.h"
+#include "clJvsBoardPty.h"
+#include "support/SampleTree.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using nsRunningGame::clRunningGame;
+
+constexpr char STANDBY_LINE[] = "[SEQ] standby: close the window, press Escape or q, or Ctrl-C to quit";
+constexpr std::uint16_t PEDAL_DOWN = 60000;
+constexpr std::uint16_t PEDAL_UP = 0;
+
+// Presses and releases the pedal, a second apart, until the line has come or the tries run out.
+bool PumpPedalUntil(clRunningGame& game, clJvsBoardPty& board, std::string const& line, int tries) {
+    for (int i = 0; i < tries; ++i) {
+        board.board().setAnalog(2, i % 2 == 0 ? PEDAL_DOWN : PEDAL_UP);
+        if (game.waitForLine(line, std::chrono::seconds(1))) {
+            board.board().setAnalog(2, PEDAL_UP);
+            return true;
+        }
+    }
+    board.board().setAnalog(2, PEDAL_UP);
+    return false;
+}
+
+TEST(PlayEntryMenus, ACreditAndTheStartPedalLeadToCarSelectAndThenStageSelect) {
+    std::string const sample = SampleTreeRoot();
+    ASSERT_FALSE(sample.empty()) << "the sample tree could not be written";
+    clJvsBoardPty board;
+    ASSERT_TRUE(board.isOpen());
+    board.start();
+    board.board().setAnalog(2, PEDAL_UP);
+    setenv("GAME_JVS_DEVICE", board.slavePath().c_str(), 1);
+    TempDir run;
+    fs::create_directory_symlink(fs::path(sample) / "data", fs::path(run.path()) / "data");
+    clRunningGame game(run.path());
+    unsetenv("GAME_JVS_DEVICE");
+    ASSERT_TRUE(game.started());
+    ASSERT_TRUE(game.waitForLine(STANDBY_LINE, std::chrono::seconds(120)))
+        << testing::PrintToString(game.lines());
+    board.board().insertCoins(1, 2);
+
+    EXPECT_TRUE(PumpPedalUntil(game, board, "[SEQ] car select", 120)) << testing::PrintToString(game.lines());
+    EXPECT_TRUE(PumpPedalUntil(game, board, "[SEQ] car select end 0", 240)) << testing::PrintToString(game.lines());
+    EXPECT_TRUE(PumpPedalUntil(game, board, "[SEQ] stage select", 60)) << testing::PrintToString(game.lines());
+    EXPECT_TRUE(PumpPedalUntil(game, board, "[SEQ] stage select end 0", 240)) << testing::PrintToString(game.lines());
+    // The sample cabinet uses a camera and has none: no photo shot; then the rule pages.
+    EXPECT_TRUE(game.waitForLine("[SEQ] game rule single end 0", std::chrono::seconds(120)))
+        << testing::PrintToString(game.lines());
+    for (std::string const& line : game.lines()) EXPECT_NE("[SEQ] fotavi shot", line);
+    EXPECT_TRUE(game.waitForLineCount("[SEQ] standby", 2, std::chrono::seconds(120)))
+        << "back to the waiting screen:\n" << testing::PrintToString(game.lines());
+    game.signal(SIGTERM);
+    game.waitForEnd(std::chrono::seconds(60));
+}
+
+}  // namespace

@@ -1,0 +1,396 @@
+#pragma once
+
+// The harness of the play screens: a screen runs through its own launcher under the real frame
+// loop, with the managers a play finds (the application with its clGame and clGhost, a ghost store
+// over fresh save trees, a cabinet link that is never started and whose published values are
+// recorded, the image resources, CSV cache and file cache over the generated sample tree, the
+// graphics front), input scripted frame by frame through the input backend (pedal, wheel steps,
+// "VIEW CHANGE", ten-key), a record of the sound calls stamped with their frame, pictures of chosen
+// frames read back at the layer's full 1360 x 768 size, and a frame budget after which the screen
+// is killed.
+//
+// Frames are the frame loop's passes, counted from 0. A screen launched by the run gets its first
+// turn in frame 0; the input a script gives for frame f is what the screen reads in its turn of
+// frame f. Sound calls carry the frame in which they were made. A watcher called with f sees the
+// state after frames 0 .. f-1.
+#include "audio/SNDRecord.h"
+#include "common/clCSVObjectManager.h"
+#include "common/clFileCacheManager.h"
+#include "common/clFileSizeManager.h"
+#include "common/clImageResourceManager.h"
+#include "data/sprite/sprite_data.h"
+#include "draw/clMMTEXCTRL.h"
+#include "game/clGame.h"
+#include "game/ghost/clGhostManager.h"
+#include "main/SaveDirectories.h"
+#include "network/clNet.h"
+#include "support/GLTestWindow.h"
+#include "support/RecordingCommandRunner.h"
+#include "support/SampleTree.h"
+#include "support/SpriteTestImages.h"
+#include "support/TempDir.h"
+#include "system/FakeInputBackend.h"
+#include "system/ScreenSize.h"
+#include "system/clAppSystem.h"
+#include "system/clApplication.h"
+#include "system/clGraphics.h"
+#include "system/clInputDevice.h"
+#include "system/clMenuInput.h"
+#include "testmode/clTestMode.h"
+#include "toolkit/ShortLinkConfig.h"
+
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+// What the player does in one frame.
+struct stScreenInput {
+    bool pedal = false;       // accelerator held (a new press decides)
+    int wheel = 0;            // -1 or +1: the wheel turned two thirds that way (one cursor step); 0 centred
+    bool viewChange = false;  // the "VIEW CHANGE" button held
+    int tenKey = -1;          // ten-key held: digit 0-9, 10 the delete key, 11 the enter key; -1 none
+};
+
+class ScreenHarness;
+
+// The harness's own fiber, in the first slot so that its turn comes before the screens' in every
+// frame: it hands the script's input to the backend, stamps the sound record, binds and reads the
+// picture target and watches the budget.
+class clScreenHarnessDriver : public clFiber {
+public:
+    void Run(void* argument);
+};
+
+class ScreenHarness : public GLTest {
+public:
+    using Script = std::function<stScreenInput(int frame)>;
+    using Watch = std::function<void(int frame)>;
+
+    static constexpr int LAYER_W = 1360;
+    static constexpr int LAYER_H = 768;
+
+    struct stRun {
+        int id = -1;           // the launcher's next-sequence id
+        int frames = 0;        // turns the screen (with its children) had
+        bool overran = false;  // killed at the budget
+    };
+
+    void SetUp() override {
+        GLTest::SetUp();
+        std::string const root = SampleTreeRoot();
+        ASSERT_FALSE(root.empty()) << "the sample tree could not be written";
+        ::unlink(m_run.file("data").c_str());  // a table of cases sets the harness up again
+        ASSERT_EQ(0, ::symlink((root + "/data").c_str(), m_run.file("data").c_str()));
+        script = nullptr;
+        watch = nullptr;
+        m_capture_frames.clear();
+        m_pictures.clear();
+        m_joy_held.clear();
+        m_backend.sticks.clear();
+        m_cwd = std::make_unique<ScopedWorkingDirectory>(m_run.path());
+        CreateSaveDirectories();
+        m_screen = {SCREEN_W, SCREEN_H};
+        SCREEN_W = LAYER_W;
+        SCREEN_H = LAYER_H;
+        EnsureSpriteShaders();
+        clAppSystem::create();
+        clAppSystem::getInstance()->setFrameControl(false);
+        mmCreateTextureControler();
+        new clFileSizeManager();
+        new clCSVObjectManager(64);
+        new clFileCacheManager();
+        clImageResourceManager::create(ImageFileList, IMAGE_FILE_COUNT);
+        m_backend.sticks.push_back({true, {0, 0}, 16, false});
+        clInputDevice::create();
+        clInputDevice::getInstance()->addDevice(static_cast<clInputDevice::emDeviceID>(
+            clInputDevice::DEVICE_JOYPAD | clInputDevice::DEVICE_KEYBOARD | clInputDevice::DEVICE_TEN_KEY));
+        clMenuInput::create();
+        new clTestMode();
+        m_net = std::make_unique<clNet>(nsToolkit::ShortLinkConfig(m_run.path()));
+        m_net->setPcbId(0);
+        m_net->setOwnChangeObserverForTest([this](char const* field, int value) {
+            m_published.push_back({field, value, m_frame});
+        });
+        new clGhostManager();
+        new clGraphics();
+        new clApplication();
+        game()->m_own_pcb = 0;
+        game()->ClearAll(1, 1);
+        m_published.clear();
+        sound.clear();
+    }
+
+    void TearDown() override {
+        EndFibers();
+        DropTarget();
+        clApplication::destroyInstance();
+        clGraphics::destroyInstance();
+        clGhostManager::destroyInstance();
+        if (m_net) {
+            m_net->setOwnChangeObserverForTest(nullptr);
+        }
+        m_net.reset();
+        clNet::sm_instance = nullptr;
+        clTestMode::destroyInstance();
+        clMenuInput::destroyInstance();
+        clInputDevice::destroyInstance();
+        clImageResourceManager::destroyInstance();
+        clFileCacheManager::destroyInstance();
+        clCSVObjectManager::destroyInstance();
+        clFileSizeManager::destroyInstance();
+        mmDestoryTextureControler();
+        clAppSystem::destroy();
+        SCREEN_W = m_screen.first;
+        SCREEN_H = m_screen.second;
+        m_cwd.reset();
+        GLTest::TearDown();
+    }
+
+    static clApplication* app() { return clApplication::getInstance(); }
+    static clGame* game() { return clGame::getInstance(); }
+    static clFiberManager& fibers() { return app()->m_fibers; }
+    static stGamePlayer& ownEntry() { return game()->m_entry[static_cast<std::size_t>(game()->OwnEntry())]; }
+
+    // Runs a launcher (a Seq launcher, or any code that runs frames through the frame loop) with
+    // the script's input until it returns, or kills every fiber but the harness's own after
+    // `budget` frames.
+    template <typename Launcher>
+    stRun RunScreen(Launcher&& launcher, int budget) {
+        m_budget = budget;
+        m_frame = 0;
+        m_end_frame = -1;
+        m_overran = false;
+        ApplyInput(0);
+        clScreenHarnessDriver* const driver = fibers().Launch<clScreenHarnessDriver>(this);
+        EXPECT_NE(nullptr, driver);
+        stRun run;
+        run.id = static_cast<int>(launcher());
+        run.frames = m_end_frame >= 0 ? m_end_frame : m_frame;
+        run.overran = m_overran;
+        EndFibers();
+        ApplyInput(-1);
+        return run;
+    }
+
+    // The picture of frame f: everything drawn in that frame, read back at the layer's size.
+    void CaptureFrame(int frame) { m_capture_frames.push_back(frame); }
+    RgbaImage const& Picture(int frame) { return m_pictures[frame]; }
+    bool HasPicture(int frame) const { return m_pictures.count(frame) != 0; }
+    // Writes a picture as name.ppm into GL_TEST_PICTURES when that is set.
+    void SavePicture(int frame, std::string const& name) {
+        if (char const* const dir = std::getenv("GL_TEST_PICTURES")) {
+            m_pictures[frame].SavePPM(std::string(dir) + "/" + name + ".ppm");
+        }
+    }
+    // The colour at layer pixel (x, y), y downward.
+    stRGBA At(int frame, int x, int y) { return m_pictures[frame].at(x, LAYER_H - 1 - y); }
+
+    // Samples (every 4th pixel both ways) of frame's picture inside [x0, x1) x [y0, y1) that are
+    // not near black.
+    int LitSamples(int frame, int x0 = 0, int y0 = 0, int x1 = LAYER_W, int y1 = LAYER_H) {
+        int n = 0;
+        for (int y = y0; y < y1; y += 4) {
+            for (int x = x0; x < x1; x += 4) {
+                stRGBA const p = At(frame, x, y);
+                n += p.r + p.g + p.b > 60 ? 1 : 0;
+            }
+        }
+        return n;
+    }
+
+    // The live screen of class T, null when none lives.
+    template <typename T>
+    static T* LiveScreen() {
+        for (int i = 0; i < clFiberManager::SLOT_COUNT; ++i) {
+            stFiberSlot& slot = fibers().Slot(i);
+            if (slot.isAlive()) {
+                if (T* const screen = dynamic_cast<T*>(slot.object)) return screen;
+            }
+        }
+        return nullptr;
+    }
+
+    // Published values of one field, with the frame they were published in.
+    std::vector<std::pair<int, int>> Published(std::string const& field) const {
+        std::vector<std::pair<int, int>> out;
+        for (auto const& p : m_published) {
+            if (p.field == field) out.push_back({p.value, p.frame});
+        }
+        return out;
+    }
+    // The values of a field as published, repeated values folded.
+    std::vector<int> PublishedSequence(std::string const& field) const {
+        std::vector<int> out;
+        for (auto const& p : Published(field)) {
+            if (out.empty() || out.back() != p.first) out.push_back(p.first);
+        }
+        return out;
+    }
+    // The frames in which one-shot `id` was played.
+    std::vector<int> OneshotFrames(int id) const {
+        std::vector<int> frames;
+        for (auto const& call : sound.calls()) {
+            if (call.kind == nsAudio::SNDRecord::ONESHOT_PLAY && call.id == id) frames.push_back(call.stamp);
+        }
+        return frames;
+    }
+
+    Script script;
+    Watch watch;
+    nsAudio::SNDRecord sound;
+    ScopedCommandRecorder recorder;
+
+private:
+    friend class clScreenHarnessDriver;
+
+    struct stPublished {
+        std::string field;
+        int value;
+        int frame;
+    };
+
+    // The driver's turn in frame `frame` (the screens' turns of this frame follow).
+    void DriverTurn(int frame) {
+        if (m_end_frame >= 0) return;
+        if (!OthersAlive()) {
+            m_end_frame = frame;
+            return;
+        }
+        m_frame = frame;
+        sound.setStamp(frame);
+        ReadPending();
+        if (watch) watch(frame);
+        if (frame >= m_budget) {
+            m_overran = true;
+            m_end_frame = frame;
+            KillOthers();
+            return;
+        }
+        for (int const wanted : m_capture_frames) {
+            if (wanted == frame) BindTarget(frame);
+        }
+        ApplyInput(frame + 1);
+    }
+
+    bool OthersAlive() const {
+        for (int i = 0; i < clFiberManager::SLOT_COUNT; ++i) {
+            stFiberSlot const& slot = fibers().Slot(i);
+            if (slot.isAlive() && slot.object != clFiber::Current()) return true;
+        }
+        return false;
+    }
+    void KillOthers() {
+        for (int i = 0; i < clFiberManager::SLOT_COUNT; ++i) {
+            stFiberSlot& slot = fibers().Slot(i);
+            if (slot.isAlive() && slot.object != clFiber::Current()) slot.object->Kill();
+        }
+    }
+    void EndFibers() {
+        if (clApplication::getInstance() == nullptr) return;
+        ReadPending();
+        for (int pass = 0; pass < 6 && fibers().GetMember() != 0; ++pass) {
+            fibers().KillAll();
+            fibers().Run();
+        }
+    }
+
+    // Input for the frame loop's next reading; frame < 0 lets everything go.
+    void ApplyInput(int frame) {
+        stScreenInput const in = frame >= 0 && script ? script(frame) : stScreenInput{};
+        FakeInputBackend::Stick& stick = m_backend.sticks[0];
+        stick.axes[0] = static_cast<std::int16_t>(in.wheel * 24000);
+        SetJoyButton(1, in.pedal);
+        SetJoyButton(2, in.viewChange);
+        static SDLKey const keys[12] = {SDLK_KP0, SDLK_KP1, SDLK_KP2, SDLK_KP3, SDLK_KP4,         SDLK_KP5,
+                                        SDLK_KP6, SDLK_KP7, SDLK_KP8, SDLK_KP9, SDLK_KP_MULTIPLY, SDLK_KP_ENTER};
+        for (int k = 0; k < 12; ++k) {
+            m_backend.setKey(keys[k], in.tenKey == k);
+        }
+    }
+    void SetJoyButton(int button, bool down) {
+        bool& held = m_joy_held[button];
+        if (held != down) {
+            m_backend.pushJoyButton(0, button, down);
+            held = down;
+        }
+    }
+
+    void BindTarget(int frame) {
+        MakeTarget();
+        glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+        glViewport(0, 0, LAYER_W, LAYER_H);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        m_pending = frame;
+    }
+    void ReadPending() {
+        if (m_pending < 0 || m_fbo == 0) return;
+        RgbaImage image;
+        image.width = LAYER_W;
+        image.height = LAYER_H;
+        image.pixels.resize(static_cast<std::size_t>(LAYER_W) * LAYER_H * 4);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+        glFinish();
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadBuffer(GL_COLOR_ATTACHMENT0);
+        glReadPixels(0, 0, LAYER_W, LAYER_H, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glReadBuffer(GL_BACK);
+        m_pictures[m_pending] = std::move(image);
+        m_pending = -1;
+    }
+    void MakeTarget() {
+        if (m_fbo != 0) return;
+        glGenFramebuffers(1, &m_fbo);
+        glGenRenderbuffers(2, m_buffers);
+        glBindRenderbuffer(GL_RENDERBUFFER, m_buffers[0]);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, LAYER_W, LAYER_H);
+        glBindRenderbuffer(GL_RENDERBUFFER, m_buffers[1]);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, LAYER_W, LAYER_H);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_buffers[0]);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_buffers[1]);
+        EXPECT_EQ(static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE), glCheckFramebufferStatus(GL_FRAMEBUFFER));
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    void DropTarget() {
+        if (m_fbo == 0) return;
+        glDeleteFramebuffers(1, &m_fbo);
+        glDeleteRenderbuffers(2, m_buffers);
+        m_fbo = 0;
+    }
+
+    TempDir m_run;
+    std::unique_ptr<ScopedWorkingDirectory> m_cwd;
+    std::pair<int, int> m_screen{};
+    FakeInputBackend m_backend;
+    std::map<int, bool> m_joy_held;
+    std::unique_ptr<clNet> m_net;
+    std::vector<stPublished> m_published;
+    std::vector<int> m_capture_frames;
+    std::map<int, RgbaImage> m_pictures;
+    int m_budget = 0;
+    int m_frame = 0;
+    int m_end_frame = -1;
+    int m_pending = -1;
+    bool m_overran = false;
+    GLuint m_fbo = 0;
+    GLuint m_buffers[2] = {0, 0};
+};
+
+inline void clScreenHarnessDriver::Run(void* argument) {
+    ScreenHarness* const harness = static_cast<ScreenHarness*>(argument);
+    for (int frame = 0;; ++frame) {
+        harness->DriverTurn(frame);
+        Yield();
+    }
+}

@@ -1,0 +1,141 @@
+// The sample animations of the screens after a race: the nitro information with the player's car
+// pictures, its closing explosion, the PIN offer's yes/no panel and the photo consent window with
+// the photo's placeholder, each as long as the segments those screens play, with a bar that shows
+// which answer a segment stands on (left: yes, right: no) so that a picture tells the segments
+// apart. Runs after "anime" and writes over its default files for these animations.
+#include "datagen/DataGenerator.h"
+
+#include "data/anime/sprite_anime_data.h"
+#include "toolkit/AnmWriter.h"
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using nsToolkit::stAnmElement;
+using Elements = std::vector<stAnmElement>;
+
+constexpr int CROSS = 2;  // the full-screen cross pattern, scaled into bars and boxes
+constexpr float SCREEN_W = 1360.0f;
+constexpr float SCREEN_H = 768.0f;
+
+stAnmElement Put(int image, float x, float y, int alpha = 256) {
+    stAnmElement e = nsToolkit::AnmPlace(image, x, y);
+    e.mul[3] = std::clamp(alpha, 0, 256);
+    return e;
+}
+
+// A box of the cross pattern, w x h pixels at (x, y), in the colour (r, g, b) (0-256 each) where
+// the pattern is white.
+stAnmElement Box(float x, float y, float w, float h, int r, int g, int b, int alpha = 256) {
+    stAnmElement e = Put(CROSS, x, y, alpha);
+    e.a = w / SCREEN_W;
+    e.d = h / SCREEN_H;
+    e.mul = {r, g, b, std::clamp(alpha, 0, 256)};
+    return e;
+}
+
+float Through(int frame, int start, int count) {
+    return std::clamp(static_cast<float>(frame - start + 1) / static_cast<float>(count), 0.0f, 1.0f);
+}
+
+// Where the answer bar stands, 0 on the left answer to 1 on the right one, in a yes/no window.
+struct stSegment {
+    int start;
+    int count;
+    float from;  // bar place at the segment's start
+    float to;    // bar place at its end
+    int flash;   // a decision flashes the bar
+};
+
+Elements AnswerBar(std::vector<stSegment> const& segments, int frame, float left, float right, float y) {
+    for (stSegment const& s : segments) {
+        if (frame < s.start || frame >= s.start + s.count) continue;
+        float const t = Through(frame, s.start, s.count);
+        float const place = s.from + (s.to - s.from) * t;
+        int const white = s.flash != 0 ? static_cast<int>(256.0f * (1.0f - t)) : 0;
+        return {Box(left + (right - left) * place, y, 240.0f, 24.0f, white, std::max(white, 160), 256)};
+    }
+    return {};
+}
+
+// The nitro information: "you've got" at the top and the car's four pictures, drifting slowly to
+// the right so that each frame shows where the animation stands.
+Elements Nitro(int frame) {
+    float const drift = static_cast<float>(frame % 240) * 0.5f;
+    int const alpha = frame < 30 ? 64 + 6 * frame : 256;
+    return {Put(203, 560.0f, 40.0f, alpha), Put(557, 560.0f, 170.0f, alpha),
+            Put(423, 40.0f + drift, 210.0f, alpha), Put(827, 700.0f + drift, 210.0f, alpha),
+            Put(424, 40.0f + drift, 480.0f, alpha), Put(828, 700.0f + drift, 480.0f, alpha)};
+}
+
+// The explosion: a bright box that grows from the centre and fades out.
+Elements Explosion(int frame) {
+    float const t = Through(frame, 0, 120);
+    float const size = 80.0f + 1000.0f * t;
+    int const alpha = 256 - static_cast<int>(200.0f * t);
+    return {Box(680.0f - size / 2.0f, 384.0f - size * 0.3f, size, size * 0.6f, 256, 160, 40, alpha)};
+}
+
+// The PIN offer's panel: entry 0-29, yes resting 30-149 and moving away 150-159, no resting
+// 160-279 and moving away 280-289, the decision on yes 300-339 and on no 340-379.
+Elements PinOffer(int frame) {
+    static std::vector<stSegment> const segments = {
+        {30, 120, 0.0f, 0.0f, 0}, {150, 10, 0.0f, 1.0f, 0},  {160, 120, 1.0f, 1.0f, 0},
+        {280, 10, 1.0f, 0.0f, 0}, {300, 40, 0.0f, 0.0f, 1}, {340, 40, 1.0f, 1.0f, 1},
+    };
+    int const alpha = frame < 30 ? 64 + 6 * frame : 256;
+    Elements out{Box(280.0f, 200.0f, 800.0f, 300.0f, 30, 30, 90, alpha), Put(140, 550.0f, 230.0f, alpha)};
+    for (stAnmElement const& e : AnswerBar(segments, frame, 380.0f, 740.0f, 440.0f)) out.push_back(e);
+    return out;
+}
+
+// The photo consent window: opening 0-19, YES idle 20-138, moving to NO 140-150, NO idle 150-269,
+// moving to YES 270-280, the decision on YES 290-329 and on NO 330-369; the photo's placeholder
+// 375 in the middle.
+Elements Consent(int frame) {
+    static std::vector<stSegment> const segments = {
+        {20, 120, 0.0f, 0.0f, 0}, {140, 11, 0.0f, 1.0f, 0},  {151, 119, 1.0f, 1.0f, 0},
+        {270, 11, 1.0f, 0.0f, 0}, {290, 40, 0.0f, 0.0f, 1}, {330, 40, 1.0f, 1.0f, 1},
+    };
+    int const alpha = frame < 20 ? 64 + 10 * frame : 256;
+    Elements out{Box(300.0f, 120.0f, 760.0f, 520.0f, 20, 60, 40, alpha), Put(375, 552.0f, 180.0f, alpha)};
+    for (stAnmElement const& e : AnswerBar(segments, frame, 380.0f, 740.0f, 560.0f)) out.push_back(e);
+    return out;
+}
+
+struct stSample {
+    int number;
+    int frames;
+    std::function<Elements(int)> frame;
+};
+
+std::string Animation(stSample const& sample) {
+    std::vector<nsToolkit::stAnmFrame> frames(static_cast<std::size_t>(sample.frames));
+    for (int f = 0; f < sample.frames; ++f) {
+        frames[static_cast<std::size_t>(f)].elements = sample.frame(f);
+    }
+    return nsToolkit::WriteAnm(frames);
+}
+
+bool WriteAfterRaceSamples(nsDataGen::stContext const& context) {
+    std::vector<stSample> const samples = {
+        {80, 480, Nitro},
+        {78, 120, Explosion},
+        {82, 380, PinOffer},
+        {93, 370, Consent},
+    };
+    for (stSample const& sample : samples) {
+        if (!nsDataGen::WriteFile(context, sprite_anime_data_file[sample.number], Animation(sample))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+DATAGEN_STEP("anime_after_race", WriteAfterRaceSamples);
