@@ -41,6 +41,7 @@ public:
 
     bool isOpen() const { return m_jvs.isOpen() && m_wheel.isOpen(); }
     clJvsBoard& jvs() { return m_jvs.board(); }
+    clJvsBoardPty& jvsLine() { return m_jvs; }
     clWheelBoard& wheel() { return m_wheel.board(); }
     // The game's environment entries that point it at the two lines.
     std::vector<std::string> environment() const {
