@@ -1,5 +1,6 @@
 #include "seq/boot/clSeqBootNetThread.h"
 
+#include "common/clCommandRunner.h"
 #include "common/lan/clLanClient.h"
 #include "common/lan/clLanSession.h"
 #include "network/clNet.h"
@@ -8,6 +9,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 clSeqBootNetThread::~clSeqBootNetThread() {
     if (clNet* const net = clNet::getInstance()) {
@@ -28,6 +31,11 @@ void clSeqBootNetThread::EndMerge() {
         m_merge->Kill();
     }
     m_merge = nullptr;
+}
+
+bool clSeqBootNetThread::MayStartLink() {
+    char const* const isolated = std::getenv("GAME_LINK_ISOLATED");
+    return clCommandRunner::IsCabinet() || (isolated != nullptr && std::string(isolated) == "1");
 }
 
 bool clSeqBootNetThread::isConflict() const {
@@ -138,6 +146,12 @@ void clSeqBootNetThread::Run(void*) {
     net->setInterfaceAddress();
     while (!m_is_start) {
         Yield();
+    }
+    if (!MayStartLink()) {
+        std::printf("[BOOT] neither a cabinet nor a network of its own: the link check is skipped\n");
+        std::fflush(stdout);
+        m_lan_failed = true;
+        return;
     }
     initMerge();
     net->SetCheckNewConnect(false);

@@ -34,6 +34,11 @@ public:
 
     clSeqGhostMergeThread* getMerge() const { return m_merge; }
 
+    // The link sessions listen and send on the machine's network, so they start only on a cabinet
+    // (GAME_CABINET=1) or in a network of the process's own (GAME_LINK_ISOLATED=1, set where a
+    // network namespace holds the cabinet's address); elsewhere the boot goes on without a link.
+    static bool MayStartLink();
+
     bool m_is_start = false;     // set by the boot's main fiber once the camera check is over
     bool m_lan_failed = false;   // the link sessions did not come up
     bool m_link_error = false;   // duplicate PCB id or address, or the own cabinet not linked

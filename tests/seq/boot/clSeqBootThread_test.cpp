@@ -263,6 +263,24 @@ TEST_F(Boot, ACoinErrorKeepsTheScreenAndTheBootErrorIsNotShown) {
     EXPECT_NE(static_cast<std::uint32_t>(clDrawError::ERROR_IO_BOARD), clDrawError::getInstance()->getType());
 }
 
+TEST_F(Boot, OffACabinetTheLinkIsNotStartedAndTheBootGoesOnWithoutIt) {
+    ScopedCommandRecorder const commands;
+    unsetenv("GAME_CABINET");
+    unsetenv("GAME_LINK_ISOLATED");
+    new clNet();
+    Start();
+    RunChecks();
+    EXPECT_TRUE(m_boot->IsKilled());
+    EXPECT_FALSE(clNet::getInstance()->isRun()) << "no session listens or sends";
+    EXPECT_FALSE(m_boot->m_link_error);
+    EXPECT_EQ(0, m_boot->m_link_timer);
+    for (int pass = 0; pass < 3; ++pass) {
+        Frame();
+    }
+    EXPECT_EQ(0, UsedSlots());
+    clNet::destroyInstance();
+}
+
 TEST_F(Boot, TheCountDownShowsSecondsAndHundredths) {
     struct {
         int frames;
