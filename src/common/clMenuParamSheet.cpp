@@ -2,29 +2,31 @@
 
 #include "common/clCSVObjectManager.h"
 
-clMenuParamSheet::clMenuParamSheet() : m_table(&m_local) {
+clMenuParamSheet::clMenuParamSheet() : clMenuParamSheet(PATH, "<<menu_param>>", "<<end_menu_param>>") {}
+
+clMenuParamSheet::clMenuParamSheet(char const* path, char const* open, char const* close) : m_table(&m_local) {
     if (clCSVObjectManager const* const cache = clCSVObjectManager::getInstance()) {
-        m_table = cache->LoadObject(PATH);
+        m_table = cache->LoadObject(path);
     } else {
-        m_local.load(PATH);
+        m_local.load(path);
     }
-    FindSection();
+    FindSection(open, close);
 }
 
 clMenuParamSheet::clMenuParamSheet(stFromDisk) : m_table(&m_local) {
     m_local.load(PATH);
-    FindSection();
+    FindSection("<<menu_param>>", "<<end_menu_param>>");
 }
 
-void clMenuParamSheet::FindSection() {
+void clMenuParamSheet::FindSection(char const* open, char const* close) {
     if (m_table == nullptr || !m_table->isOpen()) {
         m_table = nullptr;
         return;
     }
-    m_open = m_table->getColumnNo("<<menu_param>>");
+    m_open = m_table->getColumnNo(open);
     if (m_open < 0) return;
-    int const close = m_table->getColumnNo("<<end_menu_param>>", 0, static_cast<unsigned>(m_open));
-    m_rows = close >= m_open ? static_cast<unsigned>(close - m_open + 1) : 0u;
+    int const end = m_table->getColumnNo(close, 0, static_cast<unsigned>(m_open));
+    m_rows = end >= m_open ? static_cast<unsigned>(end - m_open + 1) : 0u;
 }
 
 int clMenuParamSheet::row(std::string const& item) const {

@@ -17,6 +17,10 @@ public:
     // is now rather than as the cache first read it).
     struct stFromDisk {};
     explicit clMenuParamSheet(stFromDisk);
+    // Another sheet of the same shape: its path and its section's two marker cells (the
+    // sequences' sheet "data/csv/load_csv/seq_param.csv" with "<<param_data>>" and
+    // "<<end_param_data>>").
+    clMenuParamSheet(char const* path, char const* open, char const* close);
     clMenuParamSheet(clMenuParamSheet const&) = delete;
     clMenuParamSheet& operator=(clMenuParamSheet const&) = delete;
 
@@ -29,7 +33,7 @@ public:
     float cellFloat(int column, int row) const;
 
 private:
-    void FindSection();
+    void FindSection(char const* open, char const* close);
 
     clCSVObject m_local;
     clCSVObject const* m_table;

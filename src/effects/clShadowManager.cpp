@@ -25,6 +25,24 @@ bool clShadowManager::IsLive(clShadowHandle const& handle) const {
            m_shadows[static_cast<std::size_t>(slot)].get() == handle.getObject();
 }
 
+void clShadowManager::ReleaseShadowAll() {
+    for (std::unique_ptr<stShadowObject>& shadow : m_shadows) shadow.reset();
+}
+
+void clShadowManager::ReleaseShadow(clShadowHandle const& handle) {
+    if (IsLive(handle)) {
+        m_shadows[static_cast<std::size_t>(handle.getSlot())].reset();
+    }
+}
+
+int clShadowManager::GetShadowCount() const {
+    int count = 0;
+    for (auto const& shadow : m_shadows) {
+        count += shadow != nullptr ? 1 : 0;
+    }
+    return count;
+}
+
 stShadowObject const* clShadowManager::GetShadow(int slot) const {
     return slot >= 0 && slot < SLOTS ? m_shadows[static_cast<std::size_t>(slot)].get() : nullptr;
 }

@@ -36,6 +36,13 @@ public:
     // A new shadow in the first free slot (name may be null); the empty handle when all are used.
     clShadowHandle CreateShadow(char const* name);
     bool IsLive(clShadowHandle const& handle) const;
+    // Frees every slot (the end of a race); handles still held go dead and do nothing.
+    void ReleaseShadowAll();
+    // Frees the slot of a live handle (an empty or stale handle changes nothing), so that a holder
+    // that goes before the manager gives its slot back.
+    void ReleaseShadow(clShadowHandle const& handle);
+    // Shadows held now.
+    int GetShadowCount() const;
     stShadowObject const* GetShadow(int slot) const;
 
     void Draw() const;

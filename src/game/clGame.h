@@ -130,6 +130,9 @@ public:
     static char const* GetStGamePlayerName(stGamePlayer const* entry) { return entry->m_name.data(); }
     // Empties the PIN, then copies digits until twelve are copied or an empty digit (255) comes.
     static void SetStGamePlayerPinCode(stGamePlayer* entry, char const* pin);
+    // The seven part ids of a stored player's packed parts word: body colour bits 0-3, aero 4-6,
+    // fin 7-9, wing 10-12, bonnet 13-16, vinyl 17-21, wheel 22-26.
+    static stCarParts UnpackParts(uint32_t word);
     static uint8_t const* GetStGamePlayerPinCode(stGamePlayer const* entry) { return entry->m_pin.data(); }
     static void SetDummyGhostId(stGamePlayer* entry, clGhostId const& id) { entry->m_dummy = id; }
     static clGhostId const& GetDummyGhostId(stGamePlayer const* entry) { return entry->m_dummy; }
@@ -171,6 +174,17 @@ public:
     void UpdateInfo();
     // The own result record while a race runs and the engine has fixed it; false otherwise.
     bool UpdateResult();
+    // What tests put in place of the race engine's steps: while one is set, CSeqExec hands it the
+    // frame's input instead of stepping the engine, UpdateInfo takes nothing from the engine (the
+    // script writes the play's records itself) and UpdateResult asks it whether the result is
+    // fixed. The engine is still started and ended. Null in the game; main thread only.
+    class clEngineScript {
+    public:
+        virtual ~clEngineScript() = default;
+        virtual void Exec(clGame& game, clGameInput const& input) = 0;
+        virtual bool Result(clGame& game) = 0;
+    };
+    static inline clEngineScript* sm_engine_script = nullptr;
     // The own car's speed from the race engine's latest meter record, mph.
     float GetSpeed() const { return m_info_meter.fMph; }
     // The engine-speed needle scaled to the own car's tachometer (10 without a car).

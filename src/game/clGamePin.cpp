@@ -21,16 +21,13 @@ constexpr int OWN_PHOTO_IMAGE = 1604;
 
 using tPin = std::array<char, PIN_DIGITS>;
 
-// A PIN with an empty digit belongs to no player: it never clashes and is never in use (a player
-// without PIN publishes twelve empty digits).
-bool HasEmptyDigit(tPin const& pin) {
-    return std::any_of(pin.begin(), pin.end(),
-                       [](char digit) { return static_cast<uint8_t>(digit) == stGamePlayer::NO_DIGIT; });
+bool IsCar(int car) {
+    return car >= 1 && car <= 8;
 }
 
-// The packed parts word: body colour bits 0-3, aero 4-6, fin 7-9, wing 10-12, bonnet 13-16,
-// vinyl 17-21, wheel 22-26.
-stCarParts UnpackParts(uint32_t word) {
+}  // namespace
+
+stCarParts clGame::UnpackParts(uint32_t word) {
     auto const bits = [word](int first, int count) { return static_cast<int>(word >> first & ((1u << count) - 1)); };
     stCarParts parts;
     parts.m_color = static_cast<enCarPartsBodyColorId>(bits(0, 4));
@@ -42,12 +39,6 @@ stCarParts UnpackParts(uint32_t word) {
     parts.m_wheel = static_cast<enCarPartsWheelId>(bits(22, 5));
     return parts;
 }
-
-bool IsCar(int car) {
-    return car >= 1 && car <= 8;
-}
-
-}  // namespace
 
 void clGame::SetNewPinCode(char const* pin) {
     if (pin == nullptr) {
@@ -106,7 +97,10 @@ bool clGame::CheckPinCodeUse(char const* pin) const {
     }
     tPin wanted;
     std::memcpy(wanted.data(), pin, PIN_DIGITS);
-    if (HasEmptyDigit(wanted)) {
+    // A typed PIN has 4 to 12 digits, its empty places following them; only a PIN without any
+    // digit (a player without PIN) is never in use.
+    if (std::all_of(wanted.begin(), wanted.end(),
+                    [](char digit) { return static_cast<uint8_t>(digit) == stGamePlayer::NO_DIGIT; })) {
         return false;
     }
     for (int pcb = 0; pcb < PCB_COUNT; ++pcb) {

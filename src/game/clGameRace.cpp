@@ -28,6 +28,10 @@ int clGame::CSeqInit(SConfigPlay const& config) {
 
 int clGame::CSeqExec(clGameInput const& input) {
     m_exec_status.SetDefault();
+    if (sm_engine_script != nullptr) {
+        sm_engine_script->Exec(*this, input);
+        return 0;
+    }
     return Keep(&m_exec_status, vx::CSeq::Exec(input));
 }
 
@@ -37,7 +41,7 @@ int clGame::CSeqEnd() {
 }
 
 void clGame::UpdateInfo() {
-    if (!m_race_running) return;
+    if (!m_race_running || sm_engine_script != nullptr) return;
     vx::CSeq::GetPlayState(&m_play_state);
     m_info_play_valid = vx::CSeq::Get2DInfoPlay(&m_info_play);
     m_info_meter_valid = vx::CSeq::Get2DInfoMeter(&m_info_meter);
@@ -49,6 +53,7 @@ void clGame::UpdateInfo() {
 
 bool clGame::UpdateResult() {
     if (!m_race_running) return false;
+    if (sm_engine_script != nullptr) return sm_engine_script->Result(*this);
     return vx::CSeq::GetPlayResult(&m_play_result);
 }
 

@@ -454,6 +454,12 @@ public:
     void setPeerForTest(int pcb, bool found, clProtocolGhostExtract const& record);
     // As if every pcb had accepted the own game-data record: its send flags are cleared.
     void clearOwnSendFlagsForTest();
+    // As if pcb's pre-merge data had arrived with these values.
+    void setMergePreDataForTest(int pcb, bool hasGhost, clDateTime const& time);
+    // As if pcb's after-merge data had arrived with this time.
+    void setMergeAftDataForTest(int pcb, clDateTime const& time);
+    // As if pcb's whole target list had arrived and the own list had gone out to it whole.
+    void setTargetListForTest(int pcb, std::vector<stMergeJudgeData> const& list);
     // Called with each play or attract field this cabinet sets, in the order it sets them ("play", 0);
     // tests watch the order of the coin error's calls through it. Null by default.
     void setOwnChangeObserverForTest(std::function<void(char const* field, int value)> observer);

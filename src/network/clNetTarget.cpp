@@ -323,6 +323,40 @@ void clNet::setTargetList() {
     sendTargetStop();
 }
 
+void clNet::setMergePreDataForTest(int pcb, bool hasGhost, clDateTime const& time) {
+    if (!IsPcb(pcb)) {
+        return;
+    }
+    clMutexLock const lock(getMutex());
+    m_target->preHasGhost[static_cast<size_t>(pcb)] = hasGhost;
+    m_target->preTime[static_cast<size_t>(pcb)] = time.getImage();
+    m_target->preRecv[static_cast<size_t>(pcb)] = true;
+}
+
+void clNet::setMergeAftDataForTest(int pcb, clDateTime const& time) {
+    if (!IsPcb(pcb)) {
+        return;
+    }
+    clMutexLock const lock(getMutex());
+    m_target->aftTime[static_cast<size_t>(pcb)] = time.getImage();
+    m_target->aftRecv[static_cast<size_t>(pcb)] = true;
+}
+
+void clNet::setTargetListForTest(int pcb, std::vector<stMergeJudgeData> const& list) {
+    if (!IsPcb(pcb)) {
+        return;
+    }
+    clMutexLock const lock(getMutex());
+    auto const p = static_cast<size_t>(pcb);
+    m_target->list[p].clear();
+    for (size_t k = 0; k < list.size(); ++k) {
+        m_target->list[p][static_cast<int>(k)] = list[k];
+    }
+    m_target->listRecvCount[p] = static_cast<int>(list.size());
+    m_target->listRecvEnd[p] = true;
+    m_target->listSendPos[p] = -2;
+}
+
 bool clNet::sendTargetListRequest(int pcb) {
     int const to = ClampPcb(pcb);
     if (!isAllow(to) || !isConnect(to) || to == getPcbId()) {

@@ -2,6 +2,7 @@
 
 #include "system/clAppSystem.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -21,6 +22,14 @@ float ReadF32(uint8_t const* p) {
     float value = 0.0f;
     std::memcpy(&value, &bits, sizeof(value));
     return value;
+}
+
+// A path that reaches infinity or NaN would put the camera nowhere and poison the view matrix.
+bool IsFinite(clProductCamera::stCamData const& record) {
+    for (int i = 0; i < 3; ++i) {
+        if (!std::isfinite(record.eye[i]) || !std::isfinite(record.target[i])) return false;
+    }
+    return std::isfinite(record.roll);
 }
 
 // Files are small (a few hundred records); anything larger than this is not a camera path.
@@ -58,6 +67,11 @@ bool clProductCamera::Decode(uint8_t const* data, std::size_t size, std::vector<
             record.target[i] = ReadF32(p + 12 + 4 * i);
         }
         record.roll = ReadF32(p + 24);
+        if (!IsFinite(record)) {
+            records->clear();
+            *error = "record " + std::to_string(k) + " holds a value that is not a finite number";
+            return false;
+        }
         records->push_back(record);
     }
     return true;
@@ -85,6 +99,7 @@ std::vector<clProductCamera::stCamData> clProductCamera::Resample(std::vector<st
 
 void clProductCamera::Init(char const* path) {
     m_count = 0;
+    m_file_count = 0;
     m_records.clear();
     m_error.clear();
     char name[256];
@@ -112,13 +127,16 @@ void clProductCamera::Init(char const* path) {
         m_error = std::string(name) + ": " + m_error;
         return;
     }
-    m_count = static_cast<int32_t>(records.size());
+    m_file_count = static_cast<int32_t>(records.size());
     clAppSystem const* const app = clAppSystem::getInstance();
     if (app == nullptr || app->getFrameRate() == 60) {
         m_records = std::move(records);
     } else {
         m_records = Resample(records, app->getFramePer());
     }
+    // Users index the path with the count: after resampling it is the number of records held,
+    // never the file's, which would reach past the shorter path.
+    m_count = static_cast<int32_t>(m_records.size());
 }
 
 clProductCamera::stCamData clProductCamera::GetKey(int i) const {

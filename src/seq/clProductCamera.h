@@ -30,15 +30,19 @@ public:
 
     // The file's bytes as a path; false, with the reason, for a short header, a negative count, a
     // count that the file's size does not hold exactly (no reserve is made before the size is
-    // checked).
+    // checked) or a value that is not a finite number.
     static bool Decode(uint8_t const* data, std::size_t size, std::vector<stCamData>* records, std::string* error);
     // The path resampled from 60 frames per second to a step of `step` frames of 60 (60 divided by
     // the frame rate): t starts at step, the record between int(t) and int(t) + 1 is taken while
     // int(t) + 1 < count.
     static std::vector<stCamData> Resample(std::vector<stCamData> const& records, float step);
 
-    // The file's record count (at 60 frames per second), 0 for an empty path.
+    // The number of records held, one per frame at the application's frame rate; 0 for an empty
+    // path. Index the path with this, never with the file's count.
     int32_t GetCount() const { return m_count; }
+    // The file's record count (at 60 frames per second), 0 for an empty or refused path: the
+    // path's length in frames at another rate is derived from it.
+    int32_t GetFileCount() const { return m_file_count; }
     // The records to play, one per frame at the application's frame rate.
     std::vector<stCamData> const& GetRecords() const { return m_records; }
     bool IsEmpty() const { return m_records.empty(); }
@@ -52,6 +56,7 @@ public:
 
 private:
     int32_t m_count = 0;
+    int32_t m_file_count = 0;
     std::vector<stCamData> m_records;
     std::string m_error;
 };

@@ -79,7 +79,7 @@ clSeqRaceRunSingleThread::clSeqRaceRunSingleThread() {
 
     m_finish_camera = std::make_unique<clProductCamera>();
     m_finish_camera->Init(FINISH_CAMERA_FILE[Rand::Get(0, 3)]);
-    int const count = m_finish_camera->GetCount();
+    int const count = m_finish_camera->GetFileCount();
     int const rate = FrameRate();
     m_last_frame = count > 0 ? static_cast<int>(static_cast<float>(count) / 60.0f * static_cast<float>(rate)) - 2 : 0;
     m_fade_frame = (m_last_frame / rate - 2) * rate;

@@ -25,6 +25,7 @@ constexpr tDigits STORED{9, 9, 9, 1, 2, 3, 4, 5, 6, 7, 8, 9};
 constexpr tDigits FRESH{1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 1, 2};
 constexpr char E = static_cast<char>(255);
 constexpr tDigits EMPTY{E, E, E, E, E, E, E, E, E, E, E, E};
+constexpr tDigits SHORT{1, 2, 3, 4, E, E, E, E, E, E, E, E};
 constexpr tDigits SHORT_STORED{2, 4, 6, 8, E, E, E, E, E, E, E, E};
 constexpr tDigits SHORT_FRESH{1, 3, 5, 7, E, E, E, E, E, E, E, E};
 constexpr tDigits SHORT_OTHER{9, 7, 5, 3, E, E, E, E, E, E, E, E};
@@ -166,6 +167,8 @@ TEST_F(PinPlay, APinIsInUseOnlyWhenAnotherFoundCabinetsPlayerHasIt) {
         {"the own cabinet", 1, true, FRESH, FRESH.data(), false},
         {"an empty PIN against a player without PIN", 0, true, EMPTY, EMPTY.data(), false},
         {"no PIN", 2, true, FRESH, nullptr, false},
+        {"a four-digit PIN another found cabinet's player has", 2, true, SHORT, SHORT.data(), true},
+        {"a four-digit PIN against a longer one that begins with it", 2, true, FRESH, SHORT.data(), false},
     };
     for (Case const& c : cases) {
         for (int pcb = 0; pcb < clGame::PCB_COUNT; ++pcb) Peer(pcb, false, 0, EMPTY);

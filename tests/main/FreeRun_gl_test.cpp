@@ -5,6 +5,7 @@
 // ends it with status 0.
 // A malformed switch ends the start at once with one line and status 2, writing nothing.
 #include "RunningGame.h"
+#include "SmallRunDirectory.h"
 #include "support/SampleTree.h"
 #include "support/TempDir.h"
 
@@ -39,35 +40,6 @@ constexpr int REST_CENTRE = 511;  // the factory settings' wheel centre
 constexpr char SOFTWARE_RENDERER_SETTING[] =
     "MESA_EXTENSION_OVERRIDE=-GL_EXT_texture_filter_anisotropic -GL_ARB_texture_filter_anisotropic";
 
-// A run directory over the sample tree whose configuration asks for a small window and a short map
-// distance, so that Mesa's software renderer draws the race's warm-up and frames sooner: every entry of data/ is a
-// link into the sample tree but data/csv/config.csv, a copy with the screen sizes replaced.
-void MakeRunDirectory(std::string const& sample, std::string const& run) {
-    fs::path const from = fs::path(sample) / "data";
-    fs::path const to = fs::path(run) / "data";
-    fs::create_directories(to / "csv");
-    for (fs::directory_entry const& entry : fs::directory_iterator(from)) {
-        if (entry.path().filename() != "csv") fs::create_symlink(entry.path(), to / entry.path().filename());
-    }
-    for (fs::directory_entry const& entry : fs::directory_iterator(from / "csv")) {
-        if (entry.path().filename() != "config.csv") fs::create_symlink(entry.path(), to / "csv" / entry.path().filename());
-    }
-    std::ifstream in(from / "csv" / "config.csv");
-    std::ofstream out(to / "csv" / "config.csv");
-    std::string line;
-    while (std::getline(in, line)) {
-        for (char const* key : {"VIDEO_XSIZE", "RENDER_3D_XSIZE", "MAIN_XSIZE"}) {
-            if (line.rfind(std::string(key) + ",", 0) == 0) line = std::string(key) + ",320";
-        }
-        for (char const* key : {"VIDEO_YSIZE", "RENDER_3D_YSIZE", "MAIN_YSIZE"}) {
-            if (line.rfind(std::string(key) + ",", 0) == 0) line = std::string(key) + ",180";
-        }
-        // The map drawn out to 300 m: the software renderer's cost is the city's geometry.
-        if (line.rfind("MAP_MESH_FAR_CLIP,", 0) == 0) line = "MAP_MESH_FAR_CLIP,3000.0";
-        out << line << "\n";
-    }
-}
-
 bool Has(std::vector<std::string> const& lines, std::string const& text) {
     for (std::string const& line : lines) {
         if (line.find(text) != std::string::npos) return true;
@@ -95,7 +67,7 @@ TEST(FreeRun, ARaceOnChicagoStartsLightsTheLampsMovesTheWheelCentreAndEndsOnSigt
     std::string const sample = SampleTreeRoot();
     ASSERT_FALSE(sample.empty()) << "the sample tree could not be written";
     TempDir run;
-    MakeRunDirectory(sample, run.path());
+    nsRunningGame::MakeSmallRunDirectory(sample, run.path());
 
     clJvsBoardPty jvs;
     ASSERT_TRUE(jvs.isOpen());

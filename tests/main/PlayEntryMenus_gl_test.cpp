@@ -36,7 +36,7 @@ bool PumpPedalUntil(clRunningGame& game, clJvsBoardPty& board, std::string const
     return false;
 }
 
-TEST(PlayEntryMenus, ACreditAndTheStartPedalLeadToCarSelectAndThenStageSelect) {
+TEST(PlayEntryMenus, ACreditAndTheStartPedalLeadThroughCarAndStageSelectAndTheRulesIntoTheRace) {
     std::string const sample = SampleTreeRoot();
     ASSERT_FALSE(sample.empty()) << "the sample tree could not be written";
     clEmulatedBoards boards;
@@ -59,8 +59,9 @@ TEST(PlayEntryMenus, ACreditAndTheStartPedalLeadToCarSelectAndThenStageSelect) {
     EXPECT_TRUE(game.waitForLine("[SEQ] game rule single end 0", std::chrono::seconds(120)))
         << testing::PrintToString(game.lines());
     for (std::string const& line : game.lines()) EXPECT_NE("[SEQ] fotavi shot", line);
-    EXPECT_TRUE(game.waitForLineCount("[SEQ] standby", 2, std::chrono::seconds(120)))
-        << "back to the waiting screen:\n" << testing::PrintToString(game.lines());
+    // Then the race on the chosen course begins.
+    EXPECT_TRUE(game.waitForLine("[SEQ] race single", std::chrono::seconds(300)))
+        << "the race after the rules:\n" << testing::PrintToString(game.lines());
     game.signal(SIGTERM);
     game.waitForEnd(std::chrono::seconds(60));
 }

@@ -119,7 +119,7 @@ public:
 private:
     void Read() {
         FILE* const stream = ::fdopen(::dup(m_output), "r");
-        char line[256];
+        char line[1024];  // a view line grows with what the cabinets report: room to spare
         while (stream != nullptr && std::fgets(line, sizeof line, stream) != nullptr) {
             if (std::strncmp(line, "slot ", 5) == 0) {
                 std::lock_guard<std::mutex> const lock(m_mutex);

@@ -62,7 +62,8 @@ TEST_F(MergeFiberCabinets, FourCabinetsBootingTogetherAllTakePartAndShowMergeOkR
     ASSERT_TRUE(WaitAll(15, LINKED_TO(15))) << Views();
     Send(15, "merge 1");
     ASSERT_TRUE(WaitAll(15, [](stView const& v) { return v.number("merging") == 1; })) << Views();
-    EXPECT_TRUE(WaitAll(15, BootEnded(0, 15, "2222"))) << Views();
+    // Empty stores: the pre-data end the merge with 8.
+    EXPECT_TRUE(WaitAll(15, BootEnded(8, 15, "2222"))) << Views();
     EXPECT_TRUE(WaitAll(15, [](stView const& v) { return v.text("merge") == "27,27,27,27"; })) << Views();
     // For the record, not a condition: how long a frame waited for the fiber's turns at most.
     std::string holds;
@@ -77,7 +78,7 @@ TEST_F(MergeFiberCabinets, ALinkedCabinetThatNeverJoinsTheBootMergeIsMergeNg) {
     MAKE_SLOW_OR_SKIP();
     ASSERT_TRUE(WaitAll(15, LINKED_TO(15))) << Views();
     Send(7, "merge 1");
-    EXPECT_TRUE(WaitAll(7, BootEnded(0, 7, "2223"))) << Views();
+    EXPECT_TRUE(WaitAll(7, BootEnded(8, 7, "2223"))) << Views();
     EXPECT_EQ(0, cabinets[3]->view().number("party")) << "cabinet 3 ran no merge";
 }
 
@@ -99,6 +100,7 @@ TEST_F(MergeFiberCabinets, TwoAttractCabinetsArrivingWhileNobodyWaitsWaitUntilOn
     ASSERT_TRUE(WaitAll(15, LINKED_TO(15))) << Views();
     ASSERT_TRUE(Keep(3)) << Views();
     Send(3, "state 5");
+    Send(3, "fill 1 3 2");
     // Cut off from each other, both arrive while nobody waits, and both wait at 41.
     ASSERT_TRUE(lan->setConnected(1, false));
     ASSERT_TRUE(WaitAll(1, LINKED_TO(1), std::chrono::seconds(20))) << Views();
@@ -130,6 +132,7 @@ TEST_F(MergeFiberCabinets, AnAttractMergeWhosePartnerIsKilledPausesAndDecidesAne
     ASSERT_TRUE(WaitAll(15, LINKED_TO(15))) << Views();
     ASSERT_TRUE(Keep(3)) << Views();
     Send(3, "state 5");
+    Send(3, "fill 1 3 2");
     cabinets[0]->send("merge 2");
     ASSERT_TRUE(WaitAll(1, [](stView const& v) { return MergeState(v, 0) == 41; })) << Views();
     ASSERT_TRUE(WaitAll(2, [](stView const& v) { return MergeState(v, 0) == 41; })) << Views();
@@ -147,6 +150,52 @@ TEST_F(MergeFiberCabinets, AnAttractMergeWhosePartnerIsKilledPausesAndDecidesAne
         return MergeState(v, 0) == 41 && v.number("step") == 1 && v.text("disp") == "2333";
     })) << Views();
     EXPECT_EQ(1, cabinets[0]->view().number("merging"));
+}
+
+TEST_F(MergeFiberCabinets, FourAttractCabinetsComputeOnePlanAndTheNextMergeWithUnchangedStoresEndsWithNine) {
+    MAKE_SLOW_OR_SKIP();
+    ASSERT_TRUE(WaitAll(15, LINKED_TO(15))) << Views();
+    Send(15, "state 5");
+    // Every cabinet stores players of its own (their ids carry the cabinet), PIN players with the
+    // same PINs on all four: the newest of each PIN stays, the others are dropped everywhere.
+    Send(15, "fill 1 4 3");
+    // Cut off from each other, all four arrive while nobody waits and wait at 41; linked again,
+    // they see each other waiting, and a maker-logo page makes one of them take all the others.
+    for (size_t pcb = 1; pcb < 4; ++pcb) {
+        ASSERT_TRUE(lan->setConnected(pcb, false));
+    }
+    for (int pcb = 0; pcb < 4; ++pcb) {
+        ASSERT_TRUE(WaitAll(1 << pcb, LINKED_TO(1 << pcb), std::chrono::seconds(20))) << Views();
+    }
+    Send(15, "merge 2");
+    for (int pcb = 0; pcb < 4; ++pcb) {
+        ASSERT_TRUE(WaitAll(1 << pcb, [pcb](stView const& v) { return MergeState(v, pcb) == 41; })) << Views();
+    }
+    for (size_t pcb = 1; pcb < 4; ++pcb) {
+        ASSERT_TRUE(lan->setConnected(pcb, true));
+    }
+    auto const allWaiting = [](stView const& v) { return v.text("merge") == "41,41,41,41" && v.number("step") == 1; };
+    ASSERT_TRUE(WaitAll(15, [&](stView const& v) { return v.connect == 15 && allWaiting(v); })) << Views();
+    cabinets[1]->send("state 2");
+    ASSERT_TRUE(WaitAll(15, [](stView const& v) {
+        std::string const ended = v.text("ended");
+        return ended.size() >= 2 && ended.compare(ended.size() - 2, 2, "11") == 0 && v.number("planned") == 52;
+    })) << Views();
+    // 4 x 4 PIN players with four PINs leave 4, plus 4 cabinets x 4 courses x 3 non-PIN players.
+    std::string const plan = cabinets[0]->view().text("plan");
+    for (auto const& cabinet : cabinets) {
+        stView const v = cabinet->view();
+        EXPECT_EQ(plan, v.text("plan")) << Views();
+        EXPECT_EQ(12, v.number("drops")) << Views();
+    }
+    // The after-data of the completed merge make the next one stop at its pre-data.
+    cabinets[1]->send("state 5");
+    ASSERT_TRUE(WaitAll(15, allWaiting)) << Views();
+    cabinets[1]->send("state 2");
+    EXPECT_TRUE(WaitAll(15, [](stView const& v) {
+        std::string const ended = v.text("ended");
+        return ended.size() >= 4 && ended.compare(ended.size() - 4, 4, "11,9") == 0;
+    })) << Views();
 }
 
 }  // namespace

@@ -57,6 +57,7 @@ struct stScreenInput {
     int wheel = 0;            // -1 or +1: the wheel turned two thirds that way (one cursor step); 0 centred
     bool viewChange = false;  // the "VIEW CHANGE" button held
     int tenKey = -1;          // ten-key held: digit 0-9, 10 the delete key, 11 the enter key; -1 none
+    int tenKey2 = -1;         // a second ten-key held in the same frame; -1 none
 };
 
 class ScreenHarness;
@@ -312,7 +313,7 @@ private:
         static SDLKey const keys[12] = {SDLK_KP0, SDLK_KP1, SDLK_KP2, SDLK_KP3, SDLK_KP4,         SDLK_KP5,
                                         SDLK_KP6, SDLK_KP7, SDLK_KP8, SDLK_KP9, SDLK_KP_MULTIPLY, SDLK_KP_ENTER};
         for (int k = 0; k < 12; ++k) {
-            m_backend.setKey(keys[k], in.tenKey == k);
+            m_backend.setKey(keys[k], in.tenKey == k || in.tenKey2 == k);
         }
     }
     void SetJoyButton(int button, bool down) {

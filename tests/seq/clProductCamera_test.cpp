@@ -60,7 +60,8 @@ TEST_F(ProductCameraTest, AtThirtyFramesPerSecondFiveRecordsGiveRecordTwoOnly) {
     clAppSystem::getInstance()->setFrameRate(30);
     clProductCamera camera;
     camera.Init(Write(nsToolkit::WriteCameraPath(Numbered(5))).c_str());
-    EXPECT_EQ(camera.GetCount(), 5) << "the count keeps the file's value";
+    EXPECT_EQ(camera.GetFileCount(), 5) << "the file's count stays known for the path's length";
+    EXPECT_EQ(camera.GetCount(), 1) << "the count is the number of records held";
     ASSERT_EQ(camera.GetRecords().size(), 1u);
     EXPECT_EQ(camera.GetKey(0).eye[0], 2.0f);
     EXPECT_EQ(camera.GetKey(0).roll, 102.0f);
@@ -82,20 +83,43 @@ TEST_F(ProductCameraTest, UnusableFilesGiveAnEmptyPathWithTheReason) {
     std::string const three = nsToolkit::WriteCameraPath(Numbered(3));
     std::string negative = three;
     negative[3] = '\xff';
-    for (stCase const& c : {stCase{"no records", nsToolkit::WriteCameraPath({})}, stCase{"negative", negative},
-                            stCase{"cut record", three.substr(0, three.size() - 3)},
-                            stCase{"cut header", three.substr(0, 2)}, stCase{"trailing", three + "x"}}) {
-        clProductCamera camera;
-        camera.Init(Write(c.bytes).c_str());
-        EXPECT_TRUE(camera.IsEmpty()) << c.name;
-        EXPECT_EQ(camera.GetCount(), 0) << c.name;
-        clProductCamera::stCamData const none = camera.GetKey(0);
-        EXPECT_EQ(none.eye[0], 0.0f) << c.name;
+    std::string huge = three;  // a count of 2^31 - 1 over three records
+    huge.replace(0, 4, std::string("\xff\xff\xff\x7f", 4));
+    std::string nan = three;  // record 1's target y is a quiet NaN
+    nan.replace(4 + 28 + 16, 4, std::string("\x00\x00\xc0\x7f", 4));
+    std::string infinite = three;  // record 2's roll is +infinity
+    infinite.replace(4 + 56 + 24, 4, std::string("\x00\x00\x80\x7f", 4));
+    for (int rate : {60, 30}) {
+        clAppSystem::getInstance()->setFrameRate(rate);
+        for (stCase const& c : {stCase{"no records", nsToolkit::WriteCameraPath({})}, stCase{"negative", negative},
+                                stCase{"count 2^31-1 with 3 records", huge}, stCase{"NaN", nan},
+                                stCase{"infinite roll", infinite},
+                                stCase{"cut record", three.substr(0, three.size() - 3)},
+                                stCase{"cut header", three.substr(0, 2)}, stCase{"trailing", three + "x"}}) {
+            clProductCamera camera;
+            camera.Init(Write(c.bytes).c_str());
+            EXPECT_TRUE(camera.IsEmpty()) << c.name << " at " << rate;
+            EXPECT_EQ(camera.GetCount(), 0) << c.name;
+            EXPECT_EQ(camera.GetFileCount(), 0) << c.name;
+            EXPECT_LT(camera.GetRecords().capacity(), 4u) << c.name << ": nothing reserved for the announced count";
+            clProductCamera::stCamData const none = camera.GetKey(0);
+            EXPECT_EQ(none.eye[0], 0.0f) << c.name;
+        }
     }
     clProductCamera missing;
     missing.Init(m_dir.file("none.bin").c_str());
     EXPECT_TRUE(missing.IsEmpty());
     EXPECT_FALSE(missing.GetError().empty());
+}
+
+TEST_F(ProductCameraTest, ANotFiniteValueIsRefusedWithItsRecord) {
+    std::string bytes = nsToolkit::WriteCameraPath(Numbered(3));
+    bytes.replace(4 + 28 + 16, 4, std::string("\x00\x00\xc0\x7f", 4));
+    std::vector<clProductCamera::stCamData> records;
+    std::string error;
+    EXPECT_FALSE(clProductCamera::Decode(reinterpret_cast<uint8_t const*>(bytes.data()), bytes.size(), &records, &error));
+    EXPECT_TRUE(records.empty());
+    EXPECT_NE(error.find("record 1"), std::string::npos) << error;
 }
 
 TEST_F(ProductCameraTest, TheGeneratedPathsCircleTheCarFor600To900Frames) {

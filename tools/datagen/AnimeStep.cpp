@@ -29,6 +29,8 @@ int FrameCount(int number) {
             return 400;
         case 86:  // the racer list's car: a still frame at 250
             return 300;
+        case 37:  // the profile's frame: intro 0-19, loop 20-79, exit 80-99
+            return 100;
         default:
             return DEFAULT_FRAMES;
     }
@@ -37,7 +39,7 @@ int FrameCount(int number) {
 // Placeholders that screens replace by live content (photos, digits, part pictures, needles).
 std::map<int, std::vector<int>> const KNOWN_PLACEHOLDERS = {
     {1, {860, 859, 591, 709}}, {3, {707}},  {9, {118, 269, 366, 119, 270, 367}}, {12, {75, 512, 215, 167}},
-    {17, {375}},               {21, {375}}, {23, {75, 512, 215, 167}},          {25, {375}},
+    {17, {375}},               {21, {375, 458}}, {23, {75, 512, 215, 167}},     {25, {375}},
     {28, {375}},               {66, {75, 675, 988, 986, 987, 1235}},            {68, {1268, 1570, 1083, 1159}},
     {86, {560, 159}},
 };

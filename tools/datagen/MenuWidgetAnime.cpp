@@ -402,7 +402,9 @@ std::map<int, stSample> const SAMPLES = {
 
 // The profile window's sample before a player is loaded: ten months (row "Profile Window
 // Month"), the days below them and the mate count below those, from the column "Test Youser1";
-// car select waits "car_voice_wait_frame" frames (row "Select") before its first voice.
+// car select waits "car_voice_wait_frame" frames (row "Select") before its first voice; the race's
+// finish sound has volume 0.8, pitch offset 0 Hz and a lead of 12 frames at 60 frames per second
+// (row "Race" under "se_volume" and the two cells after it).
 std::string const SEQ_PARAM_SHEET =
     "<<param_data>>\r\n"
     "Name,Test Youser1,,,,,,,,,,car_voice_wait_frame\r\n"
@@ -410,6 +412,8 @@ std::string const SEQ_PARAM_SHEET =
     "Profile Window Day,24,7,17,1,30,9,31,14,3,28\r\n"
     "Profile Window Count,37,,,,,,,,,\r\n"
     "Select,,,,,,,,,,,45\r\n"
+    "Race Finish Sound,se_volume,se_pitch,se_lead,,,,,,,,\r\n"
+    "Race,0.8,0,12,,,,,,,,\r\n"
     "<<end_param_data>>\r\n";
 
 bool WriteMenuWidgetAnimations(nsDataGen::stContext const& context) {

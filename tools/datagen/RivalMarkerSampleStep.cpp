@@ -17,6 +17,7 @@ namespace {
 
 constexpr int BADGE_ANIME = 21;
 constexpr int BADGE_PHOTO = 375;   // replaced by the rival's photo
+constexpr int RANK_BADGE = 458;    // replaced by the profile's course-rank badge
 constexpr int BADGE_W = 120;       // px, a photo's layout size
 constexpr int BADGE_H = 160;
 constexpr int FRAME_PICTURE = 292;
@@ -50,6 +51,12 @@ bool WriteRivalMarkerSheet(nsDataGen::stContext const& context) {
 std::string BadgeAnimation() {
     nsToolkit::stAnmFrame frame;
     frame.elements.push_back(nsToolkit::AnmPlace(BADGE_PHOTO, -BADGE_W / 2.0f, -static_cast<float>(BADGE_H)));
+    // The course-rank badge (replaced by the profile, which plays this animation too) on the
+    // photo's upper right corner.
+    nsToolkit::stAnmElement rank = nsToolkit::AnmPlace(RANK_BADGE, BADGE_W / 2.0f - 32.0f, -static_cast<float>(BADGE_H));
+    rank.a = 0.125f;  // a 256 x 128 picture shown 32 x 16
+    rank.d = 0.125f;
+    frame.elements.push_back(rank);
     return nsToolkit::WriteAnm({frame});
 }
 

@@ -41,6 +41,8 @@
 //   merge=<merge join state of pcb 0-3> step=<merge step> result=<merge result> party=<mask>
 //   disp=<merge screen state of pcb 0-3, one digit each> merging=<1 while a merge fiber runs>
 //   hold=<the longest frame share of the fiber slots while a merge fiber ran, microseconds>
+//   plan=<digest of the last transfer plan, 16 hex digits> planned=<its entries> drops=<its PIN
+//   duplicates> ended=<results of the merges so far, oldest first, the last eight, "-" for none>
 // and, once a battle's lists are merged, before that view, one line per opponent slot 0-6:
 //   slot N empty | slot N pcb=<chooser> db=<store> id=<type>-<serial>-<creator> level=<skill>
 //   car=<car> photo=<photo file>
@@ -112,6 +114,10 @@ struct stMerge {
     int party = 0;  // bit n: cabinet n takes part
     std::array<int, 4> disp{};
     long holdUs = 0;  // the longest frame share the fiber slots took while a merge fiber ran, us
+    uint64_t plan = 0;
+    int planned = 0;
+    int drops = 0;
+    std::vector<int> ended;  // one result per merge, in order
 };
 stMerge g_merge;
 
@@ -143,7 +149,16 @@ void ObserveMerge() {
         return;
     }
     g_merge.step = fiber->m_step;
+    if (fiber->m_result != 0 && g_merge.result == 0) {
+        g_merge.ended.push_back(fiber->m_result);
+        if (g_merge.ended.size() > 8) {
+            g_merge.ended.erase(g_merge.ended.begin());
+        }
+    }
     g_merge.result = fiber->m_result;
+    g_merge.plan = fiber->m_plan_digest;
+    g_merge.planned = static_cast<int>(fiber->m_trans.size());
+    g_merge.drops = static_cast<int>(fiber->m_drop_ids.size());
     g_merge.party = 0;
     for (int pcb = 0; pcb < clNet::PCB_COUNT; ++pcb) {
         g_merge.party |= fiber->m_party[static_cast<size_t>(pcb)] ? 1 << pcb : 0;
@@ -372,7 +387,15 @@ std::string View(clNet& net, clGame& game, clGhostManager& store) {
                   net.getMergeJoinState(1), net.getMergeJoinState(2), net.getMergeJoinState(3), g_merge.step,
                   g_merge.result, g_merge.party, g_merge.disp[0], g_merge.disp[1], g_merge.disp[2], g_merge.disp[3],
                   g_merge.fiber != nullptr ? 1 : 0, g_merge.holdUs);
-    return line;
+    std::string ended;
+    for (int result : g_merge.ended) {
+        ended += (ended.empty() ? "" : ",") + std::to_string(result);
+    }
+    char plan[160];
+    std::snprintf(plan, sizeof plan, " plan=%016llx planned=%d drops=%d ended=%s",
+                  static_cast<unsigned long long>(g_merge.plan), g_merge.planned, g_merge.drops,
+                  ended.empty() ? "-" : ended.c_str());
+    return std::string(line) + plan;
 }
 
 volatile std::sig_atomic_t g_quit = 0;

@@ -11,6 +11,7 @@
 #include "Zevi/vxCTimeKeeper.h"
 #include "Zevi/vxRandom.h"
 #include "common/clVector3f.h"
+#include "game/clAutoPilotInput.h"
 #include "game/clGame.h"
 #include "game/clGameInput.h"
 
@@ -25,8 +26,6 @@ namespace nsToolkit {
 
 namespace {
 
-constexpr float PACE_LOOKAHEAD = 250000.0f;  // mm
-constexpr float PACE_STEP = 10000.0f;        // mm
 constexpr float CAR_HALF_TRACK = 800.0f;     // mm, wheel geometry of every car of the run
 constexpr float CAR_HUB = 330.0f;            // mm
 constexpr float CAR_AXLE_F = 1400.0f;        // mm
@@ -96,39 +95,9 @@ SConfigPlay HeadlessConfig(stHeadlessRace const& race) {
     return config;
 }
 
-namespace {
-
-// The lowest reference speed of the course's speed cells over the next 250 m, mixed by the car's
-// pace maker, so that the auto-pilot brakes before a bend.
-float RacePace(vx::CMachine const& car) {
-    vx::SAreaData const* const area = car.slit.GetArea();
-    float lowest = 1.0e9f;
-    for (float ahead = 0.0f; ahead <= PACE_LOOKAHEAD; ahead += PACE_STEP) {
-        float az = car.slit.GetAZ() + ahead;
-        while (az >= area->fLength) az -= area->fLength;
-        vx::SSpeedCell const c = area->GetSpeedCell(az);
-        float const reference[6] = {c.f22Pow, c.f22Handle, c.f600ps, c.f10Pow, c.f10Handle, c.fNorm};
-        float pace = 0.0f;
-        for (int i = 0; i < 6; ++i) pace += car.paceMaker[0].fWeight[i] * reference[i];
-        lowest = std::min(lowest, pace);
-    }
-    return lowest;
-}
-
-}  // namespace
-
-// The pedals and wheel that make the engine's input mapping hand the auto-pilot's decision to
-// the car: the pedals' dead zones undone, the steering's sign turned back. The pilot aims at the
-// course's reference pace times the given factor.
+// The auto-pilot's input lives with the game, which drives with it too (GAME_AUTO_PILOT).
 clGameInput HeadlessPilotInput(vx::CMcPilot& pilot, vx::CMachine const& car, float pace) {
-    pilot.fTargetSpeed = RacePace(car) * pace;
-    pilot.Drive(car);
-    clGameInput input;
-    input.m_steer = -pilot.fSteer;
-    input.m_accel = pilot.fAccel > 0.0f ? 0.2f + 0.8f * pilot.fAccel : 0.0f;
-    input.m_brake = pilot.fBrake > 0.0f ? 0.26f + 0.74f * pilot.fBrake : 0.0f;
-    input.m_gear_index = -1;
-    return input;
+    return clAutoPilotInput::Input(pilot, car, pace);
 }
 
 namespace {
@@ -347,9 +316,9 @@ std::string FormatHeadlessResult(stHeadlessRace const& race, stHeadlessResult co
     }
     std::sort(order.begin(), order.end(),
               [](stHeadlessSlot const& a, stHeadlessSlot const& b) { return a.rank < b.rank; });
-    out += "order:";
-    for (stHeadlessSlot const& slot : order) out += " " + std::to_string(slot.grid);
-    out += "\n";
+    std::vector<int> grids;
+    for (stHeadlessSlot const& slot : order) grids.push_back(slot.grid);
+    out += FormatRaceGridOrder(grids) + "\n";
     std::snprintf(line, sizeof line, "hash: %016" PRIx64 "\n", result.hash);
     return out + line;
 }

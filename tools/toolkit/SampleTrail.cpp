@@ -7,6 +7,7 @@
 #include "Zevi/vxCHit.h"
 #include "Zevi/vxCMachine.h"
 #include "Zevi/vxCMcPilot.h"
+#include "game/clAutoPilotInput.h"
 #include "Zevi/vxCSampler.h"
 #include "Zevi/vxCSetting.h"
 #include "Zevi/vxSeq_Config.h"
@@ -24,24 +25,6 @@ constexpr float START_OFFSET = 8.16f;      // s of count-down before the start, 
 // s: longer than a race records, since the auto-pilot's reference pace takes London and New York
 // (two laps of their loop) in about nine and a half minutes.
 constexpr float MAX_RECORDING = 720.0f;
-constexpr float PACE_LOOKAHEAD = 250000.0f;  // mm
-
-// The lowest reference speed of the course's speed cells over the next 250 m, mixed by the
-// car's pace maker, so that the auto-pilot brakes before a bend.
-float RacePace(vx::CMachine const& car) {
-    vx::SAreaData const* const area = car.slit.GetArea();
-    float lowest = 1.0e9f;
-    for (float ahead = 0.0f; ahead <= PACE_LOOKAHEAD; ahead += 10000.0f) {
-        float az = car.slit.GetAZ() + ahead;
-        while (az >= area->fLength) az -= area->fLength;
-        vx::SSpeedCell const c = area->GetSpeedCell(az);
-        float const reference[6] = {c.f22Pow, c.f22Handle, c.f600ps, c.f10Pow, c.f10Handle, c.fNorm};
-        float pace = 0.0f;
-        for (int i = 0; i < 6; ++i) pace += car.paceMaker[0].fWeight[i] * reference[i];
-        lowest = std::min(lowest, pace);
-    }
-    return lowest;
-}
 
 vx::CIOBase PilotInput(vx::CMcPilot& pilot, vx::CMachine const& car) {
     pilot.Drive(car);
@@ -116,7 +99,7 @@ bool WriteSampleTrail(vx::EStage stage, std::string const& path, float pace, std
             io.bBrakeSw = true;
             io.fForcedBrake = 1.0f;
         } else {
-            pilot.fTargetSpeed = RacePace(*car) * pace;
+            pilot.fTargetSpeed = clAutoPilotInput::RacePace(*car) * pace;
             io = PilotInput(pilot, *car);
         }
         car->PreDrive(io);

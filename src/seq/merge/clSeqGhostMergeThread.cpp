@@ -136,6 +136,10 @@ void clSeqGhostMergeThread::RunBoot() {
     if (m_result == RESULT_NONE) {
         MergeTarget();
     }
+    // The received players must be in the store before the boot goes on to use it.
+    if (m_result == RESULT_NONE) {
+        WaitStack();
+    }
     EndMerge();
 }
 

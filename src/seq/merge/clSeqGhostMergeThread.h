@@ -5,11 +5,13 @@
 #include "game/ghost/stGhostNonPinPlayerData.h"
 #include "game/ghost/stGhostPinPlayerData.h"
 #include "network/clProtocolTarget.h"
+#include "seq/merge/clMergeJudge.h"
 #include "system/clFiber.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class clNet;
 
@@ -104,14 +106,23 @@ public:
     // The boot merge screen, in every mode but the attract merge, while started and not finished.
     void Draw() override;
 
-    // Steps of the exchange, judgement and transfer. They return at once: the exchange of the
-    // summaries, the judgement and the transfer are wired in here when they exist.
-    void SyncPreData() {}
-    void SyncTargetList() {}
-    void JudgeMergeTarget() {}
+    // Step 2: every member learns whether the others store players and when they last changed;
+    // ends the merge with 8 (nobody stores a player) or 9 (attract: nothing changed since the last
+    // completed merge).
+    void SyncPreData();
+    // Step 7: every member sends its target list to every other member.
+    void SyncTargetList();
+    // Step 8: the transfer plan from all lists (the same on every member); 10 when nothing is to
+    // send and no duplicate to drop.
+    void JudgeMergeTarget();
+    // The transfer is wired in here when it exists.
     void MergeTarget() {}
-    void WaitStack() {}
-    void SyncAftData() {}
+    // Step 10: until the game object has written and registered every received player; 5 after
+    // 3600 frames, so a package that never completes cannot hold the merge.
+    void WaitStack();
+    // Step 11: every member's newest store change after the merge, which the next attract merge
+    // compares with its pre-data.
+    void SyncAftData();
 
     // The link group's steps: callable, entered by no step machine.
     void CheckAddNew();
@@ -166,6 +177,11 @@ public:
     stGhostPinPlayerData m_pin_data;
     stGhostNonPinPlayerData m_npl_data;
     stNetGhostMerge m_net_merge;
+    // The plan of the last judgement: per player its sender, receivers and cut flag, in the order
+    // the transfer walks it; and the PIN players that lose to a newer one with the same PIN.
+    clMergeJudge::tTrans m_trans;
+    std::vector<clGhostId> m_drop_ids;
+    uint64_t m_plan_digest = 0;  // what every member of the merge must agree on
 
     // The texts of the screen, for its drawing and for the tests that read it.
     static std::string PartyText(int disp);
@@ -209,6 +225,15 @@ protected:
     clDateTime GetLastDate() const;
     int OwnPcb() const;
     bool InRange(int state) const;
+    // The pre-data and after-data waits: every other member's data arrived (true), or the party
+    // check failed or 3600 frames passed (false, m_result set).
+    bool WaitPartyData(bool (clNet::*arrived)(int) const);
+    // The pre-data or after-data to every other member of the party.
+    void SendToPartners(clNet& net, bool (clNet::*send)(int));
+    // Step 7's conditions for one member: the own list went out to it whole and its list arrived.
+    bool ListSentTo(clNet const& net, int pcb) const;
+    void ShowListWait(clNet const& net);
+    uint32_t PartyMask() const;
     int PartyCount() const;
 
     void DrawStateTitle(bool cyan);

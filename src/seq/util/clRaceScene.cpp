@@ -279,13 +279,17 @@ void clRaceScene::SetupFirst() {
 }
 
 void clRaceScene::StartReady() {
+    Trace("StartReady");
     if (m_pimpl->m_console) {
         Trace("console.StartReadySet");
         m_pimpl->m_console->StartReadySet();
     }
 }
 
-void clRaceScene::StartRace() { SetLamps(LAMP_VIEW_AND_NITRO, true); }
+void clRaceScene::StartRace() {
+    Trace("StartRace");
+    SetLamps(LAMP_VIEW_AND_NITRO, true);
+}
 
 void clRaceScene::SetFinish(vx::EPlayState state) {
     SetLamps(LAMP_VIEW_AND_NITRO, false);
@@ -298,6 +302,7 @@ void clRaceScene::SetFinish(vx::EPlayState state) {
 }
 
 void clRaceScene::SetFinishRanking(vx::EPlayState state) {
+    Trace("SetFinishRanking");
     SetLamps(LAMP_VIEW_AND_NITRO, false);
     if (state == vx::EPlayState_Goal && m_pimpl->m_console) m_pimpl->m_console->SetGoalResultPosition();
 }

@@ -21,6 +21,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace nsMergeFiberTest {
 
@@ -106,6 +107,49 @@ protected:
         return false;
     }
     int OwnMergeState() const { return net->getMergeJoinState(OWN); }
+
+    // A target list of one non-PIN player of cabinet pcb, saved at date.
+    static std::vector<stMergeJudgeData> OnePlayerList(int pcb, clDateTime const& date) {
+        stGhostNonPinPlayerData player;
+        player.m_header.m_id = clGhostId(clGhostId::TYPE_NPL, 7, pcb);
+        player.m_history.m_date = date;
+        stMergeJudgeData summary;
+        player.GetMergeJudgeData(summary);
+        summary.setKind(stMergeJudgeData::KIND_NON_PIN);
+        summary.setCourseIndex(0);
+        return {summary};
+    }
+
+    // A partner that takes part in the exchange: pcb follows the fiber's pre-data, target-list,
+    // written and after-data join states, its pre-data arrives once the fiber is at step 2 and its list once it is at
+    // step 7 (after the fiber's request emptied the slot). Other join states stay as set.
+    std::function<void()> ExchangingPartner(clSeqGhostMergeThread const& fiber, int pcb, bool hasGhost,
+                                            clDateTime const& last, std::vector<stMergeJudgeData> list) {
+        // Each state is followed once, so that a state the test sets afterwards stays.
+        auto const followed = std::make_shared<int>(-1);
+        return [this, &fiber, pcb, hasGhost, last, list, followed] {
+            if (fiber.m_step == clSeqGhostMergeThread::STEP_PRE_DATA && !net->hasMergePreData(pcb)) {
+                net->setMergePreDataForTest(pcb, hasGhost, last);
+            }
+            if (fiber.m_step == clSeqGhostMergeThread::STEP_TARGET_LIST && !net->hasTargetList(pcb)) {
+                net->setTargetListForTest(pcb, list);
+            }
+            if (fiber.m_step == clSeqGhostMergeThread::STEP_AFT_DATA && !net->hasMergeAftData(pcb)) {
+                net->setMergeAftDataForTest(pcb, last);
+            }
+            int const own = OwnMergeState();
+            bool const exchange = own == clSeqGhostMergeThread::JOIN_ATTRACT_PRE_DATA ||
+                                  own == clSeqGhostMergeThread::JOIN_ATTRACT_LISTS ||
+                                  own == clSeqGhostMergeThread::JOIN_BOOT_PRE_DATA ||
+                                  own == clSeqGhostMergeThread::JOIN_ATTRACT_WRITTEN ||
+                                  own == clSeqGhostMergeThread::JOIN_ATTRACT_AFT_DATA ||
+                                  own == clSeqGhostMergeThread::JOIN_BOOT_LISTS;
+            if (exchange && *followed != own) {
+                *followed = own;
+                Partner(pcb, own);
+            }
+        };
+    }
 
     ScopedCommandRecorder recorder;
     TempDir dir;

@@ -97,9 +97,9 @@ struct stBootPartyCase {
 TEST_F(MergeFiber, TheBootPartyTakesTheCabinetsAtTwentyNineOrThirtyWithinFiftyNinePolls) {
     // 60 settle frames, then the polls (one a frame from frame 61), 60 frames, 30 published.
     stBootPartyCase const cases[] = {
-        {"a partner at 29 is a member at the first poll", 29, 29, true, M::RESULT_NONE, 121},
-        {"a partner at 30 stops the polling at once", 30, 30, true, M::RESULT_NONE, 121},
-        {"a partner reaching 29 late is polled until it does", 27, 29, true, M::RESULT_NONE, 130},
+        {"a partner at 29 is a member at the first poll", 29, 29, true, M::RESULT_NO_PLAYERS, 121},
+        {"a partner at 30 stops the polling at once", 30, 30, true, M::RESULT_NO_PLAYERS, 121},
+        {"a partner reaching 29 late is polled until it does", 27, 29, true, M::RESULT_NO_PLAYERS, 130},
         {"a partner never at 29 is no member after 59 polls", 27, 27, false, M::RESULT_NO_PARTY, 180},
         {"alone", -1, -1, false, M::RESULT_NO_PARTY, 121},
     };
@@ -110,12 +110,15 @@ TEST_F(MergeFiber, TheBootPartyTakesTheCabinetsAtTwentyNineOrThirtyWithinFiftyNi
         if (c.partnerState >= 0) {
             Partner(1, c.partnerState);
         }
+        M* const fiber = Launch(M::MODE_BOOT);
+        // With a party the merge goes on to the pre-data, where nobody stores a player.
+        std::function<void()> const exchange = ExchangingPartner(*fiber, 1, false, clDateTime(), {});
         onFrame = [&] {
             if (frames == 69 && c.partnerStateLater >= 0) {
                 Partner(1, c.partnerStateLater);
             }
+            if (c.member) exchange();
         };
-        M* const fiber = Launch(M::MODE_BOOT);
         int decided = -1;
         ASSERT_TRUE(RunUntil([&] {
             if (decided < 0 && OwnMergeState() == M::JOIN_BOOT_DECIDED) decided = frames;
@@ -128,8 +131,8 @@ TEST_F(MergeFiber, TheBootPartyTakesTheCabinetsAtTwentyNineOrThirtyWithinFiftyNi
         EXPECT_EQ(c.member ? M::DISP_MEMBER : M::DISP_NOT_MEMBER, fiber->m_party_disp[1]);
         EXPECT_EQ(M::DISP_NOT_MEMBER, fiber->m_party_disp[3]);
         EXPECT_EQ(c.result, fiber->m_result);
-        EXPECT_EQ(c.result == M::RESULT_NONE, fiber->m_is_time_count) << "the countdown starts only with a party";
-        EXPECT_EQ(c.result == M::RESULT_NONE ? M::MESSAGE_POWER : M::MESSAGE_NONE, fiber->m_message);
+        EXPECT_EQ(c.member, fiber->m_is_time_count) << "the countdown starts only with a party";
+        EXPECT_EQ(c.member ? M::MESSAGE_POWER : M::MESSAGE_NONE, fiber->m_message);
         EXPECT_EQ(M::JOIN_IDLE, OwnMergeState()) << "the boot merge ends idle";
         EXPECT_FALSE(clApplication::getInstance()->m_watch_block) << "the boot flag is off after the merge";
         onFrame = nullptr;
@@ -235,11 +238,14 @@ TEST_F(MergeFiber, AWaitingCabinetDecidesWhenAPartnerShowsFortyTwo) {
 TEST_F(MergeFiber, APartnerLostDuringTheAttractWaitPausesOneHundredTwentyFramesAndDecidesAnew) {
     Partner(1, 41);
     M* const fiber = Launch(M::MODE_ATTRACT);
-    // Decided; the partner follows to 49 and the merge waits there until it is lost.
+    // Decided; the partner exchanges a plan with it and the merge waits at 49 until it is lost.
+    clDateTime const saved(2026, 5, 12, 10, 0, 0, 0, 0);
+    std::function<void()> const exchange = ExchangingPartner(*fiber, 1, true, saved, OnePlayerList(1, saved));
     onFrame = [&] {
+        exchange();
         if (OwnMergeState() == M::JOIN_ATTRACT_WRITTEN) Partner(1, 42);
     };
-    ASSERT_TRUE(RunUntil([&] { return OwnMergeState() == M::JOIN_ATTRACT_WRITTEN; }, 200));
+    ASSERT_TRUE(RunUntil([&] { return OwnMergeState() == M::JOIN_ATTRACT_WRITTEN; }, 600));
     onFrame = nullptr;
     Linked(1, false);
     ASSERT_TRUE(RunUntil([&] { return fiber->m_result != M::RESULT_NONE; }, 3));
@@ -255,20 +261,28 @@ TEST_F(MergeFiber, APartnerLostDuringTheAttractWaitPausesOneHundredTwentyFramesA
 TEST_F(MergeFiber, APartnerThatLeavesTheAttractRangeEndsTheMergeWithFourAndACompletedOneWithEleven) {
     Partner(1, 41);
     M* const fiber = Launch(M::MODE_ATTRACT);
+    // The partner stores one non-PIN player the own empty store lacks: every merge has work.
+    clDateTime const saved(2026, 5, 12, 10, 0, 0, 0, 0);
+    std::function<void()> const exchange = ExchangingPartner(*fiber, 1, true, saved, OnePlayerList(1, saved));
     onFrame = [&] {
+        exchange();
         if (OwnMergeState() == M::JOIN_ATTRACT_WRITTEN) Partner(1, M::JOIN_ATTRACT_WRITTEN);
     };
     std::vector<int> results;
     ASSERT_TRUE(RunUntil([&] {
         if (results.empty() || results.back() != fiber->m_result) results.push_back(fiber->m_result);
         return fiber->m_result == M::RESULT_ATTRACT_DONE;
-    }, 400));
+    }, 600));
     onFrame = nullptr;
     // The next merge: the partner has decided first; then it goes idle (27) while the fiber waits
     // at 49.
     Partner(1, 42);
     ASSERT_TRUE(RunUntil([&] { return OwnMergeState() == M::JOIN_IDLE; }, 400)) << "the pause prepares anew";
-    ASSERT_TRUE(RunUntil([&] { return OwnMergeState() == M::JOIN_ATTRACT_WRITTEN; }, 400));
+    // The partner's store changed since: the next merge has work again.
+    clDateTime const later(2026, 5, 12, 11, 0, 0, 0, 0);
+    onFrame = ExchangingPartner(*fiber, 1, true, later, OnePlayerList(1, later));
+    ASSERT_TRUE(RunUntil([&] { return OwnMergeState() == M::JOIN_ATTRACT_WRITTEN; }, 600));
+    onFrame = nullptr;
     Partner(1, M::JOIN_IDLE);
     ASSERT_TRUE(RunUntil([&] { return fiber->m_result != M::RESULT_NONE; }, 3));
     EXPECT_EQ(M::RESULT_PARTNER_LEFT, fiber->m_result);
