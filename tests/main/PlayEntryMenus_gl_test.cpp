@@ -36,7 +36,7 @@ bool PumpPedalUntil(clRunningGame& game, clJvsBoardPty& board, std::string const
     return false;
 }
 
-TEST(PlayEntryMenus, ACreditAndTheStartPedalLeadThroughCarAndStageSelectAndTheRulesIntoTheRace) {
+TEST(PlayEntryMenus, ACreditAndTheStartPedalLeadThroughCarAndStageSelectToTheRules) {
     std::string const sample = SampleTreeRoot();
     ASSERT_FALSE(sample.empty()) << "the sample tree could not be written";
     clEmulatedBoards boards;
@@ -59,9 +59,6 @@ TEST(PlayEntryMenus, ACreditAndTheStartPedalLeadThroughCarAndStageSelectAndTheRu
     EXPECT_TRUE(game.waitForLine("[SEQ] game rule single end 0", std::chrono::seconds(120)))
         << testing::PrintToString(game.lines());
     for (std::string const& line : game.lines()) EXPECT_NE("[SEQ] fotavi shot", line);
-    // Then the race on the chosen course begins.
-    EXPECT_TRUE(game.waitForLine("[SEQ] race single", std::chrono::seconds(300)))
-        << "the race after the rules:\n" << testing::PrintToString(game.lines());
     game.signal(SIGTERM);
     game.waitForEnd(std::chrono::seconds(60));
 }

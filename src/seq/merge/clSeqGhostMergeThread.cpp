@@ -136,8 +136,11 @@ void clSeqGhostMergeThread::RunBoot() {
     if (m_result == RESULT_NONE) {
         MergeTarget();
     }
-    // The received players must be in the store before the boot goes on to use it.
+    // The received players must be in the store before the boot goes on to use it. This wait is
+    // the cabinet's own: partners that finished theirs end their merge meanwhile, so they are no
+    // longer checked.
     if (m_result == RESULT_NONE) {
+        m_is_check_party = false;
         WaitStack();
     }
     EndMerge();
