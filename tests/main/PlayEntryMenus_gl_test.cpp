@@ -3,6 +3,7 @@
 // select, each deciding on the pedal, then the rule pages, back to the waiting screen.
 #include "EmulatedBoards.h"
 #include "RunningGame.h"
+#include "SmallRunDirectory.h"
 #include "clJvsBoardPty.h"
 #include "support/SampleTree.h"
 #include "support/TempDir.h"
@@ -44,7 +45,7 @@ TEST(PlayEntryMenus, ACreditAndTheStartPedalLeadThroughCarAndStageSelectToTheRul
     clJvsBoardPty& board = boards.jvsLine();
     board.board().setAnalog(2, PEDAL_UP);
     TempDir run;
-    fs::create_directory_symlink(fs::path(sample) / "data", fs::path(run.path()) / "data");
+    nsRunningGame::MakeRunDirectoryWithoutBootRun(sample, run.path());
     clRunningGame game(run.path(), "", boards.environment());
     ASSERT_TRUE(game.started());
     ASSERT_TRUE(game.waitForLine(STANDBY_LINE, std::chrono::seconds(120)))

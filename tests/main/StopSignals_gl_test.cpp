@@ -1,5 +1,6 @@
 #include "EmulatedBoards.h"
 #include "RunningGame.h"
+#include "SmallRunDirectory.h"
 #include "support/SampleTree.h"
 #include "support/TempDir.h"
 
@@ -61,7 +62,7 @@ TEST(StopSignals, TheGameQuitsThroughItsNormalShutdownWithStatusZero) {
         clEmulatedBoards boards;
         ASSERT_TRUE(boards.isOpen());
         TempDir run;
-        fs::create_directory_symlink(fs::path(sample) / "data", fs::path(run.path()) / "data");
+        nsRunningGame::MakeRunDirectoryWithoutBootRun(sample, run.path());
         clRunningGame game(run.path(), "", boards.environment());
         ASSERT_TRUE(game.started());
         ASSERT_TRUE(game.waitForLine(STANDBY_LINE, std::chrono::seconds(120)))
@@ -97,9 +98,11 @@ TEST(DisplayLoss, TheGameEndsWithStatusOneAndOneLineWhenItsDisplayGoesAway) {
         SCOPED_TRACE(afterMs);
         clOwnDisplay display;
         ASSERT_FALSE(display.name().empty()) << "no virtual display";
+        clEmulatedBoards boards;
+        ASSERT_TRUE(boards.isOpen());
         TempDir run;
-        fs::create_directory_symlink(fs::path(sample) / "data", fs::path(run.path()) / "data");
-        clRunningGame game(run.path(), display.name());
+        nsRunningGame::MakeRunDirectoryWithoutBootRun(sample, run.path());
+        clRunningGame game(run.path(), display.name(), boards.environment());
         ASSERT_TRUE(game.started());
         ASSERT_TRUE(game.waitForLine(STANDBY_LINE, std::chrono::seconds(120)))
             << testing::PrintToString(game.lines());

@@ -5,6 +5,7 @@
 // is awaited on the game's own log lines, never on time.
 #include "EmulatedBoards.h"
 #include "RunningGame.h"
+#include "SmallRunDirectory.h"
 #include "support/SampleTree.h"
 #include "support/TempDir.h"
 
@@ -54,7 +55,7 @@ TEST(TestModeRoundTrip, TheTestSwitchTakesTheCabinetIntoTheTestModeAndBackFiftyT
     clEmulatedBoards boards;
     ASSERT_TRUE(boards.isOpen());
     TempDir run;
-    fs::create_directory_symlink(fs::path(sample) / "data", fs::path(run.path()) / "data");
+    nsRunningGame::MakeRunDirectoryWithoutBootRun(sample, run.path());
     clRunningGame game(run.path(), "", boards.environment());
     ASSERT_TRUE(game.started());
 

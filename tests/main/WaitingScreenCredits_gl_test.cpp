@@ -3,6 +3,7 @@
 // is the last one mapped, so it lies on top at the origin).
 #include "EmulatedBoards.h"
 #include "RunningGame.h"
+#include "SmallRunDirectory.h"
 #include "support/SampleTree.h"
 #include "support/TempDir.h"
 #include "toolkit/LabelFont.h"
@@ -122,7 +123,7 @@ TEST(WaitingScreenCredits, TwoCoinsAtTheBoardChangeTheCreditDigitsOnTheScreen) {
     clEmulatedBoards boards;
     ASSERT_TRUE(boards.isOpen());
     TempDir run;
-    fs::create_directory_symlink(fs::path(sample) / "data", fs::path(run.path()) / "data");
+    nsRunningGame::MakeRunDirectoryWithoutBootRun(sample, run.path());
     clRunningGame game(run.path(), "", boards.environment());
     ASSERT_TRUE(game.started());
     ASSERT_TRUE(game.waitForLine(STANDBY_LINE, std::chrono::seconds(120)))
