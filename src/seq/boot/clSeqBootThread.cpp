@@ -8,6 +8,7 @@
 #include "network/clNet.h"
 #include "seq/boot/clSeqBootCameraDeviceThread.h"
 #include "seq/boot/clSeqBootNetThread.h"
+#include "seq/boot/clSeqRaceRunBoot.h"
 #include "seq/boot/clSeqBootSteerDeviceThread.h"
 #include "seq/merge/clSeqGhostMergeThread.h"
 #include "seq/system/SeqLaunch.h"
@@ -58,8 +59,13 @@ clSeqBootThread::clSeqBootThread() : m_anime(std::make_unique<clSpriteAnime>()) 
     application->m_watch_block = true;
     m_anime->setAnime(PAGE_ANIME, ANM_LOOP, 0, 0, 1);
     m_anime->loadSprite();
-    // Boot-run hook: with USE_BOOT_RUN on and courses left, the boot-run fiber is built here, before
-    // the page on the draw list, silent and with its loading text hidden until the link check ends.
+    // Built before the page is put on the draw list, so that the page is drawn over the run's mask.
+    if (config.USE_BOOT_RUN && !IsFinishBootRun()) {
+        m_boot_run = LaunchChild<clSeqBootRunThread>("boot run", &m_boot_run_slot);
+        application->m_fibers.SetDraw(m_boot_run);
+        m_boot_run->SetDrawFont(false);
+        SetSeqRaceRunBootDrawFont(m_boot_run->GetCourseFiber(), false);
+    }
     if (clCoinErrorProc* const coinError = clCoinErrorProc::getInstance()) {
         coinError->m_enable = true;
     }
@@ -80,9 +86,12 @@ clSeqBootThread::~clSeqBootThread() {
     }
     // A boot that ended after the steering check never started its link check: the net fiber (and
     // the merge fiber it made) would wait in their slots for good.
+    // A boot left through the test switch leaves its boot run where it is: l_boot_run_course keeps
+    // the course it reached.
     for (auto const& [child, slot] : {std::pair<clFiber*, stFiberSlot*>{m_net, m_net_slot},
                                       std::pair<clFiber*, stFiberSlot*>{m_steer, m_steer_slot},
-                                      std::pair<clFiber*, stFiberSlot*>{m_camera, m_camera_slot}}) {
+                                      std::pair<clFiber*, stFiberSlot*>{m_camera, m_camera_slot},
+                                      std::pair<clFiber*, stFiberSlot*>{m_boot_run, m_boot_run_slot}}) {
         if (IsChildAlive(child, slot)) {
             child->Kill();
         }
@@ -130,6 +139,20 @@ void clSeqBootThread::SetAudioConf() {
     nsAudio::SNDSetMasterVolume(testMode->m_master_volume, true);
     nsAudio::SNDSetAttractVolume(testMode->m_attract_volume, true);
     nsAudio::SNDSwitchVolumeType(nsAudio::VOLUME_TYPE_GAME);
+}
+
+// Everything but the music is muted while the boot run drives; the destructor's SetAudioConf puts
+// the settings back.
+void clSeqBootThread::SilenceBootRun() const {
+    nsAudio::SNDSetSeVolume(0);
+    nsAudio::SNDSetEngineVolume(0);
+    nsAudio::SNDSetVoiceVolume(0);
+    nsAudio::SNDSetMasterVolume(0, true);
+    nsAudio::SNDSetAttractVolume(0, true);
+}
+
+bool clSeqBootThread::IsBootRunOver() const {
+    return !IsChildAlive(m_boot_run, m_boot_run_slot) || m_boot_run->IsKilled();
 }
 
 void clSeqBootThread::Yield() {
@@ -180,6 +203,9 @@ void clSeqBootThread::FollowNet() {
 void clSeqBootThread::Run(void*) {
     m_net = LaunchChild<clSeqBootNetThread>("link check", &m_net_slot);
     SetAudioConf();
+    if (m_boot_run != nullptr) {
+        SilenceBootRun();
+    }
     SetNetConf();
     m_step = STEP_STEER;
     Yield();
@@ -205,8 +231,11 @@ void clSeqBootThread::Run(void*) {
             case STEP_NET:
                 StepNet();
                 break;
+            case STEP_BOOT_RUN:
+                StepBootRun();
+                break;
             default:
-                m_ended = true;  // the boot run's step: without a boot run there is nothing to wait for
+                m_ended = true;
                 break;
         }
         if (m_ended) {
@@ -272,12 +301,30 @@ void clSeqBootThread::StepCamera() {
 }
 
 void clSeqBootThread::StepNet() {
-    // Boot-run hook: while the net fiber merges, the boot run is stopped.
     if (m_net != nullptr) {
+        if (m_net->m_is_merging && m_boot_run != nullptr && !IsBootRunOver()) {
+            m_boot_run->Stop();
+        }
         return;
     }
-    // Boot-run hook: with a boot run still going, it is restarted with its loading text shown and
-    // the boot goes on to the boot-run step; without one the checks are over.
+    if (m_boot_run == nullptr || IsBootRunOver()) {
+        m_ended = true;
+        return;
+    }
+    m_boot_run->Start();
+    m_boot_run->SetDrawFont(true);
+    SetSeqRaceRunBootDrawFont(m_boot_run->GetCourseFiber(), true);
+    m_step = STEP_BOOT_RUN;
+}
+
+void clSeqBootThread::StepBootRun() {
+    if (m_boot_run != nullptr && !IsBootRunOver()) {
+        return;
+    }
+    m_boot_run = nullptr;
+    if (clGraphics* const graphics = clGraphics::getInstance()) {
+        graphics->setUseBuffer(false);
+    }
     m_ended = true;
 }
 

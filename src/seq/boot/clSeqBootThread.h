@@ -16,7 +16,9 @@ struct stFiberSlot;
 // The boot: the check page and the order of the checks. On the first boot after power-on the page
 // shows "PLEASE WAIT..." for one frame and the player store loads; then the wheel's self-check,
 // the camera's start-up and the link check with the boot merge run one after the other, each in a
-// sub-fiber. A wheel failure with STEERING POWER on, or a link error, keeps the cabinet on the page
+// sub-fiber. Behind the page, on a boot whose boot run is not complete, the boot run drives its
+// courses from the start, silent; its loading text shows once the link check and merge are over,
+// and it pauses while the merge runs. A wheel failure with STEERING POWER on, or a link error, keeps the cabinet on the page
 // until the test switch is used. Join state 31 is published every frame.
 class clSeqBootThread : public clFiber {
 public:
@@ -40,6 +42,9 @@ public:
     static char const* LinkStateText(int state);
     static char const* SteeringText(bool powerOn, int check);
     static std::string CountDownText(int frames);
+
+    // The boot run behind the page; null when this boot has none or once it has ended.
+    clSeqBootRunThread* GetBootRun() const { return m_boot_run; }
 
     // Whether a boot of this process has loaded the store (tests reset it).
     static bool sm_store_loaded;
@@ -66,6 +71,10 @@ private:
     void RaiseError(int code);
     void RaiseWheelError();
     void FollowNet();
+    void StepBootRun();
+    // Whether the boot run has ended (or never existed).
+    bool IsBootRunOver() const;
+    void SilenceBootRun() const;
     // Builds a sub-fiber in a free slot; a cabinet without one cannot boot, so that is fatal.
     template <typename T>
     T* LaunchChild(char const* name, stFiberSlot** slot);
@@ -75,6 +84,8 @@ private:
     clSeqBootNetThread* m_net = nullptr;
     clSeqBootSteerDeviceThread* m_steer = nullptr;
     clSeqBootCameraDeviceThread* m_camera = nullptr;
+    clSeqBootRunThread* m_boot_run = nullptr;  // null when this boot has no boot run, or once it ended
+    stFiberSlot* m_boot_run_slot = nullptr;
     stFiberSlot* m_net_slot = nullptr;
     stFiberSlot* m_steer_slot = nullptr;
     stFiberSlot* m_camera_slot = nullptr;
