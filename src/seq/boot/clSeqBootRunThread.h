@@ -46,6 +46,7 @@ public:
 
 private:
     void StartCourse();
+    void ForgetEndedCourse();
     void LoadNextStage() const;
 
     bool m_running = true;

@@ -501,6 +501,34 @@ TEST_F(BootRun, AStoppedBootRunHoldsItsCourseUntilItIsStartedAgain) {
     EXPECT_EQ(course.GetCounter(), counter + 3);
 }
 
+// The boot stops the run when its merge starts, which may be the frame after a course ended: the
+// ended course (its scene gone, its slot reaped two frames later) is neither drawn nor kept.
+TEST_F(BootRun, StoppedInTheFrameAfterACourseEndedTheRunDrawsNoEndedCourseAndGoesOnAfterItsStart) {
+    for (int course = 1; course <= 4; ++course) WriteCourse(course, Drive(20));
+    clSeqBootRunThread* const run = Fibers().Launch<clSeqBootRunThread>();
+    ASSERT_NE(run, nullptr);
+    clFiber const* const first = run->GetCourseFiber();
+    ASSERT_NE(first, nullptr);
+    int frames = 0;
+    while (!first->IsKilled() && frames < 200) {
+        Frame(*run, false);
+        ++frames;
+    }
+    ASSERT_TRUE(first->IsKilled());
+    run->Stop();
+    EXPECT_EQ(run->GetCourseFiber(), nullptr) << "the ended course is let go";
+    for (int frame = 0; frame < 5; ++frame) {
+        RgbaImage const shot = Frame(*run, frame == 4);
+        EXPECT_EQ(run->GetCompletedFrames(), 0) << "no completion text between two courses";
+    }
+    EXPECT_EQ(l_boot_run_course, 1) << "the run stands while it is stopped";
+    run->Start();
+    for (frames = 0; !run->IsKilled() && frames < 300; ++frames) Frame(*run, false);
+    EXPECT_TRUE(run->IsKilled());
+    EXPECT_EQ(l_boot_run_course, 5);
+    EXPECT_EQ(run->GetCompletedFrames(), 10);
+}
+
 TEST_F(BootRun, BuildingTheNextCourseInsideTheDrawLeavesTheDrawStateAsItWas) {
     WriteCourse(1, Drive(10));
     WriteCourse(2, Drive(10));
