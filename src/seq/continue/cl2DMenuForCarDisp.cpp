@@ -21,12 +21,6 @@ namespace {
 
 constexpr float DEGREE = 3.14159265f / 180.0f;
 
-void DrawCar(clCarDisp2& car) {
-    car.Draw(clCarDispInterface::DRAW_ID_BODY);
-    car.Draw(clCarDispInterface::DRAW_ID_TIRE);
-    car.Draw(clCarDispInterface::DRAW_ID_WHEEL);
-}
-
 }  // namespace
 
 cl2DMenuForCarDisp::cl2DMenuForCarDisp(stContinueCarParam const& param)
@@ -68,27 +62,8 @@ cl2DMenuForCarDisp::~cl2DMenuForCarDisp() {
 }
 
 void cl2DMenuForCarDisp::Draw() {
-    clDrawManager* const draw = clDrawManager::getInstance();
-    clCarDisp2* const car = m_car != nullptr ? m_car->Car() : nullptr;
     m_frame->BeginDraw();
-    clMatrix44f saved = clMatrix44f::Identity();
-    m_frame->MirrorPass([&] {
-        if (car == nullptr) return;
-        saved = car->GetMatrix();
-        car->Update();
-        car->SetMatrix(clMenuCarDispFrame::FloorMirror(saved, static_cast<int>(car->GetParam().GetCarId())));
-        DrawCar(*car);
-    });
-    if (car != nullptr) {
-        car->Update();
-        car->SetMatrix(saved);
-    }
-    m_frame->LayReflection();
-    m_frame->DrawShadows();
-    if (car != nullptr) {
-        DrawCar(*car);
-        if (draw != nullptr) draw->drawAlphaMesh();
-    }
+    m_frame->DrawOneCar(m_car != nullptr ? m_car->Car() : nullptr);
     DrawSmoke();
     m_frame->EndCarBuffer();
     m_frame->Composite();
@@ -110,29 +85,7 @@ void cl2DMenuForCarDisp::DrawSmoke() {
     rs.SetLighting(false);
     if (m_smoke.on) {
         m_smoke.alpha = NextSmokeAlpha(m_smoke.alpha, m_smoke.frames);
-    }
-    m_smoke_object->alpha = m_smoke.alpha;
-    *m_smoke_object->getMatrix() = m_smoke.matrix;
-    for (int i = 0; i < m_smoke_object->getMaterialCount(); ++i) {
-        clDrawMaterial* const material = m_smoke_object->getMaterial(i);
-        material->blend = 1;
-        material->blendSeparate = 1;
-        material->blendSeparateFunc[0] = GL_SRC_ALPHA;
-        material->blendSeparateFunc[1] = GL_ONE_MINUS_SRC_ALPHA;
-        material->blendSeparateFunc[2] = GL_ONE;
-        material->blendSeparateFunc[3] = GL_ONE_MINUS_SRC_ALPHA;
-    }
-    if (m_smoke.on) {
-        bool const shader = SetUseShaderFlag(false);
-        clDrawManager* const draw = clDrawManager::getInstance();
-        bool const ldr = draw != nullptr && draw->isLDR();
-        if (draw != nullptr) draw->setLDR(false);
-        m_smoke_object->draw(false, true, true);
-        if (draw != nullptr) {
-            draw->setLDR(ldr);
-        }
-        SetUseShaderFlag(shader);
-        if (draw != nullptr) draw->drawAlphaMesh();
+        clMenuCarDispFrame::DrawBillboard(*m_smoke_object, m_smoke.alpha, m_smoke.matrix);
     }
     rs.Pop();
 }

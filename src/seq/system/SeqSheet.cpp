@@ -16,7 +16,16 @@ clCSVObject const* LoadSheet(char const* path) {
 stSeqSheetCell FindSeqSheetCell(char const* path, std::string const& startMarker, std::string const& endMarker,
                                 std::string const& row, std::string const& column) {
     clCSVObject const* const sheet = LoadSheet(path);
-    if (sheet == nullptr || !sheet->isOpen()) {
+    if (sheet == nullptr) {
+        return {};
+    }
+    return FindSeqSheetCell(*sheet, startMarker, endMarker, row, column);
+}
+
+stSeqSheetCell FindSeqSheetCell(clCSVObject const& privateSheet, std::string const& startMarker,
+                                std::string const& endMarker, std::string const& row, std::string const& column) {
+    clCSVObject const* const sheet = &privateSheet;
+    if (!sheet->isOpen()) {
         return {};
     }
     int const open = sheet->getColumnNo(startMarker);

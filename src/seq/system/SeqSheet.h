@@ -17,5 +17,9 @@ struct stSeqSheetCell {
 stSeqSheetCell FindSeqSheetCell(char const* path, std::string const& startMarker, std::string const& endMarker,
                                 std::string const& row, std::string const& column);
 
+// The same search in a sheet the caller read itself (not through the CSV cache).
+stSeqSheetCell FindSeqSheetCell(clCSVObject const& sheet, std::string const& startMarker, std::string const& endMarker,
+                                std::string const& row, std::string const& column);
+
 // Whether the CSV cache has the sheet (false without a cache).
 bool IsSeqSheetOpen(char const* path);

@@ -4,7 +4,10 @@
 #include "common/clCSVObject.h"
 #include "common/clCSVObjectManager.h"
 #include "common/clConfig.h"
+#include "draw/DrawSwitches.h"
 #include "draw/clDrawManager.h"
+#include "draw/clDrawMaterial.h"
+#include "draw/clDrawObject.h"
 #include "draw/clDrawScreen.h"
 #include "effects/clCarDispInterface.h"
 #include "effects/clShadowManager.h"
@@ -23,11 +26,6 @@ namespace {
 
 constexpr int MENU_LIGHT_CAR = 3;
 constexpr int MENU_LIGHT_COLOR = 8;
-
-bool MenuLightControl() {
-    clConfig const* const config = clConfig::getInstance();
-    return config != nullptr && config->MENU_LIGHT_CONTROL;
-}
 
 // A light read from twelve cells: ambient, diffuse and specular RGB, then the position XYZ.
 clLight LightFromCells(float const cells[12]) {
@@ -134,18 +132,24 @@ void clMenuCarDispFrame::SetCamera(std::array<float, 3> const& eye, std::array<f
     m_initial_eye = eye;
     m_initial_target = target;
     m_initial_height = height;
+    AimCamera(m_camera, eye, target, height);
+}
+
+void clMenuCarDispFrame::AimCamera(nsPelnor::clViewerCamera& camera, std::array<float, 3> const& eye,
+                                   std::array<float, 3> const& target, float height) {
     for (int i = 0; i < 3; ++i) {
-        m_camera.m_eye[i] = eye[static_cast<std::size_t>(i)];
-        m_camera.m_target[i] = target[static_cast<std::size_t>(i)];
+        camera.m_eye[i] = eye[static_cast<std::size_t>(i)];
+        camera.m_target[i] = target[static_cast<std::size_t>(i)];
     }
-    m_camera.m_height_offset = height;
+    camera.m_height_offset = height;
+    camera.m_view = clMatrix44f::Identity();
     float d[3] = {target[0] - eye[0], target[1] - eye[1], target[2] - eye[2]};
     float const length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
     if (length != 0.0f) {
         for (float& c : d) c /= length;
     }
     float const h = std::sqrt(d[0] * d[0] + d[2] * d[2]);
-    float(&o)[4][4] = m_camera.m_orientation;
+    float(&o)[4][4] = camera.m_orientation;
     o[0][0] = h != 0.0f ? d[2] / h : d[2];
     o[0][1] = 0.0f;
     o[0][2] = h != 0.0f ? -d[0] / h : -d[0];
@@ -189,11 +193,7 @@ bool clMenuCarDispFrame::ReadLights(std::string const& label) {
     clLightControl& table = EnsureLightTable();
     int const set = table.getCurrentSet();
     for (int i = 0; i < 2; ++i) {
-        float cells[12];
-        for (int c = 0; c < 12; ++c) {
-            cells[c] = cell.sheet->getCellFloat(cell.column + static_cast<unsigned>(c), cell.row + static_cast<unsigned>(i));
-        }
-        clLight const light = LightFromCells(cells);
+        clLight const light = ReadLight(*cell.sheet, cell.column, cell.row + static_cast<unsigned>(i));
         table.setLight(set, i, light);
         table.setEnable(set, i, true);
         m_lights[static_cast<std::size_t>(i)] = light;
@@ -202,8 +202,21 @@ bool clMenuCarDispFrame::ReadLights(std::string const& label) {
     return true;
 }
 
+clLight clMenuCarDispFrame::ReadLight(clCSVObject const& sheet, unsigned column, unsigned row) {
+    float cells[12];
+    for (unsigned c = 0; c < 12; ++c) {
+        cells[c] = sheet.getCellFloat(column + c, row);
+    }
+    return LightFromCells(cells);
+}
+
 void clMenuCarDispFrame::SetOwnLight(int index, clLight const& light) {
     m_lights.at(static_cast<std::size_t>(index)) = light;
+}
+
+bool clMenuCarDispFrame::MenuLightControl() {
+    clConfig const* const config = clConfig::getInstance();
+    return config != nullptr && config->MENU_LIGHT_CONTROL;
 }
 
 clCarConstructParam clMenuCarDispFrame::OwnEntryCarParam() {
@@ -350,6 +363,12 @@ void clMenuCarDispFrame::ApplyLights() {
 }
 
 void clMenuCarDispFrame::BeginDraw() {
+    m_outer_frame_buffer = 0;
+    if (clFrameBufferObject::getCurrent() == nullptr) {
+        GLint bound = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+        m_outer_frame_buffer = static_cast<unsigned>(bound);
+    }
     clRenderState& rs = *clRenderState::getInstance();
     clMatrixStack& ms = *clMatrixStack::getInstance();
     stWriteState write = rs.GetWriteState();
@@ -426,11 +445,63 @@ void clMenuCarDispFrame::DrawShadows() {
     rs.Pop();
 }
 
+void clMenuCarDispFrame::DrawOneCar(clCarDispInterface* car) {
+    auto const drawCar = [car] {
+        car->Draw(clCarDispInterface::DRAW_ID_BODY);
+        car->Draw(clCarDispInterface::DRAW_ID_TIRE);
+        car->Draw(clCarDispInterface::DRAW_ID_WHEEL);
+    };
+    clMatrix44f saved = clMatrix44f::Identity();
+    MirrorPass([&] {
+        if (car == nullptr) return;
+        saved = car->GetMatrix();
+        car->Update();
+        car->SetMatrix(FloorMirror(saved, static_cast<int>(car->GetParam().GetCarId())));
+        drawCar();
+    });
+    if (car != nullptr) {
+        car->Update();
+        car->SetMatrix(saved);
+    }
+    LayReflection();
+    DrawShadows();
+    if (car != nullptr) {
+        drawCar();
+        if (clDrawManager* const draw = clDrawManager::getInstance()) draw->drawAlphaMesh();
+    }
+}
+
 void clMenuCarDispFrame::EndCarBuffer() {
     m_car_buffer.unbind();
+    // Unbinding falls back to the window; the picture is to be laid over the layer bound before.
+    if (m_outer_frame_buffer != 0 && clFrameBufferObject::getCurrent() == nullptr) {
+        glBindFramebuffer(GL_FRAMEBUFFER, m_outer_frame_buffer);
+    }
     clMatrixStack::getInstance()->PopAll();
 }
 
 void clMenuCarDispFrame::Composite() {
     DrawWholeViewport(m_car_buffer.getColorTexture(), clVector4f(1.0f, 1.0f, 1.0f, 1.0f), GL_MODULATE, true);
+}
+
+void clMenuCarDispFrame::DrawBillboard(clDrawObject& billboard, float alpha, clMatrix44f const& matrix) {
+    billboard.alpha = alpha;
+    *billboard.getMatrix() = matrix;
+    for (int i = 0; i < billboard.getMaterialCount(); ++i) {
+        clDrawMaterial* const material = billboard.getMaterial(i);
+        material->blend = 1;
+        material->blendSeparate = 1;
+        material->blendSeparateFunc[0] = GL_SRC_ALPHA;
+        material->blendSeparateFunc[1] = GL_ONE_MINUS_SRC_ALPHA;
+        material->blendSeparateFunc[2] = GL_ONE;
+        material->blendSeparateFunc[3] = GL_ONE_MINUS_SRC_ALPHA;
+    }
+    bool const shader = SetUseShaderFlag(false);
+    clDrawManager* const draw = clDrawManager::getInstance();
+    bool const ldr = draw != nullptr && draw->isLDR();
+    if (draw != nullptr) draw->setLDR(false);
+    billboard.draw(false, true, true);
+    if (draw != nullptr) draw->setLDR(ldr);
+    SetUseShaderFlag(shader);
+    if (draw != nullptr) draw->drawAlphaMesh();
 }

@@ -14,6 +14,8 @@
 #include <string>
 
 class clCarDispInterface;
+class clDrawObject;
+class clCSVObject;
 
 // What every menu car display shares: the 3-D car picture drawn between the 2-D layers of a menu
 // screen. The picture is drawn off-screen into the menu car buffer (frame buffer 10): first the
@@ -50,6 +52,13 @@ public:
     // Eye, target and height into both the initial and the current camera fields; the orientation
     // from the viewing direction (only its up element is read by the draw).
     void SetCamera(std::array<float, 3> const& eye, std::array<float, 3> const& target, float height);
+    // The same on any camera record: eye, target and height, the orientation from the viewing
+    // direction, its view reset to identity.
+    static void AimCamera(nsPelnor::clViewerCamera& camera, std::array<float, 3> const& eye,
+                          std::array<float, 3> const& target, float height);
+    // A light from twelve cells of a lighting row from (column, row) on: ambient, diffuse and
+    // specular RGB, then the position XYZ; alphas 1, a directional light, attenuation (1, 0, 0).
+    static clLight ReadLight(clCSVObject const& sheet, unsigned column, unsigned row);
     // Creates the shadow manager (0, 512, true) when there is none; remembers that it did.
     void EnsureShadowManager();
     // Creates the light table when there is none (every light at its defaults, render-state
@@ -64,6 +73,9 @@ public:
     // the frame).
     void KeepLightTable() { m_created_light_table = false; }
 
+    // Whether the configuration's MENU_LIGHT_CONTROL is on: every menu car display then shows car 3
+    // in body colour 8 with stock parts, for tuning the menus' lights.
+    static bool MenuLightControl();
     // The construction parameters of the car shown for the own race entry: car 3 in body colour 8
     // when MENU_LIGHT_CONTROL is on, else the own entry's car and parts (an own index outside 0-10
     // reads entry 0); screen environment off, nitro on for a PIN player.
@@ -107,10 +119,17 @@ public:
     void LayReflection();
     // The shadow manager's shadows, when one exists.
     void DrawShadows();
+    // The passes of a display of one car, after BeginDraw: the car mirrored, the reflection laid
+    // in, the shadows, the car itself and the queued translucent meshes. Without a car only the
+    // reflection and the shadows are laid (the buffers stay cleared).
+    void DrawOneCar(clCarDispInterface* car);
     // Unbinds the car buffer and pops the matrices.
     void EndCarBuffer();
     // Lays the car buffer over the frame buffer bound when BeginDraw was called.
     void Composite();
+    // A smoke billboard at `matrix` with fade level `alpha`: unlit, blended, drawn without shaders
+    // and without the fixed pipeline's LDR scale, its translucent meshes drawn at once.
+    static void DrawBillboard(clDrawObject& billboard, float alpha, clMatrix44f const& matrix);
 
     nsPelnor::clViewerCamera& Camera() { return m_camera; }
     nsPelnor::clViewerCamera const& Camera() const { return m_camera; }
@@ -136,4 +155,7 @@ private:
     std::unique_ptr<clFrameBufferObject> m_reflection;
     bool m_created_light_table = false;
     bool m_created_shadow_manager = false;
+    // The GL frame buffer bound outside the frame buffer objects when the draw began (a layer
+    // bound directly), bound again once the car buffer is let go; 0 for none.
+    unsigned m_outer_frame_buffer = 0;
 };

@@ -19,6 +19,7 @@ struct stGetPartsData {
     char const* name;      // at most GET_PARTS_NAME_MAX characters
     enGetPartsType kind;
     int picture;           // image id of the part's picture
+    int part;              // the part id within its kind, as the car's parts hold it
 };
 
 // Row `row` of the award table; null for a row outside 0..GET_PARTS_COUNT - 1.

@@ -44,6 +44,23 @@ TEST(GetPartsData, EveryRowsKindAgreesWithItsNameAndEveryPictureIsItsOwn) {
     }
 }
 
+TEST(GetPartsData, RowsGiveThePartIdTheAwardFitsAndNoKindAwardsTheSamePartTwice) {
+    struct stCase {
+        int row;
+        int part;
+    };
+    for (stCase const c : {stCase{0, 2}, stCase{1, 4}, stCase{5, 10}, stCase{13, 16}, stCase{24, 5}, stCase{27, 17},
+                           stCase{33, 4}, stCase{35, 10}}) {
+        EXPECT_EQ(c.part, GetPartsData(c.row)->part) << c.row;
+    }
+    std::map<std::pair<int, int>, int> awards;
+    for (int row = 0; row < GET_PARTS_COUNT; ++row) {
+        stGetPartsData const* const part = GetPartsData(row);
+        EXPECT_GE(part->part, 2) << "part 1 is the stock part; row " << row;
+        EXPECT_TRUE(awards.emplace(std::make_pair(static_cast<int>(part->kind), part->part), row).second) << row;
+    }
+}
+
 TEST(GetPartsData, ARowOutsideTheTableHasNoData) {
     for (int const row : {-1, GET_PARTS_COUNT, 1000}) {
         EXPECT_EQ(nullptr, GetPartsData(row)) << row;
