@@ -260,7 +260,6 @@ public:
     int32_t m_pin_play_count = 1;     // PIN plays so far, 1-36 and round again; not reset
     bool m_first_cycle_logo = true;   // the first attract cycle shows the logos; clear after a play
     uint8_t m_battle_bits_old = 0;    // bit n: cabinet n took part in the previous battle of the credit
-    bool m_coin_error_continue = false;  // a coin or service error left too little credit to continue
     std::array<bool, 4> m_new_pin_flags{};
 
     // The entry menus' flags, which the menu screens share. The play's own names stand for four of

@@ -4,6 +4,7 @@
 #include "effects/clCarResourceManager.h"
 #include "game/clCarConstructParam.h"
 #include "seq/SeqFlowStandIns.h"
+#include "seq/clSeqContinueThread.h"
 #include "seq/clSeqGameRuleBattleThread.h"
 #include "seq/SeqSelectMenu.h"
 #include "seq/clSeqFlowApp.h"

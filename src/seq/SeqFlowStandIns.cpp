@@ -7,7 +7,6 @@
 #include "seq/system/stSeqScreenLog.h"
 #include "system/clAppSystem.h"
 #include "system/clApplication.h"
-#include "system/clCoin.h"
 #include "system/clInputDevice.h"
 
 #include <map>
@@ -31,15 +30,6 @@ void PublishJoinState(int state) {
 bool StartPressed() {
     clInputDevice const* const input = clInputDevice::getInstance();
     return input != nullptr && input->getTrigger(clInputDevice::BUTTON_ACCEL, clInputDevice::DEVICE_ALL);
-}
-
-// Start with the continue cost in credit pays it; false, with nothing paid, when it is short.
-bool PayContinue() {
-    clCoin* const coin = clCoin::getInstance();
-    if (coin == nullptr || !coin->checkCoin(0, clCoin::COST_CONTINUE)) {
-        return false;
-    }
-    return coin->isFreePlay() || coin->enoughCoin(0, clCoin::COST_CONTINUE);
 }
 
 float FramePer() {
@@ -70,19 +60,10 @@ void clSeqStandInPage::Run(void* argument) {
     stSetup const& setup = *static_cast<stSetup const*>(argument);
     m_name = setup.m_name;
     stSeqScreenLog const log(setup.m_name);
-    clGame* const game = clGame::getInstance();
-    if (setup.m_continue && game != nullptr) {
-        game->m_continue = false;
-    }
     int id = EndId(setup.m_name);
     for (float shown = 0.0f; id == SEQ_ID_NONE && shown < SECOND_UNITS; shown += FramePer()) {
         PublishJoinState(setup.m_join_state);
-        if (StartPressed()) {
-            if (setup.m_continue && game != nullptr) {
-                game->m_continue = PayContinue();
-            }
-            break;
-        }
+        if (StartPressed()) break;
         Yield();
     }
     clApplication::getInstance()->SetNextSeqId(static_cast<emSeqId>(id));
@@ -94,7 +75,7 @@ void clSeqStandInPage::Draw() {
 
 // ---- entry list ----
 namespace {
-constexpr clSeqStandInPage::stSetup ENTRY_LIST = {"entry list", 20, false};
+constexpr clSeqStandInPage::stSetup ENTRY_LIST = {"entry list", 20};
 }  // namespace
 
 clFiber* CreateSeqWaitRivalCarAndEntryList() {
@@ -104,7 +85,7 @@ clFiber* CreateSeqWaitRivalCarAndEntryList() {
 
 // ---- battle race ----
 namespace {
-constexpr clSeqStandInPage::stSetup RACE_BATTLE = {"race battle", 21, false};
+constexpr clSeqStandInPage::stSetup RACE_BATTLE = {"race battle", 21};
 }  // namespace
 
 clFiber* CreateSeqRaceBattle() {
@@ -114,20 +95,11 @@ clFiber* CreateSeqRaceBattle() {
 
 // ---- continue wait ----
 namespace {
-constexpr clSeqStandInPage::stSetup CONTINUE_WAIT = {"continue wait", 22, false};
+constexpr clSeqStandInPage::stSetup CONTINUE_WAIT = {"continue wait", 22};
 }  // namespace
 
 int SeqContinueWait() {
     return RunStandIn(CONTINUE_WAIT);
-}
-
-// ---- continue screen ----
-namespace {
-constexpr clSeqStandInPage::stSetup CONTINUE = {"continue", 24, true};
-}  // namespace
-
-int SeqContinue() {
-    return RunStandIn(CONTINUE);
 }
 
 // ---- dress-up award files ----

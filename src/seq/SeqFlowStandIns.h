@@ -7,7 +7,7 @@
 
 // Stand-ins of the screens the play cycle runs that do not exist yet. Each is a page that shows
 // its name, publishes the join state its screen sets and ends after a second or on the decide
-// button (the continue page continues when start is pressed with the continue cost in credit).
+// button.
 // Each block below goes as a whole when its real screen arrives.
 
 // The page behind every stand-in.
@@ -16,7 +16,6 @@ public:
     struct stSetup {
         char const* m_name;
         int m_join_state;
-        bool m_continue;  // the page is the continue screen
     };
 
     // argument: the page's stSetup, which outlives the page.
@@ -40,9 +39,6 @@ clFiber* CreateSeqRaceBattle();
 
 // ---- continue wait ----
 int SeqContinueWait();
-
-// ---- continue screen ----
-int SeqContinue();
 
 // ---- dress-up award files ----
 // Appends the files the dress-up award screen needs for the PIN play count (clamped to 1-36);

@@ -362,7 +362,7 @@ void CountView() {
 void MarkCoinErrorAtContinue() {
     clCoin const* const coin = clCoin::getInstance();
     bool const error = coin != nullptr && (coin->getError(0) == clCoin::ERROR_JAM || q7JvioGetServiceError());
-    Game().m_coin_error_continue = error && coin->getCoin(0) < coin->getCost(clCoin::COST_PLAY);
+    Game().m_skip_continue = error && coin->getCoin(0) < coin->getCost(clCoin::COST_PLAY);
 }
 
 void CountContinue() {

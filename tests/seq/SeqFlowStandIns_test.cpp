@@ -1,6 +1,5 @@
 // The pages that stand in for screens still to come: each shows for about a second or until the
-// decide button, publishes its join state, and can be made to end with a chosen id; the continue
-// page continues only when start is pressed with the continue cost in credit.
+// decide button, publishes its join state, and can be made to end with a chosen id.
 #include "seq/SeqFlowStandIns.h"
 
 #include "system/ApplicationFixture.h"
@@ -14,14 +13,10 @@ namespace {
 class SeqFlowStandIns : public ApplicationFixture {
 protected:
     void TearDown() override {
-        for (char const* name : {"continue wait", "continue", "entry list", "race battle"}) {
+        for (char const* name : {"continue wait", "entry list", "race battle"}) {
             clSeqStandInPage::SetEndId(name, 0);
         }
         ApplicationFixture::TearDown();
-    }
-    static void HoldStart(bool held) {
-        clInputDevice::getInstance()->setScriptedButtons(clInputDevice::DEVICE_IO_BOARD,
-                                                         held ? clInputDevice::BUTTON_ACCEL : 0);
     }
 };
 
@@ -41,7 +36,6 @@ struct stPage {
 
 std::vector<stPage> Pages() {
     return {{"continue wait", &SeqContinueWait, 22},
-            {"continue", &SeqContinue, 24},
             {"entry list", [] { return RunCreated(CreateSeqWaitRivalCarAndEntryList()); }, 20},
             {"race battle", [] { return RunCreated(CreateSeqRaceBattle()); }, 21}};
 }
@@ -63,29 +57,6 @@ TEST_F(SeqFlowStandIns, EachPageEndsWithTheIdChosenForIt) {
             EXPECT_EQ(id, page.run()) << page.name;
             clSeqStandInPage::SetEndId(page.name, 0);
         }
-    }
-}
-
-TEST_F(SeqFlowStandIns, TheContinuePageContinuesOnlyWhenStartIsPressedWithTheContinueCostInCredit) {
-    struct stCase {
-        char const* name;
-        int credit;
-        bool start;
-        bool continues;
-        int creditAfter;
-    };
-    for (stCase const c : {stCase{"start with credit", 3, true, true, 1}, stCase{"start short of credit", 1, true, false, 1},
-                           stCase{"no start", 3, false, false, 3}}) {
-        coin()->addCoin(0, -coin()->getCoin(0));
-        coin()->setCost(clCoin::COST_CONTINUE, 2);
-        coin()->addCoin(0, c.credit);
-        game()->m_continue = true;  // left from an earlier continue of the credit
-        HoldStart(false);
-        HoldStart(c.start);
-        EXPECT_EQ(SEQ_ID_NONE, SeqContinue()) << c.name;
-        EXPECT_EQ(c.continues, game()->m_continue) << c.name;
-        EXPECT_EQ(c.creditAfter, coin()->getCoin(0)) << c.name;
-        HoldStart(false);
     }
 }
 
