@@ -16,6 +16,10 @@ plays again without a build. Without a display the game plays on a virtual one.
   -nosync   do not wait for the vertical blank
   -net      use the network
   -h        this text
+The game plays the cabinet with its two boards emulated (cabinet_boards; commands to them go
+into run/boards.in from a second terminal, e.g. `echo "coin 1 2" > run/boards.in`, answers show
+here) and in a network of its own that holds the cabinet's address, so that the boot's checks
+pass. GAME_JVS_DEVICE set in the environment: the game uses that line and no board is emulated.
 USAGE
         exit 0
     fi
@@ -35,7 +39,8 @@ RUN_FILES=(
 
 bash scripts/setup.sh
 bash scripts/build.sh "$build" -DGAME_BUILD_TESTS=OFF -DGAME_BUILD_BENCHMARKS=OFF -- \
-    "${RUN_FILES[@]}" make_sample_data
+    "${RUN_FILES[@]}" make_sample_data cabinet_boards
+boards_program=$(realpath "$build/cabinet_boards")
 
 # The sample tree is written again only when the generator changed since it was last written:
 # the program or the sources it reads at run time (assets, course geometry). Their checksum is
@@ -57,13 +62,18 @@ done
 cd run
 
 virtual_display=""
-stop_virtual_display() {
-    if [ -n "$virtual_display" ]; then
-        kill "$virtual_display" 2>/dev/null || true
-        wait "$virtual_display" 2>/dev/null || true
-    fi
+boards=""
+boards_echo=""
+# Whatever the script started, by its process id, when it ends.
+stop_helpers() {
+    for helper in "$boards_echo" "$boards" "$virtual_display"; do
+        if [ -n "$helper" ]; then
+            kill "$helper" 2>/dev/null || true
+            wait "$helper" 2>/dev/null || true
+        fi
+    done
 }
-trap stop_virtual_display EXIT
+trap stop_helpers EXIT
 
 # A virtual display in a session of its own, so that the Ctrl-C meant for the game does not end
 # the display under it; it does not reset when its last client leaves, so a quick restart finds
@@ -113,7 +123,84 @@ if [ -z "${MESA_EXTENSION_OVERRIDE+set}" ] && software_renderer; then
     echo "[RUN] Mesa's software renderer: textures are drawn without anisotropic filtering"
 fi
 
-./a.elf "$@" &
+# The cabinet's I/O board and wheel board, emulated and wired as on the cabinet (the wheel's
+# drive power is the I/O board's output): the boot's wheel check passes, and the keyboard plays
+# beside the board, whose controls start at rest. A second terminal drives the boards through
+# run/boards.in; the script holds that pipe open itself, so that each writer may come and go.
+start_boards() {
+    rm -f boards.in boards.log
+    mkfifo boards.in
+    exec {boards_pipe}<>boards.in
+    "$boards_program" <&"$boards_pipe" >boards.log 2>&1 &
+    boards=$!
+    for _ in $(seq 100); do
+        if grep -q "^GAME_SERIAL_PORT1=" boards.log 2>/dev/null || ! kill -0 "$boards" 2>/dev/null; then
+            break
+        fi
+        sleep 0.1
+    done
+    if ! grep -q "^GAME_SERIAL_PORT1=" boards.log 2>/dev/null; then
+        cat boards.log >&2 || true
+        echo "[RUN] the emulated boards did not start" >&2
+        exit 1
+    fi
+    export GAME_JVS_DEVICE GAME_SERIAL_PORT1
+    GAME_JVS_DEVICE=$(sed -n 's/^GAME_JVS_DEVICE=//p' boards.log)
+    GAME_SERIAL_PORT1=$(sed -n 's/^GAME_SERIAL_PORT1=//p' boards.log)
+    # The boards' answers here; the echo ends with the boards.
+    tail -n +4 -f --pid="$boards" boards.log 2>/dev/null | sed -u 's/^/[BOARDS] /' &
+    boards_echo=$!
+    echo "[RUN] emulated boards: I/O board on $GAME_JVS_DEVICE, wheel board on $GAME_SERIAL_PORT1;" \
+        "from a second terminal, e.g. echo \"coin 1 2\" > run/boards.in (\"help\" lists the commands)"
+}
+if [ -z "${GAME_JVS_DEVICE:-}" ]; then
+    start_boards
+fi
+
+# The link check of the boot runs the cabinet link, which listens and sends on the network: the
+# game runs in a network namespace of its own holding the cabinet's address
+# (192.168.GROUP.(PCB - 1 + 10 x TOTAL + 1), as the game computes it), so that it sees itself
+# linked and nothing leaves this machine. Root makes the namespace directly, anyone else inside
+# a user namespace of their own. The game's own address commands are only logged on a PC; the
+# address it reports is what its address script would have written.
+export GAME_PCB_ID=${GAME_PCB_ID:-1} GAME_TOTAL_MACHINES=${GAME_TOTAL_MACHINES:-1} GAME_NET_GROUP=${GAME_NET_GROUP:-1}
+host=$((GAME_PCB_ID - 1 + 10 * GAME_TOTAL_MACHINES + 1))
+address="192.168.$GAME_NET_GROUP.$host"
+namespace=()
+if [ "${GAME_CABINET:-0}" != 1 ]; then
+    if [ "$(id -u)" -eq 0 ]; then
+        namespace=(unshare --net --)
+    else
+        namespace=(unshare --user --map-root-user --net --)
+    fi
+    case "${DISPLAY:-}" in
+        :*|unix:*) ;;
+        # A display reached over TCP is not reachable from a network of the game's own.
+        *) namespace=() ;;
+    esac
+    if [ ${#namespace[@]} -gt 0 ] && ! "${namespace[@]}" ip link add eth0 type veth peer name eth1 2>/dev/null; then
+        namespace=()
+    fi
+    if [ ${#namespace[@]} -gt 0 ]; then
+        mkdir -p save0
+        echo "2 ${address//./ } 255 255 255 0 2 0 0 0 0 $((GAME_PCB_ID - 1)) 1" >save0/ifconfig.txt
+        export GAME_LINK_ISOLATED=1
+        echo "[RUN] the game runs in a network of its own as $address"
+    else
+        echo "[RUN] no network namespace could be made here: the boot skips its link check"
+    fi
+fi
+# Runs in the namespace: the cabinet's interface with its address and the multicast route, then
+# the game in the same process.
+in_namespace='ip link set lo up && ip link add eth0 type veth peer name eth1 && ip link set eth1 up &&
+    ip addr add "$1/24" dev eth0 && ip link set eth0 up && ip route add 224.0.0.0/4 dev eth0 &&
+    shift && exec ./a.elf "$@"'
+
+if [ ${#namespace[@]} -gt 0 ]; then
+    "${namespace[@]}" sh -c "$in_namespace" sh "$address" "$@" &
+else
+    ./a.elf "$@" &
+fi
 game=$!
 # The game quits on either signal; the script waits for its shutdown to finish and ends with its
 # status (a wait cut short by the signal is waited again).

@@ -1,7 +1,9 @@
 // The whole program with the emulated I/O board: two coins (one play's credit) and the start
 // pedal end the attract loop, and the play's entry menus follow, car select and then stage
 // select, each deciding on the pedal, then the rule pages, back to the waiting screen.
+#include "EmulatedBoards.h"
 #include "RunningGame.h"
+#include "SmallRunDirectory.h"
 #include "clJvsBoardPty.h"
 #include "support/SampleTree.h"
 #include "support/TempDir.h"
@@ -15,6 +17,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using nsRunningGame::clEmulatedBoards;
 using nsRunningGame::clRunningGame;
 
 constexpr char ATTRACT_LINE[] = "[SEQ] attract: close the window, press Escape or q, or Ctrl-C to quit";
@@ -37,15 +40,13 @@ bool PumpPedalUntil(clRunningGame& game, clJvsBoardPty& board, std::string const
 TEST(PlayEntryMenus, ACreditAndTheStartPedalLeadThroughCarAndStageSelectToTheRules) {
     std::string const sample = SampleTreeRoot();
     ASSERT_FALSE(sample.empty()) << "the sample tree could not be written";
-    clJvsBoardPty board;
-    ASSERT_TRUE(board.isOpen());
-    board.start();
+    clEmulatedBoards boards;
+    ASSERT_TRUE(boards.isOpen());
+    clJvsBoardPty& board = boards.jvsLine();
     board.board().setAnalog(2, PEDAL_UP);
-    setenv("GAME_JVS_DEVICE", board.slavePath().c_str(), 1);
     TempDir run;
-    fs::create_directory_symlink(fs::path(sample) / "data", fs::path(run.path()) / "data");
-    clRunningGame game(run.path());
-    unsetenv("GAME_JVS_DEVICE");
+    nsRunningGame::MakeRunDirectoryWithoutBootRun(sample, run.path());
+    clRunningGame game(run.path(), "", boards.environment());
     ASSERT_TRUE(game.started());
     ASSERT_TRUE(game.waitForLine(ATTRACT_LINE, std::chrono::seconds(120)))
         << testing::PrintToString(game.lines());

@@ -42,11 +42,21 @@ public:
             std::string const variable = *entry;
             bool const replaced = !display.empty() && variable.rfind("DISPLAY=", 0) == 0;
             if (variable.rfind("GAME_CABINET=", 0) != 0 && variable.rfind("ASAN_OPTIONS=", 0) != 0 &&
-                variable.rfind("GAME_VIRTUAL_DISPLAY=", 0) != 0 && !replaced) {
+                variable.rfind("GAME_VIRTUAL_DISPLAY=", 0) != 0 && variable.rfind("GAME_CAMERA_DEVICE=", 0) != 0 &&
+                !replaced) {
                 variables.push_back(variable);
             }
         }
         variables.emplace_back("ASAN_OPTIONS=detect_leaks=0");
+        // The test machine has no camera. A missing device node is waited for 600 frames on every
+        // boot (a USB camera may still be enumerating), which a test booting fifty times cannot
+        // afford; a node that is no camera fails the start-up at once, with the same error.
+        bool const cameraGiven = std::any_of(extra.begin(), extra.end(), [](std::string const& entry) {
+            return entry.rfind("GAME_CAMERA_DEVICE=", 0) == 0;
+        });
+        if (!cameraGiven) {
+            variables.emplace_back("GAME_CAMERA_DEVICE=/dev/null");
+        }
         variables.insert(variables.end(), extra.begin(), extra.end());
         if (!display.empty()) {
             variables.push_back("DISPLAY=" + display);

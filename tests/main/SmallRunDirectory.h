@@ -3,13 +3,16 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace nsRunningGame {
 
-// A run directory over the sample tree whose configuration asks for a small window and a short map
-// distance, so that Mesa's software renderer draws the race's warm-up and frames sooner: every entry of data/ is a
-// link into the sample tree but data/csv/config.csv, a copy with the screen sizes replaced.
-inline void MakeSmallRunDirectory(std::string const& sample, std::string const& run) {
+// A run directory over the sample tree with some configuration rows of its own: every entry of
+// data/ is a link into the sample tree but data/csv/config.csv, a copy whose rows named in
+// `settings` (key, value) carry those values.
+inline void MakeRunDirectory(std::string const& sample, std::string const& run,
+                             std::vector<std::pair<std::string, std::string>> const& settings) {
     std::filesystem::path const from = std::filesystem::path(sample) / "data";
     std::filesystem::path const to = std::filesystem::path(run) / "data";
     std::filesystem::create_directories(to / "csv");
@@ -23,16 +26,28 @@ inline void MakeSmallRunDirectory(std::string const& sample, std::string const& 
     std::ofstream out(to / "csv" / "config.csv");
     std::string line;
     while (std::getline(in, line)) {
-        for (char const* key : {"VIDEO_XSIZE", "RENDER_3D_XSIZE", "MAIN_XSIZE"}) {
-            if (line.rfind(std::string(key) + ",", 0) == 0) line = std::string(key) + ",320";
+        for (auto const& [key, value] : settings) {
+            if (line.rfind(key + ",", 0) == 0) line = key + "," + value;
         }
-        for (char const* key : {"VIDEO_YSIZE", "RENDER_3D_YSIZE", "MAIN_YSIZE"}) {
-            if (line.rfind(std::string(key) + ",", 0) == 0) line = std::string(key) + ",180";
-        }
-        // The map drawn out to 300 m: the software renderer's cost is the city's geometry.
-        if (line.rfind("MAP_MESH_FAR_CLIP,", 0) == 0) line = "MAP_MESH_FAR_CLIP,3000.0";
         out << line << "\n";
     }
+}
+
+// A cabinet without the boot run: the power-on boot of the sample configuration drives all four
+// courses behind its page first, minutes under the software renderer, which only the boot run's
+// own tests sit through.
+inline void MakeRunDirectoryWithoutBootRun(std::string const& sample, std::string const& run) {
+    MakeRunDirectory(sample, run, {{"USE_BOOT_RUN", "FALSE"}});
+}
+
+// A run directory whose configuration asks for a small window and a short map distance, so that
+// Mesa's software renderer draws the race's warm-up and frames sooner.
+inline void MakeSmallRunDirectory(std::string const& sample, std::string const& run) {
+    MakeRunDirectory(sample, run,
+                     {{"VIDEO_XSIZE", "320"}, {"RENDER_3D_XSIZE", "320"}, {"MAIN_XSIZE", "320"},
+                      {"VIDEO_YSIZE", "180"}, {"RENDER_3D_YSIZE", "180"}, {"MAIN_YSIZE", "180"},
+                      // The map drawn out to 300 m: the software renderer's cost is the city's geometry.
+                      {"MAP_MESH_FAR_CLIP", "3000.0"}});
 }
 
 }  // namespace nsRunningGame

@@ -1,4 +1,6 @@
+#include "EmulatedBoards.h"
 #include "RunningGame.h"
+#include "SmallRunDirectory.h"
 #include "support/SampleTree.h"
 #include "support/TempDir.h"
 
@@ -16,6 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using nsRunningGame::clOwnDisplay;
+using nsRunningGame::clEmulatedBoards;
 using nsRunningGame::clRunningGame;
 
 constexpr char ATTRACT_LINE[] = "[SEQ] attract: close the window, press Escape or q, or Ctrl-C to quit";
@@ -56,9 +59,11 @@ TEST(StopSignals, TheGameQuitsThroughItsNormalShutdownWithStatusZero) {
     ASSERT_FALSE(sample.empty()) << "the sample tree could not be written";
     for (int const number : {SIGINT, SIGTERM}) {
         SCOPED_TRACE(strsignal(number));
+        clEmulatedBoards boards;
+        ASSERT_TRUE(boards.isOpen());
         TempDir run;
-        fs::create_directory_symlink(fs::path(sample) / "data", fs::path(run.path()) / "data");
-        clRunningGame game(run.path());
+        nsRunningGame::MakeRunDirectoryWithoutBootRun(sample, run.path());
+        clRunningGame game(run.path(), "", boards.environment());
         ASSERT_TRUE(game.started());
         ASSERT_TRUE(game.waitForLine(ATTRACT_LINE, std::chrono::seconds(120)))
             << "no attract line while the game runs:\n" << testing::PrintToString(game.lines());
@@ -93,9 +98,11 @@ TEST(DisplayLoss, TheGameEndsWithStatusOneAndOneLineWhenItsDisplayGoesAway) {
         SCOPED_TRACE(afterMs);
         clOwnDisplay display;
         ASSERT_FALSE(display.name().empty()) << "no virtual display";
+        clEmulatedBoards boards;
+        ASSERT_TRUE(boards.isOpen());
         TempDir run;
-        fs::create_directory_symlink(fs::path(sample) / "data", fs::path(run.path()) / "data");
-        clRunningGame game(run.path(), display.name());
+        nsRunningGame::MakeRunDirectoryWithoutBootRun(sample, run.path());
+        clRunningGame game(run.path(), display.name(), boards.environment());
         ASSERT_TRUE(game.started());
         ASSERT_TRUE(game.waitForLine(ATTRACT_LINE, std::chrono::seconds(120)))
             << testing::PrintToString(game.lines());

@@ -3,8 +3,9 @@
 // cabinet into the test mode (join state 30, the credits moved into the test mode's coin count),
 // released it leads through the test-mode wait and a boot back to the attract loop. Every step
 // is awaited on the game's own log lines, never on time.
+#include "EmulatedBoards.h"
 #include "RunningGame.h"
-#include "clJvsBoardPty.h"
+#include "SmallRunDirectory.h"
 #include "support/SampleTree.h"
 #include "support/TempDir.h"
 
@@ -19,6 +20,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using nsRunningGame::clEmulatedBoards;
 using nsRunningGame::clRunningGame;
 
 constexpr char CLOCK_CHECK_LINE[] = "[SEQ] clock check";
@@ -50,14 +52,11 @@ std::vector<std::string> After(std::vector<std::string> const& lines, std::strin
 TEST(TestModeRoundTrip, TheTestSwitchTakesTheCabinetIntoTheTestModeAndBackFiftyTimesWithoutLosingAFiberSlot) {
     std::string const sample = SampleTreeRoot();
     ASSERT_FALSE(sample.empty()) << "the sample tree could not be written";
-    clJvsBoardPty board;
-    ASSERT_TRUE(board.isOpen());
-    board.start();
-    setenv("GAME_JVS_DEVICE", board.slavePath().c_str(), 1);
+    clEmulatedBoards boards;
+    ASSERT_TRUE(boards.isOpen());
     TempDir run;
-    fs::create_directory_symlink(fs::path(sample) / "data", fs::path(run.path()) / "data");
-    clRunningGame game(run.path());
-    unsetenv("GAME_JVS_DEVICE");
+    nsRunningGame::MakeRunDirectoryWithoutBootRun(sample, run.path());
+    clRunningGame game(run.path(), "", boards.environment());
     ASSERT_TRUE(game.started());
 
     ASSERT_TRUE(game.waitForLineCount(ATTRACT_LINE, 1, LIMIT)) << testing::PrintToString(game.lines());
@@ -74,13 +73,13 @@ TEST(TestModeRoundTrip, TheTestSwitchTakesTheCabinetIntoTheTestModeAndBackFiftyT
 
     // A coin waits as a credit (two would start a play); the test mode takes it over into its
     // coin count.
-    board.board().insertCoins(1, 1);
+    boards.jvs().insertCoins(1, 1);
     for (int trip = 1; trip <= ROUND_TRIPS; ++trip) {
         SCOPED_TRACE("round trip " + std::to_string(trip));
-        board.board().setTestSwitch(true);
+        boards.jvs().setTestSwitch(true);
         ASSERT_TRUE(game.waitForLineCount(TEST_MODE_LINE, static_cast<std::size_t>(trip), LIMIT))
             << testing::PrintToString(game.lines());
-        board.board().setTestSwitch(false);
+        boards.jvs().setTestSwitch(false);
         ASSERT_TRUE(game.waitForLineCount(ATTRACT_LINE, static_cast<std::size_t>(trip) + 1, LIMIT))
             << testing::PrintToString(game.lines());
         if (trip == 1) {
@@ -106,7 +105,6 @@ TEST(TestModeRoundTrip, TheTestSwitchTakesTheCabinetIntoTheTestModeAndBackFiftyT
 
     game.signal(SIGTERM);
     EXPECT_EQ(0, game.waitForEnd(std::chrono::seconds(60))) << testing::PrintToString(game.lines());
-    board.stop();
 }
 
 }  // namespace

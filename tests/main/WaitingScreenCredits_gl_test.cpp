@@ -2,8 +2,9 @@
 // board change the credit digits of the attract pages, and the coin that completes a play's
 // credit starts the play; read from the screen (the game's window
 // is the last one mapped, so it lies on top at the origin).
+#include "EmulatedBoards.h"
 #include "RunningGame.h"
-#include "clJvsBoardPty.h"
+#include "SmallRunDirectory.h"
 #include "support/SampleTree.h"
 #include "support/TempDir.h"
 #include "toolkit/LabelFont.h"
@@ -24,6 +25,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using nsRunningGame::clEmulatedBoards;
 using nsRunningGame::clRunningGame;
 
 constexpr char ATTRACT_LINE[] = "[SEQ] attract: close the window, press Escape or q, or Ctrl-C to quit";
@@ -121,14 +123,11 @@ TEST(WaitingScreenCredits, TwoCoinsAtTheBoardChangeTheCreditDigitsOnTheScreen) {
     ASSERT_FALSE(sample.empty()) << "the sample tree could not be written";
     char const* const display = std::getenv("DISPLAY");
     ASSERT_NE(nullptr, display) << "no display";
-    clJvsBoardPty board;
-    ASSERT_TRUE(board.isOpen());
-    board.start();
-    setenv("GAME_JVS_DEVICE", board.slavePath().c_str(), 1);
+    clEmulatedBoards boards;
+    ASSERT_TRUE(boards.isOpen());
     TempDir run;
-    fs::create_directory_symlink(fs::path(sample) / "data", fs::path(run.path()) / "data");
-    clRunningGame game(run.path());
-    unsetenv("GAME_JVS_DEVICE");
+    nsRunningGame::MakeRunDirectoryWithoutBootRun(sample, run.path());
+    clRunningGame game(run.path(), "", boards.environment());
     ASSERT_TRUE(game.started());
     ASSERT_TRUE(game.waitForLine(ATTRACT_LINE, std::chrono::seconds(120)))
         << "no attract line while the game runs:\n" << testing::PrintToString(game.lines());
@@ -146,15 +145,14 @@ TEST(WaitingScreenCredits, TwoCoinsAtTheBoardChangeTheCreditDigitsOnTheScreen) {
 
     // No play and no credit of the two a play costs; a coin is one credit.
     EXPECT_EQ("_0 0/2", WaitForDigits(screen, "_0 0/2"));
-    board.board().insertCoins(1, 1);
+    boards.jvs().insertCoins(1, 1);
     EXPECT_EQ("_0 1/2", WaitForDigits(screen, "_0 1/2"));
     // The coin that completes a play's credit on the attract pages starts the play.
-    board.board().insertCoins(1, 1);
+    boards.jvs().insertCoins(1, 1);
     EXPECT_TRUE(game.waitForLine("[SEQ] car select", std::chrono::seconds(60))) << testing::PrintToString(game.lines());
 
     game.signal(SIGTERM);
     EXPECT_EQ(0, game.waitForEnd(std::chrono::seconds(60))) << testing::PrintToString(game.lines());
-    board.stop();
 }
 
 }  // namespace

@@ -120,14 +120,22 @@ void clSeqBootRunThread::LoadNextStage() const {
     }
 }
 
+// A course fiber that has ended is reaped (and its scene freed) two frames later: stopped in that
+// window, this fiber would keep it, and draw it, after that.
+void clSeqBootRunThread::ForgetEndedCourse() {
+    if (m_course_fiber != nullptr && m_course_fiber->IsKilled()) m_course_fiber = nullptr;
+}
+
 void clSeqBootRunThread::Start() {
     m_running = true;
     Resume();
+    ForgetEndedCourse();
     if (m_course_fiber != nullptr) m_course_fiber->Resume();
 }
 
 void clSeqBootRunThread::Stop() {
     m_running = false;
+    ForgetEndedCourse();
     if (m_course_fiber != nullptr) m_course_fiber->Suspend();
     Suspend();
 }
@@ -135,7 +143,7 @@ void clSeqBootRunThread::Stop() {
 void clSeqBootRunThread::Run(void*) {
     Yield();
     while (m_next_course <= DONE && m_course_fiber != nullptr) {
-        while (!m_course_fiber->IsKilled()) Yield();
+        while (m_course_fiber != nullptr && !m_course_fiber->IsKilled()) Yield();
         Yield();
         l_boot_run_course = m_next_course;
         m_course_fiber = nullptr;
@@ -163,9 +171,11 @@ bool clSeqBootRunThread::StartFollowingCourse() {
 void clSeqBootRunThread::Draw() {
     StartFollowingCourse();
     if (m_course_fiber != nullptr) {
+        // An ended course keeps its scene until it is reaped, and masks the frame until then.
         m_course_fiber->Draw();
         return;
     }
+    if (l_boot_run_course < DONE) return;  // between two courses
     clSpriteFont completed;
     completed.setFontType(COMPLETED_FONT);
     completed.setDatrums(COMPLETED_ANCHOR);

@@ -37,6 +37,7 @@ public:
     void Stop();
 
     void SetDrawFont(bool show) { m_show_text = show; }
+    bool IsDrawFont() const { return m_show_text; }
     bool IsRunning() const { return m_running; }
     int GetNextCourse() const { return m_next_course; }
     clFiber* GetCourseFiber() const { return m_course_fiber; }
@@ -45,6 +46,7 @@ public:
 
 private:
     void StartCourse();
+    void ForgetEndedCourse();
     void LoadNextStage() const;
 
     bool m_running = true;

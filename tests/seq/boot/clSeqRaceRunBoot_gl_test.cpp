@@ -7,9 +7,11 @@
 // GL_TEST_PICTURES=DIR keeps a picture of the loading screen.
 #include "seq/boot/clSeqBootObjs.h"
 #include "seq/boot/clSeqBootRunThread.h"
+#include "seq/boot/clSeqBootThread.h"
 #include "seq/boot/clSeqRaceRunBoot.h"
 
 #include "common/MathUtil.h"
+#include "common/clConfig.h"
 #include "draw/DrawSwitches.h"
 #include "draw/clDrawMotion.h"
 #include "draw/clDrawObject.h"
@@ -428,6 +430,61 @@ TEST_F(BootRun, ABootCutShortWhileCourse3RunsLeaves3AndTheNextBootRunsCourses3An
     EXPECT_TRUE(IsFinishBootRun());
 }
 
+// The boot with its boot run, on a cabinet without boards, camera or link: the run drives from
+// the boot's first frame behind the page with its loading text hidden, shows the text once the
+// link check is over, and the boot ends when the run has ended.
+TEST_F(BootRun, InsideTheBootTheRunDrivesHiddenUntilTheLinkCheckIsOverAndTheBootEndsWithIt) {
+    clConfig& config = *clConfig::getInstance();
+    config.USE_BOOT_RUN = true;
+    config.USE_JAMMA_DEVICE = false;
+    config.USE_CAMERA_DEVICE = false;
+    for (int course = 1; course <= 4; ++course) WriteCourse(course, Drive(30));
+    clSeqBootThread* const boot = Fibers().Launch<clSeqBootThread>();
+    ASSERT_NE(boot, nullptr);
+    clSeqBootRunThread* const run = boot->GetBootRun();
+    ASSERT_NE(run, nullptr) << "a boot whose boot run is not complete has one";
+    EXPECT_FALSE(run->IsDrawFont());
+    ASSERT_NE(run->GetCourseFiber(), nullptr);
+    EXPECT_FALSE(static_cast<clSeqRaceRunBoot const*>(run->GetCourseFiber())->IsDrawFont());
+
+    int countedBeforeText = 0;  // course frames driven while the text was hidden
+    bool textShown = false;
+    std::vector<int> steps;
+    int frames = 0;
+    for (; !boot->IsKilled() && frames < 400; ++frames) {
+        if (steps.empty() || steps.back() != boot->m_step) steps.push_back(boot->m_step);
+        clSeqBootRunThread const* const current = boot->GetBootRun();
+        auto const* const course =
+            current != nullptr ? static_cast<clSeqRaceRunBoot const*>(current->GetCourseFiber()) : nullptr;
+        if (course != nullptr && !course->IsKilled()) {
+            if (course->IsDrawFont()) {
+                textShown = true;
+                EXPECT_EQ(boot->m_step, clSeqBootThread::STEP_BOOT_RUN) << "shown only after the link check";
+            } else {
+                EXPECT_FALSE(textShown) << "a course after the link check shows its text too";
+                countedBeforeText = std::max(countedBeforeText, course->GetCounter());
+            }
+        }
+        Frame(*run, false);
+    }
+    EXPECT_TRUE(boot->IsKilled()) << "the boot ends after its boot run";
+    EXPECT_GT(countedBeforeText, 0) << "the run drives while the checks run";
+    EXPECT_TRUE(textShown);
+    EXPECT_EQ(steps, (std::vector<int>{clSeqBootThread::STEP_NONE, clSeqBootThread::STEP_STEER,
+                                       clSeqBootThread::STEP_CAMERA, clSeqBootThread::STEP_NET,
+                                       clSeqBootThread::STEP_BOOT_RUN}));
+    EXPECT_EQ(l_boot_run_course, 5);
+    EXPECT_TRUE(IsFinishBootRun());
+    for (int pass = 0; pass < 3; ++pass) Fibers().Run();
+    EXPECT_EQ(Fibers().GetMember(), 0) << "no fiber slot is left taken";
+
+    // The next boot has nothing left to drive.
+    clSeqBootThread* const next = Fibers().Launch<clSeqBootThread>();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->GetBootRun(), nullptr);
+    next->Kill();
+}
+
 TEST_F(BootRun, AStoppedBootRunHoldsItsCourseUntilItIsStartedAgain) {
     WriteCourse(1, Drive(200));
     clSeqBootRunThread* const run = Fibers().Launch<clSeqBootRunThread>();
@@ -442,6 +499,34 @@ TEST_F(BootRun, AStoppedBootRunHoldsItsCourseUntilItIsStartedAgain) {
     run->Start();
     for (int frame = 0; frame < 3; ++frame) Frame(*run, false);
     EXPECT_EQ(course.GetCounter(), counter + 3);
+}
+
+// The boot stops the run when its merge starts, which may be the frame after a course ended: the
+// ended course (its scene gone, its slot reaped two frames later) is neither drawn nor kept.
+TEST_F(BootRun, StoppedInTheFrameAfterACourseEndedTheRunDrawsNoEndedCourseAndGoesOnAfterItsStart) {
+    for (int course = 1; course <= 4; ++course) WriteCourse(course, Drive(20));
+    clSeqBootRunThread* const run = Fibers().Launch<clSeqBootRunThread>();
+    ASSERT_NE(run, nullptr);
+    clFiber const* const first = run->GetCourseFiber();
+    ASSERT_NE(first, nullptr);
+    int frames = 0;
+    while (!first->IsKilled() && frames < 200) {
+        Frame(*run, false);
+        ++frames;
+    }
+    ASSERT_TRUE(first->IsKilled());
+    run->Stop();
+    EXPECT_EQ(run->GetCourseFiber(), nullptr) << "the ended course is let go";
+    for (int frame = 0; frame < 5; ++frame) {
+        RgbaImage const shot = Frame(*run, frame == 4);
+        EXPECT_EQ(run->GetCompletedFrames(), 0) << "no completion text between two courses";
+    }
+    EXPECT_EQ(l_boot_run_course, 1) << "the run stands while it is stopped";
+    run->Start();
+    for (frames = 0; !run->IsKilled() && frames < 300; ++frames) Frame(*run, false);
+    EXPECT_TRUE(run->IsKilled());
+    EXPECT_EQ(l_boot_run_course, 5);
+    EXPECT_EQ(run->GetCompletedFrames(), 10);
 }
 
 TEST_F(BootRun, BuildingTheNextCourseInsideTheDrawLeavesTheDrawStateAsItWas) {
