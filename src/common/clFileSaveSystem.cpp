@@ -47,6 +47,7 @@ std::mutex& WriteLock() {
 
 // Set by tests on their own thread, read by whichever thread writes.
 std::atomic<clFileSaveSystem::BeforeReplaceHook> s_beforeReplace{nullptr};
+std::atomic<clFileSaveSystem::WriteFaultHook> s_writeFault{nullptr};
 
 // Creates a temporary file beside `path` that no other write holds: `path` + "." + a suffix that
 // is unique within this process and against every file already there (O_EXCL), + ".tmp". Returns
@@ -111,6 +112,11 @@ void RemoveStaleTemporaries(std::string const& path) {
 // leaves `path` as it was and returns the first system error seen (EIO when the system gave none);
 // 0 on success.
 int ReplaceAtomically(std::string const& path, std::string const& content) {
+    if (clFileSaveSystem::WriteFaultHook const fault = s_writeFault.load(); fault != nullptr) {
+        if (int const error = fault(path); error != 0) {
+            return error;
+        }
+    }
     std::string temporary;
     int const fd = CreateTemporary(path, temporary);
     if (fd < 0) {
@@ -345,6 +351,10 @@ bool clFileSaveSystem::openOutput(std::string const& name, std::ios_base::openmo
 
 clFileSaveSystem::BeforeReplaceHook clFileSaveSystem::SetBeforeReplaceHook(BeforeReplaceHook hook) {
     return s_beforeReplace.exchange(hook);
+}
+
+clFileSaveSystem::WriteFaultHook clFileSaveSystem::SetWriteFaultHook(WriteFaultHook hook) {
+    return s_writeFault.exchange(hook);
 }
 
 bool clFileSaveSystem::finalOutput(std::stringstream& buffer, bool /*finalFlag*/) {

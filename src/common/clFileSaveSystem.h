@@ -99,6 +99,12 @@ public:
     // null (the default) calls nothing. Returns the previous hook.
     using BeforeReplaceHook = void (*)(std::string const& temporary, std::string const& copy);
     static BeforeReplaceHook SetBeforeReplaceHook(BeforeReplaceHook hook);
+    // Called with each copy a write is about to replace, before anything is written; a non-zero
+    // result is taken as the system error of that copy's write (ENOSPC for a full tree, EROFS for
+    // a read-only one), which lets a test make a write fail for a chosen cause. Null (the default)
+    // writes normally. Returns the previous hook.
+    using WriteFaultHook = int (*)(std::string const& copy);
+    static WriteFaultHook SetWriteFaultHook(WriteFaultHook hook);
 
 protected:
     virtual bool openOutput(std::string const& name, std::ios_base::openmode mode, bool check);

@@ -9,6 +9,13 @@ static_assert(nsGhostBattle::LIST_BYTES == clGhost::SLOTS * static_cast<int>(stG
 
 namespace nsGhostBattle {
 
+bool IsUsableOpponent(stGhostExtract const& slot) {
+    return slot.m_owner_pcb < clGame::PCB_COUNT && slot.m_skill >= 0 && slot.m_skill <= 8 &&
+           slot.m_ghost_db >= enGhostDB_PinPlayer && slot.m_ghost_db <= enGhostDB_Default &&
+           slot.m_ghost_type >= enGhostType_None && slot.m_ghost_type <= enGhostType_Default && slot.m_car >= 1 &&
+           slot.m_car <= 8;
+}
+
 int LowestCabinet(clGame const& game) {
     for (int pcb = 0; pcb < clGame::PCB_COUNT; ++pcb) {
         if (game.IsBattleMember(pcb)) return pcb;
@@ -69,9 +76,8 @@ int Merge(clGhost& ghost, clNet const& net, clGame const& game, int facePoint) {
                 !received.IsFilled()) {
                 continue;
             }
-            // Nor is one that names no store or no car (the race could not show it).
-            if (received.m_ghost_db < enGhostDB_PinPlayer || received.m_ghost_db > enGhostDB_Default ||
-                received.m_car < 1) {
+            // Nor is one the race could not show or that names a store, pool or cabinet unknown here.
+            if (!IsUsableOpponent(received)) {
                 continue;
             }
             bool const chosen = received.m_ghost_db == enGhostDB_Default ? ghost.SearchExtract(static_cast<int>(received.m_skill))

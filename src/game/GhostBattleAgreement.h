@@ -6,6 +6,7 @@
 class clGame;
 class clGhost;
 class clNet;
+struct stGhostExtract;
 
 // How the cabinets of a battle agree on the same opponents: each seeds the choice with the lowest
 // battle cabinet's seed and photo index, publishes its seven slots, and merges every published
@@ -17,6 +18,9 @@ namespace nsGhostBattle {
 constexpr int LIST_BYTES = 7 * 172;
 using tList = std::array<uint8_t, LIST_BYTES>;
 
+// A filled slot read from a partner's list that may be taken: owner cabinet 0-3, skill 0-8, a store
+// 1-5, a pool 0-7 and a car 1-8.
+bool IsUsableOpponent(stGhostExtract const& slot);
 // The lowest-numbered battle cabinet; -1 when the play has no battle members.
 int LowestCabinet(clGame const& game);
 // Publishes this cabinet's seed and default-photo index.

@@ -127,6 +127,8 @@ void clGame::ClearAll(int mode, int course) {
     std::copy(std::begin(DEFAULT_TRAIL_NAME), std::end(DEFAULT_TRAIL_NAME), m_trail_name.begin());
     m_continued_course.fill(0);
     m_continue = false;
+    m_continue_count = 0;
+    m_skip_continue = false;
     m_attract_marker = false;
     m_battle_bits = 0;
     m_mode2 = 1;

@@ -215,6 +215,10 @@ public:
     std::array<std::array<char, PATH_SIZE>, CONFIG_TARGET_SLOTS> m_target_trail_path{};
     std::array<uint8_t, 4> m_continued_course{};  // per course 1-4: the player continued there
     bool m_continue = false;      // the player continued in this credit (written by the continue screen)
+    int32_t m_continue_count = 0;  // continues bought in this credit (written by the continue screen)
+    // The play cycle sets it when the coin chute jams or the service switch sticks while the
+    // credits do not pay a play: the continue screen then offers nothing and only saves.
+    bool m_skip_continue = false;
     int32_t m_last_clear_mode = 0;                // the last reset's mode argument, unchecked
     std::array<stGamePlayer, ENTRY_COUNT> m_entry;
     bool m_race_running = false;
@@ -251,6 +255,12 @@ public:
     bool m_attract = false;       // between plays
     bool m_after_play = false;    // a play just ended: the next attract begins with the game-over page
     bool m_regist_fast = false;
+    // The play cycle's marks of a credit.
+    bool m_pin_play = false;          // this play is played with a PIN
+    int32_t m_pin_play_count = 1;     // PIN plays so far, 1-36 and round again; not reset
+    bool m_first_cycle_logo = true;   // the first attract cycle shows the logos; clear after a play
+    uint8_t m_battle_bits_old = 0;    // bit n: cabinet n took part in the previous battle of the credit
+    std::array<bool, 4> m_new_pin_flags{};
 
     // The entry menus' flags, which the menu screens share. The play's own names stand for four of
     // the menus' flags: the PIN-player flag is m_use_pin, the PIN accepted in this menu visit is

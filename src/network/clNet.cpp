@@ -788,6 +788,14 @@ void clNet::setPeerForTest(int pcb, bool found, clProtocolGhostExtract const& re
     m_pimpl->extractCopy[pcb] = record;
 }
 
+void clNet::setPeerForTest(int pcb, bool found, clProtocolFaceData const& record) {
+    if (pcb < 0 || pcb >= PCB_COUNT) {
+        return;
+    }
+    m_pimpl->scripted[pcb] = found;
+    m_pimpl->faceCopy[pcb] = record;
+}
+
 void clNet::setOwnChangeObserverForTest(std::function<void(char const* field, int value)> observer) {
     m_own_change_observer = std::move(observer);
 }

@@ -452,6 +452,8 @@ public:
     void setPeerForTest(int pcb, bool found, clProtocolGameData const& record);
     // The same for pcb's ghost-extract record (its published opponent slots and photo index).
     void setPeerForTest(int pcb, bool found, clProtocolGhostExtract const& record);
+    // The same for pcb's face record (its published photo chunk and acknowledgements).
+    void setPeerForTest(int pcb, bool found, clProtocolFaceData const& record);
     // As if every pcb had accepted the own game-data record: its send flags are cleared.
     void clearOwnSendFlagsForTest();
     // As if pcb's pre-merge data had arrived with these values.

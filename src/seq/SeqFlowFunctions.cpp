@@ -139,6 +139,14 @@ void NetInit() {
     net->setBattlePcbBitOld(0);
     net->setNextExtract(0);
     net->setPlay(false);
+    NetClearAttractFlags();
+}
+
+void NetClearAttractFlags() {
+    clNet* const net = clNet::getInstance();
+    if (net == nullptr) {
+        return;
+    }
     net->setJoinAttractSync(false);
     net->setJoinAttractLoadSync(false);
     net->setJoinAttractStart(false);

@@ -33,6 +33,8 @@ void setTestModeSetting();
 void netConnectSetting();
 // Resets the flags this cabinet publishes on the link.
 void NetInit();
+// Clears the seven attract flags this cabinet publishes on the link (part of NetInit).
+void NetClearAttractFlags();
 // Sets the frame rate back to the configuration's "FRAME_RATE".
 void ReloadFPSSetting();
 // Drops one file-cache key: queued loads are cancelled, converted objects released, entries freed.

@@ -1,21 +1,520 @@
 #include "seq/clSeqFlowApp.h"
 
+#include "common/SeqCache.h"
+#include "common/clConfig.h"
+#include "common/clFader.h"
+#include "common/clFileCacheManager.h"
+#include "common/clGroundColl.h"
+#include "common/clImageResourceManager.h"
 #include "game/clAutoPilotInput.h"
 #include "game/clGame.h"
 #include "game/clGhost.h"
+#include "game/ghost/clGhostManager.h"
+#include "game/ghost/stGhostPinPlayerData.h"
+#include "network/clNet.h"
+#include "seq/SeqFlowBattle.h"
 #include "seq/SeqFlowFunctions.h"
-#include "seq/SeqSelectMenu.h"
+#include "seq/SeqFlowPages.h"
+#include "seq/SeqFlowRaceSteps.h"
+#include "seq/SeqFlowSingle.h"
 #include "seq/attract/clSeqGameOverThead.h"
+#include "seq/clAtractGame.h"
 #include "seq/clSeqFotaviShotThread.h"
-#include "seq/clSeqGameRuleSingleThread.h"
 #include "seq/clSeqRaceSingleThread.h"
 #include "seq/clSeqStandby.h"
 #include "seq/system/SeqLaunch.h"
 #include "system/clApplication.h"
+#include "system/clCoin.h"
+#include "system/clGraphics.h"
+#include "system/clKickback.h"
+#include "system/clSystemQ7.h"
+#include "system/q7jvio/q7jvio.h"
+#include "testmode/clTestMode.h"
+
+#include <cstdint>
+#include <ctime>
 
 namespace {
 
-constexpr int GAME_OVER_CACHE_KEY = 6;
+constexpr int KEY_CAR_SELECT = 1;
+constexpr int KEY_PIN_INPUT = 2;
+constexpr int KEY_PRE_RACE = 3;  // a battle's award screen and photo consent
+constexpr int KEY_AFTER_RACE = 5;
+constexpr int KEY_GAME_OVER = 6;
+constexpr int KEY_MENU_TIPS = 7;
+constexpr int KEY_ENTRY_LIST = 8;
+constexpr int JOIN_BATTLE_RULE = 14;
+constexpr int DUMMY_RANGE = 10000;
+constexpr int PIN_PLAYS = 36;
+// Plays in a row without the link group's agreement before this cabinet stops offering a battle.
+constexpr int NO_LINK_PLAYS = 50;
+constexpr std::uint32_t ALL_KINDS = clFileCacheManager::TYPE_ALL;
+
+// The result buffer of the PIN search before the select menu; never read back.
+stGhostPinPlayerData temp_ghost;
+
+// Where one play goes after its race and continue screen.
+enum class enPlayEnd { NEXT_PLAY, END_CHECK };
+
+clGame& Game() { return *clGame::getInstance(); }
+
+stGamePlayer& OwnEntry(clGame& game) {
+    return game.m_entry[static_cast<std::size_t>(nsSeqFlowRace::OwnEntryIndex(game))];
+}
+
+void CoverScreen(bool black) {
+    clGraphics* const graphics = clGraphics::getInstance();
+    if (clFader* const fader = graphics != nullptr ? graphics->getFader() : nullptr) {
+        fader->setFade(1.0f, 0.0f, 0.0f, black);
+    }
+}
+
+void ClearScreen() {
+    clGraphics* const graphics = clGraphics::getInstance();
+    if (clFader* const fader = graphics != nullptr ? graphics->getFader() : nullptr) {
+        fader->setFade(1.0f, 1.0f, 0.0f, true);
+    }
+}
+
+void Count(int position) {
+    if (clTestMode* const testMode = clTestMode::getInstance()) {
+        testMode->AddCount(position, 1);
+    }
+}
+
+// The whole file cache is dropped: a battle that ends early leaves nothing of its scenes loaded.
+void ResetFileCacheAndTips() {
+    nsSeqFlowRace::ResetFileCache();
+    FreeFileCacheKey(KEY_MENU_TIPS);
+}
+
+void PublishPlayOver(clNet* net) {
+    if (net == nullptr) {
+        return;
+    }
+    net->setPlay(false);
+    net->setSingle(true);
+    net->setBattleEntry(false);
+}
+
+void StartOfCall() {
+    Game().ClearAll(enGameMode_Single, enGameCourseId_Chicago);
+    if (clNet* const net = clNet::getInstance()) {
+        PublishPlayOver(net);
+        net->setBattlePcbBit(0);
+        net->setBattlePcbBitOld(0);
+        net->setNextExtract(0);
+        net->setBattle(false);
+    }
+    netConnectSetting();
+    clApplication::getInstance()->SetCoinFlag(false);
+}
+
+void StartOfCredit() {
+    Game().ClearAll(enGameMode_Single, enGameCourseId_Chicago);
+    clApplication::getInstance()->SetCoinFlag(false);
+    if (clSystemQ7::sm_jamma_flag) {
+        if (clKickback* const wheel = clKickback::getInstance()) wheel->onPower();
+    }
+    clGroundColl::setGround(nullptr, nullptr);
+    if (clTestMode* const testMode = clTestMode::getInstance()) testMode->SetSubBookKeeping();
+}
+
+// Seconds of the game clock since the play began, whole; 0 when the clock went back.
+std::int64_t PlaySeconds(clTestMode const& testMode) {
+    std::int64_t const elapsed = SeqFlowPages().m_date_seconds() - testMode.m_play_start_seconds;
+    return elapsed > 0 ? elapsed : 0;
+}
+
+// Whole wall-clock seconds since the play began; 0 when the clock went back.
+std::int64_t WallPlaySeconds(clTestMode const& testMode) {
+    double const elapsed = SeqFlowPages().m_wall_seconds() - testMode.m_play_start_wall;
+    return elapsed > 0.0 ? static_cast<std::int64_t>(elapsed) : 0;
+}
+
+void RecordPlayStart() {
+    clTestMode* const testMode = clTestMode::getInstance();
+    if (testMode == nullptr) {
+        return;
+    }
+    testMode->m_play_start_seconds = SeqFlowPages().m_date_seconds();
+    testMode->m_play_start_date = clDateTime();
+    testMode->m_play_start_clock = std::clock();
+    testMode->m_play_start_wall = SeqFlowPages().m_wall_seconds();
+}
+
+void RecordPlayEnd(clTestMode& testMode) {
+    testMode.m_play_end_date = clDateTime();
+    testMode.m_play_end_clock = std::clock();
+    testMode.AddTotalPlayTime(WallPlaySeconds(testMode));
+}
+
+// Battle entry of this play: a battle dropped earlier in the credit undoes its bookkeeping and
+// keeps the rest of the credit single.
+void DecideBattleEntry(int& noLinkPlays) {
+    clApplication& application = *clApplication::getInstance();
+    clGame& game = Game();
+    clNet* const net = clNet::getInstance();
+    if (application.m_link_lost[0] || application.m_link_lost[1]) {
+        if (net != nullptr) {
+            net->setBattleEntry(false);
+            net->setPlay(false);
+        }
+        if (clTestMode* const testMode = clTestMode::getInstance()) {
+            testMode->SetMainBookKeeping();
+            testMode->LoadCoin();
+        }
+        game.m_battle_bits = 0;
+        game.m_battle_bits_old = 0;
+        if (net != nullptr) {
+            net->setBattlePcbBit(0);
+            net->setBattlePcbBitOld(0);
+        }
+        application.m_no_battle = true;
+    } else if (!game.m_link_group_agreed) {
+        ++noLinkPlays;
+        if (noLinkPlays > NO_LINK_PLAYS && net != nullptr) net->setBattleEntry(false);
+    } else if (net == nullptr || net->getFoundCount() <= 1) {
+        if (net != nullptr) net->setBattleEntry(false);
+    } else {
+        net->setBattleEntry(true);
+        noLinkPlays = 0;
+    }
+}
+
+void BeginPlay(int& noLinkPlays) {
+    clGame& game = Game();
+    if (clTestMode* const testMode = clTestMode::getInstance()) testMode->SaveClockDifference();
+    game.m_after_play = true;
+    if (clCoin* const coin = clCoin::getInstance()) coin->setcheckCoinFlag(false);
+    RecordPlayStart();
+    game.m_mode = enGameMode_Battle;
+    game.m_battle_bits = 0;
+    game.ClearEntryCar(false);
+    game.m_pin_play = false;
+    game.m_pin_registered = false;
+    game.m_first_cycle_logo = false;
+    if (clAtractGame* const attract = clAtractGame::getInstance()) attract->m_skip_movies = false;
+    clNet* const net = clNet::getInstance();
+    if (net != nullptr) {
+        net->setPlay(true);
+        net->setSingle(false);
+    }
+    DecideBattleEntry(noLinkPlays);
+    if (net != nullptr) net->setBattlePcbBit(0);
+    NetClearAttractFlags();
+    clApplication::getInstance()->m_coin_changed_in_sync = false;
+    game.m_new_pin_flags.fill(false);
+}
+
+// A PIN player who continues and is in the store comes back under the white mask.
+void CoverBeforeMenu() {
+    clGame& game = Game();
+    clGhostManager const* const store = clGhostManager::getInstance();
+    bool const stored = game.m_continue && store != nullptr &&
+                        store->searchByPin(reinterpret_cast<char const*>(OwnEntry(game).m_pin.data()), temp_ghost);
+    CoverScreen(!stored);
+}
+
+void EntryMenuTips() {
+    if (Game().m_continue) FreeFileCacheKey(KEY_GAME_OVER);
+    clFileCacheManager* const cache = clFileCacheManager::getInstance();
+    if (cache != nullptr) cache->convert(ALL_KINDS, -1);
+    nsSeqCache::EntrySeqTips(false, KEY_MENU_TIPS);
+    nsSeqCache::EntrySeqTips(true, KEY_MENU_TIPS);
+    if (cache != nullptr) {
+        cache->loadWait(KEY_MENU_TIPS);
+        cache->startLoad(clFileCacheManager::SPLIT_NONE);
+    }
+}
+
+void PublishOwnEntry() {
+    clNet* const net = clNet::getInstance();
+    if (net == nullptr) {
+        return;
+    }
+    clGame& game = Game();
+    int const own = game.m_own_pcb >= 0 && game.m_own_pcb < clGame::ENTRY_COUNT ? game.m_own_pcb : 0;
+    stGamePlayer const& entry = game.m_entry[static_cast<std::size_t>(own)];
+    net->setJoinCarId(entry.m_car_id);
+    net->setJoinBodyColorId(entry.m_parts.m_color);
+    net->setJoinVinylId(entry.m_parts.m_vinyl);
+    net->setJoinAeroId(entry.m_parts.m_aero);
+    net->setJoinFinId(entry.m_parts.m_fin);
+    net->setJoinWingId(entry.m_parts.m_wing);
+    net->setJoinBonnetId(entry.m_parts.m_bonnet);
+    net->setJoinWheelId(entry.m_parts.m_wheel);
+    net->setJoinPinCode(reinterpret_cast<char const*>(entry.m_pin.data()));
+    net->setDummyGhostId(&entry.m_dummy);
+    net->setCourse(static_cast<unsigned char>(game.m_course));
+}
+
+int CourseCounter(int course) {
+    switch (course) {
+        case enGameCourseId_Chicago: return clTestMode::SETTING_PLAYS_CHICAGO;
+        case enGameCourseId_London: return clTestMode::SETTING_PLAYS_LONDON;
+        case enGameCourseId_SanFrancisco: return clTestMode::SETTING_PLAYS_SAN_FRANCISCO;
+        case enGameCourseId_NewYork: return clTestMode::SETTING_PLAYS_NEW_YORK;
+        default: return -1;
+    }
+}
+
+void CountPlay() {
+    clTestMode* const testMode = clTestMode::getInstance();
+    if (testMode == nullptr) {
+        return;
+    }
+    clGame& game = Game();
+    stGamePlayer const& entry = OwnEntry(game);
+    ++testMode->m_plays_started;
+    testMode->AddCount(CourseCounter(game.m_course), 1);
+    testMode->SetBookKeeping5SetParam(entry.m_parts);
+    testMode->SetBookKeeping6Wheel(entry.m_parts.m_wheel);
+    testMode->SetBookKeeping6Sticker(entry.m_parts.m_vinyl);
+    testMode->CarIdAndPinJude();
+    testMode->AddCount(entry.m_transmission == enGameTransmission_MT ? clTestMode::SETTING_PLAYS_MT
+                                                                     : clTestMode::SETTING_PLAYS_AT,
+                       1);
+}
+
+// Partners of the last battle still deciding whether to continue: wait for them.
+int WaitForLastBattle() {
+    clNet const* const net = clNet::getInstance();
+    clGame const& game = Game();
+    if (clApplication::getInstance()->m_link_lost[0] || net == nullptr) {
+        return SEQ_ID_NONE;
+    }
+    unsigned const mask = net->getFoundCount() <= 1 ? 0u : game.m_battle_bits_old;
+    int partners = 0;
+    int decided = 0;
+    for (int pcb = 0; pcb < clGame::PCB_COUNT; ++pcb) {
+        if (!net->CheckFound(pcb) || (mask & (1u << pcb)) == 0) continue;
+        ++partners;
+        if (pcb == game.m_own_pcb || net->isBattleEntry(pcb) || net->getBattlePcbBitOld(pcb) == 0) ++decided;
+    }
+    if (decided == 0 || decided == partners) {
+        return SEQ_ID_NONE;
+    }
+    int const id = SeqFlowPages().m_continue_wait();
+    if (id == SEQ_ID_NONE) ClearScreen();
+    return id;
+}
+
+// Battle when the link group agrees, two or more found cabinets want one and no battle of this
+// credit was dropped; otherwise single.
+bool ChooseBattle() {
+    clNet* const net = clNet::getInstance();
+    clApplication& application = *clApplication::getInstance();
+    clGame& game = Game();
+    int entries = 0;
+    if (net != nullptr && net->getFoundCount() > 1) {
+        for (int pcb = 0; pcb < clGame::PCB_COUNT; ++pcb) {
+            if (net->CheckFound(pcb) && net->isBattleEntry(pcb)) ++entries;
+        }
+    }
+    application.m_battle_partners = game.m_link_group_agreed ? entries : 0;
+    if (game.m_link_group_agreed && entries >= 2 && !application.m_no_battle) {
+        return true;
+    }
+    game.m_mode = enGameMode_Single;
+    if (net != nullptr) {
+        net->setSingle(true);
+        net->setBattleEntry(false);
+    }
+    application.m_battle_partners = 0;
+    return false;
+}
+
+// The battle rule screen with the award screens read ahead. 0: the race follows (*ruleShown set);
+// 25: the battle was dropped; else the id to return.
+int PrepareBattle(bool& ruleShown) {
+    clGame& game = Game();
+    nsSeqFlowRace::EntryAwardScreen(game, KEY_PRE_RACE);
+    nsSeqCache::EntrySeqFotaviYN(KEY_PRE_RACE);
+    nsSeqCache::EntrySeqEntryList2DCache(KEY_ENTRY_LIST);
+    if (clFileCacheManager* const cache = clFileCacheManager::getInstance()) {
+        cache->loadWait(-1);
+        cache->startLoad(clFileCacheManager::SPLIT_NONE);
+    }
+    game.m_scene = JOIN_BATTLE_RULE;
+    if (clNet* const net = clNet::getInstance()) {
+        net->setJoinState(JOIN_BATTLE_RULE);
+        net->setBattle(true);
+    }
+    int const id = SeqFlowPages().m_game_rule_battle();
+    FreeFileCacheKey(KEY_MENU_TIPS);
+    if (id == SEQ_ID_NONE) {
+        ClearScreen();
+        ruleShown = true;
+        return id;
+    }
+    if (id != SEQ_ID_BATTLE_ABORTED) ClearScreen();
+    ResetFileCacheAndTips();
+    return id;
+}
+
+void CountView() {
+    int const view = Game().m_info_meter.eView;
+    if (view == EPlayView_InCar) Count(clTestMode::SETTING_VIEW_FIRST_PERSON);
+    if (view == EPlayView_Chase) Count(clTestMode::SETTING_VIEW_THIRD_PERSON);
+}
+
+void MarkCoinErrorAtContinue() {
+    clCoin const* const coin = clCoin::getInstance();
+    bool const error = coin != nullptr && (coin->getError(0) == clCoin::ERROR_JAM || q7JvioGetServiceError());
+    Game().m_skip_continue = error && coin->getCoin(0) < coin->getCost(clCoin::COST_PLAY);
+}
+
+void CountContinue() {
+    clTestMode* const testMode = clTestMode::getInstance();
+    if (testMode != nullptr) {
+        testMode->AddCount(clTestMode::SETTING_CONTINUES, 1);
+        testMode->AddCount(clTestMode::SETTING_PLAYS, 1);
+        RecordPlayEnd(*testMode);
+        testMode->SaveClockDifference();
+    }
+    if (clNet* const net = clNet::getInstance()) {
+        PublishPlayOver(net);
+        net->setNextExtract(0);
+    }
+    netConnectSetting();
+}
+
+int EndOfCredit() {
+    if (clSystemQ7::sm_jamma_flag) {
+        if (clKickback* const wheel = clKickback::getInstance()) wheel->waitOffPower();
+    }
+    if (clTestMode* const testMode = clTestMode::getInstance()) {
+        testMode->AddCount(clTestMode::SETTING_PLAYS, 1);
+        // Whole seconds in integers: a float of the clock's total seconds cannot hold them.
+        testMode->AddCount(clTestMode::SETTING_PLAY_TIME_SUM, static_cast<int>(PlaySeconds(*testMode)));
+        RecordPlayEnd(*testMode);
+        testMode->SavePowerTime();
+        testMode->SaveParamBK1();
+        testMode->SaveParamBK2();
+        testMode->SaveParamBK3();
+        testMode->SaveParamBK4();
+        testMode->SaveParamBK5();
+        testMode->SaveParamBK6();
+        testMode->SavePowerTime();
+        testMode->SaveCoin();
+        testMode->SaveClockDifference();
+    }
+    clApplication::getInstance()->SetCoinFlag(false);
+    clNet* const net = clNet::getInstance();
+    PublishPlayOver(net);
+    Game().m_battle_bits_old = 0;
+    if (net != nullptr) {
+        net->setBattlePcbBitOld(0);
+        net->setNextExtract(0);
+    }
+    return SEQ_ID_NONE;
+}
+
+// The race of one play, the continue screen and what follows them. *id: the id to return, when
+// not 0.
+enPlayEnd RaceAndContinue(bool ruleShown, int& id) {
+    clGame& game = Game();
+    if (game.m_mode == enGameMode_Single) {
+        Count(clTestMode::SETTING_SINGLE_PLAYS);
+        game.m_mode2 = enGameMode_Single;
+        id = SeqFlowSingle(ruleShown);
+    } else {
+        game.m_mode2 = enGameMode_Battle;
+        if (clNet* const net = clNet::getInstance()) net->setBattle(true);
+        id = SeqFlowBattle();
+        if (id == SEQ_ID_BATTLE_ABORTED) {
+            FreeFileCacheKey(KEY_AFTER_RACE);
+            FreeFileCacheKey(KEY_MENU_TIPS);
+            id = SEQ_ID_NONE;
+            return enPlayEnd::END_CHECK;
+        }
+    }
+    ClearScreen();
+    CountView();
+    if (id != SEQ_ID_NONE) {
+        FreeFileCacheKey(KEY_AFTER_RACE);
+        FreeFileCacheKey(KEY_MENU_TIPS);
+        return enPlayEnd::END_CHECK;
+    }
+    if (clNet* const net = clNet::getInstance()) net->setBattle(false);
+    netConnectSetting();
+    MarkCoinErrorAtContinue();
+    id = SeqFlowPages().m_continue();
+    if (game.m_continue) CountContinue();
+    if (clImageResourceManager* const images = clImageResourceManager::getInstance()) images->clearFotaviAll();
+    FreeFileCacheKey(KEY_AFTER_RACE);
+    FreeFileCacheKey(KEY_MENU_TIPS);
+    if (id != SEQ_ID_NONE) {
+        return enPlayEnd::END_CHECK;
+    }
+    return game.m_continue ? enPlayEnd::NEXT_PLAY : enPlayEnd::END_CHECK;
+}
+
+// One play from its start to its end; *id: the id to return, when not 0.
+enPlayEnd Play(int& noLinkPlays, int& id) {
+    clGame& game = Game();
+    BeginPlay(noLinkPlays);
+    CoverBeforeMenu();
+    EntryMenuTips();
+    id = SeqFlowPages().m_select_menu();
+    game.m_background_merge = false;
+    FreeFileCacheKey(KEY_CAR_SELECT);
+    FreeFileCacheKey(KEY_PIN_INPUT);
+    ClearScreen();
+    if (id != SEQ_ID_NONE) {
+        FreeFileCacheKey(KEY_MENU_TIPS);
+        return enPlayEnd::END_CHECK;
+    }
+    if (game.m_use_pin) {
+        game.m_pin_play = true;
+        game.m_pin_play_count = game.m_pin_play_count >= PIN_PLAYS ? 1 : game.m_pin_play_count + 1;
+    }
+    if (!game.m_continue && !game.m_use_pin) {
+        clGhostId const dummy = SeqFlowNextDummyGhostId();
+        if (game.m_own_pcb >= 0 && game.m_own_pcb < clGame::ENTRY_COUNT) {
+            clGame::SetDummyGhostId(&game.m_entry[static_cast<std::size_t>(game.m_own_pcb)], dummy);
+        }
+    }
+    PublishOwnEntry();
+    CountPlay();
+    id = FotaviShotAllowed() ? SeqFlowPages().m_fotavi_shot() : SEQ_ID_NONE;
+    game.m_background_merge = true;
+    if (id == SEQ_ID_NONE) id = WaitForLastBattle();
+    if (id != SEQ_ID_NONE) {
+        FreeFileCacheKey(KEY_MENU_TIPS);
+        return enPlayEnd::END_CHECK;
+    }
+    game.m_battle_bits_old = 0;
+    if (clNet* const net = clNet::getInstance()) net->setBattlePcbBitOld(0);
+    bool ruleShown = false;
+    if (ChooseBattle()) {
+        id = PrepareBattle(ruleShown);
+        if (id == SEQ_ID_BATTLE_ABORTED) {
+            id = SEQ_ID_NONE;
+            return enPlayEnd::END_CHECK;
+        }
+        if (id != SEQ_ID_NONE) {
+            return enPlayEnd::END_CHECK;
+        }
+    }
+    return RaceAndContinue(ruleShown, id);
+}
+
+int RunCredit() {
+    int noLinkPlays = 0;
+    for (;;) {
+        int id = SEQ_ID_NONE;
+        enPlayEnd const end = Play(noLinkPlays, id);
+        if (id != SEQ_ID_NONE) {
+            return id;
+        }
+        if (end == enPlayEnd::NEXT_PLAY || clApplication::getInstance()->m_link_lost[0]) {
+            continue;
+        }
+        return EndOfCredit();
+    }
+}
 
 }  // namespace
 
@@ -30,19 +529,19 @@ int SeqGameOverAfterPlay() {
     application->m_attract_count = 0;
     application->m_coin_inserted = false;
     if (id == SEQ_ID_NONE) {
-        FreeFileCacheKey(GAME_OVER_CACHE_KEY);
+        FreeFileCacheKey(KEY_GAME_OVER);
     }
     return id;
 }
 
-int SeqFlowPreRaceSingle() {
-    if (FotaviShotAllowed()) {
-        int const id = SeqFotaviShot();
-        if (id != SEQ_ID_NONE) {
-            return id;
-        }
+int SeqFlowAppAttract() {
+    int const gameOver = SeqGameOverAfterPlay();
+    if (gameOver != SEQ_ID_NONE) {
+        return gameOver;
     }
-    return SeqGameRuleSingle();
+    // The attract loop.
+    int const id = RunFlowSequence<clSeqStandby>("standby");
+    return id == SEQ_ID_START ? SEQ_ID_NONE : id;
 }
 
 int SeqFlowSingleRace(bool chooseOpponents) {
@@ -61,10 +560,34 @@ int SeqFlowSingleRace(bool chooseOpponents) {
     if (race == nullptr) return SEQ_ID_QUIT;
     race->Suspend();
     ReloadFPSSetting();
-    clApplication* const application = clApplication::getInstance();
-    application->m_fibers.SetDraw(race);
-    race->Resume();
-    return application->Exec(race);
+    return nsSeqFlowRace::RunBuiltFiber(race);
+}
+
+clGhostId SeqFlowNextDummyGhostId() {
+    clTestMode* const testMode = clTestMode::getInstance();
+    if (testMode == nullptr) {
+        return clGhostId(clGhostId::TYPE_DMY, 0, 1);
+    }
+    testMode->LoadDummyGhostId();
+    int const base = clConfig::getGhostDummyIdOffset() * DUMMY_RANGE;
+    auto const next = [base](int number) { return number + 1 >= base + DUMMY_RANGE ? base : number + 1; };
+    int number = testMode->m_dummy_ghost_id[0];
+    // A saved id outside the range (a damaged file) starts from the range's base.
+    if (number < base || number >= base + DUMMY_RANGE) number = base;
+    clGhostManager const* const store = clGhostManager::getInstance();
+    int const serial = testMode->GetCabinetSerial();
+    clGhostId candidate(clGhostId::TYPE_DMY, number, serial);
+    for (int tried = 1; tried <= DUMMY_RANGE; ++tried) {
+        candidate = clGhostId(clGhostId::TYPE_DMY, number, serial);
+        clGhostId holder;
+        if (store == nullptr || !store->searchByDummyId(candidate, holder) || tried == DUMMY_RANGE) {
+            break;
+        }
+        number = next(number);
+    }
+    testMode->m_dummy_ghost_id[0] = next(number);
+    testMode->SaveDummyGhostId();
+    return candidate;
 }
 
 int SeqFlowApp() {
@@ -74,18 +597,17 @@ int SeqFlowApp() {
         clGame::getInstance()->ClearEntryCar(true);
         return SeqFlowSingleRace(true);
     }
-    int const gameOver = SeqGameOverAfterPlay();
-    if (gameOver != SEQ_ID_NONE) {
-        return gameOver;
+    StartOfCall();
+    int const attract = SeqFlowPages().m_attract();
+    clApplication* const application = clApplication::getInstance();
+    if (application->GetCoinFlag()) {
+        application->SetCoin(SEQ_ID_START, 2);
+        application->SetCoinFlag(false);
     }
-    int const id = RunFlowSequence<clSeqStandby>("standby");
-    if (id != SEQ_ID_START) return id;
-    // A paid play: a fresh play state, the entry menus, the photo and the rules, then the race.
-    if (clGame* const game = clGame::getInstance()) game->ClearAll(enGameMode_Single, enGameCourseId_None);
-    int const menus = SeqSelectMenu();
-    if (menus != SEQ_ID_NONE) return menus;
-    int const preRace = SeqFlowPreRaceSingle();
-    if (preRace != SEQ_ID_NONE) return preRace;
-    clGame::getInstance()->m_after_play = true;
-    return SeqFlowSingleRace(false);
+    if (attract != SEQ_ID_NONE) {
+        if (clNet* const net = clNet::getInstance()) net->setJoinAttractSync(false);
+        return attract;
+    }
+    StartOfCredit();
+    return RunCredit();
 }

@@ -1,13 +1,20 @@
 #pragma once
 
-// The play cycle, as far as it exists yet: after a play the game-over page, then the standby page
-// with the credit console until a watcher of the frame loop (a coin, credit and start, the test
-// switch) or the player's quit ends it; after credit and start, a fresh play and its entry menus
-// (car select, then stage select), the photo shot and the rule screen, then a single race on the
-// chosen course (the race fiber built suspended, then resumed and run to its end, where the entry
-// list will show in between). With the developer switch GAME_AUTO_PILOT a race on Chicago starts at
-// once, without a credit or the menus, and the auto-pilot drives. Returns the last next-sequence id.
+#include "game/ghost/clGhostId.h"
+
+// One turn of the cabinet's life: the attract loop until a player pays and presses start, then
+// every play of that credit (select menu, photo shot, the rule screen, entry list and race of a
+// single play or a LAN battle, the continue screen) until the player stops continuing, then the
+// operator's bookkeeping of the credit. A battle dropped by the link is followed by a single play
+// of the same credit with the battle's bookkeeping undone. The pages come from the table of
+// seq/SeqFlowPages.h. With the developer switch GAME_AUTO_PILOT a race on Chicago starts at once,
+// without a credit or the menus, and the auto-pilot drives. Returns 0 when the credit ended
+// normally, else the first id of a page that the cycle does not handle itself.
 int SeqFlowApp();
+
+// The attract loop as the play cycle runs it: after a play the game-over page first; 0 when a
+// player paid and pressed start, else the id that ended it.
+int SeqFlowAppAttract();
 
 // One single race on the play's course with the own entry as the play holds it; the race's
 // next-sequence id, 1 when no fiber slot was free for it. `chooseOpponents`: the rule screen did not
@@ -21,7 +28,8 @@ int SeqFlowSingleRace(bool chooseOpponents);
 // had ended.
 int SeqGameOverAfterPlay();
 
-// The screens between the entry menus and a single race: the photo shot when the camera rule lets
-// it run (FotaviShotAllowed), then the single-play rule screen. Returns the first id that is not
-// 0, else the rule screen's.
-int SeqFlowPreRaceSingle();
+// The dummy ghost id of a player without PIN: from the saved next id (raised to the range's base
+// when below it) the first id of the range base..base+9999 that no stored PIN player carries as
+// its dummy id, wrapping from the range's end to its base; the last one tried when all are taken.
+// The saved next id becomes the one after it (wrapped), and is saved.
+clGhostId SeqFlowNextDummyGhostId();

@@ -16,6 +16,7 @@
 #include "seq/util/menu/rule/clGameRule1_2D.h"
 #include "seq/util/menu/rule/clGameRule2_2D.h"
 #include "seq/util/menu/rule/clGameRule3_2D.h"
+#include "seq/util/menu/rule/stGameRulePageSteps.h"
 #include "system/clApplication.h"
 #include "system/clGraphics.h"
 #include "system/clLampPack.h"
@@ -46,8 +47,7 @@ struct clSeqGameRuleSingleThread::stPimpl {
     std::unique_ptr<clGameRule3_2D> m_rule3;  // PIN players
     std::unique_ptr<clLampPack> m_lamp;
     int m_page = 0;      // 0 page 1, 1 page 2, 2 page 3
-    int m_timer = PAGE_FRAMES;  // frames left on the page
-    int m_step = 0;      // 0 voice, 1 entrance, 2 shown, 3 exit
+    stGameRulePageSteps m_steps{0, PAGE_FRAMES};
     bool m_page_done = false;
     bool m_done = false;
     bool m_photo_request = false;  // set on the fiber; Draw loads the photos and the HUD
@@ -105,8 +105,7 @@ bool clSeqGameRuleSingleThread::IsPhotoLoaded() const {
 void clSeqGameRuleSingleThread::StepPage() {
     stPimpl& p = *m_pimpl;
     if (p.m_page_done) {
-        p.m_timer = PAGE_FRAMES;
-        p.m_step = 0;
+        p.m_steps.Restart(PAGE_FRAMES);
         p.m_page_done = false;
         bool const pin = clGame::getInstance() != nullptr && clGame::getInstance()->m_use_pin;
         p.m_page = p.m_page == 0 ? (pin ? 2 : 1) : 0;
@@ -116,24 +115,8 @@ void clSeqGameRuleSingleThread::StepPage() {
         p.m_done = true;  // a page that could not be built: nothing is left to show
         return;
     }
-    if (p.m_step == 0) {
-        int const voice = p.m_page == 0 ? VOICE_PAGE1 : (p.m_page == 1 ? VOICE_PAGE2 : VOICE_PAGE3);
-        nsAudio::SNDOneshotPlay(static_cast<nsAudio::emOneshotType>(voice));
-        p.m_lamp->m_nitro_on = p.m_page != 0;  // the first lamp of the menu pattern
-        ClearFader();
-        p.m_step = 1;
-    }
-    if (p.m_step == 1) {
-        if (page->getAnime()->isBound()) {
-            page->AppearFirst();
-            p.m_step = 2;
-        }
-    } else if (p.m_step == 2) {
-        if (--p.m_timer <= 0) {
-            page->Decide();
-            p.m_step = 3;
-        }
-    } else if (p.m_step == 3 && page->getAnime()->isBound()) {
+    int const voice = p.m_page == 0 ? VOICE_PAGE1 : (p.m_page == 1 ? VOICE_PAGE2 : VOICE_PAGE3);
+    if (p.m_steps.Step(*page, *p.m_lamp, voice, p.m_page != 0)) {
         if (p.m_page == 0) {
             p.m_photo_request = true;
         } else {
@@ -141,8 +124,6 @@ void clSeqGameRuleSingleThread::StepPage() {
         }
         p.m_page_done = true;
     }
-    page->Update();
-    p.m_lamp->Update();
 }
 
 void clSeqGameRuleSingleThread::Yield() {

@@ -103,6 +103,31 @@ int clTestMode::CabinetSerialFromEnvironment(int fallback) {
     return EnvironmentInt("GAME_CABINET_SERIAL", 0, 2147483647, fallback);
 }
 
+std::int64_t clTestMode::TotalPlayTime() const {
+    auto const low = static_cast<std::uint32_t>(m_setting[SETTING_PLAY_TIME_LOW]);
+    auto const high = static_cast<std::uint32_t>(m_setting[SETTING_PLAY_TIME_LOW + 1]);
+    return static_cast<std::int64_t>((static_cast<std::uint64_t>(high) << 32) | low);
+}
+
+void clTestMode::AddTotalPlayTime(std::int64_t seconds) {
+    auto const total = static_cast<std::uint64_t>(TotalPlayTime()) + static_cast<std::uint64_t>(seconds);
+    m_setting[SETTING_PLAY_TIME_LOW] = static_cast<int32_t>(static_cast<std::uint32_t>(total & 0xffffffffu));
+    m_setting[SETTING_PLAY_TIME_LOW + 1] = static_cast<int32_t>(static_cast<std::uint32_t>(total >> 32));
+}
+
+void clTestMode::AddCount(int position, int amount) {
+    if (position < 0 || position >= SETTING_COUNT) {
+        return;
+    }
+    // Counters wrap as the stored 32-bit words do instead of overflowing a signed int.
+    auto& counter = m_setting[static_cast<std::size_t>(position)];
+    counter = static_cast<int32_t>(static_cast<std::uint32_t>(counter) + static_cast<std::uint32_t>(amount));
+}
+
+int clTestMode::Count(int position) const {
+    return position >= 0 && position < SETTING_COUNT ? m_setting[static_cast<std::size_t>(position)] : 0;
+}
+
 void clTestMode::SetSubBookKeeping() {
     for (int i = BOOKKEEPING_FIRST; i < BOOKKEEPING_END; ++i) {
         m_setting_backup[static_cast<std::size_t>(i)] = m_setting[static_cast<std::size_t>(i)];

@@ -2,9 +2,11 @@
 
 #include "common/clDateTime.h"
 #include "common/teSingleton.h"
+#include "game/stCarParts.h"
 
 #include <array>
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,17 @@ public:
         SETTING_PLAY_TIME_SUM = 44,
         SETTING_PLAYS = 45,
         SETTING_SINGLE_PLAYS = 47,
+        SETTING_BATTLES_2 = 49,      // battles of two linked cabinets
+        SETTING_BATTLES_3 = 51,
+        SETTING_BATTLES_4 = 53,
+        SETTING_PLAYS_NEW_YORK = 70,
+        SETTING_PLAYS_CHICAGO = 71,
+        SETTING_PLAYS_SAN_FRANCISCO = 72,
+        SETTING_PLAYS_LONDON = 73,
+        SETTING_VIEW_FIRST_PERSON = 83,  // races that ended in the first-person view
+        SETTING_VIEW_THIRD_PERSON = 84,
+        SETTING_PLAYS_AT = 85,
+        SETTING_PLAYS_MT = 86,
         SETTING_BOOKKEEPING2 = 44,
         SETTING_BOOKKEEPING4 = 75,
         SETTING_BOOKKEEPING5 = 88,
@@ -74,6 +87,24 @@ public:
     void SaveClockDifference() { ++m_clock_difference_saves; }
     // Adds the time since the last stamp to the power-on time; the stand-in counts the calls.
     void SavePowerTime() { ++m_power_time_saves; }
+    // The bookkeeping files 1-6: the stand-in keeps the counters in memory; each save is counted.
+    void SaveParamBK1() { ++m_bookkeeping_saves; }
+    void SaveParamBK2() { ++m_bookkeeping_saves; }
+    void SaveParamBK3() { ++m_bookkeeping_saves; }
+    void SaveParamBK4() { ++m_bookkeeping_saves; }
+    void SaveParamBK5() { ++m_bookkeeping_saves; }
+    void SaveParamBK6() { ++m_bookkeeping_saves; }
+    // The per-part, per-car and PIN counters of a play: the stand-in counts the calls of a play.
+    void SetBookKeeping5SetParam(stCarParts const&) { ++m_part_counts; }
+    void SetBookKeeping6Wheel(int) { ++m_part_counts; }
+    void SetBookKeeping6Sticker(int) { ++m_part_counts; }
+    void CarIdAndPinJude() { ++m_part_counts; }
+    // The total play time, positions 40 (low word) and 41 (high word), in seconds.
+    std::int64_t TotalPlayTime() const;
+    void AddTotalPlayTime(std::int64_t seconds);
+    // Adds to one counter of the settings array; a position outside it is ignored.
+    void AddCount(int position, int amount);
+    int Count(int position) const;
     // The snapshot of the bookkeeping counters that a play restores when its next credit runs.
     void SetSubBookKeeping();
     void SetMainBookKeeping();
@@ -98,6 +129,8 @@ public:
     int bookkeepingLoads() const { return m_bookkeeping_loads; }
     int clockDifferenceSaves() const { return m_clock_difference_saves; }
     int powerTimeSaves() const { return m_power_time_saves; }
+    int bookkeepingSaves() const { return m_bookkeeping_saves; }
+    int partCounts() const { return m_part_counts; }
     // The race HUD's unit: km/h, metres and kilometre call-outs instead of mph, feet and miles.
     bool IsDistanceKilometres() const { return m_distance_unit != 0; }
     // The power-on time is closed before the game clock jumps and counted again from after it; the
@@ -137,6 +170,15 @@ public:
     int32_t m_page_counter = 0;
     // Word 0: the next dummy ghost serial; word 1 its companion word, kept as stored.
     std::array<int32_t, 2> m_dummy_ghost_id{};
+    // The play in progress, recorded by the play cycle: its start and end dates, clock() ticks,
+    // wall-clock seconds (gettimeofday) and the game clock's whole seconds at its start.
+    clDateTime m_play_start_date;
+    clDateTime m_play_end_date;
+    std::clock_t m_play_start_clock = 0;
+    std::clock_t m_play_end_clock = 0;
+    double m_play_start_wall = 0.0;      // s
+    std::int64_t m_play_start_seconds = 0;  // s of the game clock, kept whole (never a float)
+    int32_t m_plays_started = 0;         // bookkeeping file 3: plays started
     // Stamped with the date when the clock is seen reset to 2010-01-01 00:00:00.
     clDateTime m_reset_date[2];
     // The power-time reference dates, stamped at start-up.
@@ -153,4 +195,6 @@ private:
     int m_bookkeeping_loads = 0;
     int m_clock_difference_saves = 0;
     int m_power_time_saves = 0;
+    int m_bookkeeping_saves = 0;
+    int m_part_counts = 0;
 };

@@ -368,4 +368,33 @@ TEST_F(BattleAgreement, TheMergeSkipsTakenPlayersAndDefaultLevelsAndAShortListGi
     EXPECT_STREQ(ghost->m_extract[0].m_photo_file.data(), "own-photo-500") << "a stored player keeps its photo";
 }
 
+TEST(BattleAgreementRecords, ARecordFromAPartnerIsTakenOnlyWithKnownOwnerSkillStorePoolAndCar) {
+    struct stCase {
+        char const* name;
+        int owner, skill, db, type, car;
+        bool usable;
+    };
+    for (stCase const c : {stCase{"a stored player", 2, 5, enGhostDB_PinPlayer, enGhostType_Mate, 3, true},
+                           stCase{"a default ghost", 0, 8, enGhostDB_Default, enGhostType_Default, 8, true},
+                           stCase{"skill 0 and no pool", 3, 0, enGhostDB_NonPinPlayer, enGhostType_None, 1, true},
+                           stCase{"owner 4", 4, 5, enGhostDB_PinPlayer, enGhostType_Mate, 3, false},
+                           stCase{"owner 200", 200, 5, enGhostDB_PinPlayer, enGhostType_Mate, 3, false},
+                           stCase{"skill 9", 1, 9, enGhostDB_PinPlayer, enGhostType_Mate, 3, false},
+                           stCase{"skill -1", 1, -1, enGhostDB_PinPlayer, enGhostType_Mate, 3, false},
+                           stCase{"store 0", 1, 5, enGhostDB_None, enGhostType_Mate, 3, false},
+                           stCase{"store 6", 1, 5, 6, enGhostType_Mate, 3, false},
+                           stCase{"pool 8", 1, 5, enGhostDB_PinPlayer, 8, 3, false},
+                           stCase{"pool -1", 1, 5, enGhostDB_PinPlayer, -1, 3, false},
+                           stCase{"car 0", 1, 5, enGhostDB_PinPlayer, enGhostType_Mate, 0, false},
+                           stCase{"car 9", 1, 5, enGhostDB_PinPlayer, enGhostType_Mate, 9, false}}) {
+        stGhostExtract slot;
+        slot.m_owner_pcb = static_cast<uint8_t>(c.owner);
+        slot.m_skill = static_cast<int8_t>(c.skill);
+        slot.m_ghost_db = c.db;
+        slot.m_ghost_type = c.type;
+        slot.m_car = c.car;
+        EXPECT_EQ(c.usable, nsGhostBattle::IsUsableOpponent(slot)) << c.name;
+    }
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include "effects/clLightControl.h"
 #include "effects/clShadowManager.h"
 #include "graphics/clFrameBufferObjectManager.h"
+#include "seq/MenuCarScreenManagers.h"
 #include "seq/ScreenHarness.h"
 #include "seq/check_profile/cl2DMenuForCarDisp.h"
 #include "seq/check_profile/clCarModel.h"
@@ -32,34 +33,12 @@ class ProfileScreen : public ScreenHarness {
 protected:
     void SetUp() override {
         ScreenHarness::SetUp();
-        if (clConfig::getInstance() == nullptr) {
-            new clConfig();
-            m_own_config = true;
-        }
-        new clDrawManager();
-        for (emFrameBufferID const id : {FBO_MENU_CAR, FBO_MENU_CAR_BACK}) {
-            m_saved[id == FBO_MENU_CAR ? 0 : 1] = *GetFramBufferObjectParam(id);
-            stFrameBufferObjectParam param = *GetFramBufferObjectParam(id);
-            param.width = 170;
-            param.height = 96;
-            ASSERT_TRUE(SetFramBufferObjectParam(id, param));
-        }
-        new clFrameBufferObjectManager();
-        m_car_fbo = std::make_unique<clCarFBOManager>();
+        m_managers.Create(170, 96);
         for (std::size_t i = 0; i < PIN.size(); ++i) ownEntry().m_pin[i] = static_cast<uint8_t>(PIN[i]);
     }
     void TearDown() override {
         EndAll();
-        m_car_fbo.reset();
-        clCarFBOManager::sm_instance = nullptr;
-        teSingleton<clFrameBufferObjectManager>::destroyInstance();
-        SetFramBufferObjectParam(FBO_MENU_CAR, m_saved[0]);
-        SetFramBufferObjectParam(FBO_MENU_CAR_BACK, m_saved[1]);
-        clShadowManager::destroyInstance();
-        clLightControl::destroyInstance();
-        teSingleton<clDrawManager>::destroyInstance();
-        if (m_own_config) teSingleton<clConfig>::destroyInstance();
-        clMMVIEW::active = nullptr;
+        m_managers.Destroy();
         ScreenHarness::TearDown();
     }
     // Lets the frame loop reap the screen before the managers go.
@@ -115,9 +94,7 @@ protected:
     int badge = 0;
 
 private:
-    bool m_own_config = false;
-    stFrameBufferObjectParam m_saved[2]{};
-    std::unique_ptr<clCarFBOManager> m_car_fbo;
+    MenuCarScreenManagers m_managers;
 };
 
 TEST_F(ProfileScreen, WithoutInputItShowsFiveSecondsThenPlaysItsExitUnderTheFade) {

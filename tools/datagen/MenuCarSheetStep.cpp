@@ -38,6 +38,7 @@ std::string const CAMERA_SHEET =
     "Dress Up Parts Wing Center,30.0,28.0,150.0,0.0,4.0,10.0,0.0\r\n"
     "Dress Up Parts Wing Right,30.0,28.0,150.0,0.0,4.0,10.0,0.0\r\n"
     "Dress Up Parts Wing Get,16.0,14.0,100.0,0.0,3.0,35.0,0.0\r\n"
+    "Wait Rival Car,-20.29531,-20.490925,-148.3466,13.181245,-20.490925,-2.129572,0.0\r\n"
     "<<end_camera_data>>\r\n";
 
 // Per light: ambient, diffuse and specular RGB, then the direction towards the light.
@@ -55,6 +56,8 @@ std::string const LIGHTING_SHEET =
     "Dress Up Parts Bonnet,0.30,0.30,0.30,0.85,0.85,0.85,0.45,0.45,0.45,0.3,1.0,0.7\r\n"
     "Dress Up Parts Fin,0.30,0.30,0.30,0.85,0.85,0.85,0.45,0.45,0.45,0.3,1.0,0.7\r\n"
     "Dress Up Parts Wing,0.30,0.30,0.30,0.85,0.85,0.85,0.45,0.45,0.45,0.3,1.0,0.7\r\n"
+    "Wait Rival Car Light1,0.30,0.30,0.30,0.80,0.80,0.80,0.40,0.40,0.40,0.4,1.0,-0.6\r\n"
+    "Wait Rival Car Light2,0.00,0.00,0.00,0.30,0.30,0.35,0.00,0.00,0.00,-0.5,0.3,0.8\r\n"
     "<<end_lighting_data>>\r\n";
 
 // The cell after "AXIS_X" turns the car (degrees), the next is not read, the three after it move
@@ -78,6 +81,7 @@ std::string const CAR_MATRIX_SHEET =
     "Dress Up Bonnet,0,45.0,0,30.0,0.0,0.0,0\r\n"
     "Dress Up Fin,0,45.0,0,30.0,0.0,0.0,0\r\n"
     "Dress Up Wing,0,45.0,0,30.0,0.0,0.0,0\r\n"
+    "Wait Rival Car,0,30.0,0,0.0,0.0,0.0,0.0\r\n"
     "<<end_car_mat_data>>\r\n";
 
 bool WriteMenuCarSheets(nsDataGen::stContext const& context) {

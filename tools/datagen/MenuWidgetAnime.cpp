@@ -414,6 +414,8 @@ std::string const SEQ_PARAM_SHEET =
     "Select,,,,,,,,,,,45\r\n"
     "Race Finish Sound,se_volume,se_pitch,se_lead,,,,,,,,\r\n"
     "Race,0.8,0,12,,,,,,,,\r\n"
+    "Continue Car,tire speed,spin growth,unused,speed,acceleration,fade out,bgm fade out,,,,\r\n"
+    "Continue,-0.03,-0.008,-0.3,-0.001,-0.0015,0.5,0.5,,,,\r\n"
     "<<end_param_data>>\r\n";
 
 bool WriteMenuWidgetAnimations(nsDataGen::stContext const& context) {

@@ -21,12 +21,6 @@ namespace {
 
 constexpr float DEGREE = 3.14159265f / 180.0f;
 
-void DrawCar(clCarDisp2& car) {
-    car.Draw(clCarDispInterface::DRAW_ID_BODY);
-    car.Draw(clCarDispInterface::DRAW_ID_TIRE);
-    car.Draw(clCarDispInterface::DRAW_ID_WHEEL);
-}
-
 }  // namespace
 
 cl2DMenuForCarDisp::cl2DMenuForCarDisp(stContinueCarParam const& param)
@@ -68,27 +62,8 @@ cl2DMenuForCarDisp::~cl2DMenuForCarDisp() {
 }
 
 void cl2DMenuForCarDisp::Draw() {
-    clDrawManager* const draw = clDrawManager::getInstance();
-    clCarDisp2* const car = m_car != nullptr ? m_car->Car() : nullptr;
     m_frame->BeginDraw();
-    clMatrix44f saved = clMatrix44f::Identity();
-    m_frame->MirrorPass([&] {
-        if (car == nullptr) return;
-        saved = car->GetMatrix();
-        car->Update();
-        car->SetMatrix(clMenuCarDispFrame::FloorMirror(saved, static_cast<int>(car->GetParam().GetCarId())));
-        DrawCar(*car);
-    });
-    if (car != nullptr) {
-        car->Update();
-        car->SetMatrix(saved);
-    }
-    m_frame->LayReflection();
-    m_frame->DrawShadows();
-    if (car != nullptr) {
-        DrawCar(*car);
-        if (draw != nullptr) draw->drawAlphaMesh();
-    }
+    m_frame->DrawOneCar(m_car != nullptr ? m_car->Car() : nullptr);
     DrawSmoke();
     m_frame->EndCarBuffer();
     m_frame->Composite();

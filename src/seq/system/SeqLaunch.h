@@ -35,17 +35,17 @@ struct stScreenLoading {
     clFileCacheManager::emSplitType split = clFileCacheManager::SPLIT_NONE;
 };
 
-// The Seq launcher of a play screen: builds T in a free slot, puts it on the draw list and runs
-// frames until it ends; returns the next-sequence id. A full slot table is a fault of the flow
-// and throws, as every stand-alone sequence does.
+// The Seq launcher of a play screen: builds T in a free slot (argument goes to its Run), puts it
+// on the draw list and runs frames until it ends; returns the next-sequence id. A full slot table
+// is a fault of the flow and throws, as every stand-alone sequence does.
 template <typename T>
-int RunScreen(char const* name, stScreenLoading const& loading = stScreenLoading{}) {
+int RunScreen(char const* name, stScreenLoading const& loading = stScreenLoading{}, void* argument = nullptr) {
     clApplication* const application = clApplication::getInstance();
     clFileCacheManager* const cache = loading.pause ? clFileCacheManager::getInstance() : nullptr;
     if (cache != nullptr) {
         cache->stop();
     }
-    T* const screen = application->m_fibers.Launch<T>();
+    T* const screen = application->m_fibers.Launch<T>(argument);
     if (screen == nullptr) {
         std::printf("[SEQ] no free fiber slot for %s\n", name);
         std::fflush(stdout);

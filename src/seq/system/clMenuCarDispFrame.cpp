@@ -363,6 +363,12 @@ void clMenuCarDispFrame::ApplyLights() {
 }
 
 void clMenuCarDispFrame::BeginDraw() {
+    m_outer_frame_buffer = 0;
+    if (clFrameBufferObject::getCurrent() == nullptr) {
+        GLint bound = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+        m_outer_frame_buffer = static_cast<unsigned>(bound);
+    }
     clRenderState& rs = *clRenderState::getInstance();
     clMatrixStack& ms = *clMatrixStack::getInstance();
     stWriteState write = rs.GetWriteState();
@@ -439,8 +445,38 @@ void clMenuCarDispFrame::DrawShadows() {
     rs.Pop();
 }
 
+void clMenuCarDispFrame::DrawOneCar(clCarDispInterface* car) {
+    auto const drawCar = [car] {
+        car->Draw(clCarDispInterface::DRAW_ID_BODY);
+        car->Draw(clCarDispInterface::DRAW_ID_TIRE);
+        car->Draw(clCarDispInterface::DRAW_ID_WHEEL);
+    };
+    clMatrix44f saved = clMatrix44f::Identity();
+    MirrorPass([&] {
+        if (car == nullptr) return;
+        saved = car->GetMatrix();
+        car->Update();
+        car->SetMatrix(FloorMirror(saved, static_cast<int>(car->GetParam().GetCarId())));
+        drawCar();
+    });
+    if (car != nullptr) {
+        car->Update();
+        car->SetMatrix(saved);
+    }
+    LayReflection();
+    DrawShadows();
+    if (car != nullptr) {
+        drawCar();
+        if (clDrawManager* const draw = clDrawManager::getInstance()) draw->drawAlphaMesh();
+    }
+}
+
 void clMenuCarDispFrame::EndCarBuffer() {
     m_car_buffer.unbind();
+    // Unbinding falls back to the window; the picture is to be laid over the layer bound before.
+    if (m_outer_frame_buffer != 0 && clFrameBufferObject::getCurrent() == nullptr) {
+        glBindFramebuffer(GL_FRAMEBUFFER, m_outer_frame_buffer);
+    }
     clMatrixStack::getInstance()->PopAll();
 }
 

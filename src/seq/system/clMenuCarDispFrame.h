@@ -119,6 +119,10 @@ public:
     void LayReflection();
     // The shadow manager's shadows, when one exists.
     void DrawShadows();
+    // The passes of a display of one car, after BeginDraw: the car mirrored, the reflection laid
+    // in, the shadows, the car itself and the queued translucent meshes. Without a car only the
+    // reflection and the shadows are laid (the buffers stay cleared).
+    void DrawOneCar(clCarDispInterface* car);
     // Unbinds the car buffer and pops the matrices.
     void EndCarBuffer();
     // Lays the car buffer over the frame buffer bound when BeginDraw was called.
@@ -151,4 +155,7 @@ private:
     std::unique_ptr<clFrameBufferObject> m_reflection;
     bool m_created_light_table = false;
     bool m_created_shadow_manager = false;
+    // The GL frame buffer bound outside the frame buffer objects when the draw began (a layer
+    // bound directly), bound again once the car buffer is let go; 0 for none.
+    unsigned m_outer_frame_buffer = 0;
 };

@@ -1,0 +1,13 @@
+#include "seq/clScopedCarResource.h"
+
+#include "effects/clCarResourceManager.h"
+
+clScopedCarResource::~clScopedCarResource() {
+    Release();
+}
+
+void clScopedCarResource::Release() {
+    if (clCarResourceManager::getInstance() != nullptr) {
+        clCarResourceManager::destroyInstance();
+    }
+}

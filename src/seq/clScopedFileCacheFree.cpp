@@ -1,0 +1,7 @@
+#include "seq/clScopedFileCacheFree.h"
+
+#include "seq/SeqFlowFunctions.h"
+
+clScopedFileCacheFree::~clScopedFileCacheFree() {
+    FreeFileCacheKey(m_key);
+}

@@ -1,0 +1,487 @@
+// The play cycle over scripted pages: the order of the pages of a credit, the operator's
+// bookkeeping, the dummy ghost ids, the choice between single play and a battle, and a battle
+// dropped by the link.
+#include "seq/clSeqFlowApp.h"
+
+#include "SeqFlowScript.h"
+#include "common/clConfig.h"
+#include "common/clFader.h"
+#include "common/clFileCacheManager.h"
+#include "common/clFileSizeManager.h"
+#include "game/ghost/clGhostManager.h"
+#include "network/clProtocolGameData.h"
+#include "seq/clAtractGame.h"
+#include "support/TempDir.h"
+#include "common/FileCacheTestUtil.h"
+#include "system/ApplicationFixture.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using tCalls = std::vector<std::string>;
+
+class SeqFlowApp_ : public ApplicationFixture {
+protected:
+    void SetUp() override {
+        ApplicationFixture::SetUp();
+        m_cwd = std::make_unique<ScopedWorkingDirectory>(m_dir.path());
+        new clAtractGame(0);
+        // A cabinet without the camera device: the photo shot still runs.
+        new clConfig();
+        clConfig::getInstance()->USE_CAMERA_DEVICE = false;
+        new clGhostManager();
+        new clFileSizeManager();
+        new clFileCacheManager();
+        test()->m_pcb_id = 1;
+        ResetLink();
+        for (char const* dir : {"save0/testmode", "save1/testmode"}) {
+            boost::filesystem::create_directories(m_dir.file(dir));
+        }
+        m_script.reset();
+        m_script = std::make_unique<clFlowScript>();
+    }
+    void TearDown() override {
+        m_script.reset();
+        clFileCacheManager::destroyInstance();
+        clFileSizeManager::destroyInstance();
+        clGhostManager::destroyInstance();
+        clConfig::destroyInstance();
+        clAtractGame::destroyInstance();
+        ApplicationFixture::TearDown();
+        m_cwd.reset();
+    }
+
+    static clTestMode* test() { return clTestMode::getInstance(); }
+    clFlowScript& script() { return *m_script; }
+    stGamePlayer& own() { return game()->m_entry[0]; }
+
+    // Each race lasts these seconds, in order.
+    void RaceLengths(std::vector<double> lengths, std::string const& race = "race single") {
+        auto shared = std::make_shared<std::vector<double>>(std::move(lengths));
+        auto next = std::make_shared<std::size_t>(0);
+        script().On(race, [this, shared, next] {
+            if (*next < shared->size()) script().m_clock += (*shared)[(*next)++];
+        });
+    }
+    // The continue page answers, in order: continue or not.
+    void Continues(std::vector<bool> answers) {
+        auto shared = std::make_shared<std::vector<bool>>(std::move(answers));
+        auto next = std::make_shared<std::size_t>(0);
+        script().On("continue", [this, shared, next] {
+            game()->m_continue = *next < shared->size() && (*shared)[(*next)++];
+        });
+    }
+    // Linked cabinets 1-3 as the link reports them: found, and with their battle entry.
+    void Peer(int pcb, bool battleEntry) {
+        clProtocolGameData record;
+        record.setBit(clProtocolGameData::FLAGS, 7, battleEntry);
+        net()->setPeerForTest(pcb, true, record);
+        net()->setAllow(pcb);
+    }
+    // A fresh link on which this cabinet is cabinet 0 and no other cabinet is found.
+    void ResetLink() {
+        clNet::destroyInstance();
+        new clNet();
+        net()->setPcbId(0);
+        net()->setAllow(0);
+    }
+    int counter(int position) const { return test()->m_setting[static_cast<std::size_t>(position)]; }
+
+    TempDir m_dir;
+    std::unique_ptr<ScopedWorkingDirectory> m_cwd;
+    std::unique_ptr<clFlowScript> m_script;
+};
+
+TEST_F(SeqFlowApp_, ACreditWithoutContinueRunsThePagesInOrderAndEndsNormally) {
+    EXPECT_EQ(SEQ_ID_NONE, SeqFlowApp());
+    EXPECT_EQ((tCalls{"attract", "select menu", "photo shot", "rule single", "entry list", "race single", "continue"}),
+              script().calls());
+    EXPECT_TRUE(game()->m_after_play) << "the next attract loop opens with the game-over page";
+    EXPECT_FALSE(game()->m_first_cycle_logo);
+    EXPECT_FALSE(net()->getOwnGameData().isPlay());
+    EXPECT_EQ(0, app()->m_fibers.GetMember());
+}
+
+TEST_F(SeqFlowApp_, AContinueRunsTheNextPlayAtOnceWithoutTheAttractLoop) {
+    Continues({true, false});
+    EXPECT_EQ(SEQ_ID_NONE, SeqFlowApp());
+    EXPECT_EQ((tCalls{"attract", "select menu", "photo shot", "rule single", "entry list", "race single", "continue",
+                      "select menu", "photo shot", "rule single", "entry list", "race single", "continue"}),
+              script().calls());
+}
+
+TEST_F(SeqFlowApp_, AnIdOfAPageEndsTheCallWithIt) {
+    struct stCase {
+        char const* page;
+        int id;
+        char const* last;  // the last page called
+    };
+    for (stCase const c : {stCase{"attract", 21, "attract"}, stCase{"select menu", 5, "select menu"},
+                           stCase{"photo shot", 52, "photo shot"}, stCase{"rule single", 5, "rule single"},
+                           stCase{"entry list", 5, "entry list"}, stCase{"race single", 52, "race single"},
+                           stCase{"continue", 5, "continue"}}) {
+        m_script.reset();
+        m_script = std::make_unique<clFlowScript>();
+        script().Ids(c.page, {c.id});
+        EXPECT_EQ(c.id, SeqFlowApp()) << c.page;
+        EXPECT_EQ(c.last, script().calls().back()) << c.page;
+        EXPECT_EQ(0, script().fibersBuilt("race single") - script().count("race single") -
+                         (std::string(c.page) == "entry list" ? 1 : 0))
+            << c.page << ": every race built either ran or was ended with the entry list";
+    }
+}
+
+TEST_F(SeqFlowApp_, BookkeepingOfACreditIsKeptInWholeSeconds) {
+    struct stCredit {
+        char const* name;
+        std::vector<double> lengths;   // s, each play's race
+        std::vector<bool> continues;   // the answer of each continue page
+        std::vector<int> courses;      // chosen in each select menu
+        std::vector<int> gearboxes;    // 1 AT, 2 MT
+        std::vector<int> views;        // the view each race ended in
+        int plays, continues_, total, sum, single, chicago, london, newYork, at, mt, firstPerson, thirdPerson;
+    };
+    std::vector<stCredit> const credits = {
+        {"one play", {100.0}, {false}, {2}, {1}, {2}, 1, 0, 100, 100, 1, 0, 1, 0, 1, 0, 0, 1},
+        {"two plays, one continue", {100.0, 40.0}, {true, false}, {1, 4}, {1, 2}, {1, 2},
+         2, 1, 140, 40, 2, 1, 0, 1, 1, 1, 1, 1},
+        {"three plays, fractions truncated", {61.9, 30.5, 12.25}, {true, true, false}, {1, 1, 1}, {2, 2, 2}, {1, 1, 1},
+         3, 2, 61 + 30 + 12, 12, 3, 3, 0, 0, 0, 3, 3, 0},
+    };
+    for (stCredit const& c : credits) {
+        test()->m_setting.fill(0);
+        test()->m_pcb_id = 1;
+        m_script.reset();
+        m_script = std::make_unique<clFlowScript>();
+        // The game clock's seconds far beyond what a 32-bit float holds to the second.
+        script().m_clock = 2.0e11;
+        RaceLengths(c.lengths);
+        Continues(c.continues);
+        auto play = std::make_shared<std::size_t>(0);
+        script().On("select menu", [this, &c, play] {
+            game()->m_course = c.courses[*play];
+            own().m_transmission = c.gearboxes[*play];
+            game()->m_info_meter.eView = c.views[*play];
+            ++*play;
+        });
+        ASSERT_EQ(SEQ_ID_NONE, SeqFlowApp()) << c.name;
+        EXPECT_EQ(c.plays, counter(clTestMode::SETTING_PLAYS)) << c.name;
+        EXPECT_EQ(c.continues_, counter(clTestMode::SETTING_CONTINUES)) << c.name;
+        EXPECT_EQ(c.total, test()->TotalPlayTime()) << c.name;
+        EXPECT_EQ(c.sum, counter(clTestMode::SETTING_PLAY_TIME_SUM)) << c.name;
+        EXPECT_EQ(c.single, counter(clTestMode::SETTING_SINGLE_PLAYS)) << c.name;
+        EXPECT_EQ(c.chicago, counter(clTestMode::SETTING_PLAYS_CHICAGO)) << c.name;
+        EXPECT_EQ(c.london, counter(clTestMode::SETTING_PLAYS_LONDON)) << c.name;
+        EXPECT_EQ(c.newYork, counter(clTestMode::SETTING_PLAYS_NEW_YORK)) << c.name;
+        EXPECT_EQ(0, counter(clTestMode::SETTING_PLAYS_SAN_FRANCISCO)) << c.name;
+        EXPECT_EQ(c.at, counter(clTestMode::SETTING_PLAYS_AT)) << c.name;
+        EXPECT_EQ(c.mt, counter(clTestMode::SETTING_PLAYS_MT)) << c.name;
+        EXPECT_EQ(c.firstPerson, counter(clTestMode::SETTING_VIEW_FIRST_PERSON)) << c.name;
+        EXPECT_EQ(c.thirdPerson, counter(clTestMode::SETTING_VIEW_THIRD_PERSON)) << c.name;
+        for (int position : {clTestMode::SETTING_BATTLES_2, clTestMode::SETTING_BATTLES_3, clTestMode::SETTING_BATTLES_4}) {
+            EXPECT_EQ(0, counter(position)) << c.name;
+        }
+    }
+}
+
+TEST_F(SeqFlowApp_, ABattleOfThreeLinkedCabinetsCountsOnlyTheThreeCabinetCounter) {
+    Peer(1, true);
+    Peer(2, true);
+    // The rule screen leaves the three cabinets in the battle and moves on from its join state.
+    script().On("rule battle", [this] {
+        game()->m_battle_bits = 0x7;
+        game()->m_scene = 20;
+    });
+    EXPECT_EQ(SEQ_ID_NONE, SeqFlowApp());
+    EXPECT_EQ((tCalls{"attract", "select menu", "photo shot", "rule battle", "entry list", "race battle", "continue"}),
+              script().calls());
+    EXPECT_EQ(0, counter(clTestMode::SETTING_BATTLES_2));
+    EXPECT_EQ(1, counter(clTestMode::SETTING_BATTLES_3));
+    EXPECT_EQ(0, counter(clTestMode::SETTING_BATTLES_4));
+    EXPECT_EQ(0, counter(clTestMode::SETTING_SINGLE_PLAYS));
+}
+
+TEST_F(SeqFlowApp_, BattleOrSingleFollowsTheLinkGroupTheFoundCabinetsTheirEntryAndTheNoBattleFlag) {
+    struct stCase {
+        char const* name;
+        bool agreed;
+        int peers;           // found linked cabinets besides this one
+        bool peersEnter;     // they show their battle entry
+        bool noBattle;
+        bool battle;
+        int partners;
+    };
+    for (stCase const c : {stCase{"two cabinets entering", true, 1, true, false, true, 2},
+                           stCase{"three cabinets entering", true, 2, true, false, true, 3},
+                           stCase{"alone on the link", true, 0, true, false, false, 0},
+                           stCase{"the other cabinet does not enter", true, 1, false, false, false, 0},
+                           stCase{"the link group disagrees", false, 1, true, false, false, 0},
+                           stCase{"no battle for the rest of the credit", true, 1, true, true, false, 0}}) {
+        ResetLink();
+        for (int pcb = 1; pcb <= c.peers; ++pcb) Peer(pcb, c.peersEnter);
+        m_script.reset();
+        m_script = std::make_unique<clFlowScript>();
+        script().On("attract", [this, c] {
+            game()->m_link_group_agreed = c.agreed;
+            app()->m_no_battle = c.noBattle;
+        });
+        game()->m_link_group_agreed = c.agreed;
+        int partners = -1;
+        script().On("entry list", [this, &partners] { partners = app()->m_battle_partners; });
+        EXPECT_EQ(SEQ_ID_NONE, SeqFlowApp()) << c.name;
+        EXPECT_EQ(c.battle ? 1 : 0, script().count("rule battle")) << c.name;
+        EXPECT_EQ(c.battle ? 1 : 0, script().count("race battle")) << c.name;
+        EXPECT_EQ(c.battle ? 0 : 1, script().count("race single")) << c.name;
+        EXPECT_EQ(c.partners, partners) << c.name;
+    }
+}
+
+TEST_F(SeqFlowApp_, TheNextPlayWaitsOnlyWhilePartnersOfTheLastBattleAreStillDeciding) {
+    struct stCase {
+        char const* name;
+        bool partnerEnters;   // the partner shows its battle entry again
+        int partnerOldMask;   // the partner's published previous battle mask
+        int waits;
+    };
+    for (stCase const c : {stCase{"the partner is still deciding", false, 0x3, 1},
+                           stCase{"the partner entered again", true, 0x3, 0},
+                           stCase{"the partner left the last battle", false, 0, 0}}) {
+        ResetLink();
+        Peer(1, true);
+        m_script.reset();
+        m_script = std::make_unique<clFlowScript>();
+        script().On("rule battle", [this] {
+            game()->m_battle_bits = 0x3;
+            game()->m_scene = 20;
+        });
+        // The battle race leaves its mask as the previous battle's; then the partner decides.
+        script().On("race battle", [this, c] {
+            game()->m_battle_bits_old = 0x3;
+            clProtocolGameData record;
+            record.setBit(clProtocolGameData::FLAGS, 7, c.partnerEnters);
+            record.set8(clProtocolGameData::BATTLE_PCB_BIT_OLD, static_cast<std::uint8_t>(c.partnerOldMask));
+            net()->setPeerForTest(1, true, record);
+        });
+        Continues({true, false});
+        EXPECT_EQ(SEQ_ID_NONE, SeqFlowApp()) << c.name;
+        EXPECT_EQ(c.waits, script().count("continue wait")) << c.name;
+        EXPECT_EQ(0, game()->m_battle_bits_old) << c.name;
+    }
+}
+
+TEST_F(SeqFlowApp_, ABattleDroppedInTheRaceRestartsTheCreditSingleWithItsBookkeepingUndone) {
+    Peer(1, true);
+    test()->m_setting[clTestMode::SETTING_PLAYS_LONDON] = 7;
+    script().On("select menu", [this] { game()->m_course = enGameCourseId_London; });
+    script().Ids("race battle", {SEQ_ID_BATTLE_ABORTED});
+    script().On("race battle", [this] { app()->m_link_lost[0] = true; });
+    int const coinLoads = test()->coinLoads();
+    EXPECT_EQ(SEQ_ID_NONE, SeqFlowApp());
+    EXPECT_EQ((tCalls{"attract", "select menu", "photo shot", "rule battle", "entry list", "race battle",
+                      "select menu", "photo shot", "rule single", "entry list", "race single", "continue"}),
+              script().calls())
+        << "no continue page after the dropped battle";
+    EXPECT_EQ(8, counter(clTestMode::SETTING_PLAYS_LONDON)) << "the dropped battle's play is not counted";
+    EXPECT_EQ(1, counter(clTestMode::SETTING_PLAYS));
+    EXPECT_EQ(1, counter(clTestMode::SETTING_SINGLE_PLAYS));
+    EXPECT_EQ(coinLoads + 1, test()->coinLoads()) << "the coin counters are reloaded";
+}
+
+TEST_F(SeqFlowApp_, ABattleDroppedOnTheRuleScreenRestartsTheCreditSingle) {
+    Peer(1, true);
+    script().Ids("rule battle", {SEQ_ID_BATTLE_ABORTED});
+    script().On("rule battle", [this] { app()->m_link_lost[0] = true; });
+    EXPECT_EQ(SEQ_ID_NONE, SeqFlowApp());
+    EXPECT_EQ((tCalls{"attract", "select menu", "photo shot", "rule battle", "select menu", "photo shot",
+                      "rule single", "entry list", "race single", "continue"}),
+              script().calls());
+}
+
+TEST_F(SeqFlowApp_, ABattleRuleScreenEndingWhileThePlayWasSetBackToSingleRunsTheSingleRaceWithoutItsRuleScreen) {
+    Peer(1, true);
+    script().On("rule battle", [this] { game()->m_mode = enGameMode_Single; });
+    EXPECT_EQ(SEQ_ID_NONE, SeqFlowApp());
+    EXPECT_EQ((tCalls{"attract", "select menu", "photo shot", "rule battle", "entry list", "race single", "continue"}),
+              script().calls());
+    EXPECT_EQ(1, counter(clTestMode::SETTING_SINGLE_PLAYS));
+}
+
+TEST_F(SeqFlowApp_, BattleEntryIsWithdrawnOnlyAfterFiftyPlaysWithoutTheLinkGroupsAgreement) {
+    Peer(1, true);
+    game()->m_link_group_agreed = false;
+    std::vector<std::pair<std::string, int>> published;
+    net()->setOwnChangeObserverForTest([&published](char const* field, int value) { published.emplace_back(field, value); });
+    std::vector<bool> withdrawnBeforeMenu;
+    std::size_t playStart = 0;
+    script().On("attract", [this] { game()->m_link_group_agreed = false; });
+    script().On("select menu", [&] {
+        // Withdrawn: published after the play's own setSingle(false).
+        bool withdrawn = false;
+        for (std::size_t i = playStart; i < published.size(); ++i) {
+            if (published[i].first == std::string("single") && published[i].second == 0) withdrawn = false;
+            if (published[i].first == std::string("battleEntry") && published[i].second == 0) withdrawn = true;
+        }
+        withdrawnBeforeMenu.push_back(withdrawn);
+        playStart = published.size();
+    });
+    std::vector<bool> answers(52, true);
+    answers.back() = false;
+    Continues(answers);
+    EXPECT_EQ(SEQ_ID_NONE, SeqFlowApp());
+    ASSERT_EQ(52u, withdrawnBeforeMenu.size());
+    for (std::size_t play = 0; play < 50; ++play) EXPECT_FALSE(withdrawnBeforeMenu[play]) << "play " << play + 1;
+    EXPECT_TRUE(withdrawnBeforeMenu[50]) << "play 51";
+    EXPECT_TRUE(withdrawnBeforeMenu[51]) << "play 52";
+    net()->setOwnChangeObserverForTest(nullptr);
+}
+
+TEST_F(SeqFlowApp_, DummyIdsComeFromTheSavedNextIdAndSkipThoseOfStoredPinPlayers) {
+    int const serial = test()->GetCabinetSerial();
+    struct stCase {
+        char const* name;
+        int saved;
+        std::vector<int> stored;  // dummy ids of stored PIN players
+        int chosen;
+        int savedAfter;
+    };
+    for (stCase const& c : {stCase{"nothing saved", 0, {}, 100000, 100001},
+                            stCase{"the range's last id", 109999, {}, 109999, 100000},
+                            stCase{"after the last id comes the first", 109999, {109999}, 100000, 100001},
+                            stCase{"stored ones are skipped", 0, {100000, 100001, 100002, 100003, 100004}, 100005, 100006},
+                            stCase{"a saved id beyond the range", 250000, {}, 100000, 100001}}) {
+        clGhostManager::destroyInstance();
+        new clGhostManager();
+        int number = 1;
+        for (int const dummy : c.stored) {
+            stGhostPinPlayerData record;
+            record.m_header.m_id = clGhostId(clGhostId::TYPE_PPL, number++, serial);
+            record.m_dummy = clGhostId(clGhostId::TYPE_DMY, dummy, serial);
+            clGhostManager::getInstance()->addPinPlayerData(record);
+        }
+        test()->m_dummy_ghost_id[0] = c.saved;
+        ASSERT_TRUE(test()->SaveDummyGhostId());
+        test()->m_dummy_ghost_id[0] = -1;
+        clGhostId const id = SeqFlowNextDummyGhostId();
+        EXPECT_EQ(clGhostId(clGhostId::TYPE_DMY, c.chosen, serial), id) << c.name;
+        EXPECT_EQ(c.savedAfter, test()->m_dummy_ghost_id[0]) << c.name;
+        test()->m_dummy_ghost_id[0] = -1;
+        ASSERT_TRUE(test()->LoadDummyGhostId());
+        EXPECT_EQ(c.savedAfter, test()->m_dummy_ghost_id[0]) << c.name << ": saved";
+    }
+}
+
+TEST_F(SeqFlowApp_, APlayerWithoutPinGetsADummyIdOnceACreditAndAPinPlayerNone) {
+    struct stCase {
+        char const* name;
+        bool pin;
+        int expectedSerial;  // of the own entry's dummy id after the credit
+        int savedAfter;
+    };
+    for (stCase const c : {stCase{"without PIN", false, 100000, 100001}, stCase{"with PIN", true, 0, 0}}) {
+        test()->m_dummy_ghost_id[0] = 0;
+        ASSERT_TRUE(test()->SaveDummyGhostId());
+        m_script.reset();
+        m_script = std::make_unique<clFlowScript>();
+        Continues({true, true, false});
+        std::vector<int> published;
+        script().On("select menu", [this, c] { game()->m_use_pin = c.pin; });
+        script().On("photo shot", [this, &published] {
+            published.push_back(static_cast<int>(own().m_dummy.m_serial.get()));
+        });
+        EXPECT_EQ(SEQ_ID_NONE, SeqFlowApp()) << c.name;
+        EXPECT_EQ((std::vector<int>(3, c.expectedSerial)), published) << c.name << ": the continuing player keeps it";
+        EXPECT_EQ(c.savedAfter, test()->m_dummy_ghost_id[0]) << c.name;
+    }
+}
+
+TEST_F(SeqFlowApp_, ThePinPlayCountRunsOneToThirtySix) {
+    struct stCase {
+        int before;
+        int after;
+    };
+    for (stCase const c : {stCase{1, 2}, stCase{35, 36}, stCase{36, 1}}) {
+        m_script.reset();
+        m_script = std::make_unique<clFlowScript>();
+        game()->m_pin_play_count = c.before;
+        script().On("select menu", [this] { game()->m_use_pin = true; });
+        EXPECT_EQ(SEQ_ID_NONE, SeqFlowApp());
+        EXPECT_EQ(c.after, game()->m_pin_play_count) << c.before;
+    }
+}
+
+TEST_F(SeqFlowApp_, AStoredPinPlayerWhoContinuesIsCoveredWithTheWhiteMaskBeforeTheSelectMenu) {
+    char const pin[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 1, 2};
+    stGhostPinPlayerData record;
+    record.m_header.m_id = clGhostId(clGhostId::TYPE_PPL, 1, test()->GetCabinetSerial());
+    for (std::size_t i = 0; i < 12; ++i) record.m_pin[i] = pin[i];
+    clGhostManager::getInstance()->addPinPlayerData(record);
+    clFader const* const fader = clGraphics::getInstance()->getFader();
+    ASSERT_NE(nullptr, fader);
+    std::vector<bool> blackAtMenu;
+    script().On("select menu", [this, &blackAtMenu, fader, &pin] {
+        EXPECT_EQ(0.0f, fader->getTarget()) << "covered";
+        blackAtMenu.push_back(fader->isBlack());
+        game()->m_use_pin = true;
+        clGame::SetStGamePlayerPinCode(&own(), pin);
+    });
+    Continues({true, false});
+    EXPECT_EQ(SEQ_ID_NONE, SeqFlowApp());
+    EXPECT_EQ((std::vector<bool>{true, false}), blackAtMenu);
+}
+
+TEST_F(SeqFlowApp_, APlayerWithoutPinWhoContinuesIsCoveredWithTheBlackMask) {
+    clFader const* const fader = clGraphics::getInstance()->getFader();
+    std::vector<bool> blackAtMenu;
+    script().On("select menu", [&] { blackAtMenu.push_back(fader->isBlack()); });
+    Continues({true, false});
+    EXPECT_EQ(SEQ_ID_NONE, SeqFlowApp());
+    EXPECT_EQ((std::vector<bool>{true, true}), blackAtMenu);
+}
+
+TEST_F(SeqFlowApp_, FiftyCreditsLeaveTheFiberSlotsAndTheCachedFilesAsTheFirstDid) {
+    for (char const* file : {"k1.bin", "k2.bin", "k3.bin", "k4.bin", "k5.bin", "k7.bin", "k8.bin"}) {
+        filecachetest::WriteBytes(m_dir.file(file), "bytes");
+    }
+    auto entry = [](char const* file, int key) { clFileCacheManager::getInstance()->entry(file, key); };
+    int scenario = 0;
+    std::vector<int> slots;
+    std::vector<int> entries;
+    for (int credit = 0; credit < 50; ++credit) {
+        scenario = credit % 4;
+        ResetLink();
+        m_script.reset();
+        m_script = std::make_unique<clFlowScript>();
+        script().On("select menu", [&] {
+            entry("k1.bin", 1);
+            entry("k2.bin", 2);
+            entry("k7.bin", 7);
+            if (scenario == 3) test()->m_leave_request = false;
+        });
+        script().On("photo shot", [&] { entry("k3.bin", 3); entry("k4.bin", 4); entry("k8.bin", 8); });
+        script().On("race single", [&] { entry("k5.bin", 5); });
+        script().On("race battle", [&] { entry("k5.bin", 5); app()->m_link_lost[0] = true; });
+        switch (scenario) {
+            case 0: break;                                   // single
+            case 1: Continues({true, false}); break;         // single with a continue
+            case 2:                                           // battle dropped, then single
+                Peer(1, true);
+                script().Ids("race battle", {SEQ_ID_BATTLE_ABORTED});
+                break;
+            case 3: script().Ids("entry list", {SEQ_ID_TEST_MODE}); break;  // test switch mid-play
+        }
+        int const id = SeqFlowApp();
+        EXPECT_EQ(scenario == 3 ? SEQ_ID_TEST_MODE : SEQ_ID_NONE, id) << "credit " << credit;
+        slots.push_back(app()->m_fibers.GetMember());
+        entries.push_back(clFileCacheManager::getInstance()->getEntryCount());
+    }
+    for (std::size_t credit = 1; credit < slots.size(); ++credit) {
+        EXPECT_EQ(slots[0], slots[credit]) << "credit " << credit;
+        EXPECT_EQ(entries[0], entries[credit]) << "credit " << credit;
+    }
+    EXPECT_EQ(0, slots[0]);
+}
+
+}  // namespace
