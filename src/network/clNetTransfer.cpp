@@ -63,6 +63,26 @@ bool WriteSaveFile(clTargetPackage::stFile const& file, std::vector<uint8_t> con
     return out.close() && written && !out.isError();
 }
 
+// Packs a player's files; a package too large for the link is logged with its size and refused.
+bool PackPlayer(clGhostId const& id, stNetGhostMerge const& header, std::vector<std::vector<uint8_t>> const& bodies,
+                bool gzip, std::vector<uint8_t>& package) {
+    uint64_t total = stNetGhostMerge::HEADER_SIZE;
+    for (std::vector<uint8_t> const& body : bodies) {
+        total += body.size();
+    }
+    if (total >= static_cast<uint64_t>(stNetGhostMerge::SIZE_LIMIT)) {
+        std::printf("[NET] player %s not sent: its package of %llu bytes is larger than %d bytes\n",
+                    id.getFileName().c_str(), static_cast<unsigned long long>(total), stNetGhostMerge::SIZE_LIMIT - 1);
+        std::fflush(stdout);
+        return false;
+    }
+    if (!clTargetPackage::Pack(header, bodies, gzip, package)) {
+        std::printf("[NET] player %s does not fit one package\n", id.getFileName().c_str());
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool clNet::sendTarget(stGhostPinPlayerData const& record, int destMask, bool gzip, bool stack, int course) {
@@ -88,8 +108,7 @@ bool clNet::sendTarget(stGhostPinPlayerData const& record, int destMask, bool gz
         }
     }
     std::vector<uint8_t> package;
-    if (!clTargetPackage::Pack(header, bodies, gzip, package)) {
-        std::printf("[NET] player %s does not fit one package\n", id.getFileName().c_str());
+    if (!PackPlayer(id, header, bodies, gzip, package)) {
         return false;
     }
     return QueueTarget(id, std::move(package), destMask, stack);
@@ -118,8 +137,7 @@ bool clNet::sendTarget(int courseIndex, stGhostNonPinPlayerData const& record, i
     header.setPath(2, nsGhostData::GetTrailFileName(id, static_cast<enGameCourseId>(course)));
     ReadSaveFile(header.getPath(2), bodies[2]);
     std::vector<uint8_t> package;
-    if (!clTargetPackage::Pack(header, bodies, gzip, package)) {
-        std::printf("[NET] player %s does not fit one package\n", id.getFileName().c_str());
+    if (!PackPlayer(id, header, bodies, gzip, package)) {
         return false;
     }
     return QueueTarget(id, std::move(package), destMask, false);
@@ -213,8 +231,7 @@ bool clNet::SendOpened(clGhostId const& id, stNetGhostMerge* header, std::vector
         }
     }
     std::vector<uint8_t> package;
-    if (!clTargetPackage::Pack(*header, bodies, gzip, package)) {
-        std::printf("[NET] player %s does not fit one package\n", id.getFileName().c_str());
+    if (!PackPlayer(id, *header, bodies, gzip, package)) {
         return false;
     }
     return QueueTarget(id, std::move(package), destMask, false);

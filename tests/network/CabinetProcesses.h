@@ -110,6 +110,11 @@ public:
         std::lock_guard<std::mutex> const lock(m_mutex);
         return m_view;
     }
+    // The log lines ("[NET] ...", "[MERGE] ...") the cabinet printed, the latest 64.
+    std::vector<std::string> logs() const {
+        std::lock_guard<std::mutex> const lock(m_mutex);
+        return m_logs;
+    }
     // The opponent-slot lines the cabinet printed, the latest seven.
     std::vector<std::string> slots() const {
         std::lock_guard<std::mutex> const lock(m_mutex);
@@ -127,6 +132,14 @@ private:
                     m_slots.clear();
                 }
                 m_slots.emplace_back(line);
+                continue;
+            }
+            if (line[0] == '[') {
+                std::lock_guard<std::mutex> const lock(m_mutex);
+                if (m_logs.size() == 64) {
+                    m_logs.erase(m_logs.begin());
+                }
+                m_logs.emplace_back(line);
                 continue;
             }
             stView view;
@@ -157,6 +170,7 @@ private:
     mutable std::mutex m_mutex;
     stView m_view;
     std::vector<std::string> m_slots;
+    std::vector<std::string> m_logs;
 };
 
 class CabinetProcesses : public ::testing::Test {

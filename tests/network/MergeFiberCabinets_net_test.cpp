@@ -4,11 +4,17 @@
 // a slot of its own frame loop and reports its merge join states, step, result and party.
 #include "CabinetProcesses.h"
 
+#include "game/ghost/GhostDirectory.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <string>
 
 namespace {
@@ -42,6 +48,66 @@ protected:
         int states[4] = {-1, -1, -1, -1};
         std::sscanf(text.c_str(), "%d,%d,%d,%d", &states[0], &states[1], &states[2], &states[3]);
         return pcb >= 0 && pcb < 4 ? states[pcb] : -1;
+    }
+    // Every player file (records, photos, trails) of cabinet pcb's save tree, by its path in the
+    // tree, with its bytes.
+    std::map<std::string, std::string> PlayerFiles(int pcb, int tree) const {
+        namespace fs = std::filesystem;
+        fs::path const root = fs::path(dirs[static_cast<size_t>(pcb)]->path()) / ("save" + std::to_string(tree));
+        std::map<std::string, std::string> files;
+        for (char const* dir : {nsGhostData::PIN_PLAYER_DIRECTORY, nsGhostData::NON_PIN_PLAYER_DIRECTORY,
+                                nsGhostData::PHOTO_DIRECTORY, nsGhostData::TRAIL_DIRECTORY}) {
+            std::error_code error;
+            for (fs::recursive_directory_iterator it(root / dir, error), end; !error && it != end; it.increment(error)) {
+                if (it->is_regular_file()) {
+                    std::ifstream in(it->path(), std::ios::binary);
+                    files[fs::relative(it->path(), root).string()] =
+                        std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+                }
+            }
+        }
+        return files;
+    }
+    // Both trees of every cabinet in `which` hold the same player files, byte for byte, as
+    // cabinet first's tree 0; their count when they do, -1 (with the first difference printed)
+    // when not.
+    int EqualStores(int which) const {
+        int first = -1;
+        std::map<std::string, std::string> reference;
+        for (int pcb = 0; pcb < TOTAL; ++pcb) {
+            if ((which >> pcb & 1) == 0) {
+                continue;
+            }
+            for (int tree = 0; tree < 2; ++tree) {
+                std::map<std::string, std::string> const files = PlayerFiles(pcb, tree);
+                if (first < 0) {
+                    first = pcb;
+                    reference = files;
+                    continue;
+                }
+                if (files != reference) {
+                    std::string missing;
+                    for (auto const& file : reference) {
+                        auto const found = files.find(file.first);
+                        if (found == files.end() || found->second != file.second) {
+                            missing = file.first;
+                            break;
+                        }
+                    }
+                    std::printf("cabinet %d tree %d: %zu files, cabinet %d: %zu; first difference %s\n", pcb, tree,
+                                files.size(), first, reference.size(), missing.c_str());
+                    return -1;
+                }
+            }
+        }
+        return static_cast<int>(reference.size());
+    }
+    // The last merge results a cabinet reports end with `tail` ("11", "11,9").
+    static std::function<bool(stView const&)> EndedWith(std::string const& tail) {
+        return [tail](stView const& v) {
+            std::string const ended = v.text("ended");
+            return ended.size() >= tail.size() && ended.compare(ended.size() - tail.size(), tail.size(), tail) == 0;
+        };
     }
     // A boot merge ended: no fiber runs and the result and party are those given.
     static std::function<bool(stView const&)> BootEnded(int result, int party, char const* disp) {
@@ -88,7 +154,8 @@ TEST_F(MergeFiberCabinets, TwoCabinetsMergeAtBootAndACabinetAloneEndsWithSeven) 
     ASSERT_TRUE(Keep(3)) << Views();
     Send(3, "fill 1 3 2");
     Send(3, "merge 1");
-    EXPECT_TRUE(WaitAll(3, BootEnded(0, 3, "2233"))) << Views();
+    // Both stores' players travel: generous time on a loaded machine.
+    EXPECT_TRUE(WaitAll(3, BootEnded(0, 3, "2233"), std::chrono::seconds(120))) << Views();
 
     ASSERT_TRUE(Keep(1)) << Views();
     Send(1, "merge 1");
@@ -124,7 +191,7 @@ TEST_F(MergeFiberCabinets, TwoAttractCabinetsArrivingWhileNobodyWaitsWaitUntilOn
     cabinets[1]->send("state 2");
     EXPECT_TRUE(WaitAll(3, [](stView const& v) {
         return v.number("party") == 3 && v.number("result") == 11;
-    })) << Views();
+    }, std::chrono::seconds(120))) << Views();
 }
 
 TEST_F(MergeFiberCabinets, AnAttractMergeWhosePartnerIsKilledPausesAndDecidesAnew) {
@@ -177,25 +244,43 @@ TEST_F(MergeFiberCabinets, FourAttractCabinetsComputeOnePlanAndTheNextMergeWithU
     auto const allWaiting = [](stView const& v) { return v.text("merge") == "41,41,41,41" && v.number("step") == 1; };
     ASSERT_TRUE(WaitAll(15, [&](stView const& v) { return v.connect == 15 && allWaiting(v); })) << Views();
     cabinets[1]->send("state 2");
+    // Each cabinet sends 12 or 13 records, each at least 10 frames after the one before.
     ASSERT_TRUE(WaitAll(15, [](stView const& v) {
         std::string const ended = v.text("ended");
         return ended.size() >= 2 && ended.compare(ended.size() - 2, 2, "11") == 0 && v.number("planned") == 52;
-    })) << Views();
+    }, std::chrono::seconds(180))) << Views();
     // 4 x 4 PIN players with four PINs leave 4, plus 4 cabinets x 4 courses x 3 non-PIN players.
     std::string const plan = cabinets[0]->view().text("plan");
     for (auto const& cabinet : cabinets) {
         stView const v = cabinet->view();
         EXPECT_EQ(plan, v.text("plan")) << Views();
         EXPECT_EQ(12, v.number("drops")) << Views();
+        EXPECT_EQ(4, v.number("players")) << Views();
+        EXPECT_EQ(48, v.number("npl")) << Views();
     }
+    // Every cabinet now keeps the same files in both trees: 4 PIN players with record, photo and
+    // four trails, 48 non-PIN players with record, photo and trail.
+    EXPECT_EQ(4 * 6 + 48 * 3, EqualStores(15));
     // The after-data of the completed merge make the next one stop at its pre-data.
     cabinets[1]->send("state 5");
     ASSERT_TRUE(WaitAll(15, allWaiting)) << Views();
     cabinets[1]->send("state 2");
-    EXPECT_TRUE(WaitAll(15, [](stView const& v) {
-        std::string const ended = v.text("ended");
-        return ended.size() >= 4 && ended.compare(ended.size() - 4, 4, "11,9") == 0;
-    })) << Views();
+    EXPECT_TRUE(WaitAll(15, EndedWith("11,9"))) << Views();
+}
+
+TEST_F(MergeFiberCabinets, FourCabinetsBootingTogetherEndTheirBootMergeWithEqualStores) {
+    MAKE_SLOW_OR_SKIP();
+    ASSERT_TRUE(WaitAll(15, LINKED_TO(15))) << Views();
+    Send(15, "fill 1 4 3");
+    Send(15, "merge 1");
+    // A boot merge ends only once its received players are written and registered.
+    ASSERT_TRUE(WaitAll(15, BootEnded(0, 15, "2222"), std::chrono::seconds(180))) << Views();
+    for (auto const& cabinet : cabinets) {
+        stView const v = cabinet->view();
+        EXPECT_EQ(4, v.number("players")) << Views();
+        EXPECT_EQ(48, v.number("npl")) << Views();
+    }
+    EXPECT_EQ(4 * 6 + 48 * 3, EqualStores(15));
 }
 
 }  // namespace

@@ -369,4 +369,33 @@ TEST_F(PlayerTransfer, APeerKilledMidTransferLeavesNoPartialPlayerAndAReceiverTh
     }
 }
 
+TEST_F(PlayerTransfer, APlayerWhosePackageWouldPass2097151BytesIsLoggedWithItsSizeAndNotSent) {
+    MAKE_OR_SKIP();
+    ASSERT_TRUE(WaitAll(15, LINKED_TO(15))) << Views();
+    // The package's header (1576 bytes) and photo alone pass 2,097,151 bytes.
+    cabinets[0]->send("store 902 2096000 100");
+    ASSERT_TRUE(WaitField(1, "players", 1)) << Views();
+    auto const logged = [&] {
+        int count = 0;
+        for (std::string const& line : cabinets[0]->logs()) {
+            count += line.find("[NET] player PPL-0-000902 not sent: its package of ") != std::string::npos &&
+                     line.find(" bytes is larger than 2097151 bytes") != std::string::npos;
+        }
+        return count;
+    };
+    // The whole send and the stepwise one each refuse it with one line.
+    int expected = 0;
+    for (char const* command : {"send 902 14 0 0 0", "sendstep 902 14"}) {
+        cabinets[0]->send(command);
+        ++expected;
+        auto const end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (logged() < expected && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        EXPECT_EQ(expected, logged()) << command;
+        EXPECT_EQ(0, cabinets[0]->view().number("sending")) << command;
+    }
+    EXPECT_EQ(0, cabinets[1]->view().number("players"));
+}
+
 }  // namespace

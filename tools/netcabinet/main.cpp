@@ -5,7 +5,8 @@
 //
 // ROOT holds save0/ifconfig.txt (the address the harness gave this cabinet, in the address
 // script's format) and is the cabinet's working directory: its save trees, with the player store's
-// directories, are ROOT/save0 and ROOT/save1. The link's shell commands are not run: they are
+// directories, are ROOT/save0 and ROOT/save1 (the store is loaded from them at start, as at boot,
+// and their orphan photos and trails deleted). The link's shell commands are not run: they are
 // appended to ROOT/commands.txt. Commands on standard input, one per line:
 //   state N                         show join state N (the game object's, published)
 //   store SERIAL PHOTO TRAIL        store a PIN player of this cabinet (serial SERIAL) with a photo
@@ -13,6 +14,8 @@
 //   storenpl SERIAL COURSE SIZE     store a non-PIN player of course 1-4 with photo and trail
 //   fill FIRST PINS NPLS            store PINS PIN players and NPLS non-PIN players on each course,
 //                                   serials from FIRST, made by this cabinet, one second apart
+//   fillpins FIRST COUNT            store COUNT PIN players of this cabinet, each with a PIN of its
+//                                   own (the serial's digits), serials from FIRST, one second apart
 //   merge 1|2                       start the player-data merge fiber: 1 boot merge, 2 attract merge
 //                                   (its turns come once a frame in this loop's fiber slots)
 //   mergeend                        end the merge fiber and kill it
@@ -50,6 +53,7 @@
 #include "common/clDateTime.h"
 #include "common/clFileSaveSystem.h"
 #include "common/clFileSaveSystemASync.h"
+#include "common/clFileSaveSystemThread.h"
 #include "game/GhostBattleAgreement.h"
 #include "game/clGame.h"
 #include "game/clGhost.h"
@@ -185,6 +189,24 @@ void Store(clGhostManager& store, int pcb, int serial, int photo, int trail) {
     nsToolkit::WritePinPlayer(store, record, photo, trail);
 }
 
+// COUNT PIN players of this cabinet, serials from FIRST, each with a PIN of its own (the serial's
+// decimal digits), played one second apart, the highest serial last.
+void FillDistinctPins(clGhostManager& store, int pcb, int first, int count) {
+    clDateTime const now;
+    for (int serial = first; serial < first + count; ++serial) {
+        stGhostPinPlayerData record;
+        record.m_header.m_id = clGhostId{clGhostId::TYPE_PPL, serial, pcb};
+        int rest = serial;
+        for (size_t k = record.m_pin.size(); k-- > 0;) {
+            record.m_pin[k] = static_cast<char>(rest % 10);
+            rest /= 10;
+        }
+        record.m_history.m_count = static_cast<uint16_t>(serial);
+        record.m_history.m_date = clDateTime(now).addSecond(serial - (first + count - 1), 0);
+        nsToolkit::WritePinPlayer(store, record, 64, 32);
+    }
+}
+
 void StoreNonPin(clGhostManager& store, int pcb, int serial, int course, int size) {
     stGhostNonPinPlayerData record;
     record.m_header.m_id = clGhostId{clGhostId::TYPE_NPL, serial, pcb};
@@ -293,6 +315,8 @@ void Command(std::string const& line, clNet& net, clGame& game, clGhostManager& 
         Store(store, own, a, b, c);
     } else if (name == "fill" && count >= 4) {
         nsToolkit::FillStore(store, a, b, c, own, own, clDateTime());
+    } else if (name == "fillpins" && count >= 3) {
+        FillDistinctPins(store, own, a, b);
     } else if (name == "merge" && count >= 2) {
         StartMerge(fibers, net, a);
     } else if (name == "mergeend") {
@@ -443,10 +467,17 @@ int main(int argc, char** argv) {
         return 2;
     }
     CreateSaveDirectories();
+    // The save worker, as on a cabinet: the merge's file reads and removals and the received
+    // players' writes (each synced to disk) run beside the frame loop, not in it.
+    new clFileSaveSystemThread();
     auto game = std::make_unique<clGame>();
     game->m_background_merge = true;
     game->m_attract = true;  // received players are registered between plays
     auto store = std::make_unique<clGhostManager>();
+    // As at boot: a restarted cabinet keeps the players it had, and a player whose writing was cut
+    // off leaves only orphans, which go.
+    store->load();
+    store->removeUnuseData();
     auto ghost = std::make_unique<clGhost>();
     // The fiber slots of this cabinet's frame loop (the merge fiber runs in one; no window).
     auto fibers = std::make_unique<clFiberManager>();
@@ -503,5 +534,6 @@ int main(int argc, char** argv) {
     clGhostManager::sm_instance = nullptr;
     game.reset();
     clGame::sm_instance = nullptr;
+    clFileSaveSystemThread::destroyInstance();
     return g_quit == 2 ? 1 : 0;
 }

@@ -82,6 +82,9 @@ public:
     static constexpr float PARTY_POLLS = 60.0f;          // lowered before each poll: 59 polls
     static constexpr double ATTRACT_SLICE = 1.0 / 120.0; // seconds of work between two yields
     static constexpr double BOOT_SLICE = 0.015;
+    static constexpr float SEND_GAP_FRAMES = 10.0f;  // after the link finished a record
+    static constexpr int SEARCH_STEPS = 100;          // store records compared per lookup slice
+    static constexpr int TRANSFER_TAIL_YIELDS = 179;  // after the last record left
     static constexpr int VIEW_CHANGE_BUTTON = 0x200000;
     static constexpr int FONT = 6;
     static constexpr char const* SETTING_FILE = "merge_setting.csv";
@@ -115,8 +118,10 @@ public:
     // Step 8: the transfer plan from all lists (the same on every member); 10 when nothing is to
     // send and no duplicate to drop.
     void JudgeMergeTarget();
-    // The transfer is wired in here when it exists.
-    void MergeTarget() {}
+    // Step 9: the dropped duplicates leave the store with their files; then the members send
+    // their plan entries in turns, cabinet by cabinet, one record at a time and at least 10 frames
+    // after the link finished the previous one.
+    void MergeTarget();
     // Step 10: until the game object has written and registered every received player; 5 after
     // 3600 frames, so a package that never completes cannot hold the merge.
     void WaitStack();
@@ -180,6 +185,7 @@ public:
     // The plan of the last judgement: per player its sender, receivers and cut flag, in the order
     // the transfer walks it; and the PIN players that lose to a newer one with the same PIN.
     clMergeJudge::tTrans m_trans;
+    clMergeJudge::tTrans::const_iterator m_trans_cursor;  // the next entry step 9 looks at
     std::vector<clGhostId> m_drop_ids;
     uint64_t m_plan_digest = 0;  // what every member of the merge must agree on
 
@@ -234,6 +240,22 @@ protected:
     bool ListSentTo(clNet const& net, int pcb) const;
     void ShowListWait(clNet const& net);
     uint32_t PartyMask() const;
+
+    // Step 9's parts. Each false means the step ended with m_result set.
+    bool DropDuplicates();
+    bool SendTurns(clNet& net);
+    // Whose turn it is: the first member in cabinet order with records left to send (-1: none).
+    int TurnPcb(clNet const& net) const;
+    // The own plan's next entry to send, the cursor moved past it; end() when none is left.
+    clMergeJudge::tTrans::const_iterator NextOwnEntry();
+    // Looks the player up a slice at a time; false when it is no longer stored.
+    bool FindPin(clGhostId const& id);
+    bool FindNonPin(clGhostId const& id, int courseIndex);
+    // Sends one player through the link's stepwise calls; false when the link refused it.
+    bool SendPin(clNet& net, int destMask);
+    bool SendNonPin(clNet& net, int courseIndex, int destMask);
+    // Deletes the save files (both trees) on the save worker, polling once per frame.
+    void RemoveFiles(std::vector<std::string> const& paths);
     int PartyCount() const;
 
     void DrawStateTitle(bool cyan);

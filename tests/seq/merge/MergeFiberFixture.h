@@ -34,6 +34,8 @@ protected:
         onFrame = nullptr;
         m_state.fill(0);
         m_group.fill(0xFFFFFFFFu);
+        m_sent.fill(-1);
+        m_need.fill(-1);
         CreateSaveDirectories();
         clAppSystem::create();
         new clApplication();  // with the game object
@@ -68,6 +70,8 @@ protected:
         clProtocolGameData record;
         record.set16(clProtocolGameData::MERGE_JOIN_STATE, static_cast<uint16_t>(m_state[static_cast<size_t>(pcb)]));
         record.set32(clProtocolGameData::LINK_GROUP_ID, m_group[static_cast<size_t>(pcb)]);
+        record.set32(clProtocolGameData::MERGE_TARGET_SEND, static_cast<uint32_t>(m_sent[static_cast<size_t>(pcb)]));
+        record.set32(clProtocolGameData::MERGE_TARGET_NEED_SEND, static_cast<uint32_t>(m_need[static_cast<size_t>(pcb)]));
         net->setPeerForTest(pcb, linked, record);
         m_linked[static_cast<size_t>(pcb)] = linked;
     }
@@ -106,6 +110,12 @@ protected:
         }
         return false;
     }
+    // The send and need-send counts partner pcb publishes during a transfer (-1: none published).
+    void PartnerCounts(int pcb, int sent, int need) {
+        m_sent[static_cast<size_t>(pcb)] = sent;
+        m_need[static_cast<size_t>(pcb)] = need;
+        Linked(pcb, m_linked[static_cast<size_t>(pcb)]);
+    }
     int OwnMergeState() const { return net->getMergeJoinState(OWN); }
 
     // A target list of one non-PIN player of cabinet pcb, saved at date.
@@ -121,8 +131,9 @@ protected:
     }
 
     // A partner that takes part in the exchange: pcb follows the fiber's pre-data, target-list,
-    // written and after-data join states, its pre-data arrives once the fiber is at step 2 and its list once it is at
-    // step 7 (after the fiber's request emptied the slot). Other join states stay as set.
+    // transfer, sent, written and after-data join states, its pre-data arrives once the fiber is
+    // at step 2 and its list once it is at step 7 (after the fiber's request emptied the slot).
+    // Other join states stay as set.
     std::function<void()> ExchangingPartner(clSeqGhostMergeThread const& fiber, int pcb, bool hasGhost,
                                             clDateTime const& last, std::vector<stMergeJudgeData> list) {
         // Each state is followed once, so that a state the test sets afterwards stays.
@@ -140,6 +151,8 @@ protected:
             int const own = OwnMergeState();
             bool const exchange = own == clSeqGhostMergeThread::JOIN_ATTRACT_PRE_DATA ||
                                   own == clSeqGhostMergeThread::JOIN_ATTRACT_LISTS ||
+                                  own == clSeqGhostMergeThread::JOIN_ATTRACT_TRANSFER ||
+                                  own == clSeqGhostMergeThread::JOIN_ATTRACT_SENT ||
                                   own == clSeqGhostMergeThread::JOIN_BOOT_PRE_DATA ||
                                   own == clSeqGhostMergeThread::JOIN_ATTRACT_WRITTEN ||
                                   own == clSeqGhostMergeThread::JOIN_ATTRACT_AFT_DATA ||
@@ -163,6 +176,8 @@ private:
     std::array<int, 4> m_state{};
     std::array<uint32_t, 4> m_group{0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
     std::array<bool, 4> m_linked{};
+    std::array<int, 4> m_sent{-1, -1, -1, -1};
+    std::array<int, 4> m_need{-1, -1, -1, -1};
 };
 
 }  // namespace nsMergeFiberTest

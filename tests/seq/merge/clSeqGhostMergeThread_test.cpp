@@ -272,7 +272,7 @@ TEST_F(MergeFiber, APartnerThatLeavesTheAttractRangeEndsTheMergeWithFourAndAComp
     ASSERT_TRUE(RunUntil([&] {
         if (results.empty() || results.back() != fiber->m_result) results.push_back(fiber->m_result);
         return fiber->m_result == M::RESULT_ATTRACT_DONE;
-    }, 600));
+    }, 1200));
     onFrame = nullptr;
     // The next merge: the partner has decided first; then it goes idle (27) while the fiber waits
     // at 49.
@@ -281,7 +281,7 @@ TEST_F(MergeFiber, APartnerThatLeavesTheAttractRangeEndsTheMergeWithFourAndAComp
     // The partner's store changed since: the next merge has work again.
     clDateTime const later(2026, 5, 12, 11, 0, 0, 0, 0);
     onFrame = ExchangingPartner(*fiber, 1, true, later, OnePlayerList(1, later));
-    ASSERT_TRUE(RunUntil([&] { return OwnMergeState() == M::JOIN_ATTRACT_WRITTEN; }, 600));
+    ASSERT_TRUE(RunUntil([&] { return OwnMergeState() == M::JOIN_ATTRACT_WRITTEN; }, 1200));
     onFrame = nullptr;
     Partner(1, M::JOIN_IDLE);
     ASSERT_TRUE(RunUntil([&] { return fiber->m_result != M::RESULT_NONE; }, 3));

@@ -1,0 +1,250 @@
+// The merge fiber's transfer on its own, with a plan handed in and a scripted partner: dropped PIN
+// duplicates leave the store with every file, the members send in cabinet order and each own
+// record at least 10 frames after the previous one, the tail before the sent state, and the
+// transfer's join-state waits that end with 5 when a partner never arrives.
+#include "seq/merge/MergeFiberFixture.h"
+
+#include "common/clFileSaveSystemThread.h"
+#include "game/ghost/GhostStoreFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace nsMergeFiberTest;
+using M = clSeqGhostMergeThread;
+
+// A fiber that runs only the transfer, with the party and plan the test gave it.
+class clTransferProbe : public clSeqGhostMergeThread {
+public:
+    void Run(void*) {
+        MergeTarget();
+        done = true;
+        while (true) {
+            clSeqGhostMergeThread::Yield();
+        }
+    }
+    bool done = false;
+};
+
+clDateTime At(int seconds) { return clDateTime(2026, 5, 12, 10, seconds / 60 % 60, seconds % 60, 0, 0); }
+
+// A plan entry of a non-PIN player on course index 0 that sender must send to recv.
+void AddEntry(clMergeJudge::tTrans& plan, int serial, int sender, int recv, bool cut = false) {
+    clGhostId const id(clGhostId::TYPE_NPL, serial, sender);
+    plan.emplace(clSortCourceDateId(0, At(serial), id), stTrans(sender, recv, cut));
+}
+
+class MergeTransfer : public MergeFiberTest {
+protected:
+    // A transfer of the given mode between the own cabinet (pcb own) and partner, which starts at
+    // join state partnerState. The fiber stays unstarted until the test has set its plan.
+    clTransferProbe* Start(int mode, int own, int partner, int partnerState) {
+        net->setPcbId(own);
+        Linked(OWN, false);
+        Linked(own, true);
+        Partner(partner, partnerState);
+        clTransferProbe* const fiber = Launch<clTransferProbe>(mode, false);
+        fiber->m_party[static_cast<size_t>(own)] = true;
+        fiber->m_party[static_cast<size_t>(partner)] = true;
+        fiber->m_is_check_party = true;
+        return fiber;
+    }
+    // The frames at which the fiber's send count went up.
+    std::function<void()> RecordSends(clTransferProbe const& fiber, std::vector<int>& at) {
+        auto const last = std::make_shared<int>(0);
+        return [this, &fiber, &at, last] {
+            if (fiber.m_send_count != *last) {
+                *last = fiber.m_send_count;
+                at.push_back(frames);
+            }
+        };
+    }
+};
+
+// ---- turns and gaps ----
+
+struct stTurnCase {
+    char const* name;
+    int own;
+    int partner;
+    int ownRecords;    // plan entries the own cabinet sends
+    int partnerNeed;   // records the partner must send (published)
+};
+
+std::ostream& operator<<(std::ostream& out, stTurnCase const& c) { return out << c.name; }
+
+class MergeTransferTurns : public MergeTransfer, public ::testing::WithParamInterface<stTurnCase> {};
+
+TEST_P(MergeTransferTurns, TheLowerCabinetSendsAllItsRecordsFirstEachTenFramesAfterThePrevious) {
+    stTurnCase const c = GetParam();
+    clTransferProbe* const fiber = Start(M::MODE_ATTRACT, c.own, c.partner, M::JOIN_ATTRACT_TRANSFER);
+    PartnerCounts(c.partner, 0, c.partnerNeed);
+    for (int i = 0; i < c.ownRecords; ++i) {
+        AddEntry(fiber->m_trans, 10 + i, c.own, 1 << c.partner);
+    }
+    // Entries nobody sends from here: the partner's, one without receivers, one cut.
+    AddEntry(fiber->m_trans, 40, c.partner, 1 << c.own);
+    AddEntry(fiber->m_trans, 41, c.own, 0);
+    AddEntry(fiber->m_trans, 42, c.own, 1 << c.partner, true);
+    std::vector<int> sends;
+    onFrame = RecordSends(*fiber, sends);
+    fiber->m_is_start = true;
+
+    bool const partnerFirst = c.partner < c.own && c.partnerNeed > 0;
+    if (partnerFirst) {
+        // The partner holds the turn until its published send count reaches its need.
+        ASSERT_FALSE(RunUntil([&] { return !sends.empty(); }, 200)) << "sent before the partner's turn ended";
+        PartnerCounts(c.partner, c.partnerNeed - 1, c.partnerNeed);
+        ASSERT_FALSE(RunUntil([&] { return !sends.empty(); }, 50));
+        PartnerCounts(c.partner, c.partnerNeed, c.partnerNeed);
+    }
+    ASSERT_TRUE(RunUntil([&] { return static_cast<int>(sends.size()) == c.ownRecords; }, 100 + 12 * c.ownRecords));
+    for (size_t i = 1; i < sends.size(); ++i) {
+        EXPECT_EQ(10, sends[i] - sends[i - 1]) << "record " << i;
+    }
+    EXPECT_EQ(c.ownRecords, net->getMergeTargetSendCount(c.own));
+    EXPECT_EQ(c.ownRecords, fiber->m_sent_npl) << "players no longer stored count as sent";
+    // The tail: 179 yields after the last record, then the sent state.
+    int const last = sends.empty() ? frames : sends.back();
+    ASSERT_TRUE(RunUntil([&] { return net->getMergeJoinState(c.own) == M::JOIN_ATTRACT_SENT; }, 400));
+    if (!sends.empty()) {
+        EXPECT_GE(frames - last, 179);
+        EXPECT_LE(frames - last, 182);
+    }
+    EXPECT_EQ(M::RESULT_NONE, fiber->m_result);
+    Partner(c.partner, M::JOIN_ATTRACT_SENT);
+    ASSERT_TRUE(RunUntil([&] { return fiber->done; }, 200));
+    EXPECT_EQ(M::RESULT_NONE, fiber->m_result);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MergeTransferTurns,
+    ::testing::Values(stTurnCase{"own cabinet first", 0, 1, 3, 2},
+                      stTurnCase{"partner first holds the turn", 2, 1, 3, 2},
+                      stTurnCase{"partner with nothing to send passes at once", 2, 1, 3, 0},
+                      stTurnCase{"own cabinet with nothing to send", 1, 3, 0, 4}),
+    [](::testing::TestParamInfo<stTurnCase> const& info) {
+        std::string name = info.param.name;
+        for (char& ch : name) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+        return name;
+    });
+
+// ---- the transfer's join-state waits ----
+
+struct stWaitCase {
+    char const* name;
+    int mode;
+    int partnerState;  // where the partner stays
+    int ownState;      // the state the fiber waits at
+};
+
+std::ostream& operator<<(std::ostream& out, stWaitCase const& c) { return out << c.name; }
+
+class MergeTransferWaits : public MergeTransfer, public ::testing::WithParamInterface<stWaitCase> {};
+
+TEST_P(MergeTransferWaits, APartnerThatNeverArrivesEndsTheTransferWithFiveAfter3600Frames) {
+    stWaitCase const c = GetParam();
+    clTransferProbe* const fiber = Start(c.mode, OWN, 1, c.partnerState);
+    fiber->m_is_start = true;
+    ASSERT_TRUE(RunUntil([&] { return OwnMergeState() == c.ownState; }, 400));
+    int const start = frames;
+    ASSERT_TRUE(RunUntil([&] { return fiber->done; }, 4000));
+    EXPECT_EQ(M::RESULT_TIME_OUT, fiber->m_result);
+    EXPECT_NEAR(3600, frames - start, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MergeTransferWaits,
+    ::testing::Values(stWaitCase{"attract transfer start", M::MODE_ATTRACT, M::JOIN_ATTRACT_LISTS, M::JOIN_ATTRACT_TRANSFER},
+                      stWaitCase{"attract all sent", M::MODE_ATTRACT, M::JOIN_ATTRACT_TRANSFER, M::JOIN_ATTRACT_SENT},
+                      stWaitCase{"boot transfer start", M::MODE_BOOT, M::JOIN_BOOT_LISTS, M::JOIN_BOOT_TRANSFER},
+                      stWaitCase{"boot all sent", M::MODE_BOOT, M::JOIN_BOOT_TRANSFER, M::JOIN_BOOT_SENT}),
+    [](::testing::TestParamInfo<stWaitCase> const& info) {
+        std::string name = info.param.name;
+        for (char& ch : name) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+        return name;
+    });
+
+TEST_F(MergeTransfer, APartnerLostWhileItsTurnLastsEndsTheTransferWithoutTheRemainingRecords) {
+    clTransferProbe* const fiber = Start(M::MODE_ATTRACT, 2, 1, M::JOIN_ATTRACT_TRANSFER);
+    PartnerCounts(1, 0, 5);
+    for (int serial = 10; serial < 13; ++serial) {
+        AddEntry(fiber->m_trans, serial, 2, 1 << 1);
+    }
+    fiber->m_is_start = true;
+    ASSERT_FALSE(RunUntil([&] { return fiber->done; }, 100));
+    Linked(1, false);
+    ASSERT_TRUE(RunUntil([&] { return fiber->done; }, 200));
+    EXPECT_TRUE(fiber->m_result == M::RESULT_PARTNER_LOST || fiber->m_result == M::RESULT_PARTNER_LEFT)
+        << fiber->m_result;
+    // At most the record of the frame in which the partner went: the rest stay unsent.
+    EXPECT_LE(fiber->m_send_count, 1);
+    EXPECT_NE(M::JOIN_ATTRACT_SENT, net->getMergeJoinState(2));
+}
+
+// ---- dropped duplicates ----
+
+std::vector<std::string> PinFiles(stGhostPinPlayerData const& record) {
+    std::vector<std::string> files;
+    record.GetRemoveList(&files);
+    return files;
+}
+
+TEST_F(MergeTransfer, DroppedPinDuplicatesLeaveTheStoreWithRecordPhotoAndFourTrailsInBothTrees) {
+    stGhostPinPlayerData const dropped = nsGhostStoreTest::PinPlayer(5, At(10));
+    stGhostPinPlayerData const kept = nsGhostStoreTest::PinPlayer(6, At(20));
+    for (auto const* record : {&dropped, &kept}) {
+        nsGhostStoreTest::WritePinFiles(*record);
+        store->Save(*record);
+    }
+    // On the save worker the removals take frames, so the order of record file and store entry
+    // shows between two frames.
+    struct stWorker {
+        stWorker() { new clFileSaveSystemThread(); }
+        ~stWorker() { clFileSaveSystemThread::destroyInstance(); }
+    } const worker;
+    clTransferProbe* const fiber = Start(M::MODE_ATTRACT, OWN, 1, M::JOIN_ATTRACT_TRANSFER);
+    fiber->m_drop_ids = {dropped.GetId(), clGhostId(clGhostId::TYPE_PPL, 99, 1000)};
+    // Whenever the store no longer holds the dropped player, its record file is gone already.
+    bool recordOutlivedEntry = false;
+    std::string const recordFile = PinFiles(dropped).back();
+    onFrame = [&] {
+        stGhostPinPlayerData found;
+        if (!store->searchById(dropped.GetId(), found) && nsGhostStoreTest::Exists(recordFile)) {
+            recordOutlivedEntry = true;
+        }
+    };
+    fiber->m_is_start = true;
+    // The worker takes its jobs at its own pace: frames until the transfer state, within a
+    // generous bound of wall time.
+    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (OwnMergeState() != M::JOIN_ATTRACT_TRANSFER && std::chrono::steady_clock::now() < deadline) {
+        Frame();
+        std::this_thread::yield();
+    }
+    ASSERT_EQ(M::JOIN_ATTRACT_TRANSFER, OwnMergeState()) << fiber->m_step << " " << fiber->m_result;
+    stGhostPinPlayerData found;
+    EXPECT_FALSE(store->searchById(dropped.GetId(), found));
+    EXPECT_TRUE(store->searchById(kept.GetId(), found));
+    ASSERT_EQ(6u, PinFiles(dropped).size());
+    for (std::string const& path : PinFiles(dropped)) {
+        for (int tree = 0; tree < 2; ++tree) {
+            std::string body;
+            EXPECT_FALSE(clFileSaveSystem::ReadCopy(tree, path, body)) << tree << " " << path;
+        }
+    }
+    for (std::string const& path : PinFiles(kept)) {
+        EXPECT_TRUE(nsGhostStoreTest::Exists(path)) << path;
+    }
+    EXPECT_FALSE(recordOutlivedEntry);
+}
+
+}  // namespace
