@@ -1,7 +1,7 @@
-// The whole program on the test's display, with the emulated I/O board: coins inserted at the
+// The whole program on a display of its own, with the emulated I/O board: coins inserted at the
 // board change the credit digits of the attract pages, and the coin that completes a play's
-// credit starts the play; read from the screen (the game's window
-// is the last one mapped, so it lies on top at the origin).
+// credit starts the play; read from the screen of a display of the test's own, where the game's
+// window is the only one, at the origin.
 #include "EmulatedBoards.h"
 #include "RunningGame.h"
 #include "SmallRunDirectory.h"
@@ -26,6 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using nsRunningGame::clEmulatedBoards;
+using nsRunningGame::clOwnDisplay;
 using nsRunningGame::clRunningGame;
 
 constexpr char ATTRACT_LINE[] = "[SEQ] attract: close the window, press Escape or q, or Ctrl-C to quit";
@@ -121,17 +122,19 @@ std::string WaitForDigits(clScreen const& screen, std::string const& wanted) {
 TEST(WaitingScreenCredits, TwoCoinsAtTheBoardChangeTheCreditDigitsOnTheScreen) {
     std::string const sample = SampleTreeRoot();
     ASSERT_FALSE(sample.empty()) << "the sample tree could not be written";
-    char const* const display = std::getenv("DISPLAY");
-    ASSERT_NE(nullptr, display) << "no display";
+    // A display of its own: on the shared one, windows of tests running beside this one can cover
+    // the game's and hide its digits.
+    clOwnDisplay const display;
+    ASSERT_FALSE(display.name().empty()) << "no display of the test's own";
     clEmulatedBoards boards;
     ASSERT_TRUE(boards.isOpen());
     TempDir run;
     nsRunningGame::MakeRunDirectoryWithoutBootRun(sample, run.path());
-    clRunningGame game(run.path(), "", boards.environment());
+    clRunningGame game(run.path(), display.name(), boards.environment());
     ASSERT_TRUE(game.started());
     ASSERT_TRUE(game.waitForLine(ATTRACT_LINE, std::chrono::seconds(120)))
         << "no attract line while the game runs:\n" << testing::PrintToString(game.lines());
-    clScreen const screen(display);
+    clScreen const screen(display.name());
     ASSERT_TRUE(screen.isOpen());
     // The first pass after the boot: the notice and the short logo, the maker's logo, the title.
     ASSERT_TRUE(game.waitForLine("[SEQ] title", std::chrono::seconds(120))) << testing::PrintToString(game.lines());
