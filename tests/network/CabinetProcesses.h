@@ -110,7 +110,8 @@ public:
         std::lock_guard<std::mutex> const lock(m_mutex);
         return m_view;
     }
-    // The log lines ("[NET] ...", "[MERGE] ...") the cabinet printed, the latest 64.
+    // The log lines ("[NET] ...", "[MERGE] ...") the cabinet printed, all of them in order: a test
+    // that counts lines must not lose early ones to the chatter of a busy link.
     std::vector<std::string> logs() const {
         std::lock_guard<std::mutex> const lock(m_mutex);
         return m_logs;
@@ -136,9 +137,6 @@ private:
             }
             if (line[0] == '[') {
                 std::lock_guard<std::mutex> const lock(m_mutex);
-                if (m_logs.size() == 64) {
-                    m_logs.erase(m_logs.begin());
-                }
                 m_logs.emplace_back(line);
                 continue;
             }

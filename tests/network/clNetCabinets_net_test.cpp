@@ -383,16 +383,29 @@ TEST_F(PlayerTransfer, APlayerWhosePackageWouldPass2097151BytesIsLoggedWithItsSi
         }
         return count;
     };
-    // The whole send and the stepwise one each refuse it with one line.
-    int expected = 0;
+    auto const allLogs = [&] {
+        std::string text;
+        for (std::string const& line : cabinets[0]->logs()) text += line;
+        return text;
+    };
+    // The whole send and the stepwise one each refuse it with one line. A send while the link is
+    // not whole has nowhere to go and is dropped before it is packed, so a send that left no line
+    // is repeated once the link is whole again, a bounded number of times.
+    constexpr int ATTEMPTS = 3;
     for (char const* command : {"send 902 14 0 0 0", "sendstep 902 14"}) {
-        cabinets[0]->send(command);
-        ++expected;
-        auto const end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (logged() < expected && std::chrono::steady_clock::now() < end) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        int const before = logged();
+        int sent = 0;
+        while (sent < ATTEMPTS && logged() == before) {
+            ASSERT_TRUE(WaitAll(15, LINKED_TO(15))) << Views();
+            cabinets[0]->send(command);
+            ++sent;
+            auto const end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (logged() == before && std::chrono::steady_clock::now() < end) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
         }
-        EXPECT_EQ(expected, logged()) << command;
+        EXPECT_GE(logged() - before, 1) << command << "\n" << allLogs();
+        EXPECT_LE(logged() - before, sent) << "one line for each send: " << command << "\n" << allLogs();
         EXPECT_EQ(0, cabinets[0]->view().number("sending")) << command;
     }
     EXPECT_EQ(0, cabinets[1]->view().number("players"));

@@ -3,19 +3,13 @@
 // fixed ends the play with id 25.
 #include "seq/ScreenHarness.h"
 
-#include "common/clConfig.h"
 #include "common/clFader.h"
-#include "draw/clDrawManager.h"
-#include "draw/clMMVIEW.h"
-#include "effects/clCarFBOManager.h"
-#include "effects/clLightControl.h"
-#include "effects/clShadowManager.h"
+#include "common/clImageResourceManager.h"
 #include "game/clGhost.h"
-#include "graphics/clFrameBufferObjectManager.h"
 #include "network/clProtocolGameData.h"
+#include "seq/MenuCarScreenManagers.h"
 #include "seq/clSeqGameRuleBattleThread.h"
 #include "seq/util/clBattlePhotoTable.h"
-#include "common/clImageResourceManager.h"
 
 #include <gtest/gtest.h>
 
@@ -35,20 +29,7 @@ class GameRuleBattle : public ScreenHarness {
 protected:
     void SetUp() override {
         ScreenHarness::SetUp();
-        if (clConfig::getInstance() == nullptr) {
-            new clConfig();
-            m_own_config = true;
-        }
-        new clDrawManager();
-        for (emFrameBufferID const id : {FBO_MENU_CAR, FBO_MENU_CAR_BACK}) {
-            m_saved[id == FBO_MENU_CAR ? 0 : 1] = *GetFramBufferObjectParam(id);
-            stFrameBufferObjectParam param = *GetFramBufferObjectParam(id);
-            param.width = 170;
-            param.height = 96;
-            ASSERT_TRUE(SetFramBufferObjectParam(id, param));
-        }
-        new clFrameBufferObjectManager();
-        m_car_fbo = std::make_unique<clCarFBOManager>();
+        m_managers.Create(170, 96);
         stGamePlayer& own = ownEntry();
         own.m_player = 1;
         own.m_car_id = 2;
@@ -65,16 +46,7 @@ protected:
             fibers().KillAll();
             fibers().Run();
         }
-        m_car_fbo.reset();
-        clCarFBOManager::sm_instance = nullptr;
-        teSingleton<clFrameBufferObjectManager>::destroyInstance();
-        SetFramBufferObjectParam(FBO_MENU_CAR, m_saved[0]);
-        SetFramBufferObjectParam(FBO_MENU_CAR_BACK, m_saved[1]);
-        clShadowManager::destroyInstance();
-        clLightControl::destroyInstance();
-        teSingleton<clDrawManager>::destroyInstance();
-        if (m_own_config) teSingleton<clConfig>::destroyInstance();
-        clMMVIEW::active = nullptr;
+        m_managers.Destroy();
         ScreenHarness::TearDown();
     }
     static clNet* net() { return clNet::getInstance(); }
@@ -138,9 +110,7 @@ protected:
         }
     }
 
-    bool m_own_config = false;
-    stFrameBufferObjectParam m_saved[2]{};
-    std::unique_ptr<clCarFBOManager> m_car_fbo;
+    MenuCarScreenManagers m_managers;
 };
 
 TEST_F(GameRuleBattle, TwoCabinetsTakeTheLowerOnesLeadCourseAndSoundAndSwapTheirPhotos) {
