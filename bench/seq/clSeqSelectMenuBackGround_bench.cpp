@@ -15,10 +15,12 @@
 #include "graphics/clRenderState.h"
 #include "seq/clSeqSelectMenuThread.h"
 #include "support/BenchWindow.h"
+#include "system/ScreenSize.h"
 
 #include <GL/glew.h>
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -34,7 +36,13 @@ bool Prepare() {
                    name == "tables_seq_sheets" || name == "tables_seq_sheets_menu_car" ||
                    name == "tables_seq_sheets_select_menu";
         });
-        if (ran <= 0 || !OpenBenchWindow(WINDOW_W, WINDOW_H, true)) return false;
+        if (ran <= 0) {
+            std::fprintf(stderr, "a step of the sample tree failed\n");
+            return false;
+        }
+        if (!OpenBenchWindow(WINDOW_W, WINDOW_H, true)) return false;
+        SCREEN_W = WINDOW_W;
+        SCREEN_H = WINDOW_H;
         // The managers live to the end of the process; those another benchmark made are kept.
         if (clConfig::getInstance() == nullptr) new clConfig();
         if (clRenderState::getInstance() == nullptr) new clRenderState();
@@ -63,6 +71,10 @@ void BM_SelectMenuBackGroundCarSelectFrame(benchmark::State& state) {
         background->Draw();
         glFinish();
     }
+    // The front car stands in the middle of the window: a black middle means nothing was timed.
+    unsigned char middle[4] = {0, 0, 0, 0};
+    glReadPixels(WINDOW_W / 2, WINDOW_H / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, middle);
+    if (middle[0] == 0 && middle[1] == 0 && middle[2] == 0) state.SkipWithError("the car select drew nothing");
     background.reset();
     clMMVIEW::active = nullptr;
 }
