@@ -15,9 +15,11 @@
 
 #include <boost/filesystem.hpp>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace nsBench {
 
@@ -27,8 +29,11 @@ namespace nsBench {
 inline int WriteSampleSteps(char const* pattern, std::function<bool(std::string const&)> const& wanted) {
     boost::filesystem::path const root = boost::filesystem::temp_directory_path() / boost::filesystem::unique_path(pattern);
     nsDataGen::stContext const context{root.string(), GAME_ASSET_DIR};
+    // The generator runs its steps sorted by name: later steps add to the files of earlier ones.
+    std::vector<nsDataGen::stStep> steps = nsDataGen::Steps();
+    std::sort(steps.begin(), steps.end(), [](auto const& a, auto const& b) { return a.name < b.name; });
     int ran = 0;
-    for (nsDataGen::stStep const& step : nsDataGen::Steps()) {
+    for (nsDataGen::stStep const& step : steps) {
         if (!wanted(step.name)) continue;
         if (!step.run(context)) return -1;
         ++ran;

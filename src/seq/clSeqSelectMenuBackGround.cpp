@@ -471,6 +471,7 @@ void BackGround::DrawSmoke() {
 
 void BackGround::Draw() {
     SetMaterialMask(0xFFFFFFFFu);
+    unsigned const outer = Frame::OuterFrameBuffer();
     if (m_part_loading && m_part_load_request) SetPartLoad();
     WatchChange();
 
@@ -543,6 +544,7 @@ void BackGround::Draw() {
     rs.Pop();
     rs.Setup();
     m_scene_buffer->unbind();
+    Frame::RebindOuterFrameBuffer(outer);
     ms.PopAll();
     ms.PopAll();
 

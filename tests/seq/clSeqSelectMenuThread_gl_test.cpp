@@ -308,6 +308,84 @@ TEST_F(SelectMenu, AColourChangeShowsOneFrameLaterAndACarChangeTenFramesLater) {
     }
 }
 
+// ---- pictures ----
+
+// The background drawn once into a frame buffer of the test's own at the screen size, the way the
+// frame loop draws it into its layer.
+RgbaImage DrawnPicture(BackGround& bg) {
+    clTestFrameBuffer target(SCREEN_W, SCREEN_H);
+    EXPECT_TRUE(target.ok());
+    glViewport(0, 0, SCREEN_W, SCREEN_H);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    bg.Draw();
+    return target.Read();
+}
+
+void SavePictureIfAsked(RgbaImage const& picture, std::string const& name) {
+    if (char const* const dir = std::getenv("GL_TEST_PICTURES")) picture.SavePPM(std::string(dir) + "/" + name + ".ppm");
+}
+
+// Pixels that differ between two pictures by more than a rounding step.
+int Differing(RgbaImage const& a, RgbaImage const& b) { return CountDifferentPixels(a, b, 6); }
+
+// The car select at a size worth looking at.
+class SelectMenuPicture : public SelectMenu {
+protected:
+    void SetUp() override { SetUpAt(340, 192); }
+};
+
+TEST_F(SelectMenuPicture, TheCarSelectIsLaidIntoTheFrameBufferBoundBeforeTheBackgroundsDraw) {
+    BackGround& bg = SceneInCarSelect();
+    RgbaImage const scene = DrawnPicture(bg);
+    SavePictureIfAsked(scene, "select_menu_car_select");
+    RgbaImage blank;
+    blank.width = scene.width;
+    blank.height = scene.height;
+    blank.pixels.assign(scene.pixels.size(), 0);
+    EXPECT_GT(Differing(scene, blank), scene.width * scene.height / 4) << "the floor and the car fill the picture";
+}
+
+TEST_F(SelectMenu, InTheDepartureOnlyTheChosenCarIsDrawnAboveAndMirroredBelowTheFloor) {
+    BackGround& bg = SceneInCarSelect();
+    int const chosen = bg.SetCarId(3);
+    Updates(bg, 25);  // the ring stands with car 3 in front
+    ASSERT_EQ(chosen, bg.GetSelected());
+    clMatrix44f const front = bg.GetCar(chosen)->GetMatrix();
+
+    // The chosen car alone: the others moved far out of sight (both passes place them from their
+    // matrices).
+    for (int j = 0; j < BackGround::CARS; ++j) {
+        if (j != chosen) bg.GetCar(j)->SetMatrix(clMenuCarDispFrame::Translation(0.0f, -1.0e6f, 0.0f));
+    }
+    RgbaImage const alone = DrawnPicture(bg);
+    bg.SetStageSelect();  // no update: every car stays where it was put
+    ASSERT_EQ(BackGround::MODE_DEPARTURE, bg.GetMode());
+
+    // The car select's pose shows the front car only; a neighbour is lifted into the view above it,
+    // so high that only its mirror image shows, or low enough that its body shows as well.
+    struct stCase {
+        char const* name;
+        float lift;  // model units above the front car
+    } const cases[] = {{"the mirror image of another car", 40.0f}, {"another car and its mirror image", 20.0f}};
+    int const other = (chosen + 1) % BackGround::CARS;
+    for (stCase const& c : cases) {
+        clMatrix44f lifted = front;
+        lifted[13] += c.lift;
+        bg.GetCar(other)->SetMatrix(lifted);
+        bg.SetCarSelect();
+        bg.SkipChange();
+        RgbaImage const both = DrawnPicture(bg);
+        bg.SetStageSelect();
+        RgbaImage const departure = DrawnPicture(bg);
+        SavePictureIfAsked(both, std::string("select_menu_two_cars_lift_") + std::to_string(static_cast<int>(c.lift)));
+        EXPECT_GT(Differing(both, alone), 40) << c.name << " shows in car select";
+        EXPECT_LE(Differing(departure, alone), 2) << "the departure draws the chosen car and not " << c.name;
+    }
+    bg.EraseCars();
+    EXPECT_GT(Differing(alone, DrawnPicture(bg)), 40) << "the chosen car shows";
+}
+
 // ---- the host ----
 
 // The screens of one kind seen alive, counted once per life (an address may be reused by a

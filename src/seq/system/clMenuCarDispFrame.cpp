@@ -372,13 +372,20 @@ void clMenuCarDispFrame::ApplyLightTable(clLightControl const& table) {
     rs.SetLightState(state);
 }
 
+unsigned clMenuCarDispFrame::OuterFrameBuffer() {
+    if (clFrameBufferObject::getCurrent() != nullptr) return 0;
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    return static_cast<unsigned>(bound);
+}
+
+void clMenuCarDispFrame::RebindOuterFrameBuffer(unsigned outer) {
+    // Unbinding falls back to the window; the picture is to be laid over the layer bound before.
+    if (outer != 0 && clFrameBufferObject::getCurrent() == nullptr) glBindFramebuffer(GL_FRAMEBUFFER, outer);
+}
+
 void clMenuCarDispFrame::BeginState() {
-    m_outer_frame_buffer = 0;
-    if (clFrameBufferObject::getCurrent() == nullptr) {
-        GLint bound = 0;
-        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
-        m_outer_frame_buffer = static_cast<unsigned>(bound);
-    }
+    m_outer_frame_buffer = OuterFrameBuffer();
     clRenderState& rs = *clRenderState::getInstance();
     stWriteState write = rs.GetWriteState();
     write.b.is_depth_test = 1;
@@ -488,10 +495,7 @@ void clMenuCarDispFrame::DrawOneCar(clCarDispInterface* car) {
 
 void clMenuCarDispFrame::EndCarBuffer() {
     m_car_buffer.unbind();
-    // Unbinding falls back to the window; the picture is to be laid over the layer bound before.
-    if (m_outer_frame_buffer != 0 && clFrameBufferObject::getCurrent() == nullptr) {
-        glBindFramebuffer(GL_FRAMEBUFFER, m_outer_frame_buffer);
-    }
+    RebindOuterFrameBuffer(m_outer_frame_buffer);
     clMatrixStack::getInstance()->PopAll();
 }
 

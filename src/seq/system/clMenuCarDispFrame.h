@@ -119,6 +119,12 @@ public:
     static clMatrix44f RotationZ(float radians);
     static clMatrix44f Translation(float x, float y, float z);
 
+    // A frame buffer bound outside the frame-buffer objects (a layer of the caller's own), which
+    // unbinding an object does not return to; 0 when an object or the window is bound.
+    static unsigned OuterFrameBuffer();
+    // Binds `outer` (from OuterFrameBuffer) again after an object's unbind fell back to the window.
+    static void RebindOuterFrameBuffer(unsigned outer);
+
     // ---- Drawing, in this order ----
     // The render state every menu car is drawn with (depth test and writes, smooth shading, colour
     // material; left set after the draw) and a push of all matrices; remembers the frame buffer
