@@ -74,11 +74,17 @@ void StorePinPlayer(std::string const& run, int serial, std::vector<int> const& 
 // One cabinet: its boards and its game, started in the run directory.
 class clCabinet {
 public:
+    // The auto-pilot drives the races of paid plays, at the player's pace.
     explicit clCabinet(std::string const& run) {
         m_boards.jvs().setAnalog(2, PEDAL_UP);
         std::vector<std::string> environment = m_boards.environment();
         environment.insert(environment.end(), {"ZQADRV_OUTPUT=null", "GAME_VIRTUAL_DISPLAY=1",
-                                               "GAME_CABINET_SERIAL=" + std::to_string(CABINET_SERIAL)});
+                                               "GAME_CABINET_SERIAL=" + std::to_string(CABINET_SERIAL),
+                                               "GAME_AUTO_PILOT=" + std::to_string(PLAYER_PACE) + ",play",
+                                               // Mesa's software renderer filters anisotropically with a loop
+                                               // over each pixel's texel footprint: minutes per race warm-up.
+                                               "MESA_EXTENSION_OVERRIDE=-GL_EXT_texture_filter_anisotropic "
+                                               "-GL_ARB_texture_filter_anisotropic"});
         m_game = std::make_unique<clRunningGame>(run, "", environment);
     }
     clRunningGame& game() { return *m_game; }
@@ -124,7 +130,13 @@ public:
         m_game->signal(SIGTERM);
         return m_game->waitForEnd(300s);
     }
-    std::string log() const { return testing::PrintToString(m_game->lines()); }
+    // The game's last lines, whole, for a failure's message.
+    std::string log() const {
+        std::vector<std::string> const& lines = m_game->lines();
+        std::string text;
+        for (std::size_t i = lines.size() > 120 ? lines.size() - 120 : 0; i < lines.size(); ++i) text += lines[i] + "\n";
+        return text;
+    }
 
 private:
     clEmulatedBoards m_boards;
@@ -146,6 +158,7 @@ void ReportScreens(clCabinet& cabinet) {
             std::printf("[TEST] %s\n", line.c_str());
         }
     }
+    std::fflush(stdout);
 }
 
 // The position of the n-th (1-based) appearance of a line; -1 when it is not there.
@@ -264,18 +277,20 @@ TEST(WholePlay, SigtermAtEachScreenEndsWithStatusZeroAndTheNextStartLoadsTheStor
     clSavedStoreReader reader(run.path());
 
     // Each stop: the line after which SIGTERM arrives, and how the play reaches it.
-    enum class emRoute { CAR_SELECT, PIN_INPUT, STAGE_SELECT, PHOTO, RULES, ENTRY_LIST };
+    enum class emRoute { CAR_SELECT, PIN_INPUT, STAGE_SELECT, PHOTO, RULES, ENTRY_LIST, RACE };
     struct stStop {
         char const* line;
         emRoute route;
+        std::chrono::seconds limit;  // for the stop's line: the race builds its scene first
     };
     std::vector<stStop> const stops = {
-        {"[SEQ] car select", emRoute::CAR_SELECT},
-        {"[SEQ] PIN input", emRoute::PIN_INPUT},
-        {"[SEQ] stage select", emRoute::STAGE_SELECT},
-        {"[SEQ] fotavi shot", emRoute::PHOTO},
-        {"[SEQ] game rule single", emRoute::RULES},
-        {"[SEQ] wait rival car and entry list", emRoute::ENTRY_LIST},
+        {"[SEQ] car select", emRoute::CAR_SELECT, 300s},
+        {"[SEQ] PIN input", emRoute::PIN_INPUT, 300s},
+        {"[SEQ] stage select", emRoute::STAGE_SELECT, 300s},
+        {"[SEQ] fotavi shot", emRoute::PHOTO, 300s},
+        {"[SEQ] game rule single", emRoute::RULES, 300s},
+        {"[SEQ] wait rival car and entry list", emRoute::ENTRY_LIST, 600s},
+        {"[SEQ] race single", emRoute::RACE, 1800s},
     };
     for (stStop const& stop : stops) {
         SCOPED_TRACE(stop.line);
@@ -293,7 +308,11 @@ TEST(WholePlay, SigtermAtEachScreenEndsWithStatusZeroAndTheNextStartLoadsTheStor
                 ASSERT_TRUE(cabinet.pedalUntil("[SEQ] stage select end 0")) << cabinet.log();
             }
         }
-        ASSERT_TRUE(cabinet.waitFor(stop.line)) << cabinet.log();
+        ASSERT_TRUE(cabinet.waitFor(stop.line, 1, stop.limit)) << cabinet.log();
+        if (stop.route == emRoute::RACE) {
+            EXPECT_TRUE(cabinet.waitFor("[RACE] the auto-pilot drives at pace 1.00", 1, 600s))
+                << "the auto-pilot drives the paid play's race\n" << cabinet.log();
+        }
         ASSERT_NO_FATAL_FAILURE(ExpectCleanEnd(cabinet, cabinet.terminate()));
         ReportScreens(cabinet);
         std::vector<stPinPlayerImage> players;
