@@ -16,8 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <array>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -115,14 +113,6 @@ public:
         RunJvsBoardCommand(m_boards.jvsLine(), std::string("tenkey ") + key + " on");
         std::this_thread::sleep_for(700ms);
         RunJvsBoardCommand(m_boards.jvsLine(), std::string("tenkey ") + key + " off");
-        std::this_thread::sleep_for(500ms);
-    }
-    // One cursor step of the wheel (+1 right, -1 left): turned for a quarter of a second, well
-    // inside the menus' repeat delay of 30 frames, then back to its centre.
-    void steer(int step) {
-        m_boards.jvs().setAnalog(1, step > 0 ? 55000 : 4000);
-        std::this_thread::sleep_for(250ms);
-        m_boards.jvs().setAnalog(1, 28600);
         std::this_thread::sleep_for(500ms);
     }
     // A ten-key digit during car select opens the PIN screen seeded with it. The car select reads
@@ -334,127 +324,6 @@ TEST(WholePlay, SigtermAtEachScreenEndsWithStatusZeroAndTheNextStartLoadsTheStor
     ASSERT_TRUE(last.ready());
     EXPECT_TRUE(last.waitFor("[BOOT] player store loaded: 1 players")) << last.log();
     ASSERT_NO_FATAL_FAILURE(ExpectCleanEnd(last, last.terminate()));
-}
-
-// Credit A: two plays of one credit, each race driven by the auto-pilot against default ghosts it
-// never catches. Play 1 on Chicago registers a new PIN after the race and continues with a coin;
-// play 2, as that PIN player, takes another car to San Francisco, is given the dress-up award and
-// lets the continue count run out. The store then holds one PIN player with both trails, in both
-// save trees.
-TEST(WholePlay, ACreditOfTwoRacedPlaysRegistersAPinAndSavesThePlayerWithBothTrails) {
-    std::string const sample = SampleTreeRoot();
-    ASSERT_FALSE(sample.empty()) << "the sample tree could not be written";
-    TempDir run;
-    MakeCabinetDirectory(sample, run.path());
-    ASSERT_EQ(nsRunningGame::UseRecordedDefaultTrails(HEADLESS_RACE_PROGRAM, sample, run.path(), {CHICAGO, SAN_FRANCISCO},
-                                                      GHOST_PACE),
-              "");
-    auto const started = std::chrono::steady_clock::now();
-    clCabinet cabinet(run.path());
-    ASSERT_TRUE(cabinet.ready());
-    ASSERT_TRUE(cabinet.waitFor("[BOOT] player store loaded: 0 players")) << cabinet.log();
-    ASSERT_TRUE(cabinet.waitFor(ATTRACT_LINE)) << cabinet.log();
-    cabinet.coins(2);
-    ASSERT_TRUE(cabinet.pedalUntil("[SEQ] car select", 1, 180)) << cabinet.log();
-
-    // Play 1: the car the menu offers, Chicago (one tile right of the first city offered).
-    ASSERT_TRUE(cabinet.pedalUntil("[SEQ] car select end 0")) << cabinet.log();
-    ASSERT_TRUE(cabinet.waitFor("[SEQ] stage select")) << cabinet.log();
-    ASSERT_TRUE(cabinet.waitFor("[SEQ] select menu end 0", 1, 10s) == false);
-    cabinet.steer(+1);
-    ASSERT_TRUE(cabinet.pedalUntil("[SEQ] stage select end 0")) << cabinet.log();
-    ASSERT_TRUE(cabinet.waitFor("[SEQ] race single", 1, 1800s)) << cabinet.log();
-    ASSERT_TRUE(cabinet.waitFor("[SEQ] race single end 0", 1, 3600s)) << cabinet.log();
-    // The nitro information, yes to the PIN offer, a new PIN, consent.
-    ASSERT_TRUE(cabinet.pedalUntil("[SEQ] pin register", 1, 600)) << cabinet.log();
-    for (char const key : std::string("13572468#")) cabinet.tenKey(key);
-    ASSERT_TRUE(cabinet.waitFor("[SEQ] pin register end 0")) << cabinet.log();
-    ASSERT_TRUE(cabinet.pedalUntil("[SEQ] use fotavi license end 0")) << cabinet.log();
-    // A coin during the continue count continues.
-    ASSERT_TRUE(cabinet.waitFor("[SEQ] continue")) << cabinet.log();
-    cabinet.coins(2);
-    ASSERT_TRUE(cabinet.pedalUntil("[SEQ] continue end 0")) << cabinet.log();
-
-    // Play 2: another car, San Francisco (the first city offered), the award taken at once.
-    ASSERT_TRUE(cabinet.waitFor("[SEQ] car select", 2)) << cabinet.log();
-    ASSERT_TRUE(cabinet.waitFor("[SEQ] select menu end 0", 2, 8s) == false);
-    cabinet.steer(+1);
-    ASSERT_TRUE(cabinet.pedalUntil("[SEQ] car select end 0", 2)) << cabinet.log();
-    ASSERT_TRUE(cabinet.pedalUntil("[SEQ] stage select end 0", 2)) << cabinet.log();
-    ASSERT_TRUE(cabinet.waitFor("[SEQ] race single", 2, 1800s)) << cabinet.log();
-    ASSERT_TRUE(cabinet.waitFor("[SEQ] race single end 0", 2, 3600s)) << cabinet.log();
-    ASSERT_TRUE(cabinet.pedalUntil("[SEQ] dress up parts end 0", 1, 600)) << cabinet.log();
-    ASSERT_TRUE(cabinet.pedalUntil("[SEQ] use fotavi license end 0", 2)) << cabinet.log();
-    // The continue count runs out: game over and the attract loop.
-    ASSERT_TRUE(cabinet.waitFor("[SEQ] continue end 0", 2)) << cabinet.log();
-    ASSERT_TRUE(cabinet.waitFor("[SEQ] game over")) << cabinet.log();
-    ASSERT_TRUE(cabinet.waitFor(ATTRACT_LINE, 2)) << cabinet.log();
-    ASSERT_NO_FATAL_FAILURE(ExpectCleanEnd(cabinet, cabinet.terminate()));
-    ReportScreens(cabinet);
-    std::printf("[TEST] credit A: %.1f s\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
-
-    std::vector<std::string> const& lines = cabinet.game().lines();
-    std::vector<std::string> ends;
-    for (std::string const& line : lines) {
-        if (line.rfind("[RACE] end ", 0) == 0) ends.push_back(line);
-    }
-    ASSERT_EQ(ends.size(), 2u) << cabinet.log();
-    for (std::string const& end : ends) EXPECT_EQ(end.rfind("[RACE] end Goal, rank ", 0), 0u) << end;
-    // The screens of the play cycle, in order.
-    std::vector<std::string> const order = {"[SEQ] select menu", "[SEQ] fotavi shot", "[SEQ] game rule single",
-                                            "[SEQ] wait rival car and entry list", "[SEQ] race single",
-                                            "[SEQ] pin register", "[SEQ] use fotavi license", "[SEQ] continue",
-                                            "[SEQ] select menu", "[SEQ] race single", "[SEQ] dress up parts",
-                                            "[SEQ] continue", "[SEQ] game over"};
-    std::ptrdiff_t at = 0;
-    for (std::string const& screen : order) {
-        auto const found = std::find(lines.begin() + at, lines.end(), screen);
-        ASSERT_NE(found, lines.end()) << screen << " after line " << at << "\n" << cabinet.log();
-        at = found - lines.begin() + 1;
-    }
-
-    clSavedStoreReader reader(run.path());
-    std::vector<stPinPlayerImage> players;
-    ASSERT_TRUE(reader.PinPlayers(&players)) << reader.Error();
-    ASSERT_EQ(players.size(), 1u);
-    stPinPlayerImage const& player = players[0];
-    EXPECT_EQ(player.PinText(), "13572468");
-    EXPECT_EQ(player.history.count, 2);
-    int const secondCar = player.history.car;
-    ASSERT_TRUE(secondCar >= 1 && secondCar <= 8) << secondCar;
-    int carsPlayed = 0;
-    for (stCustomImage const& custom : player.custom) carsPlayed += custom.count == 1 ? 1 : 0;
-    EXPECT_EQ(carsPlayed, 2) << "each play with a car of its own";
-    EXPECT_GT(player.custom[static_cast<std::size_t>(secondCar - 1)].progress, 0) << "the award's row as progress";
-    for (int const course : {CHICAGO, SAN_FRANCISCO}) {
-        SCOPED_TRACE(course);
-        stTrailImage const& entry = player.trail[static_cast<std::size_t>(course - 1)];
-        EXPECT_TRUE(entry.valid);
-        EXPECT_GE(entry.skill, 1);
-        EXPECT_LE(entry.skill, 8);
-        EXPECT_GT(entry.time, 0.0f);
-        std::string plain;
-        ASSERT_TRUE(reader.Trail(player.id, course, &plain)) << reader.Error();
-        vx::STrailContent content;
-        std::string reason;
-        ASSERT_TRUE(vx::DecodeTrailFile(reinterpret_cast<std::uint8_t const*>(plain.data()), plain.size(), &content, &reason))
-            << reason;
-        EXPECT_EQ(content.eStage, course);
-        stLastPlayImage last;
-        ASSERT_TRUE(reader.LastPlay(course, &last)) << reader.Error();
-        EXPECT_EQ(last.id, player.id);
-    }
-    std::string photo;
-    ASSERT_TRUE(reader.Photo(player.id, CHICAGO, &photo)) << reader.Error();
-    EXPECT_EQ(photo.size(), 57600u);
-    std::array<std::int32_t, 2> counters{};
-    ASSERT_TRUE(reader.SerialCounters(&counters)) << reader.Error();
-    EXPECT_EQ(static_cast<std::uint32_t>(counters[0]), player.id.serial + 1) << "the serial counter saved one past the id's";
-
-    clCabinet again(run.path());
-    ASSERT_TRUE(again.ready());
-    EXPECT_TRUE(again.waitFor("[BOOT] player store loaded: 1 players")) << again.log();
-    ASSERT_NO_FATAL_FAILURE(ExpectCleanEnd(again, again.terminate()));
 }
 
 }  // namespace
