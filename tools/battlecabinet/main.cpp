@@ -59,6 +59,7 @@
 #include "system/clInputDevice.h"
 #include "system/clMenuInput.h"
 #include "testmode/clTestMode.h"
+#include "toolkit/CabinetProgram.h"
 #include "toolkit/GhostStoreWriter.h"
 
 #include <SDL/SDL.h>
@@ -145,18 +146,6 @@ bool ParseOptions(int argc, char** argv, stOptions* options) {
     }
     return true;
 }
-
-class clFileCommandRunner : public clCommandRunner {
-public:
-    explicit clFileCommandRunner(std::string path) : m_path(std::move(path)) {}
-    int Run(std::string const& command) override {
-        std::ofstream(m_path, std::ios::app) << command << "\n--\n";
-        return 0;
-    }
-
-private:
-    std::string m_path;
-};
 
 volatile std::sig_atomic_t g_quit = 0;
 
@@ -417,20 +406,6 @@ void ReapFibers() {
     }
 }
 
-void PrintSlots(clGhost const& ghost) {
-    for (int slot = 0; slot < clGhost::SLOTS; ++slot) {
-        stGhostExtract const& extract = *ghost.GetExtract(slot);
-        if (!extract.IsFilled()) {
-            std::printf("slot %d empty\n", slot);
-            continue;
-        }
-        std::printf("slot %d pcb=%d db=%d id=%u-%u-%u level=%d car=%d photo=%s\n", slot, extract.m_owner_pcb,
-                    extract.m_ghost_db, static_cast<unsigned>(extract.m_id.m_type), extract.m_id.m_serial.get(),
-                    static_cast<unsigned>(extract.m_id.m_pcbid.get()), extract.m_skill, extract.m_car,
-                    extract.m_photo_file.data());
-    }
-}
-
 // The battle rule screen, then what it agreed on.
 int PlayRuleScreen() {
     clApplication& application = *clApplication::getInstance();
@@ -445,7 +420,7 @@ int PlayRuleScreen() {
     std::printf("rule: id=%d frames=%d photo=%d raised=%d\n", id, record.frames, record.photoFrames, raised ? 1 : 0);
     std::printf("rule images: shown=%d left=%d\n", record.ruleImages, LiveRuleImages());
     std::printf("agreed: mask=%d lead=%d course=%d sound=%d\n", game.m_battle_bits, record.lead, game.m_course, sound);
-    PrintSlots(*clGhost::getInstance());
+    nsToolkit::PrintOpponentSlots(*clGhost::getInstance());
     for (int image = 1605; image <= 1615; ++image) {
         std::vector<uint8_t> const photo = PhotoOf(image);
         std::printf("image %d: %s\n", image, photo.empty() ? "none" : Hash(photo).c_str());
@@ -464,7 +439,7 @@ int main(int argc, char** argv) {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     std::signal(SIGTERM, OnTerm);
     std::signal(SIGINT, OnTerm);
-    clCommandRunner::Install(std::make_unique<clFileCommandRunner>(options.root + "/commands.txt"));
+    clCommandRunner::Install(std::make_unique<nsToolkit::clFileCommandRunner>(options.root + "/commands.txt"));
     if (::chdir(options.root.c_str()) != 0) {
         std::fprintf(stderr, "battle_cabinet: cannot enter %s\n", options.root.c_str());
         return 1;
