@@ -36,9 +36,10 @@ struct stReport {
     int shownRuleImages = -1;
     int leftRuleImages = -1;
     std::string ownPhoto;
+    std::string noPhoto;             // what a photo image holds before a photo arrives
     std::string agreed;              // the "agreed:" line whole
     std::vector<std::string> slots;  // the seven "slot N ..." lines
-    std::map<int, std::string> images;  // image id -> hash, "none" when it holds no photo
+    std::map<int, std::string> images;  // photo image id -> hash
 };
 
 stReport Parse(std::string const& output) {
@@ -50,6 +51,8 @@ stReport Parse(std::string const& output) {
         char hash[32] = {};
         if (line.rfind("own photo: ", 0) == 0) {
             report.ownPhoto = line.substr(11);
+        } else if (line.rfind("no photo: ", 0) == 0) {
+            report.noPhoto = line.substr(10);
         } else if (line.rfind("agreed: ", 0) == 0) {
             report.agreed = line;
         } else if (line.rfind("slot ", 0) == 0) {
@@ -153,6 +156,7 @@ TEST_P(BattleRuleCabinetsOf, AgreeOnEverythingAndHoldEveryPartnersPhotos) {
         EXPECT_EQ(0, report.raised) << Outputs();
         EXPECT_EQ(expected, report.agreed) << Outputs();
         EXPECT_EQ(reports[0].slots, report.slots) << Outputs();
+        EXPECT_NE(report.noPhoto, report.ownPhoto) << Outputs();
         EXPECT_GT(report.shownRuleImages, 0) << Outputs();
         EXPECT_EQ(0, report.leftRuleImages) << "the rule pages' images are freed\n" << Outputs();
     }
@@ -174,7 +178,7 @@ TEST_P(BattleRuleCabinetsOf, AgreeOnEverythingAndHoldEveryPartnersPhotos) {
         if (opponent.chooser < 0) continue;
         ASSERT_LT(opponent.chooser, total) << Outputs();
         std::string const held = reports[static_cast<size_t>(opponent.chooser)].images[FIRST_OPPONENT_IMAGE + slot];
-        EXPECT_NE("none", held) << "slot " << slot << "\n" << Outputs();
+        EXPECT_NE(reports[0].noPhoto, held) << "slot " << slot << "\n" << Outputs();
         for (stReport const& report : reports) {
             EXPECT_EQ(held, report.images.at(FIRST_OPPONENT_IMAGE + slot)) << "slot " << slot << "\n" << Outputs();
         }

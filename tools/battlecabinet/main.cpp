@@ -14,12 +14,13 @@
 // each screen it prints what the cabinets agreed on; standard output gets, in this order:
 //   linked: <TOTAL> cabinets
 //   own photo: <hash of image 1604>
+//   no photo: <hash of the picture a photo image shows before a photo arrives>
 //   rule: id=<next-sequence id> frames=<frames of the screen> photo=<frames of its photo exchange>
 //         raised=<1 when the screen raised the network-error request>      (one line)
 //   agreed: mask=<participants> lead=<lead cabinet> course=<course> sound=<race sound of it>
 //   slot N empty | slot N pcb=<chooser> db=<store> id=<type>-<serial>-<creator> level=<skill>
 //                  car=<car> photo=<photo file>                           (seven lines, 0-6)
-//   image N: <hash of the photo image N> | image N: none                  (N = 1605 .. 1615)
+//   image N: <hash of the photo image N>                                  (N = 1605 .. 1615)
 //   end
 // Hashes are FNV-1a over the image's 57600 photo bytes, 16 hex digits. Exit status 0 after a
 // played screen, 1 when the link or the window could not start, 2 on a bad command line; SIGTERM
@@ -163,14 +164,12 @@ std::string Hash(std::vector<uint8_t> const& bytes) {
     return text;
 }
 
-// The photo bytes of an image, or empty when the image holds no photo.
+// The photo bytes of a photo image; empty for an id that is not one.
 std::vector<uint8_t> PhotoOf(int image) {
     std::vector<uint8_t> bytes(FOTAVI_BUFFER_SIZE);
-    int const got = clImageResourceManager::getInstance()->getFotaviBuffer(image, bytes.data(), FOTAVI_BUFFER_SIZE);
-    if (got <= 0) {
+    if (clImageResourceManager::getInstance()->getFotaviBuffer(image, bytes.data(), FOTAVI_BUFFER_SIZE) == 0) {
         return {};
     }
-    bytes.resize(static_cast<size_t>(got));
     return bytes;
 }
 
@@ -423,7 +422,7 @@ int PlayRuleScreen() {
     nsToolkit::PrintOpponentSlots(*clGhost::getInstance());
     for (int image = 1605; image <= 1615; ++image) {
         std::vector<uint8_t> const photo = PhotoOf(image);
-        std::printf("image %d: %s\n", image, photo.empty() ? "none" : Hash(photo).c_str());
+        std::printf("image %d: %s\n", image, Hash(photo).c_str());
     }
     std::fflush(stdout);
     return id;
@@ -478,6 +477,9 @@ int main(int argc, char** argv) {
         } else {
             std::printf("linked: %d cabinets\n", options.total);
             std::printf("own photo: %s\n", Hash(PhotoOf(1604)).c_str());
+            clFotaviImageResourceManager& photos = clImageResourceManager::getInstance()->fotavi();
+            std::vector<uint8_t> const none(photos.NoDataPicture(), photos.NoDataPicture() + FOTAVI_BUFFER_SIZE);
+            std::printf("no photo: %s\n", Hash(none).c_str());
             std::fflush(stdout);
             // The battle's screens in the play cycle's order; the entry list and the race follow the
             // rule screen when it ends with 0.
