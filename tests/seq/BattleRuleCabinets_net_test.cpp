@@ -33,6 +33,7 @@ struct stReport {
     int frames = -1;
     int photoFrames = -1;
     int raised = -1;
+    int watched = -1;
     int shownRuleImages = -1;
     int leftRuleImages = -1;
     std::string ownPhoto;
@@ -60,8 +61,8 @@ stReport Parse(std::string const& output) {
         } else if (std::sscanf(line.c_str(), "image %d: %31s", &image, hash) == 2) {
             report.images[image] = hash;
         } else {
-            std::sscanf(line.c_str(), "rule: id=%d frames=%d photo=%d raised=%d", &report.id, &report.frames,
-                        &report.photoFrames, &report.raised);
+            std::sscanf(line.c_str(), "rule: id=%d frames=%d photo=%d raised=%d watched=%d", &report.id, &report.frames,
+                        &report.photoFrames, &report.raised, &report.watched);
             std::sscanf(line.c_str(), "rule images: shown=%d left=%d", &report.shownRuleImages, &report.leftRuleImages);
         }
     }
@@ -154,6 +155,7 @@ TEST_P(BattleRuleCabinetsOf, AgreeOnEverythingAndHoldEveryPartnersPhotos) {
     for (stReport const& report : reports) {
         EXPECT_EQ(0, report.id) << Outputs();
         EXPECT_EQ(0, report.raised) << Outputs();
+        EXPECT_EQ(0, report.watched) << Outputs();
         EXPECT_EQ(expected, report.agreed) << Outputs();
         EXPECT_EQ(reports[0].slots, report.slots) << Outputs();
         EXPECT_NE(report.noPhoto, report.ownPhoto) << Outputs();
@@ -209,7 +211,10 @@ TEST_F(BattleRuleCabinets, APartnerKilledAfterTheParticipantsAreFixedEndsTheOthe
         ASSERT_EQ(0, cabinet.wait(deadline)) << Outputs();
         stReport const report = Parse(cabinet.output());
         EXPECT_EQ(25, report.id) << Outputs();
-        EXPECT_EQ(1, report.raised) << "the screen raised the network-error request\n" << Outputs();
+        // The screen's own time-out (the photo exchange waits for the dead cabinet's
+        // acknowledgement) raises the network-error request, unless the link drops the dead
+        // cabinet first and the application's link watch ends the battle: both end it with 25.
+        EXPECT_EQ(1, report.raised + report.watched) << Outputs();
         EXPECT_EQ(0, report.leftRuleImages) << Outputs();
         EXPECT_EQ(Parse(cabinets[2]->output()).ownPhoto, report.images.at(FIRST_PLAYER_IMAGE + 2))
             << "the killed cabinet's photo had arrived whole\n" << Outputs();

@@ -15,8 +15,12 @@
 //   linked: <TOTAL> cabinets
 //   own photo: <hash of image 1604>
 //   no photo: <hash of the picture a photo image shows before a photo arrives>
+//   fixed: mask=<participants>        once the participants are fixed and the opponent block is out
+//   sent: own photo                   once this cabinet's photo has reached every partner whole
 //   rule: id=<next-sequence id> frames=<frames of the screen> photo=<frames of its photo exchange>
-//         raised=<1 when the screen raised the network-error request>      (one line)
+//         raised=<1 when the screen raised the network-error request>
+//         watched=<1 when the application's link watch ended the battle without that request>
+//   rule images: shown=<most rule-page images live at once> left=<live after the screen>
 //   agreed: mask=<participants> lead=<lead cabinet> course=<course> sound=<race sound of it>
 //   slot N empty | slot N pcb=<chooser> db=<store> id=<type>-<serial>-<creator> level=<skill>
 //                  car=<car> photo=<photo file>                           (seven lines, 0-6)
@@ -416,7 +420,8 @@ int PlayRuleScreen() {
     ReapFibers();
     clGame const& game = *clGame::getInstance();
     int const sound = game.m_course >= 1 && game.m_course <= 4 ? game.GetRaceSound(game.m_course - 1) : -1;
-    std::printf("rule: id=%d frames=%d photo=%d raised=%d\n", id, record.frames, record.photoFrames, raised ? 1 : 0);
+    std::printf("rule: id=%d frames=%d photo=%d raised=%d watched=%d\n", id, record.frames, record.photoFrames,
+                raised ? 1 : 0, application.m_battle_aborted && !raised ? 1 : 0);
     std::printf("rule images: shown=%d left=%d\n", record.ruleImages, LiveRuleImages());
     std::printf("agreed: mask=%d lead=%d course=%d sound=%d\n", game.m_battle_bits, record.lead, game.m_course, sound);
     nsToolkit::PrintOpponentSlots(*clGhost::getInstance());
