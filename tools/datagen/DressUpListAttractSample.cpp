@@ -209,17 +209,36 @@ std::string AttractMovie1() {
     });
 }
 
-// The attract icon: a cursor pulsing over 60 frames.
+// The attract icons' animation, 600 frames: the overlay's own cursor pulsing over frames 0..69;
+// a rival icon opening right of its anchor over 70..89 (held to 174) and closing over 175..194; the
+// same left of the anchor over 280..299 and 375..394; the overlay's cursor opening at its place
+// over 440..454 (held to 575) and closing over 576..590. The last frame of every closing is empty.
 std::string AttractIcon() {
-    return Animation(60, [](int const f) {
-        int const alpha = 160 + static_cast<int>(96.0f * std::sin(PI2 * static_cast<float>(f) / 60.0f));
-        return std::vector<stAnmElement>{Place(708, 1040.0f, 40.0f, alpha)};
+    return Animation(ATTRACT_ICON_FRAMES, [](int const f) {
+        std::vector<stAnmElement> out;
+        auto const segment = [&](int open, int close, float x, float y) {
+            int const closed = close + 19;
+            if (f < open || f >= closed) return;
+            int const alpha = Lerp(0, 256, Ramp(f, open, open + 19)) * Lerp(256, 0, Ramp(f, close, closed)) / 256;
+            out.push_back(Place(708, x, y, alpha));
+        };
+        if (f < 70) {
+            int const alpha = 160 + static_cast<int>(96.0f * std::sin(PI2 * static_cast<float>(f) / 60.0f));
+            out.push_back(Place(708, 1040.0f, 40.0f, alpha));
+        }
+        segment(70, 175, 0.0f, -128.0f);      // right of the rival
+        segment(280, 375, -256.0f, -128.0f);  // left of the rival
+        if (f >= 440 && f < 590) {
+            int const alpha = Lerp(0, 256, Ramp(f, 440, 454)) * Lerp(256, 0, Ramp(f, 576, 590)) / 256;
+            out.push_back(Place(708, 1040.0f, 40.0f, alpha));
+        }
+        return out;
     });
 }
 
 // The second attract movie: the city background fading in.
 std::string AttractMovie2() {
-    return Animation(200, [](int const f) {
+    return Animation(ATTRACT_MOVIE2_FRAMES, [](int const f) {
         return std::vector<stAnmElement>{Place(707, 168.0f, 128.0f, Lerp(0, 256, Ramp(f, 0, 30)))};
     });
 }

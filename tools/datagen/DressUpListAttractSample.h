@@ -38,5 +38,7 @@ constexpr int ATTRACT_VOICE_FRAMES[5] = {30, 60, 90, 120, 160};  // slots 3 and 
 constexpr int ATTRACT_FADE_FRAME = 180;
 constexpr char const* ATTRACT_FADE_TIME = "1.5";
 constexpr int ATTRACT_MOVIE1_FRAMES = 360;
+constexpr int ATTRACT_ICON_FRAMES = 600;   // the replay plays frames up to 590
+constexpr int ATTRACT_MOVIE2_FRAMES = 200;
 
 }  // namespace nsDataGen
