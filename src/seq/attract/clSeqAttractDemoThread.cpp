@@ -119,6 +119,7 @@ struct clSeqAttractDemoThread::stPimpl {
     std::array<float, 2> iconX{};
     std::array<float, 2> iconY{};
     std::array<float, 2> iconOffset{};
+    std::vector<int32_t> imageUsers;  // per image id, when the page was built
 };
 
 clSeqAttractDemoThread::clSeqAttractDemoThread() {
@@ -126,6 +127,12 @@ clSeqAttractDemoThread::clSeqAttractDemoThread() {
 }
 
 void clSeqAttractDemoThread::Construct() {
+    m_pimpl = std::make_unique<stPimpl>();
+    // The image uses as the page finds them: whatever its overlay, scene, HUD and marker take is
+    // given back when it ends.
+    if (clImageResourceManager const* const images = clImageResourceManager::getInstance()) {
+        for (int id = 0; id < images->getFileCount(); ++id) m_pimpl->imageUsers.push_back(images->control(id).users);
+    }
     // 1. The members.
     m_console = std::make_unique<clAttractConsole>();
     m_recording = std::make_unique<clAttractDemoRecording>();
@@ -133,7 +140,6 @@ void clSeqAttractDemoThread::Construct() {
     m_credit = std::make_unique<clCreditConsole>(0);
     m_notice = std::make_unique<clEmergency2d>();
     m_lamps = std::make_unique<clLampPack>();
-    m_pimpl = std::make_unique<stPimpl>();
     stPimpl& p = *m_pimpl;
 
     // 2. The start flag raised before the load, so that the partners wait for this cabinet.
@@ -238,8 +244,10 @@ void clSeqAttractDemoThread::Construct() {
     if (nsAudio::clAudioEnvSound* const env = nsAudio::clAudioEnvSound::getInstance()) {
         env->SetStage(static_cast<enGameCourseId>(p.course));
     }
-    // 21-23.
+    // 21-23. The play state's block starts from the empty one too, so that nothing of an earlier
+    // race places the rival icons before the first recorded frame is shown.
     m_cars->Init();
+    if (game != nullptr) game->m_car_param = *m_cars;
     p.replayOwnSlot = p.stillOwnSlot = p.carNumber;
     p.replayCursor = p.stillCursor = p.carNumber + 1;
     SetSequenceLayer(true);
@@ -313,7 +321,20 @@ clSeqAttractDemoThread::~clSeqAttractDemoThread() {
     }
     m_scene.reset();
     m_console.reset();
+    GiveBackImages(p.imageUsers);
     m_pimpl.reset();
+}
+
+// The race HUD and the overlay keep the pictures they took for the next race; after a replay the
+// attract pages need none of them, so every use taken while the page lived is given back.
+void clSeqAttractDemoThread::GiveBackImages(std::vector<int32_t> const& before) {
+    clImageResourceManager* const images = clImageResourceManager::getInstance();
+    if (images == nullptr) return;
+    int const count = std::min(images->getFileCount(), static_cast<int>(before.size()));
+    for (int id = 0; id < count; ++id) {
+        int32_t const was = before[static_cast<std::size_t>(id)];
+        for (int32_t users = images->control(id).users; users > was; --users) images->free(id, true);
+    }
 }
 
 // --- frames ------------------------------------------------------------------------------------

@@ -3,6 +3,8 @@
 #include "system/clFiber.h"
 
 #include <array>
+#include <cstdint>
+#include <vector>
 #include <memory>
 
 class clAttractConsole;
@@ -95,6 +97,7 @@ private:
     bool CopyReplayFrame(int i);
     void CopyHud(int i);
     void SetAttractStartPermit(bool on);
+    static void GiveBackImages(std::vector<int32_t> const& before);
 
     std::unique_ptr<clAttractConsole> m_console;
     std::unique_ptr<clRaceScene> m_scene;

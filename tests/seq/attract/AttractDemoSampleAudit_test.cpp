@@ -42,6 +42,7 @@ TEST(AttractDemoSampleAudit, EveryRangeTheReplayPlaysLiesInsideItsFile) {
     EXPECT_GT(Page::MOVIE2_FADE_FRAME, Page::MOVIE2_REPLAY_END);
     EXPECT_LT(Page::MOVIE2_FADE_FRAME, Read(4).frames) << "the fade starts inside the second movie";
     EXPECT_EQ(1u, Read(2).images.count(708));
+    EXPECT_LE(nsDataGen::ATTRACT_FADE_FRAME, Page::MOVIE2_FADE_FRAME) << "the music fades before the screen";
 }
 
 }  // namespace
