@@ -24,6 +24,7 @@
 #include "game/clGameInput.h"
 #include "game/clPreload.h"
 #include "network/clNet.h"
+#include "seq/SeqFlowRaceSteps.h"
 #include "seq/clProductCamera.h"
 #include "seq/clSeqDressUpPartsThread.h"
 #include "seq/clSeqNitroInfoToPinRegisterThread.h"
@@ -265,14 +266,8 @@ void clSeqRaceThreadBase::BuildCars() {
     clCarResourceManager const* const cars = clCarResourceManager::getInstance();
     int const own = game.OwnEntry();
     for (int entry = 0; entry < clGame::ENTRY_COUNT; ++entry) {
-        stGamePlayer const& player = game.m_entry[static_cast<std::size_t>(entry)];
-        if (clGame::GetStGamePlayer(&player) == enGamePlayer_None) continue;
-        clCarConstructParam param;
-        param.SetCarId(player.m_car_id);
-        param.SetParts(player.m_parts);
-        param.SetScreenEnv(true);
-        param.SetStageId(game.m_course);
-        param.SetNitro(game.CheckUsePin(entry));
+        if (clGame::GetStGamePlayer(&game.m_entry[static_cast<std::size_t>(entry)]) == enGamePlayer_None) continue;
+        clCarConstructParam const param = nsSeqFlowRace::CarParamOf(game, entry);
         clCarDisp2* const display = cars != nullptr ? cars->GetCarDisp(static_cast<enGameEntry>(entry)) : nullptr;
         if (display != nullptr) {
             m_scene->CreateCar(entry, display, param, entry == own);
