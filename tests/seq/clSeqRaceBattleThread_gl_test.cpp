@@ -5,14 +5,20 @@
 #include "seq/clSeqRaceBattleThread.h"
 
 #include "Zevi/vxCSampler.h"
+#include "common/clFader.h"
 #include "common/clGroundColl.h"
 #include "effects/clShadowManager.h"
 #include "network/clProtocolGameData.h"
 #include "seq/RaceThreadFixture.h"
+#include "support/SampleTree.h"
+#include "support/SpriteTestImages.h"
+#include "system/ScreenSize.h"
+#include "system/clGraphics.h"
 #include "system/stFiberSlot.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -336,6 +342,82 @@ TEST_F(RaceBattleTest, TheTrailIsCompleteWhenTheFiberHasEnded) {
         EXPECT_EQ(std::memcmp(a, b, sizeof a), 0) << "sample " << i;
     }
     clGame::sm_engine_script = &m_script;
+}
+
+// Samples (every 4th pixel both ways) of rows [y0, y1) of a layer picture, y downward, that are
+// not near black.
+int LitSamples(RgbaImage const& image, int y0, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; y += 4) {
+        for (int x = 0; x < image.width; x += 4) {
+            stRGBA const p = image.at(x, image.height - 1 - y);
+            n += p.r + p.g + p.b > 60 ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+// The race's layer as the frame loop draws the fibers' sprites, at the game's layer size. The
+// race scene binds frame buffers of its own as it is built, so the picture's target is bound here.
+RgbaImage RaceLayer(clFiber& race, char const* name) {
+    clTestFrameBuffer target(1360, 768);
+    EXPECT_TRUE(target.ok());
+    glViewport(0, 0, 1360, 768);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    clGraphics& graphics = *clGraphics::getInstance();
+    graphics.beginSprite();
+    race.Draw();
+    graphics.endSprite();
+    graphics.drawSprites();
+    RgbaImage image = target.Read();
+    if (char const* const dir = std::getenv("GL_TEST_PICTURES")) image.SavePPM(std::string(dir) + "/" + name + ".ppm");
+    return image;
+}
+
+// Pictures with the sample tree's pictures: nothing of the race while it waits for its partners,
+// the waiting animation while it waits for them at the end.
+TEST_F(RaceBattleTest, BeforeTheStartNothingShowsAndAtTheEndTheWaitingAnimation) {
+    std::string const root = SampleTreeRoot();
+    ASSERT_FALSE(root.empty());
+    for (char const* dir : {"data/sprite", "data/anime"}) {
+        std::filesystem::create_symlink(root + "/" + dir, m_dir.file(dir));
+    }
+    EnsureSpriteShaders();
+    int const screen[4] = {SCREEN_W, SCREEN_H, SCREEN_REAL_W, SCREEN_REAL_H};
+    SCREEN_W = SCREEN_REAL_W = 1360;
+    SCREEN_H = SCREEN_REAL_H = 768;
+    new clGraphics();
+    Partner(1, true, 18);
+    HoldAllSlotsButOne();
+    m_script.state = [](int frame) { return frame < 10 ? vx::EPlayState_Run : vx::EPlayState_GoalWait; };
+    clSeqRaceBattleThread* const race = StartRace();
+    ASSERT_NE(race, nullptr);
+    for (int frame = 0; frame < 10; ++frame) RunFrame();
+    ASSERT_EQ(Game().m_scene, clSeqRaceBattleThread::JOIN_WAIT);
+    EXPECT_EQ(LitSamples(RaceLayer(*race, "race_battle_start_wait"), 0, 768), 0) << "nothing before the start";
+    Partner(1, true, 21);
+    RgbaImage atTheEnd;
+    for (int frame = 0; frame < 400 && atTheEnd.width == 0; ++frame) {
+        RunFrame();
+        if (Game().m_scene != clSeqRaceBattleThread::JOIN_FINAL_WAIT) continue;
+        for (int more = 0; more < 30; ++more) RunFrame();
+        atTheEnd = RaceLayer(*race, "race_battle_final_wait");
+    }
+    ASSERT_GT(atTheEnd.width, 0) << "the race waited at its end";
+    EXPECT_FALSE(race->IsRaceDrawn());
+    // The sample waiting animation's pictures stand in a band at the top of the layer.
+    EXPECT_GT(LitSamples(atTheEnd, 60, 220), 200) << "the waiting animation";
+    EXPECT_EQ(LitSamples(atTheEnd, 260, 768), 0) << "and nothing of the race";
+    Partner(1, true, 27);
+    for (int frame = 0; frame < 6 && !race->IsKilled(); ++frame) RunFrame();
+    EXPECT_TRUE(race->IsKilled()) << "the wait ends once the partner has left its race";
+    for (int frame = 0; frame < 4; ++frame) RunFrame();
+    clGraphics::destroyInstance();
+    SCREEN_W = screen[0];
+    SCREEN_H = screen[1];
+    SCREEN_REAL_W = screen[2];
+    SCREEN_REAL_H = screen[3];
 }
 
 }  // namespace
