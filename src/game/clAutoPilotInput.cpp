@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -43,6 +44,15 @@ float clAutoPilotInput::ParsePace(char const* text) {
 }
 
 float clAutoPilotInput::PaceFromEnvironment() { return ParsePace(std::getenv(ENVIRONMENT)); }
+
+bool clAutoPilotInput::RacesAtOnce(char const* pace, char const* plays) {
+    bool const inPlays = plays != nullptr && std::strcmp(plays, "1") == 0;
+    return ParsePace(pace) > 0.0f && !inPlays;
+}
+
+bool clAutoPilotInput::RacesAtOnceFromEnvironment() {
+    return RacesAtOnce(std::getenv(ENVIRONMENT), std::getenv(PLAYS_ENVIRONMENT));
+}
 
 clGameInput clAutoPilotInput::Input(vx::CMcPilot& pilot, vx::CMachine const& car, float pace) {
     pilot.fTargetSpeed = RacePace(car) * pace;

@@ -25,6 +25,14 @@ public:
     static float PaceFromEnvironment();
     static float ParsePace(char const* text);
 
+    // Besides the pace, GAME_AUTO_PILOT_PLAYS=1 keeps the cabinet's own way into a race: the
+    // attract loop, the credit and the entry menus run as usual and the auto-pilot drives the
+    // races of the paid plays. Without it the switch's races start at once, without a credit.
+    static constexpr char const* PLAYS_ENVIRONMENT = "GAME_AUTO_PILOT_PLAYS";
+    // Whether the switch is on and its races start at once.
+    static bool RacesAtOnceFromEnvironment();
+    static bool RacesAtOnce(char const* pace, char const* plays);
+
     // Places the pilot on the car at the start of a race.
     void SetFirst(vx::CMachine const& car) { m_pilot.SetFirst(car); }
     // This frame's input for the car.

@@ -568,8 +568,9 @@ clGhostId SeqFlowNextDummyGhostId() {
 }
 
 int SeqFlowApp() {
-    // The developer switch races at once, without a credit or the menus.
-    if (clAutoPilotInput::PaceFromEnvironment() > 0.0f) {
+    // The developer switch races at once, without a credit or the menus, unless it only drives
+    // the races of paid plays.
+    if (clAutoPilotInput::RacesAtOnceFromEnvironment()) {
         clGame::getInstance()->ClearAll(enGameMode_Single, enGameCourseId_Chicago);
         clGame::getInstance()->ClearEntryCar(true);
         return SeqFlowSingleRace(true);

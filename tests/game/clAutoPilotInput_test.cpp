@@ -19,4 +19,18 @@ TEST(AutoPilotSwitch, APaceAboveZeroAndAtMostTwoSwitchesItOn) {
     }
 }
 
+TEST(AutoPilotSwitch, ItsRacesStartAtOnceUnlessItDrivesOnlyThePaidPlays) {
+    struct stCase {
+        char const* pace;
+        char const* plays;
+        bool atOnce;
+    };
+    for (stCase const& c : {stCase{"1", nullptr, true}, stCase{"1", "", true}, stCase{"1", "0", true},
+                            stCase{"1", "yes", true}, stCase{"0.9", "1", false}, stCase{nullptr, "1", false},
+                            stCase{"0", nullptr, false}, stCase{"fast", nullptr, false}}) {
+        EXPECT_EQ(clAutoPilotInput::RacesAtOnce(c.pace, c.plays), c.atOnce)
+            << (c.pace != nullptr ? c.pace : "(unset)") << " / " << (c.plays != nullptr ? c.plays : "(unset)");
+    }
+}
+
 }  // namespace
