@@ -8,8 +8,7 @@
 // operator's bookkeeping of the credit. A battle dropped by the link is followed by a single play
 // of the same credit with the battle's bookkeeping undone. The pages come from the table of
 // seq/SeqFlowPages.h. With the developer switch GAME_AUTO_PILOT a race on Chicago starts at once,
-// without a credit or the menus, and the auto-pilot drives (with GAME_AUTO_PILOT_PLAYS=1 beside
-// it the cycle runs as usual and the auto-pilot drives its races). Returns 0 when the credit ended
+// without a credit or the menus, and the auto-pilot drives. Returns 0 when the credit ended
 // normally, else the first id of a page that the cycle does not handle itself.
 int SeqFlowApp();
 

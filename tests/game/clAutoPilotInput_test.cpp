@@ -19,17 +19,18 @@ TEST(AutoPilotSwitch, APaceAboveZeroAndAtMostTwoSwitchesItOn) {
     }
 }
 
-TEST(AutoPilotSwitch, ItsRacesStartAtOnceUnlessItDrivesOnlyThePaidPlays) {
+TEST(AutoPilotSwitch, APaceFollowedByPlayDrivesThePaidPlaysRaces) {
     struct stCase {
-        char const* pace;
-        char const* plays;
-        bool atOnce;
+        char const* text;
+        float pace;
+        bool paidPlays;
     };
-    for (stCase const& c : {stCase{"1", nullptr, true}, stCase{"1", "", true}, stCase{"1", "0", true},
-                            stCase{"1", "yes", true}, stCase{"0.9", "1", false}, stCase{nullptr, "1", false},
-                            stCase{"0", nullptr, false}, stCase{"fast", nullptr, false}}) {
-        EXPECT_EQ(clAutoPilotInput::RacesAtOnce(c.pace, c.plays), c.atOnce)
-            << (c.pace != nullptr ? c.pace : "(unset)") << " / " << (c.plays != nullptr ? c.plays : "(unset)");
+    for (stCase const& c : {stCase{"1,play", 1.0f, true}, stCase{"0.9,play", 0.9f, true}, stCase{"1", 1.0f, false},
+                            stCase{",play", 0.0f, false}, stCase{"3,play", 0.0f, false}, stCase{"1,Play", 0.0f, false},
+                            stCase{"1,play,play", 0.0f, false}, stCase{"1play", 0.0f, false}, stCase{nullptr, 0.0f, false}}) {
+        clAutoPilotInput::stSwitch const parsed = clAutoPilotInput::ParseSwitch(c.text);
+        EXPECT_EQ(parsed.pace, c.pace) << (c.text != nullptr ? c.text : "(unset)");
+        EXPECT_EQ(parsed.paidPlays, c.paidPlays) << (c.text != nullptr ? c.text : "(unset)");
     }
 }
 

@@ -1,6 +1,6 @@
 // The whole program on a display of its own with the emulated boards: a play's credit and the
 // start pedal lead through car select, stage select, the rule pages and the entry list into a
-// single race, which the auto-pilot drives (GAME_AUTO_PILOT with GAME_AUTO_PILOT_PLAYS=1) to its
+// single race, which the auto-pilot drives (GAME_AUTO_PILOT=1,play) to its
 // end; then the continue screen. The screen is read from the display, where the game's window is
 // the only one, at the origin.
 #include "EmulatedBoards.h"
@@ -151,7 +151,7 @@ TEST(AutoPilotSinglePlay, APaidPlayRunsTheMenusTheEntryListAndAWholeRaceToTheCon
                                      {"RENDER_3D_YSIZE", "315"},
                                      {"MAP_MESH_FAR_CLIP", "3000.0"}});
     std::vector<std::string> environment = boards.environment();
-    environment.insert(environment.end(), {"GAME_AUTO_PILOT=1", "GAME_AUTO_PILOT_PLAYS=1", "ZQADRV_OUTPUT=null"});
+    environment.insert(environment.end(), {"GAME_AUTO_PILOT=1,play", "ZQADRV_OUTPUT=null"});
     clRunningGame game(run.path(), display.name(), environment);
     ASSERT_TRUE(game.started());
     ASSERT_TRUE(game.waitForLine(ATTRACT_LINE, std::chrono::seconds(300))) << Joined(game.lines());
