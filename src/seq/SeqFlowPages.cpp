@@ -5,11 +5,13 @@
 #include "game/clCarConstructParam.h"
 #include "seq/SeqFlowStandIns.h"
 #include "seq/clSeqContinueThread.h"
+#include "seq/clSeqContinueWaitThread.h"
 #include "seq/clSeqGameRuleBattleThread.h"
 #include "seq/SeqSelectMenu.h"
 #include "seq/clSeqFlowApp.h"
 #include "seq/clSeqFotaviShotThread.h"
 #include "seq/clSeqGameRuleSingleThread.h"
+#include "seq/clSeqRaceBattleThread.h"
 #include "seq/clSeqRaceSingleThread.h"
 #include "seq/clSeqWaitRivalCarAndEntryListThread.h"
 

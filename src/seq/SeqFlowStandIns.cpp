@@ -37,10 +37,6 @@ float FramePer() {
     return system != nullptr ? system->getFramePer() : 1.0f;
 }
 
-int RunStandIn(clSeqStandInPage::stSetup const& setup) {
-    return RunScreen<clSeqStandInPage>(setup.m_name, stScreenLoading{}, const_cast<clSeqStandInPage::stSetup*>(&setup));
-}
-
 }  // namespace
 
 void clSeqStandInPage::SetEndId(std::string const& name, int id) {
@@ -71,25 +67,6 @@ void clSeqStandInPage::Run(void* argument) {
 
 void clSeqStandInPage::Draw() {
     clGame::DrawPrint(NAME_X, NAME_Y, m_name, FONT_28, DATRUMS_CENTER_MIDDLE);
-}
-
-// ---- battle race ----
-namespace {
-constexpr clSeqStandInPage::stSetup RACE_BATTLE = {"race battle", 21};
-}  // namespace
-
-clFiber* CreateSeqRaceBattle() {
-    return clApplication::getInstance()->m_fibers.Launch<clSeqStandInPage>(
-        const_cast<clSeqStandInPage::stSetup*>(&RACE_BATTLE));
-}
-
-// ---- continue wait ----
-namespace {
-constexpr clSeqStandInPage::stSetup CONTINUE_WAIT = {"continue wait", 22};
-}  // namespace
-
-int SeqContinueWait() {
-    return RunStandIn(CONTINUE_WAIT);
 }
 
 // ---- dress-up award files ----

@@ -31,12 +31,6 @@ private:
     char const* m_name = "";
 };
 
-// ---- battle race ----
-clFiber* CreateSeqRaceBattle();
-
-// ---- continue wait ----
-int SeqContinueWait();
-
 // ---- dress-up award files ----
 // Appends the files the dress-up award screen needs for the PIN play count (clamped to 1-36);
 // false when list is null.

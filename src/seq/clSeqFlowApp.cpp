@@ -19,6 +19,7 @@
 #include "seq/SeqFlowRaceSteps.h"
 #include "seq/SeqFlowSingle.h"
 #include "seq/clAtractGame.h"
+#include "seq/clSeqContinueWaitThread.h"
 #include "seq/clSeqFotaviShotThread.h"
 #include "seq/clSeqRaceSingleThread.h"
 #include "seq/system/SeqLaunch.h"
@@ -284,14 +285,7 @@ int WaitForLastBattle() {
         return SEQ_ID_NONE;
     }
     unsigned const mask = net->getFoundCount() <= 1 ? 0u : game.m_battle_bits_old;
-    int partners = 0;
-    int decided = 0;
-    for (int pcb = 0; pcb < clGame::PCB_COUNT; ++pcb) {
-        if (!net->CheckFound(pcb) || (mask & (1u << pcb)) == 0) continue;
-        ++partners;
-        if (pcb == game.m_own_pcb || net->isBattleEntry(pcb) || net->getBattlePcbBitOld(pcb) == 0) ++decided;
-    }
-    if (decided == 0 || decided == partners) {
+    if (clSeqContinueWaitThread::CountDecided(mask).Settled()) {
         return SEQ_ID_NONE;
     }
     int const id = SeqFlowPages().m_continue_wait();

@@ -3,10 +3,17 @@
 #include "seq/SeqFlowStandIns.h"
 
 #include "seq/ScreenHarness.h"
+#include "seq/system/SeqLaunch.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+constexpr clSeqStandInPage::stSetup STAND_IN = {"continue wait", 22};
+
+int RunStandIn() {
+    return RunScreen<clSeqStandInPage>(STAND_IN.m_name, stScreenLoading{}, const_cast<clSeqStandInPage::stSetup*>(&STAND_IN));
+}
 
 class StandInPage : public ScreenHarness {
 protected:
@@ -31,7 +38,7 @@ TEST_F(StandInPage, ShowsItsNameInTheMiddleUntilThePedal) {
         return in;
     };
     CaptureFrame(10);
-    stRun const run = RunScreen(&SeqContinueWait, 200);
+    stRun const run = RunScreen(&RunStandIn, 200);
     EXPECT_FALSE(run.overran);
     EXPECT_EQ(SEQ_ID_NONE, run.id);
     EXPECT_EQ(PRESS + 1, run.frames) << "the page ends in the turn that sees the press";
@@ -43,7 +50,7 @@ TEST_F(StandInPage, ShowsItsNameInTheMiddleUntilThePedal) {
 }
 
 TEST_F(StandInPage, WithoutThePedalEndsAfterASecondOfFrames) {
-    stRun const run = RunScreen(&SeqContinueWait, 200);
+    stRun const run = RunScreen(&RunStandIn, 200);
     EXPECT_FALSE(run.overran);
     EXPECT_EQ(SEQ_ID_NONE, run.id);
     EXPECT_GE(run.frames, 60);

@@ -2,6 +2,7 @@
 // decide button, publishes its join state, and can be made to end with a chosen id.
 #include "seq/SeqFlowStandIns.h"
 
+#include "seq/system/SeqLaunch.h"
 #include "system/ApplicationFixture.h"
 
 #include <functional>
@@ -13,20 +14,15 @@ namespace {
 class SeqFlowStandIns : public ApplicationFixture {
 protected:
     void TearDown() override {
-        for (char const* name : {"continue wait", "race battle"}) {
+        for (char const* name : {"stand-in"}) {
             clSeqStandInPage::SetEndId(name, 0);
         }
         ApplicationFixture::TearDown();
     }
 };
 
-// Runs a created page to its end.
-int RunCreated(clFiber* fiber) {
-    EXPECT_NE(nullptr, fiber);
-    if (fiber == nullptr) return -1;
-    clApplication::getInstance()->m_fibers.SetDraw(fiber);
-    return clApplication::getInstance()->Exec(fiber);
-}
+// A page of the kind every stand-in is, built as the launchers build one.
+constexpr clSeqStandInPage::stSetup STAND_IN = {"stand-in", 22};
 
 struct stPage {
     char const* name;
@@ -35,8 +31,11 @@ struct stPage {
 };
 
 std::vector<stPage> Pages() {
-    return {{"continue wait", &SeqContinueWait, 22},
-            {"race battle", [] { return RunCreated(CreateSeqRaceBattle()); }, 21}};
+    return {{"stand-in", [] {
+                 return RunScreen<clSeqStandInPage>(STAND_IN.m_name, stScreenLoading{},
+                                                    const_cast<clSeqStandInPage::stSetup*>(&STAND_IN));
+             },
+             22}};
 }
 
 TEST_F(SeqFlowStandIns, EachPageEndsByItselfAfterPublishingItsJoinState) {
