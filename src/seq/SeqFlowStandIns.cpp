@@ -92,11 +92,3 @@ int SeqContinueWait() {
     return RunStandIn(CONTINUE_WAIT);
 }
 
-// ---- dress-up award files ----
-bool GetDressupPreloadFiles(std::vector<std::string>* list, int playCount) {
-    if (list == nullptr) {
-        return false;
-    }
-    (void)playCount;
-    return true;
-}

@@ -36,8 +36,3 @@ clFiber* CreateSeqRaceBattle();
 
 // ---- continue wait ----
 int SeqContinueWait();
-
-// ---- dress-up award files ----
-// Appends the files the dress-up award screen needs for the PIN play count (clamped to 1-36);
-// false when list is null.
-bool GetDressupPreloadFiles(std::vector<std::string>* list, int playCount);

@@ -59,10 +59,4 @@ TEST_F(SeqFlowStandIns, EachPageEndsWithTheIdChosenForIt) {
     }
 }
 
-TEST_F(SeqFlowStandIns, TheDressUpFilesNeedAList) {
-    std::vector<std::string> files;
-    EXPECT_TRUE(GetDressupPreloadFiles(&files, 1));
-    EXPECT_FALSE(GetDressupPreloadFiles(nullptr, 1));
-}
-
 }  // namespace
