@@ -109,6 +109,35 @@ protected:
             return ended.size() >= tail.size() && ended.compare(ended.size() - tail.size(), tail.size(), tail) == 0;
         };
     }
+    // All cabinets start attract merges cut off from each other, so that each waits at the
+    // attract party; linked again, a maker-logo page on cabinet 1 makes it take all the others.
+    ::testing::AssertionResult AttractMergeOfAll() {
+        Send(15, "state 5");
+        for (size_t pcb = 1; pcb < 4; ++pcb) {
+            lan->setConnected(pcb, false);
+        }
+        for (int pcb = 0; pcb < 4; ++pcb) {
+            if (!WaitAll(1 << pcb, LINKED_TO(1 << pcb), std::chrono::seconds(20))) {
+                return ::testing::AssertionFailure() << "still linked: " << Views();
+            }
+        }
+        Send(15, "merge 2");
+        for (int pcb = 0; pcb < 4; ++pcb) {
+            if (!WaitAll(1 << pcb, [pcb](stView const& v) { return MergeState(v, pcb) == 41; })) {
+                return ::testing::AssertionFailure() << "not waiting: " << Views();
+            }
+        }
+        for (size_t pcb = 1; pcb < 4; ++pcb) {
+            lan->setConnected(pcb, true);
+        }
+        if (!WaitAll(15, [](stView const& v) {
+                return v.connect == 15 && v.text("merge") == "41,41,41,41" && v.number("step") == 1;
+            })) {
+            return ::testing::AssertionFailure() << "not all waiting: " << Views();
+        }
+        cabinets[1]->send("state 2");
+        return ::testing::AssertionSuccess();
+    }
     // A boot merge ended: no fiber runs and the result and party are those given.
     static std::function<bool(stView const&)> BootEnded(int result, int party, char const* disp) {
         return [=](stView const& v) {
@@ -266,6 +295,78 @@ TEST_F(MergeFiberCabinets, FourAttractCabinetsComputeOnePlanAndTheNextMergeWithU
     ASSERT_TRUE(WaitAll(15, allWaiting)) << Views();
     cabinets[1]->send("state 2");
     EXPECT_TRUE(WaitAll(15, EndedWith("11,9"))) << Views();
+}
+
+TEST_F(MergeFiberCabinets, ACabinetKilledMidTransferLeavesTheOthersGoingAndJoinsTheNextMergeWhenRestarted) {
+    MAKE_SLOW_OR_SKIP();
+    ASSERT_TRUE(WaitAll(15, LINKED_TO(15))) << Views();
+    Send(15, "fill 1 4 3");
+    ASSERT_TRUE(AttractMergeOfAll());
+    // Killed once players are on their way: some cabinet has received one.
+    ASSERT_TRUE(WaitAll(15, [](stView const& v) { return v.number("step") == 9; }, std::chrono::seconds(60)))
+        << Views();
+    auto const receivedAny = [](stView const& v) { return v.text("recv") != "0,0,0"; };
+    ASSERT_TRUE(WaitAll(1, receivedAny, std::chrono::seconds(60))) << Views();
+    cabinets[2]->kill(SIGKILL);
+    auto const lostPartner = [](stView const& v) { return EndedWith("3")(v) || EndedWith("4")(v); };
+    ASSERT_TRUE(WaitAll(11, lostPartner, std::chrono::seconds(60))) << Views();
+    // The others pause and wait at the attract party again; the restarted cabinet finds them
+    // waiting and takes them all.
+    ASSERT_TRUE(WaitAll(11, [](stView const& v) { return MergeState(v, 0) == 41 || MergeState(v, 1) == 41; }))
+        << Views();
+    Start(2);
+    ASSERT_TRUE(WaitAll(15, LINKED_TO(15))) << Views();
+    cabinets[2]->send("state 5");
+    cabinets[2]->send("merge 2");
+    ASSERT_TRUE(WaitAll(15, EndedWith("11"), std::chrono::seconds(180))) << Views();
+    for (auto const& cabinet : cabinets) {
+        stView const v = cabinet->view();
+        EXPECT_EQ(4, v.number("players")) << Views();
+        EXPECT_EQ(48, v.number("npl")) << Views();
+    }
+    EXPECT_EQ(4 * 6 + 48 * 3, EqualStores(15));
+}
+
+TEST_F(MergeFiberCabinets, FourStoresOf300DifferentPinPlayersEndWithTheSame1000Newest) {
+    // Short frames: a thousand records go out one after another, 10 frames apart.
+    if (!Make(2)) {
+        GTEST_SKIP() << "NOT TESTED: no network namespaces here (" << lan->failure() << ")";
+    }
+    ASSERT_TRUE(WaitAll(15, LINKED_TO(15))) << Views();
+    for (int pcb = 0; pcb < TOTAL; ++pcb) {
+        cabinets[static_cast<size_t>(pcb)]->send("fillpins " + std::to_string(1 + 300 * pcb) + " 300");
+    }
+    ASSERT_TRUE(WaitAll(15, [](stView const& v) { return v.number("players") == 300; })) << Views();
+    ASSERT_TRUE(AttractMergeOfAll());
+    ASSERT_TRUE(WaitAll(15, EndedWith("11"), std::chrono::seconds(900))) << Views();
+    for (auto const& cabinet : cabinets) {
+        EXPECT_EQ(1000, cabinet->view().number("players")) << Views();
+    }
+    EXPECT_EQ(1000 * 6, EqualStores(15));
+}
+
+TEST_F(MergeFiberCabinets, FourStoresOf100DifferentPlayersAllEndWithThe400) {
+    if (!Make(2)) {
+        GTEST_SKIP() << "NOT TESTED: no network namespaces here (" << lan->failure() << ")";
+    }
+    ASSERT_TRUE(WaitAll(15, LINKED_TO(15))) << Views();
+    for (int pcb = 0; pcb < TOTAL; ++pcb) {
+        cabinets[static_cast<size_t>(pcb)]->send("fillpins " + std::to_string(1 + 100 * pcb) + " 100");
+    }
+    ASSERT_TRUE(WaitAll(15, [](stView const& v) { return v.number("players") == 100; })) << Views();
+    auto const start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(AttractMergeOfAll());
+    ASSERT_TRUE(WaitAll(15, [](stView const& v) { return v.text("ended") != "-"; }, std::chrono::seconds(600)))
+        << Views() << Logs();
+    double const seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    for (auto const& cabinet : cabinets) {
+        EXPECT_EQ("11", cabinet->view().text("ended")) << Views() << Logs();
+        EXPECT_EQ(400, cabinet->view().number("players")) << Logs();
+    }
+    EXPECT_EQ(400 * 6, EqualStores(15));
+    // For the record, not a condition.
+    std::printf("[BENCH] attract merge of 4 x 100 PIN players over the namespaced LAN, 2 ms frames: %.1f s\n",
+                seconds);
 }
 
 TEST_F(MergeFiberCabinets, FourCabinetsBootingTogetherEndTheirBootMergeWithEqualStores) {

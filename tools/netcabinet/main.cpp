@@ -154,6 +154,7 @@ void ObserveMerge() {
     }
     g_merge.step = fiber->m_step;
     if (fiber->m_result != 0 && g_merge.result == 0) {
+        std::printf("[CABINET] merge ended with result %d at step %d\n", fiber->m_result, fiber->m_step);
         g_merge.ended.push_back(fiber->m_result);
         if (g_merge.ended.size() > 8) {
             g_merge.ended.erase(g_merge.ended.begin());
@@ -491,6 +492,7 @@ int main(int argc, char** argv) {
     net->start();
 
     std::string last;
+    int connected = 0;  // the link's connect mask, for the log line when it changes
     while (g_quit == 0) {
         for (std::string const& command : PollLines()) {
             if (command.rfind("quit", 0) == 0) {
@@ -505,6 +507,10 @@ int main(int argc, char** argv) {
             break;
         }
         net->update();
+        if (net->getConnectFlag() != connected) {
+            std::printf("[CABINET] linked cabinets %d, were %d\n", net->getConnectFlag(), connected);
+            connected = net->getConnectFlag();
+        }
         bool const merging = g_merge.fiber != nullptr;
         auto const turns = std::chrono::steady_clock::now();
         fibers->Run();
