@@ -418,8 +418,10 @@ TEST_P(MergeFiberCapacities, FourStoresOfDifferentPinPlayersEndWithTheSameNewest
     double const seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     for (auto const& cabinet : cabinets) {
         EXPECT_EQ("11", cabinet->view().text("ended")) << Views() << Logs();
-        EXPECT_EQ(c.kept, cabinet->view().number("players")) << Views();
     }
+    // A package still on its way when its receiver's merge ended is registered right after.
+    EXPECT_TRUE(WaitAll(15, [&](stView const& v) { return v.number("players") == c.kept; }, std::chrono::seconds(60)))
+        << Views();
     // Exactly the newest: the record, photo and four trails of each of the highest serials.
     std::set<std::string> wanted;
     for (int serial = TOTAL * c.perCabinet - c.kept + 1; serial <= TOTAL * c.perCabinet; ++serial) {

@@ -3,6 +3,9 @@
 //
 //   net_cabinet ROOT GROUP PCB TOTAL [FRAME_MS]
 //
+// FRAME_MS is the frame of the loop (the merge fiber's turns, the game object's update); the link
+// is updated once per loop frame but at most 60 times a second, as on a cabinet.
+//
 // ROOT holds save0/ifconfig.txt (the address the harness gave this cabinet, in the address
 // script's format) and is the cabinet's working directory: its save trees, with the player store's
 // directories, are ROOT/save0 and ROOT/save1 (the store is loaded from them at start, as at boot,
@@ -48,7 +51,7 @@
 //   hold=<the longest frame share of the fiber slots while a merge fiber ran, microseconds>
 //   plan=<digest of the last transfer plan, 16 hex digits> planned=<its entries> drops=<its PIN
 //   duplicates> ended=<results of the merges so far, oldest first, the last eight, "-" for none>
-//   frame=<the longest frame of the loop so far, its sleep included, milliseconds>
+//   frame=<the longest frame of the loop while a merge fiber ran, its sleep included, ms>
 // and, once a battle's lists are merged, before that view, one line per opponent slot 0-6:
 //   slot N empty | slot N pcb=<chooser> db=<store> id=<type>-<serial>-<creator> level=<skill>
 //   car=<car> photo=<photo file>
@@ -130,8 +133,11 @@ struct stMerge {
 };
 stMerge g_merge;
 
-// The longest frame of the loop so far, its sleep included, milliseconds: how long the link's
-// keep-alive, sent every 30 frames, was held up at most.
+// The link's frame: at most one update of the link per 1/60 s.
+constexpr std::chrono::microseconds LINK_FRAME(16667);
+
+// The longest frame of the loop while a merge fiber ran, its sleep included, milliseconds: how
+// long the link's keep-alive, sent every 30 frames, was held up at most.
 long g_longestFrameMs = 0;
 
 // Starts a merge fiber of mode 1 (boot) or 2 (attract) as the boot's and the attract loop's
@@ -504,6 +510,7 @@ int main(int argc, char** argv) {
     std::string last;
     int connected = 0;  // the link's connect mask, for the log line when it changes
     auto frameStart = std::chrono::steady_clock::now();
+    auto nextLinkFrame = frameStart;
     while (g_quit == 0) {
         for (std::string const& command : PollLines()) {
             if (command.rfind("quit", 0) == 0) {
@@ -517,7 +524,15 @@ int main(int argc, char** argv) {
             g_quit = 2;
             break;
         }
-        net->update();
+        // The link counts its patience in its own frames (a cabinet not heard for 120 of them is
+        // gone): it keeps the cabinet's 60 frames per second even when the loop's frames are
+        // shorter, so that a loaded machine holding one cabinet up for a moment does not make
+        // the others drop it.
+        auto const linkNow = std::chrono::steady_clock::now();
+        if (linkNow >= nextLinkFrame) {
+            net->update();
+            nextLinkFrame = std::max(nextLinkFrame + LINK_FRAME, linkNow - LINK_FRAME);
+        }
         if (net->getConnectFlag() != connected) {
             std::printf("[CABINET] linked cabinets %d, were %d\n", net->getConnectFlag(), connected);
             connected = net->getConnectFlag();
@@ -541,7 +556,9 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(std::chrono::milliseconds(frameMs));
         auto const now = std::chrono::steady_clock::now();
         long const frame = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(now - frameStart).count());
-        g_longestFrameMs = std::max(g_longestFrameMs, frame);
+        if (merging) {
+            g_longestFrameMs = std::max(g_longestFrameMs, frame);
+        }
         frameStart = now;
     }
     fibers->KillAll();
