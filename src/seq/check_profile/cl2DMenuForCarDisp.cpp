@@ -53,7 +53,7 @@ std::array<char, 12> OwnPin() {
     std::array<char, 12> pin;
     pin.fill(static_cast<char>(-1));
     if (clGame const* const game = clGame::getInstance()) {
-        pin = PinForStore(clGame::GetStGamePlayerPinCode(&SeqOwnEntryForRead(*game)));
+        pin = SeqOwnPinForStore(*game);
     }
     return pin;
 }
