@@ -54,7 +54,7 @@ protected:
         return pcb >= 0 && pcb < 4 ? states[pcb] : -1;
     }
     // Every player file (records, photos, trails) of cabinet pcb's save tree, by its path in the
-    // tree, with its bytes.
+    // tree, with its bytes; unfinished writes left by a killed cabinet are not among them.
     std::map<std::string, std::string> PlayerFiles(int pcb, int tree) const {
         namespace fs = std::filesystem;
         fs::path const root = fs::path(dirs[static_cast<size_t>(pcb)]->path()) / ("save" + std::to_string(tree));
@@ -63,7 +63,11 @@ protected:
                                 nsGhostData::PHOTO_DIRECTORY, nsGhostData::TRAIL_DIRECTORY}) {
             std::error_code error;
             for (fs::recursive_directory_iterator it(root / dir, error), end; !error && it != end; it.increment(error)) {
-                if (it->is_regular_file()) {
+                // An unfinished write of the save system (a cabinet killed while writing) is no
+                // player file: the store never loads it.
+                std::string const name = it->path().filename().string();
+                bool const unfinished = name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0;
+                if (it->is_regular_file() && !unfinished) {
                     std::ifstream in(it->path(), std::ios::binary);
                     files[fs::relative(it->path(), root).string()] =
                         std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
