@@ -3,6 +3,9 @@
 #
 #   sudo bash scripts/cabinets.sh N race [CITY]     a linked headless race (headless_race --link)
 #   sudo bash scripts/cabinets.sh N cabinet         net_cabinet processes, one log per cabinet
+#   sudo bash scripts/cabinets.sh N battle [DATA]   battle_cabinet processes: the battle rule screen
+#                                                   over the data tree DATA (default ./run/data), on
+#                                                   the display in DISPLAY (xvfb-run -a for none)
 #
 # N is 2 to 4. The namespaces are joined by veth pairs to a bridge in a hub namespace of their
 # own, each cabinet gets the address the link expects of it and a run directory with
@@ -13,7 +16,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 usage() {
-    echo "usage: sudo bash scripts/cabinets.sh N race [CITY] | N cabinet   (N: 2 to 4)" >&2
+    echo "usage: sudo bash scripts/cabinets.sh N race [CITY] | N cabinet | N battle [DATA]   (N: 2 to 4)" >&2
     exit 2
 }
 [ $# -ge 2 ] || usage
@@ -21,7 +24,12 @@ total=$1
 what=$2
 city=${3:-chicago}
 case "$total" in 2|3|4) ;; *) usage ;; esac
-case "$what" in race|cabinet) ;; *) usage ;; esac
+case "$what" in race|cabinet|battle) ;; *) usage ;; esac
+data=$(realpath -m "${3:-run/data}")
+if [ "$what" = battle ] && [ ! -d "$data" ]; then
+    echo "cabinets.sh: no data tree at $data; write one first (bash scripts/run.sh does, or build/release/make_sample_data DIR)" >&2
+    exit 1
+fi
 if [ "$(id -u)" -ne 0 ]; then
     echo "cabinets.sh: network namespaces need root (sudo bash scripts/cabinets.sh ...)" >&2
     exit 1
@@ -29,6 +37,7 @@ fi
 build=build/release
 program=$build/headless_race
 [ "$what" = cabinet ] && program=$build/net_cabinet
+[ "$what" = battle ] && program=$build/battle_cabinet
 if [ ! -x "$program" ]; then
     echo "cabinets.sh: $program is missing; build it first (see the README)" >&2
     exit 1
@@ -36,62 +45,43 @@ fi
 program=$(realpath "$program")
 
 group=1
-tag="cab$$"
-hub="${tag}hub"
 work=$(mktemp -d)
 pids=()
-spaces=()
+# shellcheck source=scripts/lib/cabinet_namespaces.sh
+source scripts/lib/cabinet_namespaces.sh
 
 clean_up() {
-    # Every process still in a namespace of ours, then the namespaces with their links.
-    for space in "${spaces[@]}"; do
-        ip netns pids "$space" 2>/dev/null | xargs -r kill 2>/dev/null || true
-    done
+    cabinet_lan_remove
     for pid in "${pids[@]}"; do
         wait "$pid" 2>/dev/null || true
-    done
-    for space in "${spaces[@]}"; do
-        ip netns delete "$space" 2>/dev/null || true
     done
     rm -rf "$work"
 }
 trap clean_up EXIT
 trap 'exit 130' INT TERM
 
-ip netns add "$hub"
-spaces+=("$hub")
-ip -n "$hub" link set lo up
-ip -n "$hub" link add br0 type bridge mcast_snooping 0
-ip -n "$hub" link set br0 up
-
+cabinet_lan_make "$total" "$group" "$work"
 for pcb in $(seq 0 $((total - 1))); do
-    space="${tag}pcb$pcb"
-    ip netns add "$space"
-    spaces+=("$space")
-    ip -n "$space" link set lo up
-    ip link add "h$pcb" netns "$hub" type veth peer name eth0 netns "$space"
-    ip -n "$hub" link set "h$pcb" master br0 up
-    # The address the link expects of this cabinet: 192.168.GROUP.(PCB + 10 x TOTAL + 1).
-    host=$((pcb + 10 * total + 1))
-    ip -n "$space" addr add "192.168.$group.$host/24" dev eth0
-    ip -n "$space" link set eth0 up
-    ip -n "$space" route add 224.0.0.0/4 dev eth0
-    root="$work/pcb$pcb"
-    mkdir -p "$root/save0/tmp" "$root/save1/tmp" "$root/data"
-    # What the cabinet's address script prints: the address, its mask and the interface's number.
-    echo "2 192 168 $group $host 255 255 255 0 2 0 0 0 0 $pcb 1" >"$root/save0/ifconfig.txt"
+    if [ "$what" = battle ]; then
+        rmdir "$work/pcb$pcb/data"
+        ln -s "$data" "$work/pcb$pcb/data"
+    fi
     # Made before any cabinet starts, so that the log follower below finds every one of them.
-    : >"$root/out.txt"
+    : >"$work/pcb$pcb/out.txt"
 done
 
 for pcb in $(seq 0 $((total - 1))); do
     root="$work/pcb$pcb"
     if [ "$what" = race ]; then
-        ip netns exec "${tag}pcb$pcb" "$program" --city "$city" --link "$group/$pcb/$total" --root "$root" \
+        ip netns exec "$(cabinet_lan_space "$pcb")" "$program" --city "$city" --link "$group/$pcb/$total" --root "$root" \
+            >"$root/out.txt" 2>&1 &
+    elif [ "$what" = battle ]; then
+        # Each cabinet votes a course of its own: 1, 2, 3, 4.
+        ip netns exec "$(cabinet_lan_space "$pcb")" "$program" "$root" "$group" "$pcb" "$total" --course $((pcb + 1)) \
             >"$root/out.txt" 2>&1 &
     else
         # net_cabinet reads its commands from standard input; here it only links and reports.
-        ip netns exec "${tag}pcb$pcb" sh -c 'cd "$1" && sleep infinity | "$2" "$1" "$3" "$4" "$5"' _ \
+        ip netns exec "$(cabinet_lan_space "$pcb")" sh -c 'cd "$1" && sleep infinity | "$2" "$1" "$3" "$4" "$5"' _ \
             "$root" "$program" "$group" "$pcb" "$total" >"$root/out.txt" 2>&1 &
     fi
     pids+=($!)

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -42,7 +43,23 @@ float clAutoPilotInput::ParsePace(char const* text) {
     return pace;
 }
 
-float clAutoPilotInput::PaceFromEnvironment() { return ParsePace(std::getenv(ENVIRONMENT)); }
+clAutoPilotInput::stSwitch clAutoPilotInput::ParseSwitch(char const* text) {
+    stSwitch result;
+    if (text == nullptr) return result;
+    std::string value = text;
+    std::size_t const suffix = std::char_traits<char>::length(PAID_PLAYS_SUFFIX);
+    if (value.size() > suffix && value.compare(value.size() - suffix, suffix, PAID_PLAYS_SUFFIX) == 0) {
+        value.erase(value.size() - suffix);
+        result.paidPlays = true;
+    }
+    result.pace = ParsePace(value.c_str());
+    if (result.pace <= 0.0f) result.paidPlays = false;
+    return result;
+}
+
+float clAutoPilotInput::PaceFromEnvironment() { return ParseSwitch(std::getenv(ENVIRONMENT)).pace; }
+
+bool clAutoPilotInput::PaidPlaysFromEnvironment() { return ParseSwitch(std::getenv(ENVIRONMENT)).paidPlays; }
 
 clGameInput clAutoPilotInput::Input(vx::CMcPilot& pilot, vx::CMachine const& car, float pace) {
     pilot.fTargetSpeed = RacePace(car) * pace;

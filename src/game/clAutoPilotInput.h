@@ -24,6 +24,16 @@ public:
     // off or its value is not such a number.
     static float PaceFromEnvironment();
     static float ParsePace(char const* text);
+    // The switch's value "<pace>,play": the pilot drives the races of paid plays, and the game's flow
+    // (attract, credit, menus, the screens after the race) runs as it does for a person. A plain
+    // "<pace>" instead races at once, one race after another, without a credit or the menus.
+    static constexpr char const* PAID_PLAYS_SUFFIX = ",play";
+    struct stSwitch {
+        float pace = 0.0f;         // 0: off
+        bool paidPlays = false;
+    };
+    static stSwitch ParseSwitch(char const* text);
+    static bool PaidPlaysFromEnvironment();
 
     // Places the pilot on the car at the start of a race.
     void SetFirst(vx::CMachine const& car) { m_pilot.SetFirst(car); }

@@ -8,11 +8,11 @@
 #include "seq/SeqFlowRaceSteps.h"
 #include "seq/clScopedCarResource.h"
 #include "seq/clScopedFileCacheFree.h"
-#include "system/clFiber.h"
 #include "system/emSeqId.h"
 
-#include <memory>
 #include "testmode/clTestMode.h"
+
+#include <utility>
 
 using namespace nsSeqFlowRace;
 
@@ -56,21 +56,15 @@ int SeqFlowBattle() {
     clScopedCarResource const cars;
 
     clGame const& game = *clGame::getInstance();
-    SetSequenceLayer(false);
     if (clFileCacheManager* const cache = clFileCacheManager::getInstance()) {
         cache->stop();
         cache->cancelWait(-1);
         cache->convert(ALL_KINDS, -1);
     }
-    BuildCarDisplays(game);
-    clFiber* const race = SeqFlowPages().m_create_race_battle();
-    SetSequenceLayer(true);
+    HeldRace race = BuildHeldRace(game, SeqFlowPages().m_create_race_battle);
     if (race == nullptr) {
         return SEQ_ID_QUIT;
     }
-    race->Suspend();
-    // Until it runs, the race ends with any way out of the flow, also an exception.
-    std::unique_ptr<clFiber, void (*)(clFiber*)> heldRace(race, &EndBuiltFiber);
     int const listId = RunEntryList(game);
     if (listId != SEQ_ID_NONE) {
         return listId;
@@ -81,11 +75,5 @@ int SeqFlowBattle() {
         cache->cancelWait(-1);
         cache->stop();
     }
-    int const raceId = RunBuiltFiber(heldRace.release());
-    if (raceId != SEQ_ID_NONE) {
-        return raceId;
-    }
-    clScopedCarResource::Release();
-    EntryMenusAgain(game);
-    return SEQ_ID_NONE;
+    return RunHeldRace(game, std::move(race));
 }

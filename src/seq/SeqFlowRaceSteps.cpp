@@ -10,6 +10,7 @@
 #include "seq/SeqFlowFunctions.h"
 #include "seq/SeqFlowPages.h"
 #include "seq/SeqFlowStandIns.h"
+#include "seq/clScopedCarResource.h"
 #include "system/clApplication.h"
 #include "system/clFiber.h"
 #include "system/clGraphics.h"
@@ -156,6 +157,27 @@ int RunBuiltFiber(clFiber* fiber) {
     application->m_fibers.SetDraw(fiber);
     fiber->Resume();
     return application->Exec(fiber);
+}
+
+HeldRace BuildHeldRace(clGame const& game, std::function<clFiber*()> const& create) {
+    SetSequenceLayer(false);
+    BuildCarDisplays(game);
+    clFiber* const race = create();
+    SetSequenceLayer(true);
+    if (race != nullptr) {
+        race->Suspend();
+    }
+    return HeldRace(race, &EndBuiltFiber);
+}
+
+int RunHeldRace(clGame const& game, HeldRace race) {
+    int const raceId = RunBuiltFiber(race.release());
+    if (raceId != SEQ_ID_NONE) {
+        return raceId;
+    }
+    clScopedCarResource::Release();
+    EntryMenusAgain(game);
+    return SEQ_ID_NONE;
 }
 
 }  // namespace nsSeqFlowRace

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <memory>
+
 class clCarConstructParam;
 class clFiber;
 class clGame;
@@ -38,5 +41,15 @@ int RunBuiltFiber(clFiber* fiber);
 void EndBuiltFiber(clFiber* fiber);
 // The sequence layer's frame buffer on or off (the graphics front's flag).
 void SetSequenceLayer(bool on);
+
+// A built, suspended race that, until it runs, ends with any way out of the flow (also an
+// exception) and gives its slot back.
+using HeldRace = std::unique_ptr<clFiber, void (*)(clFiber*)>;
+// With the sequence layer's buffer off: every present entry's car display, then the race from
+// create, suspended. Empty when the race could not be built.
+HeldRace BuildHeldRace(clGame const& game, std::function<clFiber*()> const& create);
+// Runs the held race to its end. A race that ends without an id gives the car resources back and
+// queues the menus' files again. The race's id.
+int RunHeldRace(clGame const& game, HeldRace race);
 
 }  // namespace nsSeqFlowRace

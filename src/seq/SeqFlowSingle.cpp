@@ -10,10 +10,9 @@
 #include "seq/clScopedFileCacheFree.h"
 #include "seq/clScopedRaceSceneResource.h"
 #include "seq/util/clRaceSceneResourceManager.h"
-#include "system/clFiber.h"
 #include "system/emSeqId.h"
 
-#include <memory>
+#include <utility>
 
 using namespace nsSeqFlowRace;
 
@@ -65,20 +64,14 @@ int SeqFlowSingle(bool ruleShown) {
             return id;
         }
     }
-    SetSequenceLayer(false);
     if (clFileCacheManager* const cache = clFileCacheManager::getInstance()) {
         cache->stop();
         cache->convert(ALL_KINDS, -1);
     }
-    BuildCarDisplays(game);
-    clFiber* const race = SeqFlowPages().m_create_race_single();
-    SetSequenceLayer(true);
+    HeldRace race = BuildHeldRace(game, SeqFlowPages().m_create_race_single);
     if (race == nullptr) {
         return SEQ_ID_QUIT;
     }
-    race->Suspend();
-    // Until it runs, the race ends with any way out of the flow, also an exception.
-    std::unique_ptr<clFiber, void (*)(clFiber*)> heldRace(race, &EndBuiltFiber);
     int const listId = RunEntryList(game);
     if (listId != SEQ_ID_NONE) {
         // The race has not run a frame: it ends here with the play.
@@ -90,11 +83,5 @@ int SeqFlowSingle(bool ruleShown) {
         cache->stop();
     }
     ReloadFPSSetting();
-    int const raceId = RunBuiltFiber(heldRace.release());
-    if (raceId != SEQ_ID_NONE) {
-        return raceId;
-    }
-    clScopedCarResource::Release();
-    EntryMenusAgain(game);
-    return SEQ_ID_NONE;
+    return RunHeldRace(game, std::move(race));
 }

@@ -166,7 +166,7 @@ void clSeqCheckProfileThread::FirstDraw() {
     clGame const* const game = clGame::getInstance();
     clGhostManager const* const store = clGhostManager::getInstance();
     if (game != nullptr && store != nullptr) {
-        store->searchByPin(PinForStore(clGame::GetStGamePlayerPinCode(&SeqOwnEntryForRead(*game))).data(), record);
+        store->searchByPin(SeqOwnPinForStore(*game).data(), record);
     }
     std::array<int, 8> shown{};
     std::array<std::unique_ptr<clCarDisp2>, 8> displays;

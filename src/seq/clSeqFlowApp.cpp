@@ -568,8 +568,9 @@ clGhostId SeqFlowNextDummyGhostId() {
 }
 
 int SeqFlowApp() {
-    // The developer switch races at once, without a credit or the menus.
-    if (clAutoPilotInput::PaceFromEnvironment() > 0.0f) {
+    // The developer switch races at once, without a credit or the menus, unless it is asked to
+    // drive the races of paid plays.
+    if (clAutoPilotInput::PaceFromEnvironment() > 0.0f && !clAutoPilotInput::PaidPlaysFromEnvironment()) {
         clGame::getInstance()->ClearAll(enGameMode_Single, enGameCourseId_Chicago);
         clGame::getInstance()->ClearEntryCar(true);
         return SeqFlowSingleRace(true);

@@ -67,7 +67,7 @@ bool FindOwnRecord(stGhostPinPlayerData& record) {
     clGame const* const game = clGame::getInstance();
     clGhostManager const* const store = clGhostManager::getInstance();
     if (game == nullptr || store == nullptr) return false;
-    std::array<char, 12> const pin = PinForStore(clGame::GetStGamePlayerPinCode(&SeqOwnEntryForRead(*game)));
+    std::array<char, 12> const pin = SeqOwnPinForStore(*game);
     return store->searchByPin(pin.data(), record);
 }
 

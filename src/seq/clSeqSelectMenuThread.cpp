@@ -191,7 +191,7 @@ bool clSeqSelectMenuThread::OwnPinStored() {
     clGame const* const game = clGame::getInstance();
     clGhostManager const* const store = clGhostManager::getInstance();
     if (game == nullptr || store == nullptr) return false;
-    std::array<char, 12> const pin = PinForStore(clGame::GetStGamePlayerPinCode(&SeqOwnEntryForRead(*game)));
+    std::array<char, 12> const pin = SeqOwnPinForStore(*game);
     return store->searchByPin(pin.data(), m_pimpl->m_pin_record);
 }
 
@@ -563,7 +563,7 @@ void clSeqSelectMenuThread::Draw() {
         p.m_pin_scroll->Draw();
     }
     if (p.m_pin_player_request) {
-        std::array<char, 12> const pin = PinForStore(clGame::GetStGamePlayerPinCode(&SeqOwnEntryForRead(game)));
+        std::array<char, 12> const pin = SeqOwnPinForStore(game);
         game.SetPinPlayerData(pin.data());
         p.m_pin_player_request = false;
     }

@@ -18,6 +18,7 @@
 #include "system/clCoinErrorProc.h"
 #include "system/clConsole.h"
 #include "system/clDrawError.h"
+#include "system/FrameFigures.h"
 #include "system/clGraphics.h"
 #include "system/clInputDevice.h"
 #include "system/clMenuInput.h"
@@ -170,6 +171,7 @@ emSeqId clApplication::Exec(clFiber* fiber) {
 
         Service(Now(), fiber, frameSeconds);
         UpdateDebug(fiber);
+        nsFrameFigures::CountFrame(m_fibers.GetMember());
 
         if (pacing) {
             double const accumulated = Now() - frameStart;

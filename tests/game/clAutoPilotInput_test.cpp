@@ -19,4 +19,19 @@ TEST(AutoPilotSwitch, APaceAboveZeroAndAtMostTwoSwitchesItOn) {
     }
 }
 
+TEST(AutoPilotSwitch, APaceFollowedByPlayDrivesThePaidPlaysRaces) {
+    struct stCase {
+        char const* text;
+        float pace;
+        bool paidPlays;
+    };
+    for (stCase const& c : {stCase{"1,play", 1.0f, true}, stCase{"0.9,play", 0.9f, true}, stCase{"1", 1.0f, false},
+                            stCase{",play", 0.0f, false}, stCase{"3,play", 0.0f, false}, stCase{"1,Play", 0.0f, false},
+                            stCase{"1,play,play", 0.0f, false}, stCase{"1play", 0.0f, false}, stCase{nullptr, 0.0f, false}}) {
+        clAutoPilotInput::stSwitch const parsed = clAutoPilotInput::ParseSwitch(c.text);
+        EXPECT_EQ(parsed.pace, c.pace) << (c.text != nullptr ? c.text : "(unset)");
+        EXPECT_EQ(parsed.paidPlays, c.paidPlays) << (c.text != nullptr ? c.text : "(unset)");
+    }
+}
+
 }  // namespace

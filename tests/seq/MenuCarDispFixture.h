@@ -99,13 +99,7 @@ protected:
         glClearColor(grey, grey, grey, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         draw();
-        RgbaImage image;
-        image.width = W;
-        image.height = H;
-        image.pixels.resize(static_cast<std::size_t>(W) * H * 4);
-        glFinish();
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, W, H, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
+        RgbaImage image = ReadColourAttachment(W, H);
         m_target->unbind();
         return image;
     }

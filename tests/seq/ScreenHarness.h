@@ -338,15 +338,8 @@ private:
     }
     void ReadPending() {
         if (m_pending < 0 || m_fbo == 0) return;
-        RgbaImage image;
-        image.width = LAYER_W;
-        image.height = LAYER_H;
-        image.pixels.resize(static_cast<std::size_t>(LAYER_W) * LAYER_H * 4);
         glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
-        glFinish();
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadBuffer(GL_COLOR_ATTACHMENT0);
-        glReadPixels(0, 0, LAYER_W, LAYER_H, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
+        RgbaImage image = ReadColourAttachment(LAYER_W, LAYER_H);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glReadBuffer(GL_BACK);
         m_pictures[m_pending] = std::move(image);

@@ -16,6 +16,7 @@
 #include "graphics/clFrameBufferObjectManager.h"
 #include "graphics/clRenderState.h"
 #include "seq/SampleDataOverride.h"
+#include "seq/MenuCarScreenManagers.h"
 #include "seq/ScreenHarness.h"
 #include "seq/SeqSelectMenu.h"
 #include "seq/clSeqCarSelectThread.h"
@@ -72,22 +73,9 @@ protected:
 
     void SetUpAt(int width, int height) {
         ScreenHarness::SetUp();
-        if (clConfig::getInstance() == nullptr) {
-            new clConfig();
-            m_own_config = true;
-        }
-        new clDrawManager();
         SCREEN_W = width;
         SCREEN_H = height;
-        for (emFrameBufferID const id : {FBO_MENU_CAR, FBO_MENU_CAR_BACK}) {
-            m_saved[id == FBO_MENU_CAR ? 0 : 1] = *GetFramBufferObjectParam(id);
-            stFrameBufferObjectParam param = *GetFramBufferObjectParam(id);
-            param.width = width;
-            param.height = height;
-            ASSERT_TRUE(SetFramBufferObjectParam(id, param));
-        }
-        new clFrameBufferObjectManager();
-        m_car_fbo = std::make_unique<clCarFBOManager>();
+        m_managers.Create(width, height);
         game()->m_use_pin = false;
         clMenuInput::getInstance()->setEnable(false);
     }
@@ -97,16 +85,7 @@ protected:
             fibers().KillAll();
             fibers().Run();
         }
-        m_car_fbo.reset();
-        clCarFBOManager::sm_instance = nullptr;
-        teSingleton<clFrameBufferObjectManager>::destroyInstance();
-        SetFramBufferObjectParam(FBO_MENU_CAR, m_saved[0]);
-        SetFramBufferObjectParam(FBO_MENU_CAR_BACK, m_saved[1]);
-        clShadowManager::destroyInstance();
-        clLightControl::destroyInstance();
-        teSingleton<clDrawManager>::destroyInstance();
-        if (m_own_config) teSingleton<clConfig>::destroyInstance();
-        clMMVIEW::active = nullptr;
+        m_managers.Destroy();
         ScreenHarness::TearDown();
     }
 
@@ -141,9 +120,7 @@ protected:
     }
 
     std::unique_ptr<BackGround> m_background;
-    bool m_own_config = false;
-    std::unique_ptr<clCarFBOManager> m_car_fbo;
-    stFrameBufferObjectParam m_saved[2]{};
+    MenuCarScreenManagers m_managers;
 };
 
 // ---- motion ----

@@ -153,16 +153,28 @@ bool RgbaImage::LoadPPM(std::string const& path, RgbaImage& out) {
     return true;
 }
 
-RgbaImage ReadPixels(int x, int y, int width, int height) {
+namespace {
+
+RgbaImage ReadFrom(GLenum const buffer, int const x, int const y, int const width, int const height) {
     RgbaImage image;
     image.width = width;
     image.height = height;
     image.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
     glFinish();
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
+    glReadBuffer(buffer);
     glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
     return image;
+}
+
+}  // namespace
+
+RgbaImage ReadPixels(int x, int y, int width, int height) {
+    return ReadFrom(GL_BACK, x, y, width, height);
+}
+
+RgbaImage ReadColourAttachment(int width, int height) {
+    return ReadFrom(GL_COLOR_ATTACHMENT0_EXT, 0, 0, width, height);
 }
 
 clTestFrameBuffer::clTestFrameBuffer(int const width, int const height) : m_width(width), m_height(height) {
@@ -186,15 +198,7 @@ clTestFrameBuffer::~clTestFrameBuffer() {
 }
 
 RgbaImage clTestFrameBuffer::Read() const {
-    RgbaImage image;
-    image.width = m_width;
-    image.height = m_height;
-    image.pixels.resize(static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height) * 4);
-    glFinish();
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_COLOR_ATTACHMENT0_EXT);
-    glReadPixels(0, 0, m_width, m_height, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
-    return image;
+    return ReadColourAttachment(m_width, m_height);
 }
 
 int CountDifferentPixels(RgbaImage const& a, RgbaImage const& b, int tolerance) {

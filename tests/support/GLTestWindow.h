@@ -47,6 +47,10 @@ public:
 // The back buffer's pixels of a rectangle, after everything drawn is finished.
 RgbaImage ReadPixels(int x, int y, int width, int height);
 
+// The pixels of the bound frame buffer object's first colour attachment, width x height from its
+// corner, after everything drawn is finished (the object's read buffer is left on it).
+RgbaImage ReadColourAttachment(int width, int height);
+
 // Pixels whose colour channels (red, green, blue) differ by more than tolerance; images of another
 // size differ everywhere.
 int CountDifferentPixels(RgbaImage const& a, RgbaImage const& b, int tolerance);

@@ -64,6 +64,7 @@
 #include "network/clProtocolTarget.h"
 #include "seq/merge/clSeqGhostMergeThread.h"
 #include "system/clFiberManager.h"
+#include "toolkit/CabinetProgram.h"
 #include "toolkit/GhostStoreWriter.h"
 #include "toolkit/ShortLinkConfig.h"
 
@@ -84,18 +85,6 @@
 #include <vector>
 
 namespace {
-
-class clFileCommandRunner : public clCommandRunner {
-public:
-    explicit clFileCommandRunner(std::string path) : m_path(std::move(path)) {}
-    int Run(std::string const& command) override {
-        std::ofstream(m_path, std::ios::app) << command << "\n--\n";
-        return 0;
-    }
-
-private:
-    std::string m_path;
-};
 
 // The outcome of the last search command, shown in the view: bit 0 the PIN player found by id,
 // bit 1 by its PIN, bit 2 the non-PIN player found by id on its course.
@@ -237,20 +226,6 @@ void StoreOpponent(clGhostManager& store, int serial, int level, int course) {
     store.addPinPlayerData(nsGhostData::GetGhostFileName(id, enGameCourseId_None).c_str());
 }
 
-void PrintSlots(clGhost const& ghost) {
-    for (int slot = 0; slot < clGhost::SLOTS; ++slot) {
-        stGhostExtract const& extract = *ghost.GetExtract(slot);
-        if (!extract.IsFilled()) {
-            std::printf("slot %d empty\n", slot);
-            continue;
-        }
-        std::printf("slot %d pcb=%d db=%d id=%u-%u-%u level=%d car=%d photo=%s\n", slot, extract.m_owner_pcb,
-                    extract.m_ghost_db, static_cast<unsigned>(extract.m_id.m_type), extract.m_id.m_serial.get(),
-                    static_cast<unsigned>(extract.m_id.m_pcbid.get()), extract.m_skill, extract.m_car, extract.m_photo_file.data());
-    }
-    std::fflush(stdout);
-}
-
 // One frame of the battle agreement: the steps the battle's rule screen runs, with its waits.
 void BattleStep(clNet& net, clGame const& game, clGhost& ghost) {
     if (g_battle.phase == 1) {
@@ -263,7 +238,7 @@ void BattleStep(clNet& net, clGame const& game, clGhost& ghost) {
         }
     } else if (g_battle.phase == 2 && nsGhostBattle::AllPublished(net, game)) {
         nsGhostBattle::Merge(ghost, net, game, g_battle.facePoint);
-        PrintSlots(ghost);
+        nsToolkit::PrintOpponentSlots(ghost);
         g_battle.phase = 3;
     }
 }
@@ -461,7 +436,7 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, OnTerm);
     std::string const root = argv[1];
     int const frameMs = argc > 5 ? std::atoi(argv[5]) : 16;
-    clCommandRunner::Install(std::make_unique<clFileCommandRunner>(root + "/commands.txt"));
+    clCommandRunner::Install(std::make_unique<nsToolkit::clFileCommandRunner>(root + "/commands.txt"));
     if (::chdir(root.c_str()) != 0) {
         std::fprintf(stderr, "net_cabinet: cannot enter %s\n", root.c_str());
         return 2;

@@ -35,6 +35,11 @@ float FramePer() {
     return system != nullptr ? system->getFramePer() : 1.0f;
 }
 
+int FoundCount() {
+    clNet const* const net = clNet::getInstance();
+    return net != nullptr ? net->getFoundCount() : 0;
+}
+
 int LowerLeader(int leader) {
     clNet const* const net = clNet::getInstance();
     if (net == nullptr) {

@@ -46,6 +46,9 @@ void Hold(float units, YieldFrame&& yield) {
 
 using ::FreeImageGroup;
 
+// How many cabinets the link finds (0 without a link).
+int FoundCount();
+
 // Join state of a cabinet in the operator test mode.
 constexpr int JOIN_TEST_MODE = 30;
 

@@ -15,10 +15,7 @@ bool FirstCycle() {
     return game != nullptr && game->m_attract_flag[clGame::ATTRACT_FIRST_LOGO];
 }
 
-int FoundCount() {
-    clNet const* const net = clNet::getInstance();
-    return net != nullptr ? net->getFoundCount() : 0;
-}
+using nsAttractPage::FoundCount;
 
 }  // namespace
 

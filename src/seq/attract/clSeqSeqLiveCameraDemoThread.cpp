@@ -4,6 +4,7 @@
 #include "game/clGame.h"
 #include "network/clNet.h"
 #include "seq/attract/AttractPage.h"
+#include "seq/attract/clLinkCountBadge.h"
 #include "seq/clFotaviCapture.h"
 #include "seq/system/SeqLaunch.h"
 #include "seq/util/menu/common/clCreditConsole.h"
@@ -19,8 +20,6 @@
 
 namespace {
 
-constexpr std::array<int, 4> LINK_ID_IMAGES = {448, 449, 450, 451};
-
 void EnableCoinErrors() {
     if (clCoinErrorProc* const coinErrors = clCoinErrorProc::getInstance()) {
         coinErrors->m_enable = true;
@@ -33,19 +32,14 @@ void SetBackgroundPlayerData(bool on) {
     }
 }
 
-int FoundCount() {
-    clNet const* const net = clNet::getInstance();
-    return net != nullptr ? net->getFoundCount() : 0;
-}
+using nsAttractPage::FoundCount;
 
 }  // namespace
 
 struct clSeqSeqLiveCameraDemoThread::stPimpl {
     clSpriteAnime page;
     bool creditActive = false;
-    int linkIndex = 0;       // found cabinets - 1, 0-3
-    int shownFound = -1;     // the found count the badge shows
-    clSpriteAnime linkAnime;
+    clLinkCountBadge badge;
     int leader = 10;         // lowest idle linked cabinet seen; only decreases
 };
 
@@ -77,7 +71,7 @@ clSeqSeqLiveCameraDemoThread::clSeqSeqLiveCameraDemoThread()
         net->setSingle(false);
         net->setBattleEntry(false);
     }
-    InitLinkedAnime();
+    m_pimpl->badge.Load();
 }
 
 clSeqSeqLiveCameraDemoThread::~clSeqSeqLiveCameraDemoThread() {
@@ -90,7 +84,7 @@ clSeqSeqLiveCameraDemoThread::~clSeqSeqLiveCameraDemoThread() {
         net->setJoinAttractSync(true);
     }
     m_pimpl->page.freeSprite();
-    m_pimpl->linkAnime.freeSprite();
+    m_pimpl->badge.Free();
     EnableCoinErrors();
     m_lamps.reset();
     m_notice.reset();
@@ -108,31 +102,13 @@ bool clSeqSeqLiveCameraDemoThread::isReinitRunning() const {
 }
 
 int clSeqSeqLiveCameraDemoThread::getLinkIndex() const {
-    return m_pimpl->linkIndex;
-}
-
-void clSeqSeqLiveCameraDemoThread::InitLinkedAnime() {
-    stPimpl& p = *m_pimpl;
-    int const found = FoundCount();
-    p.shownFound = found;
-    p.linkIndex = std::clamp(found - 1, 0, 3);
-    p.linkAnime.freeSprite();
-    p.linkAnime.setAnime(BADGE_ANIME, ANM_HOLD, 0, BADGE_FRAMES, 1);
-    p.linkAnime.setImageReplace(BADGE_IMAGE, LINK_ID_IMAGES[static_cast<std::size_t>(p.linkIndex)]);
-    p.linkAnime.loadSprite();
-}
-
-void clSeqSeqLiveCameraDemoThread::UpdateLinkedAnime() {
-    if (FoundCount() != m_pimpl->shownFound) {
-        InitLinkedAnime();
-    }
-    m_pimpl->linkAnime.update();
+    return m_pimpl->badge.getIndex();
 }
 
 void clSeqSeqLiveCameraDemoThread::Yield() {
     stPimpl& p = *m_pimpl;
     p.page.update();
-    UpdateLinkedAnime();
+    p.badge.Update();
     if (p.creditActive) {
         m_credit->Update();
     }
@@ -291,7 +267,7 @@ void clSeqSeqLiveCameraDemoThread::Draw() {
     // The page animation is drawn over the picture.
     clFotaviCapture::DrawPicture();
     p.page.draw();
-    p.linkAnime.draw();
+    p.badge.Draw();
     if (p.creditActive) {
         m_credit->Draw();
     }

@@ -19,9 +19,6 @@ class clLampPack;
 class clSeqSeqLiveCameraDemoThread : public clFiber {
 public:
     static constexpr int ANIME = 6;
-    static constexpr int BADGE_ANIME = 118;
-    static constexpr int BADGE_IMAGE = 448;  // replaced by the picture of the found count
-    static constexpr int BADGE_FRAMES = 20;
     static constexpr int JOIN_STATE = 5;
     static constexpr float FADE_SECONDS = 0.5f;
     static constexpr int DISPLAY_SECONDS = 10;
@@ -44,8 +41,6 @@ private:
     struct stPimpl;
     struct stDisplay;
     void Yield();
-    void InitLinkedAnime();
-    void UpdateLinkedAnime();
     void SynchroniseStart();
     // One frame of the display loop's checks; true when the page ends.
     bool DisplayStep(stDisplay& display);

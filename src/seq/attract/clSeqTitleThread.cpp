@@ -11,6 +11,7 @@
 #include "game/clGame.h"
 #include "network/clNet.h"
 #include "seq/attract/AttractPage.h"
+#include "seq/attract/clLinkCountBadge.h"
 #include "seq/clAtractGame.h"
 #include "seq/system/SeqLaunch.h"
 #include "seq/system/SeqSheet.h"
@@ -30,7 +31,6 @@
 
 namespace {
 
-constexpr std::array<int, 4> img_link_id = {448, 449, 450, 451};
 constexpr std::array<int, 2> img_id = {clSeqTitleThread::LONDON_IMAGE, clSeqTitleThread::BACKGROUND_IMAGE};
 
 constexpr char PARAM_SHEET[] = "data/csv/load_csv/seq_param.csv";
@@ -40,10 +40,7 @@ constexpr int DEBUG_CONSOLE = 0;
 constexpr int DEBUG_COLUMN = 1;
 constexpr int DEBUG_FIRST_ROW = 2;
 
-int FoundCount() {
-    clNet const* const net = clNet::getInstance();
-    return net != nullptr ? net->getFoundCount() : 0;
-}
+using nsAttractPage::FoundCount;
 
 bool Linked() {
     return FoundCount() > 1;
@@ -73,9 +70,8 @@ struct clSeqTitleThread::stPimpl {
     int m_holdFrames = 0;
     int m_netCount = 0;
     bool m_creditActive = false;
-    int m_linkIndex = 0;
     clSpriteAnime m_titleAnime;
-    clSpriteAnime m_linkAnime;
+    clLinkCountBadge m_badge;
     // Run's state that the per-frame checks share.
     bool recruiting = false;  // another cabinet recruited at some time during Run
     int backgroundImage = BACKGROUND_IMAGE;
@@ -88,7 +84,7 @@ int clSeqTitleThread::BackgroundImage(int const background) {
 }
 
 int clSeqTitleThread::LinkImage(int const found) {
-    return img_link_id[static_cast<std::size_t>(std::clamp(found - 1, 0, 3))];
+    return clLinkCountBadge::Image(found);
 }
 
 std::array<int, 5> clSeqTitleThread::DebugValues(int const credits, int const totalCoins, int const cost) {
@@ -111,8 +107,8 @@ clSeqTitleThread::clSeqTitleThread()
       m_notice(std::make_unique<clEmergency2d>()),
       m_lamps(std::make_unique<clLampPack>()) {
     nsAttractPage::EnableCoinErrors(false);
-    for (int const id : img_link_id) {
-        LoadImage(id);
+    for (int found = 1; found <= 4; ++found) {
+        LoadImage(clLinkCountBadge::Image(found));
     }
     m_lamps->SetType(clLampPack::TYPE_ATTRACT_A);
     if (clGame* const game = clGame::getInstance()) {
@@ -129,7 +125,7 @@ clSeqTitleThread::clSeqTitleThread()
         net->setJoinGhostPeople(false);
         net->setJoinGhostFaceBattle(0);
     }
-    InitLinkedAnime();
+    m_pimpl->m_badge.Load();
     InitTitleAnime();
     if (clApplication* const application = clApplication::getInstance()) {
         application->m_coin_changed_in_sync = false;
@@ -138,7 +134,7 @@ clSeqTitleThread::clSeqTitleThread()
 
 clSeqTitleThread::~clSeqTitleThread() {
     m_pimpl->m_titleAnime.freeSprite();
-    m_pimpl->m_linkAnime.freeSprite();
+    m_pimpl->m_badge.Free();
     if (clTestMode* const testMode = clTestMode::getInstance()) {
         testMode->SavePowerTime();
     }
@@ -166,7 +162,7 @@ bool clSeqTitleThread::isRecruiting() const {
 }
 
 int clSeqTitleThread::getLinkIndex() const {
-    return m_pimpl->m_linkIndex;
+    return m_pimpl->m_badge.getIndex();
 }
 
 int clSeqTitleThread::getBackgroundImage() const {
@@ -183,29 +179,6 @@ void clSeqTitleThread::ReadParameters() {
     }
     m_pimpl->m_holdFrames = std::max(0, cell.sheet->getCellInt(cell.column, cell.row));
     m_fadeTime = std::clamp(cell.sheet->getCellFloat(cell.column + 1, cell.row), 0.0f, 1.0f);
-}
-
-void clSeqTitleThread::InitLinkedAnime() {
-    stPimpl& p = *m_pimpl;
-    p.m_linkIndex = std::clamp(FoundCount() - 1, 0, 3);
-    p.m_linkAnime.setAnime(LINK_ANIME, ANM_HOLD, 0, LINK_FRAMES, 1);
-    p.m_linkAnime.setImageReplace(LINK_IMAGE, img_link_id[static_cast<std::size_t>(p.m_linkIndex)]);
-    p.m_linkAnime.loadSprite();
-}
-
-void clSeqTitleThread::UpdateLinkedAnime() {
-    stPimpl& p = *m_pimpl;
-    int const found = FoundCount() - 1;
-    if (found != p.m_linkIndex) {
-        int const index = std::clamp(found, 0, 3);
-        if (index != p.m_linkIndex) {
-            p.m_linkIndex = index;
-            p.m_linkAnime.freeSprite();
-            p.m_linkAnime.setImageReplace(LINK_IMAGE, img_link_id[static_cast<std::size_t>(index)]);
-            p.m_linkAnime.loadSprite();
-        }
-    }
-    p.m_linkAnime.update();
 }
 
 void clSeqTitleThread::InitTitleAnime() {
@@ -242,7 +215,7 @@ void clSeqTitleThread::InitTitleAnime() {
 void clSeqTitleThread::Yield() {
     stPimpl& p = *m_pimpl;
     p.m_titleAnime.update();
-    UpdateLinkedAnime();
+    m_pimpl->m_badge.Update();
     if (p.m_creditActive) {
         m_credit->Update();
     }
@@ -411,7 +384,7 @@ void clSeqTitleThread::DrawSerial() {
 void clSeqTitleThread::Draw() {
     stPimpl& p = *m_pimpl;
     p.m_titleAnime.draw();
-    p.m_linkAnime.draw();
+    p.m_badge.Draw();
     DrawSerial();
     m_credit->Draw();
     clGame const* const game = clGame::getInstance();

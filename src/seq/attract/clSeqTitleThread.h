@@ -21,9 +21,6 @@ public:
     static constexpr int TITLE_FRAME = 20;
     static constexpr int BACKGROUND_IMAGE = 360;  // the animation's own picture, San Francisco
     static constexpr int LONDON_IMAGE = 707;
-    static constexpr int LINK_ANIME = 118;
-    static constexpr int LINK_FRAMES = 20;
-    static constexpr int LINK_IMAGE = 448;  // replaced by the picture of the found count
     static constexpr int FIRST_VOICE = 109;
     static constexpr int SECOND_VOICE = 110;
     static constexpr int RECRUIT_FRAMES = 100;  // frames a recruiting cabinet lets the title go on
@@ -64,8 +61,6 @@ private:
     struct stPimpl;
     void Yield();
     void InitTitleAnime();
-    void InitLinkedAnime();
-    void UpdateLinkedAnime();
     void ReadParameters();
     void Synchronise();
     // One linked frame of the recruiting check; true when the fade or hold may end early.

@@ -215,6 +215,9 @@ void clSeqBootThread::Run(void*) {
             store->load();
             store->removeUnuseData();
             sm_store_loaded = true;
+            // The operator (and the whole-program tests) can see that the store came back.
+            std::printf("[BOOT] player store loaded: %d players\n", store->playerCount());
+            std::fflush(stdout);
         }
         m_load_pending = false;
     }

@@ -22,12 +22,6 @@ constexpr float PI = 3.14159265f;
 constexpr float DEGREE = PI / 180.0f;
 constexpr int NO_RANK = 9;
 
-void DrawCar(clCarDisp2& car) {
-    car.Draw(clCarDispInterface::DRAW_ID_BODY);
-    car.Draw(clCarDispInterface::DRAW_ID_TIRE);
-    car.Draw(clCarDispInterface::DRAW_ID_WHEEL);
-}
-
 // The copy of a car not driven: flipped left to right, upright, turned by its extra turn, standing
 // at the car's own place.
 clMatrix44f DimCopy(clMatrix44f const& saved, float extraTurn) {
@@ -59,7 +53,7 @@ std::array<char, 12> OwnPin() {
     std::array<char, 12> pin;
     pin.fill(static_cast<char>(-1));
     if (clGame const* const game = clGame::getInstance()) {
-        pin = PinForStore(clGame::GetStGamePlayerPinCode(&SeqOwnEntryForRead(*game)));
+        pin = SeqOwnPinForStore(*game);
     }
     return pin;
 }
@@ -162,14 +156,14 @@ void cl2DMenuForCarDisp::DrawMirrors(std::array<clMatrix44f, CARS>& saved) {
         car->SetMatrix(model.m_driven
                            ? clMenuCarDispFrame::FloorMirror(matrix, static_cast<int>(car->GetParam().GetCarId()))
                            : DimCopy(matrix, model.m_extra_turn));
-        DrawCar(*car);
+        clMenuCarDispFrame::DrawCarParts(*car);
     }
 }
 
 void cl2DMenuForCarDisp::DrawDriven() {
     for (auto const& model : m_cars) {
         if (model->Car() != nullptr && model->m_driven) {
-            DrawCar(*model->Car());
+            clMenuCarDispFrame::DrawCarParts(*model->Car());
         }
     }
     if (clDrawManager* const draw = clDrawManager::getInstance()) {

@@ -80,12 +80,6 @@ void SetKindPart(stCarParts& parts, enGetPartsType const kind, int const id) {
     }
 }
 
-void DrawCarDisplay(clCarDispInterface& car) {
-    car.Draw(clCarDispInterface::DRAW_ID_BODY);
-    car.Draw(clCarDispInterface::DRAW_ID_TIRE);
-    car.Draw(clCarDispInterface::DRAW_ID_WHEEL);
-}
-
 void DrawAlphaMesh() {
     if (clDrawManager* const draw = clDrawManager::getInstance()) {
         draw->drawAlphaMesh();
@@ -365,7 +359,7 @@ void cl2DMenuForCarDisp::DrawCars(int const place, bool const mirror) {
     }
     bool const ldr = draw != nullptr && draw->isLDR();
     if (draw != nullptr) draw->setLDR(false);
-    DrawCarDisplay(*car);
+    clMenuCarDispFrame::DrawCarParts(*car);
     if (draw != nullptr && ldr) draw->setLDR(true);
     DrawAlphaMesh();
     if (!mirror && m_zoom) {

@@ -20,16 +20,6 @@
 
 namespace nsSeqWaitRivalCarAndEntryList {
 
-namespace {
-
-void DrawCar(clCarDisp2& car) {
-    car.Draw(clCarDispInterface::DRAW_ID_BODY);
-    car.Draw(clCarDispInterface::DRAW_ID_TIRE);
-    car.Draw(clCarDispInterface::DRAW_ID_WHEEL);
-}
-
-}  // namespace
-
 cl2DMenuForCarDisp::cl2DMenuForCarDisp(clMatrix44f const& camera, stRacerListParam const& param)
     : m_camera(camera), m_frame(std::make_unique<clMenuCarDispFrame>(NEAR_CLIP)) {
     m_offset[0] = param.offset_x;
@@ -176,7 +166,7 @@ void cl2DMenuForCarDisp::DrawSlot(clCarMenu& slot, clMatrix44f const& viewMatrix
     rs.SetWriteState(write);
     rs.Setup();
     if (clCarDisp2* const car = slot.Car()) {
-        DrawCar(*car);
+        clMenuCarDispFrame::DrawCarParts(*car);
     }
     if (clDrawManager* const draw = clDrawManager::getInstance()) draw->drawAlphaMesh();
     rs.Pop();

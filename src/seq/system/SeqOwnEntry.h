@@ -1,6 +1,9 @@
 #pragma once
 
 #include "game/clGame.h"
+#include "seq/system/SeqPinForStore.h"
+
+#include <array>
 
 // The own race entry as the menu screens reach it: writes go only to an own entry index of 0 to 10
 // (an index outside leaves every entry alone); reads take entry 0 for an index outside.
@@ -21,4 +24,9 @@ inline stGamePlayer const& SeqOwnEntryForRead(clGame const& game) {
 // reads as -1).
 inline char const* SeqOwnPin(clGame const& game) {
     return reinterpret_cast<char const*>(clGame::GetStGamePlayerPinCode(&SeqOwnEntryForRead(game)));
+}
+
+// The own entry's PIN as the store's look-ups take it (see PinForStore).
+inline std::array<char, 12> SeqOwnPinForStore(clGame const& game) {
+    return PinForStore(clGame::GetStGamePlayerPinCode(&SeqOwnEntryForRead(game)));
 }

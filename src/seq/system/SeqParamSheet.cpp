@@ -2,6 +2,7 @@
 
 #include "common/clCSVObject.h"
 #include "common/clCSVObjectManager.h"
+#include "seq/system/SeqSheet.h"
 
 namespace {
 
@@ -18,16 +19,10 @@ float SeqSheetFloat(char const* path, std::string const& startMarker, std::strin
     } else {
         local.load(path);
     }
-    if (table == nullptr || !table->isOpen()) return fallback;
-    int const open = table->getColumnNo(startMarker);
-    if (open < 0) return fallback;
-    int const close = table->getColumnNo(endMarker, 0, static_cast<unsigned>(open));
-    if (close < open) return fallback;
-    unsigned const rows = static_cast<unsigned>(close - open + 1);
-    int const line = table->getColumnNo(row, 0, static_cast<unsigned>(open), 0, rows);
-    int const cell = table->getRowNo(column, 0, static_cast<unsigned>(open), 0, rows);
-    if (line < 0 || cell < 1) return fallback;
-    return table->getCellFloat(static_cast<unsigned>(cell), static_cast<unsigned>(line));
+    if (table == nullptr) return fallback;
+    stSeqSheetCell const cell = FindSeqSheetCell(*table, startMarker, endMarker, row, column);
+    if (cell.sheet == nullptr || cell.column < 1) return fallback;
+    return cell.sheet->getCellFloat(cell.column, cell.row);
 }
 
 float SeqParamFloat(std::string const& row, std::string const& column, float fallback) {

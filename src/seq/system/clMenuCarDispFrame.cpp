@@ -467,12 +467,14 @@ void clMenuCarDispFrame::DrawShadows() {
     rs.Pop();
 }
 
+void clMenuCarDispFrame::DrawCarParts(clCarDispInterface& car) {
+    car.Draw(clCarDispInterface::DRAW_ID_BODY);
+    car.Draw(clCarDispInterface::DRAW_ID_TIRE);
+    car.Draw(clCarDispInterface::DRAW_ID_WHEEL);
+}
+
 void clMenuCarDispFrame::DrawOneCar(clCarDispInterface* car) {
-    auto const drawCar = [car] {
-        car->Draw(clCarDispInterface::DRAW_ID_BODY);
-        car->Draw(clCarDispInterface::DRAW_ID_TIRE);
-        car->Draw(clCarDispInterface::DRAW_ID_WHEEL);
-    };
+    auto const drawCar = [car] { DrawCarParts(*car); };
     clMatrix44f saved = clMatrix44f::Identity();
     MirrorPass([&] {
         if (car == nullptr) return;

@@ -148,6 +148,8 @@ public:
     // in, the shadows, the car itself and the queued translucent meshes. Without a car only the
     // reflection and the shadows are laid (the buffers stay cleared).
     void DrawOneCar(clCarDispInterface* car);
+    // The car's body, tyres and wheels, in that order.
+    static void DrawCarParts(clCarDispInterface& car);
     // Unbinds the car buffer and pops the matrices.
     void EndCarBuffer();
     // Lays the car buffer over the frame buffer bound when BeginDraw was called.

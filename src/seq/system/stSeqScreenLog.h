@@ -1,8 +1,12 @@
 #pragma once
 
+#include <cstdint>
+
 // The log lines of a play screen, so that a person and the whole-program tests can follow a play:
 // "[SEQ] <name>" when the screen's body starts and "[SEQ] <name> end <id>" with the next-sequence
-// id when the body ends, whether it returns or is killed (a killed body unwinds through here).
+// id when the body ends, whether it returns or is killed (a killed body unwinds through here),
+// followed by "[SEQ] <name>: <F> frames in <S> s, peak <P> fiber slots" (the frames the loop ran
+// while the body ran, and the most slots in use in any frame since the program started).
 struct stSeqScreenLog {
     explicit stSeqScreenLog(char const* name);
     ~stSeqScreenLog();
@@ -10,4 +14,6 @@ struct stSeqScreenLog {
     stSeqScreenLog& operator=(stSeqScreenLog const&) = delete;
 
     char const* m_name;
+    std::uint64_t m_first_frame;   // frames run when the body started
+    double m_start;                // s, wall clock when the body started
 };

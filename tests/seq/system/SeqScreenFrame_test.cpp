@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <string>
 #include <vector>
 
@@ -139,6 +141,19 @@ TEST_F(SeqScreenFrame, TheSeqLauncherLogsTheScreenAndItsEndWithTheNextSequenceId
     EXPECT_LT(parentStart, childStart);
     EXPECT_LT(childStart, childEnd);
     EXPECT_LT(childEnd, parentEnd);
+    // After its end line, the frames the child's body ran (three turns after its first) and the
+    // most slots in use, the parent's and the child's.
+    std::size_t const figures = log.find("[SEQ] probe child: ", childEnd);
+    ASSERT_NE(std::string::npos, figures) << log;
+    unsigned long long frames = 0;
+    double seconds = -1.0;
+    int peak = 0;
+    ASSERT_EQ(3, std::sscanf(log.c_str() + figures, "[SEQ] probe child: %llu frames in %lf s, peak %d fiber slots", &frames,
+                             &seconds, &peak))
+        << log;
+    EXPECT_EQ(3u, frames) << log;
+    EXPECT_GE(seconds, 0.0);
+    EXPECT_GE(peak, 2);
 }
 
 TEST_F(SeqScreenFrame, TheSeqLauncherWithEverySlotTakenFailsLoudly) {

@@ -161,14 +161,7 @@ protected:
         layer()->end();
         layer()->draw(PICTURE_W, PICTURE_H, 1360, 768);
         if (alsoDraw) alsoDraw();
-        RgbaImage image;
-        image.width = PICTURE_W;
-        image.height = PICTURE_H;
-        image.pixels.resize(static_cast<std::size_t>(PICTURE_W) * PICTURE_H * 4);
-        glFinish();
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadBuffer(GL_COLOR_ATTACHMENT0);
-        glReadPixels(0, 0, PICTURE_W, PICTURE_H, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
+        RgbaImage image = ReadColourAttachment(PICTURE_W, PICTURE_H);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glReadBuffer(GL_BACK);
         layer()->begin();
