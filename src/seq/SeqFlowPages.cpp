@@ -3,7 +3,6 @@
 #include "common/clDateTime.h"
 #include "effects/clCarResourceManager.h"
 #include "game/clCarConstructParam.h"
-#include "seq/SeqFlowStandIns.h"
 #include "seq/clSeqContinueThread.h"
 #include "seq/clSeqContinueWaitThread.h"
 #include "seq/clSeqGameRuleBattleThread.h"

@@ -45,7 +45,6 @@ constexpr int KEY_MENU_TIPS = 7;
 constexpr int KEY_ENTRY_LIST = 8;
 constexpr int JOIN_BATTLE_RULE = 14;
 constexpr int DUMMY_RANGE = 10000;
-constexpr int PIN_PLAYS = 36;
 // Plays in a row without the link group's agreement before this cabinet stops offering a battle.
 constexpr int NO_LINK_PLAYS = 50;
 constexpr std::uint32_t ALL_KINDS = clFileCacheManager::TYPE_ALL;
@@ -461,7 +460,7 @@ enPlayEnd Play(int& noLinkPlays, int& id) {
     }
     if (game.m_use_pin) {
         game.m_pin_play = true;
-        game.m_pin_play_count = game.m_pin_play_count >= PIN_PLAYS ? 1 : game.m_pin_play_count + 1;
+        AdvanceDressUpProgress(game);
     }
     if (!game.m_continue && !game.m_use_pin) {
         clGhostId const dummy = SeqFlowNextDummyGhostId();

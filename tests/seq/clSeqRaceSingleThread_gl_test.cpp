@@ -14,6 +14,7 @@
 #include "common/clGroundColl.h"
 #include "effects/clShadowManager.h"
 #include "game/clGameInput.h"
+#include "graphics/clFrameBufferObjectManager.h"
 #include "network/clNet.h"
 #include "seq/clProductCamera.h"
 #include "seq/util/clRaceScene.h"
@@ -310,6 +311,9 @@ TEST_F(RaceSingleTest, ARaceInItsSlotEndsThenRunsItsAwardScreen) {
     for (stCase const& c : {stCase{false, std::string("[SEQ] ") + clSeqNitroInfoToPinRegisterThread::NAME + "\n"},
                             stCase{true, "[SEQ] dress up parts\n"}}) {
         clGame::getInstance()->m_use_pin = c.pin;
+        // The dress-up award, built with the race, draws its cars into the menu car buffers.
+        std::unique_ptr<clFrameBufferObjectManager> buffers;
+        if (c.pin) buffers = std::make_unique<clFrameBufferObjectManager>();
         m_script.frame = 0;
         m_script.resultFrom = 100000;
         m_script.state = [](int frame) { return frame < 3 ? vx::EPlayState_Run : vx::EPlayState_TimeUp; };
@@ -333,6 +337,8 @@ TEST_F(RaceSingleTest, ARaceInItsSlotEndsThenRunsItsAwardScreen) {
             application->m_fibers.KillAll();
             application->m_fibers.Run();
         }
+        buffers.reset();
+        clFrameBufferObjectManager::sm_instance = nullptr;
     }
 }
 
