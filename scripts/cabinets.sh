@@ -82,11 +82,8 @@ for pcb in $(seq 0 $((total - 1))); do
             >"$root/out.txt" 2>&1 &
     elif [ "$what" = battle ]; then
         # Each cabinet votes a course of its own: 1, 2, 3, 4.
-        # Mesa's software anisotropic filter makes a race's first frames take minutes.
-        ip netns exec "$(cabinet_lan_space "$pcb")" env \
-            MESA_EXTENSION_OVERRIDE="${MESA_EXTENSION_OVERRIDE--GL_EXT_texture_filter_anisotropic -GL_ARB_texture_filter_anisotropic}" \
-            "$program" "$root" "$group" "$pcb" "$total" --course $((pcb + 1)) "${options[@]}" \
-            >"$root/out.txt" 2>&1 &
+        ip netns exec "$(cabinet_lan_space "$pcb")" "$program" "$root" "$group" "$pcb" "$total" --course $((pcb + 1)) \
+            "${options[@]}" >"$root/out.txt" 2>&1 &
     else
         # net_cabinet reads its commands from standard input; here it only links and reports.
         ip netns exec "$(cabinet_lan_space "$pcb")" sh -c 'cd "$1" && sleep infinity | "$2" "$1" "$3" "$4" "$5"' _ \

@@ -12,7 +12,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -272,14 +271,7 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
 // 2-core machine, takes several minutes; the race counts frames, not time.
 constexpr auto RACE_HANG = std::chrono::minutes(25);
 
-class BattleRaceCabinets : public BattleRuleCabinets {
-protected:
-    void SetUp() override {
-        // Mesa's software anisotropic filter makes the race's first frames take minutes; the
-        // cabinets draw without it (the environment goes to every process started here).
-        setenv("MESA_EXTENSION_OVERRIDE", "-GL_EXT_texture_filter_anisotropic -GL_ARB_texture_filter_anisotropic", 0);
-    }
-};
+class BattleRaceCabinets : public BattleRuleCabinets {};
 
 TEST_F(BattleRaceCabinets, TwoCabinetsRaceTheBattleToTheSameOrderOfGridSlots) {
     auto const start = std::chrono::steady_clock::now();
