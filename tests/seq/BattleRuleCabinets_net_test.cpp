@@ -296,8 +296,8 @@ TEST_F(BattleRaceCabinets, TwoCabinetsRaceTheBattleToTheSameOrderOfGridSlots) {
     std::vector<int> order;
     for (int slot = 0; slots >> slot;) order.push_back(slot);
     EXPECT_GE(order.size(), 2u) << Outputs();
-    std::printf("[ FIGURE ] a two-cabinet battle through the tool: %.1f s wall time; start wait %d and %d frames\n",
-                seconds, reports[0].startWaitFrames, reports[1].startWaitFrames);
+    std::printf("[ FIGURE ] a two-cabinet battle through the tool: %.1f s wall time; start wait %d and %d frames; %s\n",
+                seconds, reports[0].startWaitFrames, reports[1].startWaitFrames, reports[0].order.c_str());
 }
 
 TEST_F(BattleRaceCabinets, ACabinetKilledMidRaceEndsTheOthersRaceWith25) {
