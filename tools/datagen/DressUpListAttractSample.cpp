@@ -111,15 +111,18 @@ std::string EquipDots() {
 }
 
 // The award title: the title fades in, the part's picture comes in under it and its highlight
-// pulses; the decision flares and fades everything out.
+// pulses; the decision flares (240..299), the decided title holds (300..359) and leaves, fading out
+// (350..409).
 std::string DressUpTitle() {
-    return Animation(300, [](int const f) {
+    return Animation(410, [](int const f) {
         int alpha = Lerp(0, 256, Ramp(f, 0, 30));
         int part = Lerp(0, 256, Ramp(f, 30, 90));
         int glow = 128 + static_cast<int>(96.0f * std::sin(PI2 * static_cast<float>(f) / 40.0f));
-        if (f >= 240) {
-            alpha = part = Lerp(256, 0, Ramp(f, 260, 299));
-            glow = Lerp(256, 0, Ramp(f, 240, 299));
+        if (f >= 240 && f < 300) {
+            glow = Lerp(256, 128, Ramp(f, 240, 299));
+        } else if (f >= 350) {
+            alpha = part = Lerp(256, 0, Ramp(f, 350, 409));
+            glow = glow * alpha / 256;
         }
         float const rise = 60.0f * (1.0f - Ramp(f, 30, 90));
         return std::vector<stAnmElement>{
@@ -131,16 +134,18 @@ std::string DressUpTitle() {
     });
 }
 
-// Sparkles circling over the awarded part.
+// Sparkles circling over the awarded part: five pieces of 240 frames (from frames 1, 240, 480, 720
+// and 960), each circling wider than the one before.
 std::string KiraKira() {
-    return Animation(60, [](int const f) {
+    return Animation(1200, [](int const f) {
         std::vector<stAnmElement> out;
         int const pictures[3] = {750, 1160, 1211};
+        float const radius = 120.0f + 20.0f * static_cast<float>(std::min(f / 240, 4));
         for (int i = 0; i < 3; ++i) {
             float const angle = PI2 * (static_cast<float>(f) / 60.0f + static_cast<float>(i) / 3.0f);
             int const alpha = 128 + static_cast<int>(127.0f * std::sin(PI2 * static_cast<float>(f + 20 * i) / 30.0f));
-            out.push_back(Place(pictures[i], 552.0f + 160.0f * std::cos(angle), 300.0f + 80.0f * std::sin(angle), alpha,
-                                256, ADDITIVE));
+            out.push_back(Place(pictures[i], 552.0f + radius * std::cos(angle), 300.0f + 0.5f * radius * std::sin(angle),
+                                alpha, 256, ADDITIVE));
         }
         return out;
     });
