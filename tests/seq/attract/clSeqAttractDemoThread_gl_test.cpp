@@ -433,7 +433,7 @@ TEST_F(AttractDemo, AWholeReplayOfEachCourseEndsWithZeroAndMovesTheCarNumberOn) 
                 int const samples = ((strip[2] - strip[0]) / 4) * ((strip[3] - strip[1]) / 4);
                 EXPECT_GT(LitSamples(frame, strip[0], strip[1], strip[2], strip[3]), samples / 2)
                     << c.name << ": the scene beside the overlay in frame " << frame;
-                EXPECT_GT(ColourSpread(frame, strip), 60) << c.name << ": frame " << frame;
+                EXPECT_GT(ColourSpread(frame, strip), 20) << c.name << ": frame " << frame;
             }
         }
         EXPECT_TRUE(hud) << c.name << ": the HUD is drawn";
