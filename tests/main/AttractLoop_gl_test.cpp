@@ -188,6 +188,8 @@ protected:
         return pages;
     }
 
+    // In this order, so that the screen's reader goes before the game and the game before its display.
+    std::unique_ptr<clOwnDisplay> display;
     std::unique_ptr<clRunningGame> game;
     std::unique_ptr<clDisplayReader> screen;
     std::map<std::size_t, stPageSeen> seen;
@@ -228,8 +230,8 @@ TEST_F(AttractLoop, AfterTheBootTheLinkedGameShowsItsPagesInTurnWithTheirHoldsCi
     if (!lan.failure().empty()) {
         GTEST_SKIP() << "NOT TESTED: no network namespaces here (" << lan.failure() << ")";
     }
-    clOwnDisplay const display;
-    ASSERT_FALSE(display.name().empty()) << "no display of the test's own";
+    display = std::make_unique<clOwnDisplay>();
+    ASSERT_FALSE(display->name().empty()) << "no display of the test's own";
     clEmulatedBoards boards;
     ASSERT_TRUE(boards.isOpen());
 
@@ -248,10 +250,10 @@ TEST_F(AttractLoop, AfterTheBootTheLinkedGameShowsItsPagesInTurnWithTheirHoldsCi
         environment.emplace_back(variable);
     }
     // Started from the namespace's thread, the game lives on that namespace's network.
-    lan.at(GAME_PCB).run([&] { game = std::make_unique<clRunningGame>(run.path(), display.name(), environment); });
+    lan.at(GAME_PCB).run([&] { game = std::make_unique<clRunningGame>(run.path(), display->name(), environment); });
     ASSERT_TRUE(game->started());
     ASSERT_TRUE(game->waitForLine(ATTRACT_LINE, std::chrono::seconds(300))) << testing::PrintToString(game->lines());
-    screen = std::make_unique<clDisplayReader>(display.name());
+    screen = std::make_unique<clDisplayReader>(display->name());
     ASSERT_TRUE(screen->isOpen());
     // A player of the observer's own, sent to the game once the first title has begun.
     observer.send("store " + std::to_string(SENT_SERIAL) + " 4000 4000");
