@@ -140,7 +140,7 @@ public:
         peer.send(command.text);
         std::string const word = command.text.substr(0, command.text.find(' '));
         if (word == "answer") {
-            int const mode = std::atoi(command.text.c_str() + 7);
+            int const mode = std::atoi(command.text.substr(word.size()).c_str());
             // Answering again, the cabinet first answers what this one announced last.
             return [&peer, mode] {
                 stView const v = peer.view();
