@@ -113,7 +113,8 @@ public:
     bool Linked() {
         int const all = (1 << static_cast<int>(m_peers.size())) - 1;
         for (int pcb = 1; pcb < static_cast<int>(m_peers.size()); ++pcb) {
-            if (!Net().CheckFound(pcb) || (Net().getConnectFlag() >> pcb & 1) == 0 || (Net().getAllowFlag(pcb) & 1) == 0) {
+            if (!Net().CheckFound(pcb) || (Net().getConnectFlag() >> pcb & 1) == 0 ||
+                (Net().getAllowFlag(pcb) & 1) == 0) {
                 return false;
             }
             if ((Peer(pcb).view().connect & all) != all) return false;
@@ -145,7 +146,8 @@ public:
             return [&peer, mode] {
                 stView const v = peer.view();
                 int const announced = game()->m_new_pin_num;
-                return v.number("answer") == mode && (mode == 0 || announced == 0 || FirstOf(v.text("answered")) == announced);
+                return v.number("answer") == mode &&
+                       (mode == 0 || announced == 0 || FirstOf(v.text("answered")) == announced);
             };
         }
         if (word == "storepin") {
@@ -334,9 +336,10 @@ TEST_P(PinRegisterCabinets, RegistersAPinTheLinkedCabinetsAgreeTo) {
     ASSERT_EQ(1u, opened.size());
     ASSERT_FALSE(m_check_new_connect.empty());
     EXPECT_EQ(0, m_check_new_connect.begin()->first) << "watched from the screen's first frame";
+    int const opening = opened.front();
     auto const wrong = std::find_if(m_check_new_connect.begin(), m_check_new_connect.end(),
-                                    [&opened](auto const& seen) { return seen.second != (seen.first <= opened.front()); });
-    EXPECT_EQ(m_check_new_connect.end(), wrong) << "frame " << wrong->first << "; the opening in frame " << opened.front();
+                                    [opening](auto const& seen) { return seen.second != (seen.first <= opening); });
+    EXPECT_EQ(m_check_new_connect.end(), wrong) << "frame " << wrong->first << "; the opening in frame " << opening;
     EXPECT_TRUE(Net().GetCheckNewConnect()) << "let in again once the screen is gone";
 }
 
