@@ -152,9 +152,9 @@ void MakeLinkedRunDirectory(std::string const& root, int pcb) {
 // The game, linked to the observer, and the screen it draws on.
 class AttractLoop : public ::testing::Test {
 protected:
-    // Looks at the screen until `count` lines equal to `until` have arrived: the pages seen meanwhile,
-    // by the index of their start line. `onPage` is called once with each page's start line as it
-    // is first seen.
+    // Looks at the screen until `count` lines equal to `until` have arrived, and keeps what each page
+    // showed in `seen`, by the index of its start line. `onPage` is called once with each page's
+    // start line as it is first seen.
     template <typename OnPage>
     void Watch(std::string const& until, std::size_t count, OnPage&& onPage) {
         auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(900);
@@ -195,8 +195,8 @@ protected:
     std::map<std::size_t, stPageSeen> seen;
 
 private:
-    // The title's city is the one of the attract background the title showed first; every other
-    // page of the logo loop is black where the small window looks.
+    // A title stands in full in one of its two cities; the logo pages are black where the small
+    // window looks (their pictures lie in the middle of the layout).
     void Record(stPageSeen& page) {
         stDisplayPicture const picture = screen->Read(WINDOW_W, WINDOW_H);
         if (picture.empty()) {
