@@ -109,8 +109,8 @@ char const USAGE[] =
 
 // The play cycle's join state when the battle rule screen starts.
 constexpr int JOIN_BATTLE_RULE = 14;
-// The window and the rival car's buffers: small, so that the software renderer draws quickly; what
-// the screens draw is the in-process tests' concern.
+// The window, the race scene's buffers and the rival car's buffers: small, so that the software
+// renderer draws quickly; what the screens draw is the in-process tests' concern.
 constexpr int WINDOW_W = 320;
 constexpr int WINDOW_H = 180;
 constexpr int CAR_BUFFER_W = 170;
@@ -231,6 +231,8 @@ bool OpenWindow() {
 void CreateManagers() {
     SCREEN_W = 1360;
     SCREEN_H = 768;
+    SCREEN_REAL_W = SCREEN_RENDER_W = WINDOW_W;
+    SCREEN_REAL_H = SCREEN_RENDER_H = WINDOW_H;
     new clRenderState();
     new clMatrixStack();
     clAppSystem::create();
@@ -251,6 +253,12 @@ void CreateManagers() {
         stFrameBufferObjectParam param = *GetFramBufferObjectParam(id);
         param.width = CAR_BUFFER_W;
         param.height = CAR_BUFFER_H;
+        SetFramBufferObjectParam(id, param);
+    }
+    for (emFrameBufferID const id : {FBO_SCENE, FBO_POST}) {
+        stFrameBufferObjectParam param = *GetFramBufferObjectParam(id);
+        param.width = SCREEN_RENDER_W;
+        param.height = SCREEN_RENDER_H;
         SetFramBufferObjectParam(id, param);
     }
     new clFrameBufferObjectManager();
