@@ -277,9 +277,10 @@ constexpr auto RACE_HANG = std::chrono::minutes(25);
 
 class BattleRaceCabinets : public BattleRuleCabinets {};
 
-// The tool runs its frames unpaced at 60 frames a second of game time: at a lower rate the link
-// watch's recovery window (5 seconds of frames) is run through while a partner still builds its race.
-std::vector<std::string> const RACE_OPTIONS{"--race"};
+// The cabinets paced at 30 frames a second, as cabinets configured for that rate: they keep the
+// same time however fast each draws (a car waits for its partners' finishes only for a while of
+// its own frames), and a race takes half the frames it takes at 60.
+std::vector<std::string> const RACE_OPTIONS{"--race", "--frame-rate", "30"};
 
 // Four cabinets race for about twice as long as two, on a machine shared by four drawing
 // processes: longer than the suite may take on a two-core machine, so those runs are asked for.
