@@ -435,6 +435,11 @@ TEST_F(AttractDemo, AWholeReplayOfEachCourseEndsWithZeroAndMovesTheCarNumberOn) 
                     << c.name << ": the scene beside the overlay in frame " << frame;
                 EXPECT_GT(ColourSpread(frame, strip), 20) << c.name << ": frame " << frame;
             }
+            // Above the first movie the view meets buildings or the sky dome, nowhere the black
+            // of a scene that drew nothing.
+            constexpr int SKY_ROWS = 120;
+            EXPECT_EQ((LAYER_W / 4) * (SKY_ROWS / 4), LitSamples(frame, 0, 0, LAYER_W, SKY_ROWS))
+                << c.name << ": the sky in frame " << frame;
         }
         EXPECT_TRUE(hud) << c.name << ": the HUD is drawn";
         ASSERT_FALSE(cardHidden) << c.name;
