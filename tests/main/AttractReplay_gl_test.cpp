@@ -9,15 +9,13 @@
 // small and the frame loop unpaced, so that the software renderer gets through the passes soon.
 #include "EmulatedBoards.h"
 #include "RunningGame.h"
+#include "ScreenGrab.h"
 #include "SmallRunDirectory.h"
 #include "support/GLTestWindow.h"
 #include "support/SampleTree.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
-
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 #include <algorithm>
 #include <chrono>
@@ -33,6 +31,7 @@ namespace {
 using nsRunningGame::clEmulatedBoards;
 using nsRunningGame::clOwnDisplay;
 using nsRunningGame::clRunningGame;
+using nsRunningGame::GrabScreen;
 
 constexpr char ATTRACT_LINE[] = "[SEQ] attract: close the window, press Escape or q, or Ctrl-C to quit";
 constexpr char PAGE[] = "[SEQ] attract demo";
@@ -40,33 +39,6 @@ constexpr char PAGE[] = "[SEQ] attract demo";
 // The window of the run directory's configuration.
 constexpr int SCREEN_W = 320;
 constexpr int SCREEN_H = 180;
-
-// The window's pixels as the X server holds them (rows from the bottom, as the test pictures keep
-// them); empty when the display cannot be read.
-RgbaImage GrabScreen(std::string const& name) {
-    RgbaImage shot;
-    Display* const display = XOpenDisplay(name.c_str());
-    if (display == nullptr) return shot;
-    XImage* const image = XGetImage(display, DefaultRootWindow(display), 0, 0, SCREEN_W, SCREEN_H, AllPlanes, ZPixmap);
-    if (image != nullptr) {
-        shot.width = SCREEN_W;
-        shot.height = SCREEN_H;
-        shot.pixels.resize(static_cast<std::size_t>(SCREEN_W) * SCREEN_H * 4);
-        for (int y = 0; y < SCREEN_H; ++y) {
-            for (int x = 0; x < SCREEN_W; ++x) {
-                unsigned long const pixel = XGetPixel(image, x, y);
-                std::size_t const i = (static_cast<std::size_t>(SCREEN_H - 1 - y) * SCREEN_W + x) * 4;
-                shot.pixels[i] = static_cast<std::uint8_t>(pixel >> 16 & 0xFF);
-                shot.pixels[i + 1] = static_cast<std::uint8_t>(pixel >> 8 & 0xFF);
-                shot.pixels[i + 2] = static_cast<std::uint8_t>(pixel & 0xFF);
-                shot.pixels[i + 3] = 255;
-            }
-        }
-        XDestroyImage(image);
-    }
-    XCloseDisplay(display);
-    return shot;
-}
 
 void KeepPicture(RgbaImage const& shot, std::string const& name) {
     if (char const* const dir = std::getenv("GL_TEST_PICTURES")) {
@@ -94,7 +66,7 @@ std::vector<std::string> LinesStarting(clRunningGame const& game, std::string co
 std::string WaitForNthLine(clRunningGame& game, std::string const& prefix, std::size_t n, std::chrono::seconds limit) {
     auto const deadline = std::chrono::steady_clock::now() + limit;
     while (LinesStarting(game, prefix).size() < n && std::chrono::steady_clock::now() < deadline) {
-        // Reading the output is the pause: it returns as soon as a line arrives.
+        // Reading the output for a second is the pause between two looks.
         game.waitForLine("[TEST] no such line", std::chrono::seconds(1));
     }
     std::vector<std::string> const found = LinesStarting(game, prefix);
@@ -105,9 +77,9 @@ std::string WaitForNthLine(clRunningGame& game, std::string const& prefix, std::
 // moves from frame to frame), as long as the deadline is not passed; the last picture.
 RgbaImage WaitForNewFrames(std::string const& display, int swaps) {
     auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    RgbaImage shot = GrabScreen(display);
+    RgbaImage shot = GrabScreen(display, SCREEN_W, SCREEN_H);
     for (int seen = 0; seen < swaps && std::chrono::steady_clock::now() < deadline;) {
-        RgbaImage next = GrabScreen(display);
+        RgbaImage next = GrabScreen(display, SCREEN_W, SCREEN_H);
         if (CountDifferentPixels(next, shot, 8) > 0) {
             ++seen;
             shot = std::move(next);
