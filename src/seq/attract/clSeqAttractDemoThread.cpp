@@ -64,11 +64,6 @@ void Log(char const* format, ...) {
     std::fflush(stdout);
 }
 
-int FrameRate() {
-    clAppSystem const* const system = clAppSystem::getInstance();
-    return system != nullptr ? system->getFrameRate() : 60;
-}
-
 void EnableCoinErrors(bool on) {
     if (clCoinErrorProc* const coinErrors = clCoinErrorProc::getInstance()) coinErrors->m_enable = on;
 }
@@ -678,7 +673,7 @@ void clSeqAttractDemoThread::ReplayLoop() {
         int const i = p.replayIndex;
         if (i >= n - 3 || !r.m_player_loaded || !r.m_camera_loaded || !r.m_rivals_loaded) return;
         if (!CopyReplayFrame(i)) return;
-        if (nsAttractDemo::SecondMovieDue(p.frameNumber, p.lastFrame, FrameRate())) {
+        if (nsAttractDemo::SecondMovieDue(p.frameNumber, p.lastFrame, clAppSystem::CurrentFrameRate())) {
             if (!p.ending) m_console->PlayMovie2();
             p.ending = true;
         }
