@@ -3,6 +3,7 @@
 // the own cabinet is never seen linked, so the check runs out after its 3600 frames with the link
 // error. The boot then stays on its page with every line failed until the test switch, and the
 // fibers it made have left their slots. Every frame services the link as the frame loop does.
+// The check's frames also show how long the notice of a camera switched off stays up.
 #include "seq/boot/clSeqBootThread.h"
 
 #include "common/clConfig.h"
@@ -12,6 +13,8 @@
 #include "network/clNet.h"
 #include "seq/boot/clSeqBootNetThread.h"
 #include "system/clApplication.h"
+#include "system/clDrawError.h"
+#include "testmode/clTestMode.h"
 
 #include "support/NetNamespace.h"
 #include "support/RecordingCommandRunner.h"
@@ -50,8 +53,10 @@ protected:
         config->USE_JAMMA_DEVICE = false;
         config->USE_CAMERA_DEVICE = false;
         config->USE_BOOT_RUN = false;
+        new clTestMode();  // PCB ID 1 of 1, as the link is given
         new clApplication();
         new clGhostManager();
+        clDrawError::create();
         m_net = std::make_unique<clNet>(TestConfig(m_dir.path()));
         m_net->setGroup(1);
         m_net->setPcbId(0);
@@ -68,8 +73,10 @@ protected:
             });
             m_lan->at(0).run([this] { m_net.reset(); });
             clNet::sm_instance = nullptr;
+            clDrawError::destroyInstance();
             clGhostManager::destroyInstance();
             clApplication::destroyInstance();
+            clTestMode::destroyInstance();
             clConfig::destroyInstance();
         }
         unsetenv("GAME_LINK_ISOLATED");
@@ -137,3 +144,31 @@ TEST_F(BootOverAForeignAddress, TheCheckRunsOutWithTheLinkErrorAndTheBootStaysOn
 }
 
 }  // namespace
+
+// CAMERA POWER MANUAL with its switch OFF: the camera is not started and the emergency notice
+// (error 19) shows while the boot goes on to its link check, for 300 frames.
+TEST_F(BootOverAForeignAddress, TheNoticeOfACameraSwitchedOffStaysUp300FramesOfTheLinkCheck) {
+    if (!m_lan->failure().empty()) {
+        GTEST_SKIP() << "NOT TESTED: no network namespaces here (" << m_lan->failure() << ")";
+    }
+    clConfig::getInstance()->USE_CAMERA_DEVICE = true;
+    clTestMode::getInstance()->m_camera_manual = true;
+    clTestMode::getInstance()->m_camera_power = false;
+    clSeqBootThread* const boot = clApplication::getInstance()->m_fibers.Launch<clSeqBootThread>();
+    ASSERT_NE(nullptr, boot);
+    clDrawError const& error = *clDrawError::getInstance();
+    int shown = 0;          // frames after which the notice was up
+    int timerAtHide = -1;   // the link timer in the first frame after it went
+    RunFrames(FRAME_LIMIT, [&] {
+        bool const notice = error.m_show && error.getType() == clDrawError::ERROR_EMERGENCY;
+        shown += notice ? 1 : 0;
+        if (!notice && shown > 0 && timerAtHide < 0) {
+            timerAtHide = boot->m_link_timer;
+        }
+        return boot->m_ended;
+    });
+    ASSERT_TRUE(boot->m_ended);
+    EXPECT_EQ(clSeqBootThread::CHECK_PASSED, boot->m_camera_check);
+    EXPECT_EQ(clSeqBootThread::NOTICE_FRAMES, shown);
+    EXPECT_GT(timerAtHide, 0) << "hidden while the link check still ran";
+}
