@@ -13,6 +13,7 @@
 #include "network/clNet.h"
 #include "seq/boot/clSeqBootNetThread.h"
 #include "system/clApplication.h"
+#include "system/clCoinErrorProc.h"
 #include "system/clDrawError.h"
 #include "testmode/clTestMode.h"
 
@@ -23,9 +24,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <thread>
 
 namespace {
@@ -73,6 +76,7 @@ protected:
             });
             m_lan->at(0).run([this] { m_net.reset(); });
             clNet::sm_instance = nullptr;
+            clCoinErrorProc::destroyInstance();
             clDrawError::destroyInstance();
             clGhostManager::destroyInstance();
             clApplication::destroyInstance();
@@ -146,11 +150,17 @@ TEST_F(BootOverAForeignAddress, TheCheckRunsOutWithTheLinkErrorAndTheBootStaysOn
 }  // namespace
 
 // CAMERA POWER MANUAL with its switch OFF: the camera is not started and the emergency notice
-// (error 19) shows while the boot goes on to its link check, for 300 frames.
-TEST_F(BootOverAForeignAddress, TheNoticeOfACameraSwitchedOffStaysUp300FramesOfTheLinkCheck) {
+// (error 19) shows while the boot goes on to its link check, for 300 frames. A coin jam meanwhile
+// shows the coin error, which stays when the notice goes.
+class BootNoticeOverAForeignAddress : public BootOverAForeignAddress, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(BootNoticeOverAForeignAddress, TheNoticeOfACameraSwitchedOffStaysUp300FramesOfTheLinkCheck) {
     if (!m_lan->failure().empty()) {
         GTEST_SKIP() << "NOT TESTED: no network namespaces here (" << m_lan->failure() << ")";
     }
+    bool const coinJam = GetParam();
+    constexpr int JAM_AFTER = 100;  // frames of the notice
+    clCoinErrorProc::create();
     clConfig::getInstance()->USE_CAMERA_DEVICE = true;
     clTestMode::getInstance()->m_camera_manual = true;
     clTestMode::getInstance()->m_camera_power = false;
@@ -159,11 +169,18 @@ TEST_F(BootOverAForeignAddress, TheNoticeOfACameraSwitchedOffStaysUp300FramesOfT
     clDrawError const& error = *clDrawError::getInstance();
     int shown = 0;          // frames after which the notice was up
     int timerAtHide = -1;   // the link timer in the first frame after it went
+    bool coinShownAtHide = false;
     RunFrames(FRAME_LIMIT, [&] {
-        bool const notice = error.m_show && error.getType() == clDrawError::ERROR_EMERGENCY;
-        shown += notice ? 1 : 0;
-        if (!notice && shown > 0 && timerAtHide < 0) {
+        if (shown == 0 && error.m_show) {
+            EXPECT_EQ(static_cast<std::uint32_t>(clDrawError::ERROR_EMERGENCY), error.getType());
+        }
+        shown += error.m_show ? 1 : 0;
+        if (coinJam && shown == JAM_AFTER && !clCoinErrorProc::getInstance()->m_active) {
+            clCoinErrorProc::getInstance()->SetError(clCoinErrorProc::TYPE_COIN_JAM);
+        }
+        if (!error.m_show && shown > 0 && timerAtHide < 0) {
             timerAtHide = boot->m_link_timer;
+            coinShownAtHide = error.m_coin_shown;
         }
         return boot->m_ended;
     });
@@ -171,4 +188,10 @@ TEST_F(BootOverAForeignAddress, TheNoticeOfACameraSwitchedOffStaysUp300FramesOfT
     EXPECT_EQ(clSeqBootThread::CHECK_PASSED, boot->m_camera_check);
     EXPECT_EQ(clSeqBootThread::NOTICE_FRAMES, shown);
     EXPECT_GT(timerAtHide, 0) << "hidden while the link check still ran";
+    EXPECT_EQ(coinJam, coinShownAtHide) << "the coin error stays on screen";
 }
+
+INSTANTIATE_TEST_SUITE_P(CoinJam, BootNoticeOverAForeignAddress, ::testing::Bool(),
+                         [](::testing::TestParamInfo<bool> const& info) {
+                             return std::string(info.param ? "WithACoinJam" : "Alone");
+                         });
