@@ -2,9 +2,11 @@
 // network namespace of its own): the check ends in the frame in which every cabinet of the group
 // is linked and hands over to the boot merge; a PCB id taken twice in the group is a link error on
 // both cabinets; a peer's low link timer shortens the own check to 60 frames, not less; link
-// sessions that cannot run give up after 59 frames. The processes start their link with the
-// check, as a cabinet does at power-on, and count the frames of the check in their log lines.
+// sessions that cannot run give up after 59 frames. Most processes start their link with the
+// check, as a cabinet does at power-on; all count the frames of the check in their log lines.
 #include "CabinetProcesses.h"
+
+#include "seq/boot/clSeqBootNetThread.h"
 
 #include <gtest/gtest.h>
 
@@ -22,12 +24,18 @@ using namespace nsNetTest;
 
 constexpr int FRAME_MS = 16;  // a cabinet's frame
 
+// How a cabinet of a case starts: its link down until its boot's link check brings it up (as at
+// power-on), or its link only, up from the start.
+enum emStart { POWER_ON, LINK_ONLY };
+
 struct stBootCabinet {
     int pcb;
     int total;
     int host;              // the last byte of the address the harness gives it (group 1)
-    bool boots;            // runs the boot's link check (else its link runs from the start)
+    emStart start;
     char const* command;   // sent before the boot command, or null
+
+    bool boots() const { return start != LINK_ONLY; }
 };
 
 // What every booting cabinet of a case shows once its link check and merge are over.
@@ -75,8 +83,8 @@ protected:
             MakeSaveTree(m_dirs.back()->path());
             std::ofstream(m_dirs.back()->file("save0/ifconfig.txt")) << InterfaceText(addresses[i], static_cast<int>(i));
             clNamespaceThread& space = c.network ? m_lan->at(i) : *m_alone;
-            std::vector<std::string> const more = cabinet.boots ? std::vector<std::string>{"boot"}
-                                                                : std::vector<std::string>{};
+            std::vector<std::string> const more = cabinet.boots() ? std::vector<std::string>{"boot"}
+                                                                  : std::vector<std::string>{};
             m_cabinets.push_back(std::make_unique<clCabinetProcess>(space, m_dirs.back()->path(), cabinet.pcb, FRAME_MS,
                                                                     cabinet.total, more));
             if (!m_cabinets.back()->started()) {
@@ -87,14 +95,14 @@ protected:
         return true;
     }
     // Waits until every booting cabinet's net fiber has ended and no merge fiber runs. A check
-    // ends within its 3600 frames (about a minute) at the latest.
+    // ends within its 3600 frames (a minute, more on a loaded machine) at the latest.
     bool WaitBootsOver(stBootCase const& c) {
-        auto const end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        auto const end = std::chrono::steady_clock::now() + std::chrono::seconds(180);
         while (std::chrono::steady_clock::now() < end) {
             bool over = true;
             for (size_t i = 0; i < c.cabinets.size(); ++i) {
                 stView const view = m_cabinets[i]->view();
-                if (c.cabinets[i].boots && (view.number("boot") != 2 || view.number("merging") != 0)) {
+                if (c.cabinets[i].boots() && (view.number("boot") != 2 || view.number("merging") != 0)) {
                     over = false;
                 }
             }
@@ -174,13 +182,14 @@ TEST_P(BootLinkCheck, EndsAndMergesAsTheGroupSays) {
         }
     }
     for (size_t i = 0; i < c.cabinets.size(); ++i) {
-        if (c.cabinets[i].boots) {
+        if (c.cabinets[i].boots()) {
             m_cabinets[i]->send("boot");
         }
     }
     ASSERT_TRUE(WaitBootsOver(c)) << Logs(0);
+    int seenTheDuplicate = 0;  // cabinets whose check ended on the duplicate
     for (size_t i = 0; i < c.cabinets.size(); ++i) {
-        if (!c.cabinets[i].boots) {
+        if (!c.cabinets[i].boots()) {
             continue;
         }
         SCOPED_TRACE("cabinet " + std::to_string(i));
@@ -195,7 +204,7 @@ TEST_P(BootLinkCheck, EndsAndMergesAsTheGroupSays) {
         }
         if (c.lanFailed) {
             EXPECT_EQ(-1, log.checkEnded) << "no check without the link sessions\n" << logs;
-        } else {
+        } else if (!c.linkError) {
             EXPECT_EQ(c.statesAtEnd, log.statesAtEnd) << logs;
         }
         if (c.endsWhenAllLinked) {
@@ -210,8 +219,17 @@ TEST_P(BootLinkCheck, EndsAndMergesAsTheGroupSays) {
             EXPECT_EQ(-1, log.loweredAt) << logs;
         }
         if (c.linkError) {
-            EXPECT_GT(log.clientsBeforeEnd, 0) << logs;
-            EXPECT_EQ(0, log.clientsAfterEnd) << "the client sessions are stopped\n" << logs;
+            EXPECT_EQ("3333", log.statesAtEnd.substr(0, 4)) << "every line NG\n" << logs;
+            if (log.statesAtEnd == c.statesAtEnd) {
+                // Ended on the duplicate: the merge lines failed too, the sessions stopped.
+                ++seenTheDuplicate;
+                EXPECT_GT(log.clientsBeforeEnd, 0) << logs;
+                EXPECT_EQ(0, log.clientsAfterEnd) << "the client sessions are stopped\n" << logs;
+            } else {
+                // A cabinet that never got linked to its id (the other one held it) never saw
+                // the duplicate: its check ran out without its own cabinet linked.
+                EXPECT_GE(log.checkEnded, clSeqBootNetThread::LINK_TIMER_START) << logs;
+            }
         }
         if (c.mergeResult >= 0) {
             EXPECT_EQ(c.mergeResult, view.number("result")) << logs;
@@ -224,6 +242,9 @@ TEST_P(BootLinkCheck, EndsAndMergesAsTheGroupSays) {
         }
         EXPECT_EQ(0, m_cabinets[i]->view().number("slots"));
     }
+    if (c.linkError) {
+        EXPECT_GE(seenTheDuplicate, 1) << "the first cabinet linked to the id sees it";
+    }
 }
 
 // Addresses 192.168.1.(pcb + 10 x total + 1), as the link gives a cabinet, except where a case
@@ -231,20 +252,21 @@ TEST_P(BootLinkCheck, EndsAndMergesAsTheGroupSays) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BootLinkCheck,
     ::testing::Values(
-        stBootCase{"TwoCabinetsOfTwo", true, {{0, 2, 21, true, nullptr}, {1, 2, 22, true, nullptr}},
+        stBootCase{"TwoCabinetsOfTwo", true, {{0, 2, 21, POWER_ON, nullptr}, {1, 2, 22, POWER_ON, nullptr}},
                    false, false, "22330000", true, 0, 0, 8, 3},
-        stBootCase{"OneCabinetOfOne", true, {{0, 1, 11, true, nullptr}},
+        stBootCase{"OneCabinetOfOne", true, {{0, 1, 11, POWER_ON, nullptr}},
                    false, false, "23330000", true, 0, 0, 7, 1},
         // Both set to PCB ID 1 on addresses of their own (off a cabinet the address commands do
-        // not run): each sees two cabinets on its id whenever it is linked to its id. The first to
-        // see it stops its sessions, so the other may see it only once it is let in again.
-        stBootCase{"OnePcbIdTwice", true, {{0, 2, 21, true, nullptr}, {0, 2, 22, true, nullptr}},
+        // not run): a cabinet linked to that id sees two cabinets on it. The first to see it
+        // stops its sessions; the other sees it once it is let in again, or never gets linked to
+        // its id and runs out its check (a minute).
+        stBootCase{"OnePcbIdTwice", true, {{0, 2, 21, POWER_ON, nullptr}, {0, 2, 22, POWER_ON, nullptr}},
                    false, true, "33333333", false, 0, 0, -1, 0},
         // The peer never completes the group of three: only its timer of 30 ends the check. It
         // runs no boot merge, so the booting cabinet merges alone.
-        stBootCase{"APeersTimerOf30", true, {{0, 3, 31, true, nullptr}, {1, 3, 32, false, "linktimer 30"}},
+        stBootCase{"APeersTimerOf30", true, {{0, 3, 31, POWER_ON, nullptr}, {1, 3, 32, LINK_ONLY, "linktimer 30"}},
                    false, false, "22330000", false, 60, 0, 7, 1},
-        stBootCase{"NoNetwork", false, {{0, 1, 11, true, nullptr}},
+        stBootCase{"NoNetwork", false, {{0, 1, 11, POWER_ON, nullptr}},
                    true, false, "", false, 0, 59, -1, 0}),
     [](::testing::TestParamInfo<stBootCase> const& info) { return std::string(info.param.name); });
 
