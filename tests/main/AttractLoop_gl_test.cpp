@@ -238,7 +238,7 @@ TEST_F(AttractLoop, AfterTheBootTheLinkedGameShowsItsPagesInTurnWithTheirHoldsCi
     // The observer boots as a cabinet does: it takes part in the boot merge, then only watches.
     TempDir observerRoot;
     MakeLinkedRunDirectory(observerRoot.path(), OBSERVER_PCB);
-    nsNetTest::clCabinetProcess observer(lan.at(OBSERVER_PCB), observerRoot.path(), OBSERVER_PCB, TOTAL, 10);
+    nsNetTest::clCabinetProcess observer(lan.at(OBSERVER_PCB), observerRoot.path(), OBSERVER_PCB, 10, TOTAL);
     ASSERT_TRUE(observer.started());
     observer.send("merge 1");
 

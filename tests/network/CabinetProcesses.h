@@ -54,11 +54,10 @@ struct stView {
 
 class clCabinetProcess {
 public:
-    // frameMs: the process's frame, milliseconds.
-    clCabinetProcess(clNamespaceThread& space, std::string const& root, int pcb, int frameMs = 10)
-        : clCabinetProcess(space, root, pcb, TOTAL, frameMs) {}
-    // The same for a link of total cabinets.
-    clCabinetProcess(clNamespaceThread& space, std::string const& root, int pcb, int total, int frameMs) {
+    // frameMs: the process's frame, milliseconds; total: its total machines; more: further
+    // arguments after the frame.
+    clCabinetProcess(clNamespaceThread& space, std::string const& root, int pcb, int frameMs = 10, int total = TOTAL,
+                     std::vector<std::string> const& more = {}) {
         int input[2];
         int output[2];
         if (::pipe2(input, O_CLOEXEC) != 0 || ::pipe2(output, O_CLOEXEC) != 0) {
@@ -66,6 +65,7 @@ public:
         }
         std::vector<std::string> words{NET_CABINET_PROGRAM, root, std::to_string(GROUP), std::to_string(pcb),
                                        std::to_string(total), std::to_string(frameMs)};
+        words.insert(words.end(), more.begin(), more.end());
         std::vector<char*> argv;
         for (std::string& word : words) {
             argv.push_back(word.data());
