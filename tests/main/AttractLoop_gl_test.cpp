@@ -5,9 +5,9 @@
 // in turn, the title's city picture alternating from San Francisco to London, and the link mark,
 // drawn while player data moves and only then. The screen is read from a display of the test's
 // own, where the game's window is the only one, at the origin.
-#include "DisplayPicture.h"
 #include "EmulatedBoards.h"
 #include "RunningGame.h"
+#include "ScreenGrab.h"
 #include "SmallRunDirectory.h"
 #include "common/stImageFileData.h"
 #include "data/sprite/sprite_data.h"
@@ -32,12 +32,12 @@
 
 namespace {
 
-using nsRunningGame::clDisplayReader;
 using nsRunningGame::clEmulatedBoards;
 using nsRunningGame::clOwnDisplay;
 using nsRunningGame::clRunningGame;
-using nsRunningGame::Rgb;
-using nsRunningGame::stDisplayPicture;
+using nsRunningGame::GrabScreen;
+
+using Rgb = std::array<int, 3>;
 
 constexpr char ATTRACT_LINE[] = "[SEQ] attract: close the window, press Escape or q, or Ctrl-C to quit";
 constexpr char NOTICE_HELD[] = "[SEQ] logo: notice held 109 frames";
@@ -86,7 +86,14 @@ Rgb PlaceholderColour(int id) {
 }
 
 bool Near(Rgb const& a, Rgb const& b) {
-    return nsRunningGame::ColourDistance(a, b) <= 24;
+    return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) <= 24;
+}
+
+// A pixel of a picture of the screen, counted from its top left (the pictures keep their rows
+// from the bottom).
+Rgb PixelAt(RgbaImage const& picture, int x, int y) {
+    stRGBA const p = picture.at(x, picture.height - 1 - y);
+    return {p.r, p.g, p.b};
 }
 
 bool InMark(int x, int y) {
@@ -109,11 +116,11 @@ struct stLook {
     bool marked() const { return mark > 8000; }
 };
 
-stLook Look(stDisplayPicture const& picture, Rgb const& page) {
+stLook Look(RgbaImage const& picture, Rgb const& page) {
     stLook look;
     for (int y = 0; y < picture.height; ++y) {
         for (int x = 0; x < picture.width; ++x) {
-            Rgb const pixel = picture.at(x, y);
+            Rgb const pixel = PixelAt(picture, x, y);
             if (InMark(x, y)) {
                 look.mark += !Near(pixel, page) && pixel[0] + pixel[1] + pixel[2] > 90 ? 1 : 0;
             } else {
@@ -131,8 +138,8 @@ struct stPageSeen {
     int pictures = 0;
     int clearPictures = 0;   // pictures in which the page stood in full
     int markedPictures = 0;  // clear pictures with the link mark
-    stDisplayPicture clear;  // the first clear picture
-    stDisplayPicture marked; // the first marked one
+    RgbaImage clear;   // the first clear picture
+    RgbaImage marked;  // the first marked one
 };
 
 // Where pictures go when GL_TEST_PICTURES names a directory; empty otherwise.
@@ -188,18 +195,17 @@ protected:
         return pages;
     }
 
-    // In this order, so that the screen's reader goes before the game and the game before its display.
+    // In this order, so that the game goes before its display.
     std::unique_ptr<clOwnDisplay> display;
     std::unique_ptr<clRunningGame> game;
-    std::unique_ptr<clDisplayReader> screen;
     std::map<std::size_t, stPageSeen> seen;
 
 private:
     // A title stands in full in one of its two cities; the logo pages are black where the small
     // window looks (their pictures lie in the middle of the layout).
     void Record(stPageSeen& page) {
-        stDisplayPicture const picture = screen->Read(WINDOW_W, WINDOW_H);
-        if (picture.empty()) {
+        RgbaImage const picture = GrabScreen(display->name(), WINDOW_W, WINDOW_H);
+        if (picture.pixels.empty()) {
             return;
         }
         ++page.pictures;
@@ -253,8 +259,6 @@ TEST_F(AttractLoop, AfterTheBootTheLinkedGameShowsItsPagesInTurnWithTheirHoldsCi
     lan.at(GAME_PCB).run([&] { game = std::make_unique<clRunningGame>(run.path(), display->name(), environment); });
     ASSERT_TRUE(game->started());
     ASSERT_TRUE(game->waitForLine(ATTRACT_LINE, std::chrono::seconds(300))) << testing::PrintToString(game->lines());
-    screen = std::make_unique<clDisplayReader>(display->name());
-    ASSERT_TRUE(screen->isOpen());
     // A player of the observer's own, sent to the game once the first title has begun.
     observer.send("store " + std::to_string(SENT_SERIAL) + " 4000 4000");
 
@@ -299,8 +303,8 @@ TEST_F(AttractLoop, AfterTheBootTheLinkedGameShowsItsPagesInTurnWithTheirHoldsCi
     ASSERT_EQ(2u, titles.size());
     Rgb const sanFrancisco = PlaceholderColour(SAN_FRANCISCO_IMAGE);
     Rgb const london = PlaceholderColour(LONDON_IMAGE);
-    ASSERT_FALSE(titles[0].clear.empty()) << "the first title was never seen in full";
-    ASSERT_FALSE(titles[1].clear.empty()) << "the second title was never seen in full";
+    ASSERT_FALSE(titles[0].clear.pixels.empty()) << "the first title was never seen in full";
+    ASSERT_FALSE(titles[1].clear.pixels.empty()) << "the second title was never seen in full";
     EXPECT_TRUE(Look(titles[0].clear, sanFrancisco).clear()) << "the first title shows San Francisco";
     EXPECT_FALSE(Look(titles[0].clear, london).clear());
     EXPECT_TRUE(Look(titles[1].clear, london).clear()) << "the next title shows London";
@@ -323,11 +327,11 @@ TEST_F(AttractLoop, AfterTheBootTheLinkedGameShowsItsPagesInTurnWithTheirHoldsCi
 
     std::string const dir = PictureDirectory();
     if (!dir.empty()) {
-        titles[0].clear.WritePpm(dir + "/attract_loop_first_title.ppm");
-        if (!titles[0].marked.empty()) titles[0].marked.WritePpm(dir + "/attract_loop_first_title_link_mark.ppm");
-        titles[1].clear.WritePpm(dir + "/attract_loop_second_title.ppm");
-        if (!logoPages.empty() && !logoPages.front().clear.empty()) {
-            logoPages.front().clear.WritePpm(dir + "/attract_loop_logo.ppm");
+        titles[0].clear.SavePPM(dir + "/attract_loop_first_title.ppm");
+        if (!titles[0].marked.pixels.empty()) titles[0].marked.SavePPM(dir + "/attract_loop_first_title_link_mark.ppm");
+        titles[1].clear.SavePPM(dir + "/attract_loop_second_title.ppm");
+        if (!logoPages.empty() && !logoPages.front().clear.pixels.empty()) {
+            logoPages.front().clear.SavePPM(dir + "/attract_loop_logo.ppm");
         }
     }
 }
