@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -119,6 +120,12 @@ public:
         std::lock_guard<std::mutex> const lock(m_mutex);
         return m_logs;
     }
+    // Every change of the join states the cabinet reported (pcb 0-3), oldest first: an observer's
+    // record of what the linked cabinets published, in turn.
+    std::vector<std::array<int, 4>> stateChanges() const {
+        std::lock_guard<std::mutex> const lock(m_mutex);
+        return m_state_changes;
+    }
     // The opponent-slot lines the cabinet printed, the latest seven.
     std::vector<std::string> slots() const {
         std::lock_guard<std::mutex> const lock(m_mutex);
@@ -156,6 +163,10 @@ private:
                 }
                 std::lock_guard<std::mutex> const lock(m_mutex);
                 m_view = view;
+                std::array<int, 4> const states{view.state[0], view.state[1], view.state[2], view.state[3]};
+                if (m_state_changes.empty() || m_state_changes.back() != states) {
+                    m_state_changes.push_back(states);
+                }
             }
         }
         if (stream != nullptr) {
@@ -172,6 +183,7 @@ private:
     stView m_view;
     std::vector<std::string> m_slots;
     std::vector<std::string> m_logs;
+    std::vector<std::array<int, 4>> m_state_changes;
 };
 
 class CabinetProcesses : public ::testing::Test {
