@@ -1,0 +1,327 @@
+// A LAN battle of the game's own program: linked cabinets, each in a network namespace of its own
+// with its own run directory, boards, display and place on the link, are paid and started within
+// the recruiting window, race the battle on the auto-pilot and end it; every cabinet prints the
+// same order of grid slots. In the larger run a cabinet dies mid-race: the others end the battle
+// with the network-error id, skip the continue screen and start the next play of the same credit
+// as a single play, their stores losing nothing.
+#include "LinkedCabinets.h"
+#include "SmallRunDirectory.h"
+#include "support/SampleTree.h"
+#include "support/SavedStoreReader.h"
+#include "support/TempDir.h"
+#include "game/ghost/stGhostPinPlayerData.h"
+#include "main/SaveDirectories.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <future>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using nsRunningGame::clLinkedCabinet;
+using nsRunningGame::stLinkPlace;
+
+constexpr int GROUP = 1;
+constexpr int FIRST_CABINET_SERIAL = 5000;
+constexpr char ATTRACT_LINE[] = "[SEQ] attract on a virtual display: Ctrl-C or SIGTERM quits";
+constexpr char RACE_END[] = "[RACE] end ";
+constexpr int NETWORK_ERROR_ID = 25;
+
+// Only bounds a hang: each cabinet draws with the software renderer, several on a loaded 2-core
+// machine; the game counts frames, not time.
+constexpr auto MENU_HANG = 900s;
+constexpr auto RACE_HANG = 5400s;
+
+// A cabinet's run directory over the sample tree: no boot run, no camera, frames not paced, a
+// small window so that the software renderer keeps up, and the sound driver beside the program on
+// its null output.
+void MakeCabinetDirectory(std::string const& sample, std::string const& run) {
+    nsRunningGame::MakeRunDirectory(sample, run,
+                                    {{"USE_BOOT_RUN", "FALSE"}, {"USE_CAMERA_DEVICE", "FALSE"}, {"USE_SYNC_CONTROL", "FALSE"},
+                                     {"VIDEO_XSIZE", "320"}, {"RENDER_3D_XSIZE", "320"}, {"MAIN_XSIZE", "320"},
+                                     {"VIDEO_YSIZE", "180"}, {"RENDER_3D_YSIZE", "180"}, {"MAIN_YSIZE", "180"},
+                                     {"MAP_MESH_FAR_CLIP", "3000.0"}});
+    fs::copy_file(GAME_ZQADRV_PATH, fs::path(run) / "zqAdrv.dll");
+}
+
+// A PIN player stored as an earlier play on this cabinet left it, written by the game's own record.
+void StorePinPlayer(std::string const& run, int cabinetSerial, std::vector<int> const& pin) {
+    ScopedWorkingDirectory const here(run);
+    CreateSaveDirectories();
+    stGhostPinPlayerData record;
+    record.m_header.m_id = clGhostId(clGhostId::TYPE_PPL, 1, cabinetSerial);
+    for (std::size_t i = 0; i < pin.size(); ++i) record.m_pin[i] = static_cast<char>(pin[i]);
+    record.m_history.m_car = 2;
+    record.m_history.m_count = 1;
+    record.m_custom[1].m_count = 1;
+    ASSERT_TRUE(record.Save(""));
+}
+
+// Every file of a run directory's store of players, trails and photos by name, each read from both
+// save trees (valid and equal copies); false with the reason in *error when a file is not.
+bool StoredFiles(std::string const& run, std::map<std::string, std::string>* files, std::string* error) {
+    nsSavedStore::clSavedStoreReader reader(run);
+    for (char const* directory : {"ghost/player/pinplayer", "ghost/player/nonpinplayer", "ghost/player/last", "ghost/trail",
+                                   "ghost/camera"}) {
+        std::vector<std::string> names;
+        if (!reader.ListFiles(directory, &names)) {
+            *error = reader.Error();
+            return false;
+        }
+        for (std::string const& name : names) {
+            if (!reader.ReadFile(name, &(*files)[name])) {
+                *error = reader.Error();
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// The "order: ..." part of a race line; empty without one.
+std::string OrderOf(std::string const& raceLine) {
+    std::size_t const at = raceLine.find("order:");
+    return at == std::string::npos ? std::string() : raceLine.substr(at);
+}
+
+// The grid slots of an order, in the order they finished.
+std::vector<int> SlotsOf(std::string const& order) {
+    std::vector<int> slots;
+    std::istringstream words(order.substr(order.find(':') + 1));
+    for (int slot = 0; words >> slot;) slots.push_back(slot);
+    return slots;
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// CPU seconds of the ended child processes (the games) and of this test so far.
+double CpuSeconds() {
+    double seconds = 0.0;
+    for (int const who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+        rusage usage{};
+        getrusage(who, &usage);
+        seconds += static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                   static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    }
+    return seconds;
+}
+
+// A paid play from the attract to the battle race: the start pedal, the car select and the stage
+// select decided with the pedal; the photo, the battle rule screen and the entry list run by
+// themselves. Empty when the race began, else where the play stopped.
+std::string PlayIntoTheBattleRace(clLinkedCabinet& cabinet) {
+    struct stStep {
+        char const* line;
+        int presses;  // 0: nothing pressed, the line is waited for
+    };
+    stStep const steps[] = {
+        {"[SEQ] car select", 300},
+        {"[SEQ] car select end 0", 600},
+        {"[SEQ] stage select end 0", 600},
+        {"[SEQ] game rule battle", 0},
+        {"[SEQ] game rule battle end 0", 0},
+        {"[SEQ] wait rival car and entry list", 0},
+        {"[SEQ] race battle", 0},
+    };
+    for (stStep const& step : steps) {
+        bool const came = step.presses > 0 ? cabinet.pedalUntil(step.line, 1, step.presses)
+                                           : cabinet.waitFor(step.line, 1, MENU_HANG);
+        if (!came) return std::string("no \"") + step.line + "\"";
+    }
+    return "";
+}
+
+// Runs `script` on every cabinet at once, each in a thread of its own; what each returned.
+std::vector<std::string> OnEveryCabinet(std::vector<std::unique_ptr<clLinkedCabinet>>& cabinets,
+                                        std::function<std::string(clLinkedCabinet&)> const& script) {
+    std::vector<std::future<std::string>> runs;
+    for (auto& cabinet : cabinets) {
+        clLinkedCabinet* const one = cabinet.get();
+        runs.push_back(std::async(std::launch::async, [one, &script] { return script(*one); }));
+    }
+    std::vector<std::string> results;
+    for (auto& run : runs) results.push_back(run.get());
+    return results;
+}
+
+class BattlePlay : public ::testing::Test {
+protected:
+    // `total` cabinets, each in its run directory and namespace, up to their attract loops; false
+    // when this machine makes no network namespaces.
+    bool Make(int total) {
+        std::string const sample = SampleTreeRoot();
+        EXPECT_FALSE(sample.empty()) << "the sample tree could not be written";
+        std::vector<std::uint32_t> addresses;
+        for (int pcb = 0; pcb < total; ++pcb) addresses.push_back(nsNetTest::CabinetAddress(GROUP, pcb, total));
+        lan = std::make_unique<nsNetTest::clTestLan>(addresses);
+        if (!lan->failure().empty()) return false;
+        for (int pcb = 0; pcb < total; ++pcb) {
+            stLinkPlace const place{GROUP, pcb, total};
+            runs.push_back(std::make_unique<TempDir>());
+            std::string const run = runs.back()->path();
+            MakeCabinetDirectory(sample, run);
+            nsRunningGame::MakeLinkedSaveTrees(run, place);
+            cabinets.push_back(std::make_unique<clLinkedCabinet>(
+                lan->at(static_cast<std::size_t>(pcb)), run, place,
+                std::vector<std::string>{"ZQADRV_OUTPUT=null", "GAME_VIRTUAL_DISPLAY=1",
+                                         "GAME_CABINET_SERIAL=" + std::to_string(FIRST_CABINET_SERIAL + pcb),
+                                         "GAME_AUTO_PILOT=1.0,play",
+                                         // Mesa's software renderer filters anisotropically with a loop
+                                         // over each pixel's texel footprint: minutes per race warm-up.
+                                         "MESA_EXTENSION_OVERRIDE=-GL_EXT_texture_filter_anisotropic "
+                                         "-GL_ARB_texture_filter_anisotropic"}));
+        }
+        return true;
+    }
+    void TearDown() override {
+        cabinets.clear();
+        lan.reset();
+    }
+    // Every cabinet's last lines, marked with its cabinet.
+    std::string Logs() const {
+        std::string text;
+        for (std::size_t i = 0; i < cabinets.size(); ++i) {
+            text += "---- cabinet " + std::to_string(i + 1) + ":\n" + cabinets[i]->log();
+        }
+        return text;
+    }
+    // Every cabinet reached its attract loop, then got two coins at once.
+    void PayEveryCabinet() {
+        for (auto& cabinet : cabinets) {
+            ASSERT_TRUE(cabinet->ready());
+            ASSERT_TRUE(cabinet->waitFor(ATTRACT_LINE, 1, MENU_HANG)) << Logs();
+        }
+        for (auto& cabinet : cabinets) cabinet->coins(2);
+    }
+
+    std::unique_ptr<nsNetTest::clTestLan> lan;
+    std::vector<std::unique_ptr<TempDir>> runs;
+    std::vector<std::unique_ptr<clLinkedCabinet>> cabinets;
+};
+
+#define MAKE_OR_SKIP(total)                                                                          \
+    if (!Make(total)) {                                                                              \
+        GTEST_SKIP() << "NOT TESTED: no network namespaces here (" << lan->failure() << ")";         \
+    }
+
+TEST_F(BattlePlay, TwoCabinetsPaidAndStartedTogetherRaceTheBattleToTheSameOrderOfGridSlots) {
+    auto const start = std::chrono::steady_clock::now();
+    double const cpuBefore = CpuSeconds();
+    MAKE_OR_SKIP(2);
+    ASSERT_NO_FATAL_FAILURE(PayEveryCabinet());
+    std::vector<std::string> const reached = OnEveryCabinet(cabinets, [](clLinkedCabinet& cabinet) {
+        std::string const stop = PlayIntoTheBattleRace(cabinet);
+        if (!stop.empty()) return stop;
+        return cabinet.game().waitForLineStarting(RACE_END, RACE_HANG).empty() ? std::string("the race does not end")
+                                                                               : std::string();
+    });
+    for (std::size_t i = 0; i < reached.size(); ++i) {
+        ASSERT_EQ(reached[i], "") << "cabinet " << i + 1 << "\n" << Logs();
+    }
+    std::vector<std::string> orders;
+    for (auto& cabinet : cabinets) {
+        std::string const end = cabinet->game().waitForLineStarting(RACE_END, 1s);
+        EXPECT_TRUE(end.rfind("[RACE] end Goal, rank ", 0) == 0 || end.rfind("[RACE] end TimeUp", 0) == 0) << end;
+        EXPECT_EQ(0u, cabinet->game().countOf("[SEQ] race single")) << "a battle, not a single race\n" << Logs();
+        orders.push_back(OrderOf(end));
+        std::printf("[TEST] %s\n", end.c_str());
+    }
+    for (std::string const& order : orders) EXPECT_EQ(orders[0], order) << Logs();
+    // Both players' cars finished, and the opponents' grid slots of both cabinets with them.
+    EXPECT_GE(SlotsOf(orders[0]).size(), 2u) << orders[0];
+    std::printf("[TEST] two-cabinet battle to the race's end: %.1f s wall time\n", SecondsSince(start));
+    for (auto& cabinet : cabinets) {
+        int const status = cabinet->terminate();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << "\n" << Logs();
+    }
+    std::printf("[TEST] two-cabinet battle: %.1f s wall time, %.1f s CPU time of the games and the test\n",
+                SecondsSince(start), CpuSeconds() - cpuBefore);
+}
+
+// Four linked cabinets race a battle; one dies mid-race. The other three end the battle with the
+// network-error id, skip the continue screen and begin the next play of the same credit as a single
+// play (its car select appears), and their stores still hold every record they held before.
+TEST_F(BattlePlay, ACabinetKilledMidRaceEndsTheOthersBattleWhoseNextPlayOfTheCreditIsSingle) {
+    // Four games drawing with the software renderer at once take longer than the suite may on a
+    // two-core machine, so this run is asked for by name.
+    if (std::getenv("GAME_LONG_TESTS") == nullptr) {
+        GTEST_SKIP() << "NOT RUN: four linked games through a battle race on the software renderer take long; "
+                        "set GAME_LONG_TESTS=1 to run it";
+    }
+    constexpr int TOTAL = 4;
+    auto const start = std::chrono::steady_clock::now();
+    double const cpuBefore = CpuSeconds();
+    MAKE_OR_SKIP(TOTAL);
+    std::vector<std::map<std::string, std::string>> before(TOTAL);
+    for (int pcb = 0; pcb < TOTAL; ++pcb) {
+        std::string const run = runs[static_cast<std::size_t>(pcb)]->path();
+        ASSERT_NO_FATAL_FAILURE(StorePinPlayer(run, FIRST_CABINET_SERIAL + pcb, {pcb + 1, 2, 3, 4}));
+        std::string error;
+        ASSERT_TRUE(StoredFiles(run, &before[static_cast<std::size_t>(pcb)], &error)) << error;
+        ASSERT_EQ(1u, before[static_cast<std::size_t>(pcb)].size());
+    }
+    ASSERT_NO_FATAL_FAILURE(PayEveryCabinet());
+    std::vector<std::string> const reached = OnEveryCabinet(cabinets, [](clLinkedCabinet& cabinet) {
+        std::string const stop = PlayIntoTheBattleRace(cabinet);
+        if (!stop.empty()) return stop;
+        return cabinet.waitFor("[RACE] the auto-pilot drives at pace 1.00", 1, RACE_HANG) ? std::string()
+                                                                                       : std::string("no race under way");
+    });
+    for (std::size_t i = 0; i < reached.size(); ++i) {
+        ASSERT_EQ(reached[i], "") << "cabinet " << i + 1 << "\n" << Logs();
+    }
+    // Every cabinet's race is under way: the last cabinet dies.
+    clLinkedCabinet& killed = *cabinets.back();
+    killed.killNow();
+    auto const died = std::chrono::steady_clock::now();
+    std::vector<std::string> const after = OnEveryCabinet(cabinets, [&killed](clLinkedCabinet& cabinet) {
+        if (&cabinet == &killed) return std::string();
+        if (!cabinet.waitFor("[SEQ] race battle end " + std::to_string(NETWORK_ERROR_ID), 1, RACE_HANG)) {
+            return std::string("the battle does not end with the network-error id");
+        }
+        return cabinet.waitFor("[SEQ] car select", 2, MENU_HANG) ? std::string()
+                                                                 : std::string("no car select of the next play");
+    });
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        ASSERT_EQ(after[i], "") << "cabinet " << i + 1 << "\n" << Logs();
+    }
+    std::printf("[TEST] the survivors were at their next car select %.1f s after the cabinet died\n", SecondsSince(died));
+    for (int pcb = 0; pcb + 1 < TOTAL; ++pcb) {
+        clLinkedCabinet& cabinet = *cabinets[static_cast<std::size_t>(pcb)];
+        std::vector<std::string> const& lines = cabinet.game().lines();
+        auto const ended = std::find(lines.begin(), lines.end(), "[SEQ] race battle end " + std::to_string(NETWORK_ERROR_ID));
+        EXPECT_EQ(std::find(ended, lines.end(), "[SEQ] continue"), lines.end()) << "the continue screen is skipped\n" << Logs();
+        EXPECT_EQ(std::find(ended, lines.end(), "[SEQ] title"), lines.end()) << "the credit goes on\n" << Logs();
+        EXPECT_EQ(1u, cabinet.game().countOf("[SEQ] race battle")) << Logs();
+        int const status = cabinet.terminate();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << "\n" << Logs();
+        std::map<std::string, std::string> now;
+        std::string error;
+        ASSERT_TRUE(StoredFiles(runs[static_cast<std::size_t>(pcb)]->path(), &now, &error)) << error;
+        for (auto const& [name, body] : before[static_cast<std::size_t>(pcb)]) {
+            ASSERT_EQ(1u, now.count(name)) << name << " is lost";
+            EXPECT_EQ(body, now[name]) << name << " changed";
+        }
+    }
+    std::printf("[TEST] %d-cabinet battle with a cabinet killed: %.1f s wall time, %.1f s CPU time of the games and the test\n",
+                TOTAL, SecondsSince(start), CpuSeconds() - cpuBefore);
+}
+
+}  // namespace
