@@ -71,9 +71,13 @@ function(game_add_test_program name label srcs)
     endif()
     add_executable(${name} ${srcs})
     target_link_libraries(${name} PRIVATE game_test_support game_all GTest::gtest GTest::gmock)
+    set(timeout 600)
+    if(name IN_LIST GAME_LONG_TEST_PROGRAMS)
+        set(timeout 3600)
+    endif()
     gtest_discover_tests(${name}
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-        PROPERTIES LABELS ${label} TIMEOUT 600
+        PROPERTIES LABELS ${label} TIMEOUT ${timeout}
         DISCOVERY_TIMEOUT 60)
     if(GAME_SANITIZE)
         add_dependencies(sanitizer_tests ${name})

@@ -3,6 +3,9 @@
 #
 #   sudo bash scripts/cabinets.sh N race [CITY]     a linked headless race (headless_race --link)
 #   sudo bash scripts/cabinets.sh N cabinet         net_cabinet processes, one log per cabinet
+#   sudo bash scripts/cabinets.sh N battle [DATA]   battle_cabinet processes: the battle rule screen
+#                                                   over the data tree DATA (default ./run/data), on
+#                                                   the display in DISPLAY (xvfb-run -a for none)
 #
 # N is 2 to 4. The namespaces are joined by veth pairs to a bridge in a hub namespace of their
 # own, each cabinet gets the address the link expects of it and a run directory with
@@ -13,7 +16,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 usage() {
-    echo "usage: sudo bash scripts/cabinets.sh N race [CITY] | N cabinet   (N: 2 to 4)" >&2
+    echo "usage: sudo bash scripts/cabinets.sh N race [CITY] | N cabinet | N battle [DATA]   (N: 2 to 4)" >&2
     exit 2
 }
 [ $# -ge 2 ] || usage
@@ -21,7 +24,12 @@ total=$1
 what=$2
 city=${3:-chicago}
 case "$total" in 2|3|4) ;; *) usage ;; esac
-case "$what" in race|cabinet) ;; *) usage ;; esac
+case "$what" in race|cabinet|battle) ;; *) usage ;; esac
+data=$(realpath -m "${3:-run/data}")
+if [ "$what" = battle ] && [ ! -d "$data" ]; then
+    echo "cabinets.sh: no data tree at $data; write one first (bash scripts/run.sh does, or build/release/make_sample_data DIR)" >&2
+    exit 1
+fi
 if [ "$(id -u)" -ne 0 ]; then
     echo "cabinets.sh: network namespaces need root (sudo bash scripts/cabinets.sh ...)" >&2
     exit 1
@@ -29,6 +37,7 @@ fi
 build=build/release
 program=$build/headless_race
 [ "$what" = cabinet ] && program=$build/net_cabinet
+[ "$what" = battle ] && program=$build/battle_cabinet
 if [ ! -x "$program" ]; then
     echo "cabinets.sh: $program is missing; build it first (see the README)" >&2
     exit 1
@@ -53,6 +62,10 @@ trap 'exit 130' INT TERM
 
 cabinet_lan_make "$total" "$group" "$work"
 for pcb in $(seq 0 $((total - 1))); do
+    if [ "$what" = battle ]; then
+        rmdir "$work/pcb$pcb/data"
+        ln -s "$data" "$work/pcb$pcb/data"
+    fi
     # Made before any cabinet starts, so that the log follower below finds every one of them.
     : >"$work/pcb$pcb/out.txt"
 done
@@ -61,6 +74,10 @@ for pcb in $(seq 0 $((total - 1))); do
     root="$work/pcb$pcb"
     if [ "$what" = race ]; then
         ip netns exec "$(cabinet_lan_space "$pcb")" "$program" --city "$city" --link "$group/$pcb/$total" --root "$root" \
+            >"$root/out.txt" 2>&1 &
+    elif [ "$what" = battle ]; then
+        # Each cabinet votes a course of its own: 1, 2, 3, 4.
+        ip netns exec "$(cabinet_lan_space "$pcb")" "$program" "$root" "$group" "$pcb" "$total" --course $((pcb + 1)) \
             >"$root/out.txt" 2>&1 &
     else
         # net_cabinet reads its commands from standard input; here it only links and reports.

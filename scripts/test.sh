@@ -16,6 +16,10 @@ export SDL_VIDEODRIVER=x11
 # the reset is refused, and many short-lived test programs connect and leave all the time.
 xvfb=(xvfb-run -a -s "-screen 0 1360x768x24 -noreset")
 
+# Whole paid plays through the game program run in the release suite only: in the sanitizers'
+# unoptimised builds a single play would take longer than the whole suite may.
+whole_plays='^(AutoPilotSinglePlay|WholePlay)\.'
+
 for sanitize in thread address,undefined; do
     dir=build/sanitize-${sanitize%%,*}
     echo "== tests under -fsanitize=$sanitize"
@@ -23,7 +27,8 @@ for sanitize in thread address,undefined; do
         -DGAME_BUILD_BENCHMARKS=OFF -- sanitizer_tests
     TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
-        "${xvfb[@]}" ctest --test-dir "$dir" --output-on-failure --no-tests=ignore -j "$jobs"
+        "${xvfb[@]}" ctest --test-dir "$dir" --output-on-failure --no-tests=ignore -j "$jobs" \
+        -E "$whole_plays"
 done
 
 echo "== the whole suite"

@@ -46,6 +46,8 @@ public:
     std::unique_ptr<clAttractMovie2> m_movie2;
     std::unique_ptr<clAttractIcon> m_icon;
     std::array<std::unique_ptr<clAttractIcon>, 2> m_icons;
+    // Per rival icon: it has been placed beside a rival (written by the replay that owns it).
+    std::array<bool, 2> m_icon_shown{};
 
 private:
     void ReadSheet();

@@ -2,6 +2,7 @@
 
 #include "common/clReportOnce.h"
 #include "draw/clFileCacheLookup.h"
+#include "graphics/GLExtensions.h"
 #include "graphics/clRenderState.h"
 #include "system/clApplication.h"
 
@@ -112,7 +113,7 @@ void UploadLevels(clKITEXDDS const& image, GLenum target) {
 
 void SetSampler(clKITEXDDS const& image, GLenum target, bool nearest, GLenum wrap) {
     if (image.mipCount > 1) {
-        if (GLEW_EXT_texture_filter_anisotropic) {
+        if (UseAnisotropicFilter()) {
             glTexParameterf(target, GL_TEXTURE_MAX_ANISOTROPY_EXT, 2.0f);
         }
         glTexParameteri(target, GL_TEXTURE_MAX_LEVEL, image.mipCount - 1);

@@ -1,5 +1,6 @@
 #include "effects/clCarFBOManager.h"
 
+#include "graphics/GLExtensions.h"
 #include "graphics/clFrameBufferObject.h"
 #include "effects/clUnit0Binding.h"
 
@@ -40,7 +41,7 @@ GLuint CreateCompressedTexture() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    if (GLEW_EXT_texture_filter_anisotropic) {
+    if (UseAnisotropicFilter()) {
         glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, 2.0f);
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, COMPRESSED_MAX_LEVEL);

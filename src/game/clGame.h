@@ -209,6 +209,9 @@ public:
     bool m_attract_replay = false;  // the race shown is an attract replay
     bool m_link_group_agreed = true;
     int8_t m_clock_master = 4;    // lowest found linked cabinet for the clock, 4 for none
+    // Dress-up award row of the own car, 1-36 (0 before the first award): loaded from the PIN
+    // player's record with the car, advanced by one per PIN play (36 goes round to 1), moved past worn
+    // parts by the award screen and saved with the car's customisation.
     int32_t m_dressup_progress = 0;
     std::array<char, PATH_SIZE> m_trail_name{};
     std::array<char, PATH_SIZE> m_trail_path{};
@@ -257,7 +260,6 @@ public:
     bool m_regist_fast = false;
     // The play cycle's marks of a credit.
     bool m_pin_play = false;          // this play is played with a PIN
-    int32_t m_pin_play_count = 1;     // PIN plays so far, 1-36 and round again; not reset
     uint8_t m_battle_bits_old = 0;    // bit n: cabinet n took part in the previous battle of the credit
     std::array<bool, 4> m_new_pin_flags{};
 

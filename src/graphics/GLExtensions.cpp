@@ -2,6 +2,8 @@
 
 #include <GL/glew.h>
 
+#include <cstring>
+
 std::vector<std::string> const& RequiredGLFeatures() {
     // OpenGL 2.0 brings multitexture, texture combiners, buffer objects, the blend colour,
     // equation and separate factors, secondary colours, multi-draw and GLSL; the rest are the
@@ -49,4 +51,23 @@ bool InitGLExtensions(std::string& message) {
         message += " " + name;
     }
     return false;
+}
+
+bool IsSoftwareRenderer(char const* renderer) {
+    if (renderer == nullptr) {
+        return false;
+    }
+    for (char const* name : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"}) {
+        if (std::strstr(renderer, name) != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool UseAnisotropicFilter() {
+    if (!GLEW_EXT_texture_filter_anisotropic) {
+        return false;
+    }
+    return !IsSoftwareRenderer(reinterpret_cast<char const*>(glGetString(GL_RENDERER)));
 }

@@ -13,3 +13,14 @@ std::vector<std::string> FindMissingGLFeatures(std::function<bool(char const*)> 
 // Loads the OpenGL entry points through GLEW and checks the required features, once, right after
 // the video mode is set. On failure message names GLEW's error or every missing feature.
 bool InitGLExtensions(std::string& message);
+
+// Whether a renderer (GL_RENDERER's text) is one of Mesa's software rasterizers: llvmpipe,
+// softpipe or the classic swrast. Empty or null text is no such renderer.
+bool IsSoftwareRenderer(char const* renderer);
+
+// Whether textures get the anisotropic filter: where the driver offers it and draws it in
+// hardware. Mesa's software rasterizers filter it with a loop over each pixel's whole texel
+// footprint, which under the textures' sharper mip selection (LOD bias -2) and the grazing views
+// of a race runs for minutes per frame; there textures are only less sharp at grazing angles.
+// Needs the current context; false without one.
+bool UseAnisotropicFilter();

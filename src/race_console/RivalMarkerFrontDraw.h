@@ -1,6 +1,7 @@
 #pragma once
 
 #include "race_console/RivalMarkerCommon.h"
+#include "race_console/stFotaviData.h"
 
 #include <functional>
 #include <memory>
@@ -26,6 +27,10 @@ void DrawFrontMarkers(std::unique_ptr<clRivalMarkerFront> const (&markers)[ENTRY
 // its translation row cleared) and the move to position, composed for row vectors
 // (S x R x T).
 clMatrix44f MarkerMatrix(float scale, clMatrix44f const& inverseView, clVector3f const& position);
+
+// One quad of a marker picture with the layout, placed by matrix (row vectors: v x matrix), blended
+// at alpha over the scene without depth test or depth writes.
+void DrawMarkerQuad(int image, stFotaviData const& layout, clMatrix44f const& matrix, float alpha);
 
 // What both front managers build first: the frame picture loaded, the marker program with its
 // samplers on units 0 (picture) and 1 (scene depth), and one marker per entry showing images[i].

@@ -1,5 +1,7 @@
 #include "race_console/clRivalMarkerFront.h"
 
+#include "race_console/RivalMarkerFrontDraw.h"
+
 #include "common/clImageResourceManager.h"
 #include "draw/clDrawPolygonFixed.h"
 #include "graphics/clMatrixStack.h"
@@ -33,7 +35,7 @@ void clRivalMarkerFront::Update() {
     m_alpha = std::clamp(m_alpha, 0.0f, 1.0f);
 }
 
-void clRivalMarkerFront::Draw(int image, stFotaviData const& layout, clMatrix44f const& matrix) const {
+void nsRivalMarker::DrawMarkerQuad(int image, stFotaviData const& layout, clMatrix44f const& matrix, float alpha) {
     clRenderState* const rs = clRenderState::getInstance();
     clMatrixStack* const ms = clMatrixStack::getInstance();
     if (rs == nullptr || ms == nullptr) {
@@ -73,10 +75,14 @@ void clRivalMarkerFront::Draw(int image, stFotaviData const& layout, clMatrix44f
     quad.vertex[1] = {-w, b, z, 0.0f, 1.0f};
     quad.vertex[2] = {w, t, z, 1.0f, 0.0f};
     quad.vertex[3] = {w, b, z, 1.0f, 1.0f};
-    quad.color = clVector4f(1.0f, 1.0f, 1.0f, m_alpha);
+    quad.color = clVector4f(1.0f, 1.0f, 1.0f, alpha);
     quad.depthTest = false;  // the shader compares with the scene's depth itself
     quad.draw();
 
     rs->Pop();
     ms->PopMatrix(MATRIX_MODEL);
+}
+
+void clRivalMarkerFront::Draw(int image, stFotaviData const& layout, clMatrix44f const& matrix) const {
+    nsRivalMarker::DrawMarkerQuad(image, layout, matrix, m_alpha);
 }

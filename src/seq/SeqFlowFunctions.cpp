@@ -319,3 +319,9 @@ void ApplyFixedFunctionFog(bool useMapShader) {
         gl.Disable(GL_FOG);
     }
 }
+
+void AdvanceDressUpProgress(clGame& game) {
+    constexpr int LAST_ROW = 36;
+    int const progress = game.m_dressup_progress;
+    game.m_dressup_progress = progress >= LAST_ROW || progress < 0 ? 1 : progress + 1;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+class clGame;
 class clTestMode;
 
 // The small flow functions the game flow calls at fixed points. Each tolerates a missing manager
@@ -46,3 +47,5 @@ void postTestMode();
 // Hands the draw manager's fog to OpenGL's fixed-function fog unless "USE_MAP_SHADER" is on, in
 // which case no fog state is touched.
 void ApplyFixedFunctionFog(bool useMapShader);
+// A PIN play moves the play's dress-up progress on by one; 36 goes round to 1.
+void AdvanceDressUpProgress(clGame& game);

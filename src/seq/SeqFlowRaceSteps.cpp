@@ -9,8 +9,8 @@
 #include "game/clGame.h"
 #include "seq/SeqFlowFunctions.h"
 #include "seq/SeqFlowPages.h"
-#include "seq/SeqFlowStandIns.h"
 #include "seq/clScopedCarResource.h"
+#include "seq/dress_up_parts/GetDressupPreloadFiles.h"
 #include "system/clApplication.h"
 #include "system/clFiber.h"
 #include "system/clGraphics.h"
@@ -54,7 +54,7 @@ void EntryAwardScreen(clGame const& game, int key) {
     }
     nsSeqCache::EntrySeqDressup(car, key);
     std::vector<std::string> files;
-    GetDressupPreloadFiles(&files, game.m_pin_play_count);
+    GetDressupPreloadFiles(&files, game.m_dressup_progress);
     if (clFileCacheManager* const cache = clFileCacheManager::getInstance()) {
         for (std::string const& file : files) {
             cache->entry(file.c_str(), key);

@@ -19,6 +19,7 @@
 #include "seq/SeqFlowRaceSteps.h"
 #include "seq/SeqFlowSingle.h"
 #include "seq/clAtractGame.h"
+#include "seq/clSeqContinueWaitThread.h"
 #include "seq/clSeqFotaviShotThread.h"
 #include "seq/clSeqRaceSingleThread.h"
 #include "seq/system/SeqLaunch.h"
@@ -44,7 +45,6 @@ constexpr int KEY_MENU_TIPS = 7;
 constexpr int KEY_ENTRY_LIST = 8;
 constexpr int JOIN_BATTLE_RULE = 14;
 constexpr int DUMMY_RANGE = 10000;
-constexpr int PIN_PLAYS = 36;
 // Plays in a row without the link group's agreement before this cabinet stops offering a battle.
 constexpr int NO_LINK_PLAYS = 50;
 constexpr std::uint32_t ALL_KINDS = clFileCacheManager::TYPE_ALL;
@@ -284,14 +284,7 @@ int WaitForLastBattle() {
         return SEQ_ID_NONE;
     }
     unsigned const mask = net->getFoundCount() <= 1 ? 0u : game.m_battle_bits_old;
-    int partners = 0;
-    int decided = 0;
-    for (int pcb = 0; pcb < clGame::PCB_COUNT; ++pcb) {
-        if (!net->CheckFound(pcb) || (mask & (1u << pcb)) == 0) continue;
-        ++partners;
-        if (pcb == game.m_own_pcb || net->isBattleEntry(pcb) || net->getBattlePcbBitOld(pcb) == 0) ++decided;
-    }
-    if (decided == 0 || decided == partners) {
+    if (clSeqContinueWaitThread::CountDecided(mask).Settled()) {
         return SEQ_ID_NONE;
     }
     int const id = SeqFlowPages().m_continue_wait();
@@ -467,7 +460,7 @@ enPlayEnd Play(int& noLinkPlays, int& id) {
     }
     if (game.m_use_pin) {
         game.m_pin_play = true;
-        game.m_pin_play_count = game.m_pin_play_count >= PIN_PLAYS ? 1 : game.m_pin_play_count + 1;
+        AdvanceDressUpProgress(game);
     }
     if (!game.m_continue && !game.m_use_pin) {
         clGhostId const dummy = SeqFlowNextDummyGhostId();

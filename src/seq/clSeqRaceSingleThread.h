@@ -1,50 +1,15 @@
 #pragma once
 
-#include "common/clMatrix44f.h"
-#include "game/car_interface/carSeqStatus.h"
-#include "system/clFiber.h"
-
-#include <memory>
-#include <string>
-
-class clAutoPilotInput;
-class clGameInput;
-class clLampPack;
-class clProductCamera;
-class clRaceReadyCamera;
-class clRaceScene;
-class clSpriteAnime;
+#include "seq/clSeqRaceThreadBase.h"
 
 // The race of a single play on this cabinet, from the count-down to the game over, followed by
-// the screens after a race (nitro information with the PIN offer, or the dress-up award of a PIN
-// player; then the photo-service consent). The play cycle builds it suspended before the entry
-// list shows, so that the scene, the cars and the race engine are set up behind that list, and
-// resumes it afterwards. Each frame it reads the race input (or the auto-pilot's, with the
-// developer switch GAME_AUTO_PILOT), steps the engine, hands the engine's records to the scene and
-// chooses the camera; after the goal it flies the finish camera round the own car. The
-// constructor runs on the play cycle's side, everything else on the fiber (main thread).
-class clSeqRaceSingleThread : public clFiber {
+// the screens after a race. The play cycle builds it suspended before the entry list shows, so
+// that the scene, the cars and the race engine are set up behind that list, and resumes it
+// afterwards. After the goal it flies the finish camera round the own car; the race engine ends
+// (and writes the player's trail) as soon as the race does.
+class clSeqRaceSingleThread : public clSeqRaceThreadBase {
 public:
-    static constexpr int JOIN_RACE = 21;
-    static constexpr int JOIN_RACE_END = 22;
-    static constexpr float READY_TIME = 8.083333f;  // s left when the ready display starts
-    static constexpr float GAME_OVER_TIME = 2.5f;   // s
-    static constexpr float GAME_OVER_STEP = 0.016f; // s taken off the game-over timer per frame
-    static constexpr int ONESHOT_COUNT_DOWN = 32;   // "Engine1.wav"
-    static constexpr int ONESHOT_START = 33;        // "Engine2.wav"
-    static constexpr int ONESHOT_FINISH = 31;       // "system_se_course_name.wav"
-    static constexpr int ONESHOT_HYDRANT = 93;
-    static constexpr int SE_LEAD_MAX = 20;          // frames
-    static constexpr int CONTINUE_CACHE_KEY = 5;
-    static constexpr char const* PARAM_SHEET = "data/csv/load_csv/seq_param.csv";
-    static constexpr char const* FINISH_CAMERA_FILE[3] = {"data/finish/camera/finish_cam1.bin",
-                                                          "data/finish/camera/finish_cam2.bin",
-                                                          "data/finish/camera/finish_cam3.bin"};
-    // Image groups released with the race.
-    static constexpr int IMAGE_GROUPS[8] = {6, 55, 47, 32, 56, 13, 42, 50};
-
     clSeqRaceSingleThread();
-    ~clSeqRaceSingleThread() override;
 
     void Draw() override;
     void Run(void* argument);
@@ -52,92 +17,10 @@ public:
     // The steps of Run, for a caller that drives the race frame by frame: Start once, then Frame
     // until it says the loop is left, then EndRace.
     void Start();
-    bool Frame();
-    // After a time-up: the hydrant's water stopped and a one-second fade to black begun; Run waits
-    // until the fader reaches black.
-    void BeginTimeUpFade();
-    // The end of the race: shadows and ground layers released, join state 22, the engine ended
-    // (it writes the player's trail), the lamps and the environment sounds reset; the "[RACE]"
-    // line printed.
+    // The end of the race: the "[RACE]" line printed; shadows and ground layers released, join
+    // state 22, the engine ended (it writes the player's trail), the lamps and the environment
+    // sounds reset.
     void EndRace();
-    // Whether the photo-service consent runs after this race; clears the play's consent flag when
-    // it does not.
-    static bool PhotoConsentRuns();
-
-    // The finish path's length in frames at `rate` for a file of `count` records (60 per second):
-    // int(count x rate / 60) - 2, 0 without records; computed in integers so that 60 frames per
-    // second gives count - 2 exactly.
-    static int PathLength(int count, int rate);
-    // The finish-camera frame at which the fade to black starts, and the path's usable end.
-    static int FadeFrame(int length, int rate) { return length - rate * 4 / 3; }
-    static int UsableEnd(int length, int rate) { return length - rate / 3; }
-
-    clRaceScene& GetScene() const { return *m_scene; }
-    clProductCamera const& GetFinishCamera() const { return *m_product_camera; }
-    int GetPathLength() const { return m_length; }
-    int GetFadeFrame() const { return m_fade_frame; }
-    int GetCameraFrame() const { return m_camera_frame; }
-    float GetGameOverTime() const { return m_game_over_time; }
-    bool IsFinished() const { return m_finished; }
-    bool IsEndDone() const { return m_end_done; }
-    float GetSeVolume() const { return m_se_volume; }
-    int GetSePitch() const { return m_se_pitch; }
-    int GetSeLead() const { return m_se_lead; }
-    // The camera frame at which the fade to black began; -1 before.
-    int GetFadeStartedAt() const { return m_fade_started_at; }
-    clFiber* GetNitroInfo() const { return m_nitro_info; }
-    clFiber* GetDressUp() const { return m_dress_up; }
-    clFiber* GetPhotoConsent() const { return m_photo_consent; }
-    clMatrix44f const& GetLookAt() const { return m_look_at; }
-    // The line printed at the end of the race.
-    std::string const& GetRaceLine() const { return m_race_line; }
-
-private:
-    void CreateAfterRaceScreens();
-    void PrepareShutter();
-    void ChooseFinishPath();
-    void BuildCars();
-    void StartEngine();
-    void ReadFinishSound();
-    void ReadInput();
-    void TakeCarRecords();
-    void DetectEnd(int state);
-    bool RunGameOverTimer(int state);
-    void UpdateCamera(int state);
-    void FinishCameraFrame();
-    void ReleaseRace();
-    void RunAfterRaceScreens();
-    std::string FormatRaceLine(int state);
-
-    std::unique_ptr<clRaceScene> m_scene;
-    std::unique_ptr<clRaceReadyCamera> m_ready_camera;
-    SInfoCarCamera m_camera;
-    std::unique_ptr<clGameInput> m_input;
-    std::unique_ptr<clAutoPilotInput> m_pilot;  // the developer switch's auto-pilot; null without
-    std::unique_ptr<clProductCamera> m_product_camera;
-    std::unique_ptr<clSpriteAnime> m_shutter;
-    bool m_finished = false;
-    bool m_result_shown = false;
-    bool m_hold = true;              // the game-over timer is held
-    float m_game_over_time = -1.0f;  // s; runs while above 0
-    int m_length = 0;                // the finish path's length in frames
-    int m_fade_frame = 0;            // finish-camera frame at which the fade to black starts
-    int m_camera_frame = 0;          // finish-camera frames shown so far
-    int m_fade_started_at = -1;
-    clMatrix44f m_look_at = clMatrix44f::Identity();
-    bool m_end_done = false;
-    clFiber* m_nitro_info = nullptr;
-    clFiber* m_dress_up = nullptr;
-    clFiber* m_photo_consent = nullptr;
-    std::unique_ptr<clLampPack> m_lamp;
-    float m_se_volume = 1.0f;
-    int m_se_pitch = 0;    // Hz
-    int m_se_lead = 0;     // finish-camera frames before the usable end, 0-20
-    bool m_se_played = false;
-    int m_previous_state = 0;
-    bool m_ready_started = false;
-    int m_last_state = 0;  // the play state of the frame that left the loop
-    std::string m_race_line;
 };
 
 // The race's launchers: built in a free slot and returned new (the play cycle suspends it at

@@ -142,6 +142,12 @@ clFiberManager::~clFiberManager() {
     }
     for (auto& slot : m_slots) {
         if (slot->stackMapping != nullptr) {
+#if defined(GAME_FIBER_ASAN)
+            // Frames that never returned (the coroutine's entry, a fiber's last switch) leave their
+            // redzones poisoned; the address range goes back to the system and may be mapped again
+            // by anyone, whose accesses would then be reported, or described from stale frames.
+            __asan_unpoison_memory_region(StackBottom(*slot), stFiberSlot::STACK_SIZE);
+#endif
             munmap(slot->stackMapping, slot->stackMappingSize);
         }
     }

@@ -62,6 +62,9 @@ std::vector<stSegment> PlayedSegments() {
     out.insert(out.end(), {{67, 0, 0}, {68, 0, 160}, {68, 240, 60}, {85, 0, 30}, {85, 100, 80}, {86, 0, 30},
                            {86, clRacerIcon::STILL_FRAME, 1}, {87, 0, 120}, {1, 0, 0}, {2, 0, 0},
                            {4, 0, clAttractMovie2::PLAY_FRAMES}});
+    // The award screen's title segments and the sparkle's five pieces.
+    out.insert(out.end(), {{68, 160, 20}, {68, 180, 60}, {68, 300, 60}, {68, 350, 60}, {67, 1, 240}, {67, 240, 240},
+                           {67, 480, 240}, {67, 720, 240}, {67, 960, 240}});
     return out;
 }
 

@@ -2,6 +2,7 @@
 #include "draw/clMMTEXCTRL.h"
 #include "draw/clModel.h"
 
+#include "graphics/GLExtensions.h"
 #include "graphics/clRenderState.h"
 #include "support/GLTestWindow.h"
 #include "support/ScopedServicingApplication.h"
@@ -217,11 +218,13 @@ TEST_F(TextureTable, SamplerFollowsLevelsNameAndWrap) {
     EXPECT_EQ(3, TexParameter(a, GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL));
     EXPECT_EQ(GL_REPEAT, TexParameter(a, GL_TEXTURE_2D, GL_TEXTURE_WRAP_S));
     if (GLEW_EXT_texture_filter_anisotropic) {
+        // 2 where the renderer filters in hardware; a software rasterizer keeps the default 1.
         GLfloat anisotropy = 0.0f;
         glBindTexture(GL_TEXTURE_2D, a);
         glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, &anisotropy);
         glBindTexture(GL_TEXTURE_2D, 0);
-        EXPECT_EQ(2.0f, anisotropy);
+        EXPECT_EQ(UseAnisotropicFilter() ? 2.0f : 1.0f, anisotropy)
+            << reinterpret_cast<char const*>(glGetString(GL_RENDERER));
     }
     // The -2 bias of a mipmapped 2-D upload is set on texture unit 0, not on the texture: it
     // applies to whatever unit 0 draws later (cube maps too), and units 1 to 3 keep theirs.

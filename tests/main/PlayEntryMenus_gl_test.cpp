@@ -2,6 +2,7 @@
 // pedal end the attract loop, and the play's entry menus follow, car select and then stage
 // select, each deciding on the pedal, then the rule pages, back to the waiting screen.
 #include "EmulatedBoards.h"
+#include "PedalPresses.h"
 #include "RunningGame.h"
 #include "SmallRunDirectory.h"
 #include "clJvsBoardPty.h"
@@ -19,23 +20,10 @@ namespace {
 namespace fs = std::filesystem;
 using nsRunningGame::clEmulatedBoards;
 using nsRunningGame::clRunningGame;
+using nsRunningGame::PEDAL_UP;
+using nsRunningGame::PumpPedalUntil;
 
 constexpr char ATTRACT_LINE[] = "[SEQ] attract: close the window, press Escape or q, or Ctrl-C to quit";
-constexpr std::uint16_t PEDAL_DOWN = 60000;
-constexpr std::uint16_t PEDAL_UP = 0;
-
-// Presses and releases the pedal, a second apart, until the line has come or the tries run out.
-bool PumpPedalUntil(clRunningGame& game, clJvsBoardPty& board, std::string const& line, int tries) {
-    for (int i = 0; i < tries; ++i) {
-        board.board().setAnalog(2, i % 2 == 0 ? PEDAL_DOWN : PEDAL_UP);
-        if (game.waitForLine(line, std::chrono::seconds(1))) {
-            board.board().setAnalog(2, PEDAL_UP);
-            return true;
-        }
-    }
-    board.board().setAnalog(2, PEDAL_UP);
-    return false;
-}
 
 TEST(PlayEntryMenus, ACreditAndTheStartPedalLeadThroughCarAndStageSelectToTheRules) {
     std::string const sample = SampleTreeRoot();

@@ -112,6 +112,22 @@ public:
         return true;
     }
 
+    // Reads until a line beginning with `prefix` has arrived, the output ends or the deadline
+    // passes; the first such line, empty when none came.
+    std::string waitForLineStarting(std::string const& prefix, std::chrono::seconds limit) {
+        Clock::time_point const deadline = Clock::now() + limit;
+        for (;;) {
+            for (std::string const& line : m_lines) {
+                if (line.rfind(prefix, 0) == 0) {
+                    return line;
+                }
+            }
+            if (!readSome(deadline)) {
+                return std::string();
+            }
+        }
+    }
+
     // Reads until `wanted` has arrived `count` times in all, the output ends or the deadline passes.
     bool waitForLineCount(std::string const& wanted, std::size_t count, std::chrono::seconds limit) {
         Clock::time_point const deadline = Clock::now() + limit;

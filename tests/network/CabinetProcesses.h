@@ -258,6 +258,16 @@ protected:
         }
         return text.str();
     }
+    // Every log line of every cabinet, marked with its cabinet: what a failed wait prints.
+    std::string Logs() const {
+        std::ostringstream text;
+        for (size_t pcb = 0; pcb < cabinets.size(); ++pcb) {
+            for (std::string const& line : cabinets[pcb]->logs()) {
+                text << "cabinet " << pcb << ": " << line;
+            }
+        }
+        return text.str();
+    }
     void TearDown() override {
         cabinets.clear();
         lan.reset();

@@ -1,14 +1,9 @@
 // Four headless races linked over the cabinet link, one process per cabinet in four network
 // namespaces. Every process, namespace and directory goes with the test, also when it fails.
 #include "NetCabinet.h"
+#include "support/NamespaceProcess.h"
 
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -19,8 +14,6 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
 using namespace nsNetTest;
@@ -28,71 +21,14 @@ using namespace nsNetTest;
 constexpr int GROUP = 1;
 
 // One cabinet's headless race; its standard output goes to ROOT/out.txt.
-class clRaceProcess {
+class clRaceProcess : public clNamespaceProcess {
 public:
-    clRaceProcess(clNamespaceThread& space, std::string const& root, int pcb, int total) : m_out(root + "/out.txt") {
-        std::vector<std::string> words{HEADLESS_RACE_PROGRAM, "--city", "chicago", "--link",
-                                       std::to_string(GROUP) + "/" + std::to_string(pcb) + "/" + std::to_string(total),
-                                       "--root", root, "--frame-ms", "1"};
-        std::vector<char*> argv;
-        for (std::string& word : words) argv.push_back(word.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, m_out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        // Spawned from the namespace's thread, the process lives on that namespace's network.
-        space.run([&] { m_started = posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) == 0; });
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~clRaceProcess() {
-        if (m_started && !m_reaped) {
-            ::kill(m_pid, SIGKILL);
-            int status = 0;
-            ::waitpid(m_pid, &status, 0);
-        }
-    }
-    bool started() const { return m_started; }
-    void kill() { ::kill(m_pid, SIGKILL); }
-    // The exit status once the process has ended by itself before the deadline; -1 if it is still
-    // running (or was killed).
-    int wait(std::chrono::steady_clock::time_point deadline) {
-        while (!m_reaped) {
-            int status = 0;
-            pid_t const done = ::waitpid(m_pid, &status, WNOHANG);
-            if (done == m_pid) {
-                m_reaped = true;
-                m_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            } else if (std::chrono::steady_clock::now() >= deadline) {
-                return -1;
-            } else {
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            }
-        }
-        return m_status;
-    }
-    std::string output() const {
-        std::ifstream in(m_out);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-    // The value after "NAME: " on the output's line of that name; empty without one.
-    std::string line(std::string const& name) const {
-        std::istringstream in(output());
-        std::string text;
-        while (std::getline(in, text)) {
-            if (text.rfind(name + ":", 0) == 0) return text.substr(name.size() + 1);
-        }
-        return {};
-    }
-
-private:
-    std::string m_out;
-    pid_t m_pid = 0;
-    bool m_started = false;
-    bool m_reaped = false;
-    int m_status = -1;
+    clRaceProcess(clNamespaceThread& space, std::string const& root, int pcb, int total)
+        : clNamespaceProcess(space,
+                             {HEADLESS_RACE_PROGRAM, "--city", "chicago", "--link",
+                              std::to_string(GROUP) + "/" + std::to_string(pcb) + "/" + std::to_string(total), "--root",
+                              root, "--frame-ms", "1"},
+                             root + "/out.txt") {}
 };
 
 class LinkedHeadlessRace : public ::testing::Test {

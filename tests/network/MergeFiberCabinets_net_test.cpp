@@ -4,6 +4,8 @@
 // a slot of its own frame loop and reports its merge join states, step, result and party.
 #include "CabinetProcesses.h"
 
+#include "game/clGame.h"
+#include "game/ghost/GhostData.h"
 #include "game/ghost/GhostDirectory.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +17,8 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <ostream>
+#include <set>
 #include <string>
 
 namespace {
@@ -50,7 +54,7 @@ protected:
         return pcb >= 0 && pcb < 4 ? states[pcb] : -1;
     }
     // Every player file (records, photos, trails) of cabinet pcb's save tree, by its path in the
-    // tree, with its bytes.
+    // tree, with its bytes; unfinished writes left by a killed cabinet are not among them.
     std::map<std::string, std::string> PlayerFiles(int pcb, int tree) const {
         namespace fs = std::filesystem;
         fs::path const root = fs::path(dirs[static_cast<size_t>(pcb)]->path()) / ("save" + std::to_string(tree));
@@ -59,7 +63,11 @@ protected:
                                 nsGhostData::PHOTO_DIRECTORY, nsGhostData::TRAIL_DIRECTORY}) {
             std::error_code error;
             for (fs::recursive_directory_iterator it(root / dir, error), end; !error && it != end; it.increment(error)) {
-                if (it->is_regular_file()) {
+                // An unfinished write of the save system (a cabinet killed while writing) is no
+                // player file: the store never loads it.
+                std::string const name = it->path().filename().string();
+                bool const unfinished = name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0;
+                if (it->is_regular_file() && !unfinished) {
                     std::ifstream in(it->path(), std::ios::binary);
                     files[fs::relative(it->path(), root).string()] =
                         std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -102,12 +110,92 @@ protected:
         }
         return static_cast<int>(reference.size());
     }
+    // The files the records of a tree call for: each PIN record its photo and four trails, each
+    // non-PIN record its photo and trail (every player these tests store has them all).
+    static std::set<std::string> CalledFor(std::map<std::string, std::string> const& files) {
+        namespace gd = nsGhostData;
+        std::set<std::string> wanted;
+        std::string const pin = gd::PIN_PLAYER_DIRECTORY;
+        std::string const npl = gd::NON_PIN_PLAYER_DIRECTORY;
+        std::string const gst = ".gst";
+        for (auto const& file : files) {
+            std::string const& path = file.first;
+            if (path.size() <= gst.size() || path.compare(path.size() - gst.size(), gst.size(), gst) != 0) {
+                continue;
+            }
+            for (std::string const* dir : {&pin, &npl}) {
+                if (path.compare(0, dir->size(), *dir) != 0) {
+                    continue;
+                }
+                std::string const stem = path.substr(dir->size(), path.size() - dir->size() - gst.size());
+                wanted.insert(path);
+                wanted.insert(std::string(gd::PHOTO_DIRECTORY) + stem + "_Camera.bin");
+                if (dir == &npl) {
+                    wanted.insert(std::string(gd::TRAIL_DIRECTORY) + stem + ".bin");
+                    continue;
+                }
+                for (int course = enGameCourseId_Chicago; course <= enGameCourseId_NewYork; ++course) {
+                    wanted.insert(std::string(gd::TRAIL_DIRECTORY) + stem + "_" + clGame::GetCourseName(course) + ".bin");
+                }
+            }
+        }
+        return wanted;
+    }
+    // "" when both trees of cabinet pcb hold every file their records call for and, unless
+    // orphans are allowed (left by a cabinet killed while writing, for its next start to clean),
+    // nothing else; otherwise the first file that is missing or left over.
+    std::string PartlyWritten(int pcb, bool orphansAllowed) const {
+        for (int tree = 0; tree < 2; ++tree) {
+            std::map<std::string, std::string> const files = PlayerFiles(pcb, tree);
+            std::set<std::string> const wanted = CalledFor(files);
+            for (std::string const& path : wanted) {
+                if (files.count(path) == 0) {
+                    return "tree " + std::to_string(tree) + " lacks " + path;
+                }
+            }
+            for (auto const& file : files) {
+                if (!orphansAllowed && wanted.count(file.first) == 0) {
+                    return "tree " + std::to_string(tree) + " holds " + file.first + " without its record";
+                }
+            }
+        }
+        return "";
+    }
     // The last merge results a cabinet reports end with `tail` ("11", "11,9").
     static std::function<bool(stView const&)> EndedWith(std::string const& tail) {
         return [tail](stView const& v) {
             std::string const ended = v.text("ended");
             return ended.size() >= tail.size() && ended.compare(ended.size() - tail.size(), tail.size(), tail) == 0;
         };
+    }
+    // All cabinets start attract merges cut off from each other, so that each waits at the
+    // attract party; linked again, a maker-logo page on cabinet 1 makes it take all the others.
+    ::testing::AssertionResult AttractMergeOfAll() {
+        Send(15, "state 5");
+        for (size_t pcb = 1; pcb < 4; ++pcb) {
+            lan->setConnected(pcb, false);
+        }
+        for (int pcb = 0; pcb < 4; ++pcb) {
+            if (!WaitAll(1 << pcb, LINKED_TO(1 << pcb), std::chrono::seconds(20))) {
+                return ::testing::AssertionFailure() << "still linked: " << Views();
+            }
+        }
+        Send(15, "merge 2");
+        for (int pcb = 0; pcb < 4; ++pcb) {
+            if (!WaitAll(1 << pcb, [pcb](stView const& v) { return MergeState(v, pcb) == 41; })) {
+                return ::testing::AssertionFailure() << "not waiting: " << Views();
+            }
+        }
+        for (size_t pcb = 1; pcb < 4; ++pcb) {
+            lan->setConnected(pcb, true);
+        }
+        if (!WaitAll(15, [](stView const& v) {
+                return v.connect == 15 && v.text("merge") == "41,41,41,41" && v.number("step") == 1;
+            })) {
+            return ::testing::AssertionFailure() << "not all waiting: " << Views();
+        }
+        cabinets[1]->send("state 2");
+        return ::testing::AssertionSuccess();
     }
     // A boot merge ended: no fiber runs and the result and party are those given.
     static std::function<bool(stView const&)> BootEnded(int result, int party, char const* disp) {
@@ -267,6 +355,112 @@ TEST_F(MergeFiberCabinets, FourAttractCabinetsComputeOnePlanAndTheNextMergeWithU
     cabinets[1]->send("state 2");
     EXPECT_TRUE(WaitAll(15, EndedWith("11,9"))) << Views();
 }
+
+TEST_F(MergeFiberCabinets, ACabinetKilledMidTransferLeavesTheOthersGoingAndJoinsTheNextMergeWhenRestarted) {
+    MAKE_SLOW_OR_SKIP();
+    ASSERT_TRUE(WaitAll(15, LINKED_TO(15))) << Views();
+    Send(15, "fill 1 4 3");
+    ASSERT_TRUE(AttractMergeOfAll());
+    // Killed while players travel: cabinet 0 sends first, so once it has received a player a
+    // later cabinet is sending, to cabinet 2 among others.
+    auto const receiving = [](stView const& v) { return v.number("step") == 9 && v.text("recv") != "0,0,0"; };
+    ASSERT_TRUE(WaitAll(1, receiving, std::chrono::seconds(120))) << Views() << Logs();
+    cabinets[2]->kill(SIGKILL);
+    auto const lostPartner = [](stView const& v) { return v.text("ended") == "3" || v.text("ended") == "4"; };
+    ASSERT_TRUE(WaitAll(11, lostPartner, std::chrono::seconds(60))) << Views() << Logs();
+    // No cabinet holds a record without its files: survivors whose next merges may be writing
+    // players meanwhile, and the killed cabinet, whose trees may hold files of a player it was
+    // writing (for its next start to clean).
+    for (int pcb = 0; pcb < TOTAL; ++pcb) {
+        EXPECT_EQ("", PartlyWritten(pcb, true)) << "cabinet " << pcb;
+    }
+    // Restarted, the cabinet joins the next attract merge (the survivors may have merged among
+    // themselves meanwhile); the merges end once all four hold every player.
+    Start(2);
+    ASSERT_TRUE(WaitAll(15, LINKED_TO(15), std::chrono::seconds(60))) << Views();
+    cabinets[2]->send("state 5");
+    cabinets[2]->send("merge 2");
+    auto const allHeld = [](stView const& v) {
+        return v.number("players") == 4 && v.number("npl") == 48 && v.text("ended").find("11") != std::string::npos;
+    };
+    ASSERT_TRUE(WaitAll(15, allHeld, std::chrono::seconds(300))) << Views() << Logs();
+    EXPECT_EQ(4 * 6 + 48 * 3, EqualStores(15));
+    for (int pcb = 0; pcb < TOTAL; ++pcb) {
+        EXPECT_EQ("", PartlyWritten(pcb, false)) << "cabinet " << pcb;
+    }
+}
+
+// ---- capacities across cabinets ----
+
+struct stCapacityCase {
+    char const* name;
+    int perCabinet;  // PIN players of its own on each cabinet, each with a PIN of its own
+    int kept;        // the newest players every cabinet ends with
+};
+
+std::ostream& operator<<(std::ostream& out, stCapacityCase const& c) { return out << c.name; }
+
+class MergeFiberCapacities : public MergeFiberCabinets, public ::testing::WithParamInterface<stCapacityCase> {};
+
+TEST_P(MergeFiberCapacities, FourStoresOfDifferentPinPlayersEndWithTheSameNewest) {
+    stCapacityCase const c = GetParam();
+    // Short frames: hundreds of records go out one after another, 10 frames apart.
+    if (!Make(2)) {
+        GTEST_SKIP() << "NOT TESTED: no network namespaces here (" << lan->failure() << ")";
+    }
+    ASSERT_TRUE(WaitAll(15, LINKED_TO(15))) << Views();
+    // Cabinet p stores serials p * N + 1 to (p + 1) * N; the higher serial is the newer player.
+    for (int pcb = 0; pcb < TOTAL; ++pcb) {
+        cabinets[static_cast<size_t>(pcb)]->send("fillpins " + std::to_string(1 + c.perCabinet * pcb) + " " +
+                                                 std::to_string(c.perCabinet));
+    }
+    ASSERT_TRUE(WaitAll(15, [&](stView const& v) { return v.number("players") == c.perCabinet; })) << Views();
+    auto const start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(AttractMergeOfAll());
+    ASSERT_TRUE(WaitAll(15, [](stView const& v) { return v.text("ended") != "-"; }, std::chrono::seconds(900)))
+        << Views() << Logs();
+    double const seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    for (auto const& cabinet : cabinets) {
+        EXPECT_EQ("11", cabinet->view().text("ended")) << Views() << Logs();
+    }
+    // A package still on its way when its receiver's merge ended is registered right after.
+    EXPECT_TRUE(WaitAll(15, [&](stView const& v) { return v.number("players") == c.kept; }, std::chrono::seconds(60)))
+        << Views();
+    // Exactly the newest: the record, photo and four trails of each of the highest serials.
+    std::set<std::string> wanted;
+    for (int serial = TOTAL * c.perCabinet - c.kept + 1; serial <= TOTAL * c.perCabinet; ++serial) {
+        clGhostId const id(clGhostId::TYPE_PPL, serial, (serial - 1) / c.perCabinet);
+        wanted.insert(nsGhostData::GetGhostFileName(id, enGameCourseId_None));
+        wanted.insert(nsGhostData::GetPhotoFileName(id, enGameCourseId_None));
+        for (int course = enGameCourseId_Chicago; course <= enGameCourseId_NewYork; ++course) {
+            wanted.insert(nsGhostData::GetTrailFileName(id, static_cast<enGameCourseId>(course)));
+        }
+    }
+    std::set<std::string> held;
+    for (auto const& file : PlayerFiles(0, 0)) {
+        held.insert(file.first);
+    }
+    EXPECT_EQ(wanted, held);
+    EXPECT_EQ(c.kept * 6, EqualStores(15));
+    std::string frames;
+    for (auto const& cabinet : cabinets) {
+        frames += " " + cabinet->view().text("frame");
+    }
+    // For the record, not a condition.
+    std::printf("[BENCH] attract merge of 4 x %d PIN players over the namespaced LAN, 2 ms frames: %.1f s "
+                "(longest frame of each cabinet, ms:%s)\n",
+                c.perCabinet, seconds, frames.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MergeFiberCapacities,
+    ::testing::Values(stCapacityCase{"four stores of 100 all travel", 100, 400},
+                      stCapacityCase{"four stores of 300 keep the 1000 newest", 300, 1000}),
+    [](::testing::TestParamInfo<stCapacityCase> const& info) {
+        std::string name = info.param.name;
+        for (char& ch : name) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+        return name;
+    });
 
 TEST_F(MergeFiberCabinets, FourCabinetsBootingTogetherEndTheirBootMergeWithEqualStores) {
     MAKE_SLOW_OR_SKIP();

@@ -397,18 +397,22 @@ TEST_F(SeqFlowApp_, APlayerWithoutPinGetsADummyIdOnceACreditAndAPinPlayerNone) {
     }
 }
 
-TEST_F(SeqFlowApp_, ThePinPlayCountRunsOneToThirtySix) {
+// The select menu loads the car's dress-up progress from the PIN player's record; each PIN play
+// then moves it on by one.
+TEST_F(SeqFlowApp_, ThePinPlayAdvancesTheDressUpProgressOneToThirtySix) {
     struct stCase {
         int before;
         int after;
     };
-    for (stCase const c : {stCase{1, 2}, stCase{35, 36}, stCase{36, 1}}) {
+    for (stCase const c : {stCase{0, 1}, stCase{1, 2}, stCase{35, 36}, stCase{36, 1}}) {
         m_script.reset();
         m_script = std::make_unique<clFlowScript>();
-        game()->m_pin_play_count = c.before;
-        script().On("select menu", [this] { game()->m_use_pin = true; });
+        script().On("select menu", [this, c] {
+            game()->m_use_pin = true;
+            game()->m_dressup_progress = c.before;
+        });
         EXPECT_EQ(SEQ_ID_NONE, SeqFlowApp());
-        EXPECT_EQ(c.after, game()->m_pin_play_count) << c.before;
+        EXPECT_EQ(c.after, game()->m_dressup_progress) << c.before;
     }
 }
 

@@ -14,6 +14,7 @@
 #include "common/clGroundColl.h"
 #include "effects/clShadowManager.h"
 #include "game/clGameInput.h"
+#include "graphics/clFrameBufferObjectManager.h"
 #include "network/clNet.h"
 #include "seq/clProductCamera.h"
 #include "seq/util/clRaceScene.h"
@@ -23,7 +24,7 @@
 #include "testmode/clTestMode.h"
 #include "toolkit/CameraPathWriter.h"
 
-#include "seq/util/RaceSceneFixture.h"
+#include "seq/RaceThreadFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -37,120 +38,9 @@
 
 namespace {
 
-using nsRaceSceneTest::clSceneWorld;
+using nsRaceThreadTest::clScript;
 
-// The engine's play state frame by frame, and from which frame its result is fixed.
-class clScript : public clGame::clEngineScript {
-public:
-    std::function<int(int)> state;
-    int resultFrom = 0;
-    int frame = 0;
-
-    void Exec(clGame& game, clGameInput const&) override {
-        game.m_play_state.eState = state(frame);
-        game.m_info_play.fCountDown = 9.0f - 0.1f * static_cast<float>(frame);
-        ++frame;
-    }
-    bool Result(clGame&) override { return frame > resultFrom; }
-};
-
-std::vector<std::string>* g_steps = nullptr;
-void RecordStep(char const* step) {
-    if (g_steps != nullptr) g_steps->push_back(step);
-}
-
-class RaceSingleTest : public GLTest {
-protected:
-    // The courses' ground files, written once: the race installs and releases their layers.
-    static void SetUpTestSuite() {
-        sm_tracks = std::make_unique<TempDir>();
-        sm_written = nsCourseTree::RunStep(sm_tracks->path(), "tracks");
-    }
-    static void TearDownTestSuite() { sm_tracks.reset(); }
-
-    void SetUp() override {
-        GLTest::SetUp();
-        ASSERT_TRUE(sm_written);
-        clAppSystem::create();
-        clAppSystem::getInstance()->setFrameRate(60);
-        WritePaths(600);
-        std::filesystem::create_symlink(sm_tracks->file("data/hit"), m_dir.file("data/hit"));
-        m_world = std::make_unique<clSceneWorld>(m_dir.path());
-        ASSERT_TRUE(m_world->HasGrounds());
-        clGame& game = *clGame::getInstance();
-        game.ClearAll(enGameMode_Single, enGameCourseId_Chicago);
-        game.m_own_pcb = 0;
-        game.ClearEntryCar(true);
-        game.SetSConfigPlay(true);
-        m_script.state = [](int) { return vx::EPlayState_Run; };
-        clGame::sm_engine_script = &m_script;
-        // The screens after a race load their pictures through the image table.
-        clImageResourceManager::create(ImageFileList, IMAGE_FILE_COUNT);
-        new clNet();
-        new clApplication();
-        g_steps = &m_steps;
-        clRaceScene::sm_trace = &RecordStep;
-    }
-    void TearDown() override {
-        clRaceScene::sm_trace = nullptr;
-        g_steps = nullptr;
-        // The after-race screens the races built: each gets its turn, is killed and reaped.
-        clFiberManager& fibers = clApplication::getInstance()->m_fibers;
-        for (int pass = 0; pass < 6 && fibers.GetMember() != 0; ++pass) {
-            fibers.KillAll();
-            fibers.Run();
-        }
-        EXPECT_EQ(fibers.GetMember(), 0);
-        clApplication::destroyInstance();
-        clNet::destroyInstance();
-        clImageResourceManager::destroyInstance();
-        clGame::sm_engine_script = nullptr;
-        m_world.reset();
-        clAppSystem::destroy();
-        GLTest::TearDown();
-    }
-    void WritePaths(int records) {
-        for (char const* file : clSeqRaceSingleThread::FINISH_CAMERA_FILE) {
-            std::string const path = m_dir.file(file);
-            std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-            std::ofstream(path, std::ios::binary)
-                << nsToolkit::WriteCameraPath(nsToolkit::CircleCameraPath(records, 1.0f, 60, 40, 10, 20, 30));
-        }
-    }
-    void WriteFinishSound(std::string const& cells) {
-        std::string const path = m_dir.file(clSeqRaceSingleThread::PARAM_SHEET);
-        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-        std::ofstream(path) << "<<param_data>>\r\nLabel,se_volume,se_pitch,se_lead\r\nRace," << cells
-                            << "\r\n<<end_param_data>>\r\n";
-    }
-    // Runs frames from the start until the loop is left (at most `limit`); the frame (0 first)
-    // that left it, -1 when none did. The sound record's stamp is the frame.
-    int RunToEnd(clSeqRaceSingleThread& race, int limit) {
-        race.Start();
-        for (int frame = 0; frame < limit; ++frame) {
-            m_sound.setStamp(frame);
-            if (race.Frame()) return frame;
-        }
-        return -1;
-    }
-    // The frames (stamps) at which one-shot `id` was played.
-    std::vector<int> PlayedAt(int id) const {
-        std::vector<int> out;
-        for (auto const& call : m_sound.calls()) {
-            if (call.kind == nsAudio::SNDRecord::ONESHOT_PLAY && call.id == id) out.push_back(call.stamp);
-        }
-        return out;
-    }
-    int Steps(std::string const& step) const { return static_cast<int>(std::count(m_steps.begin(), m_steps.end(), step)); }
-
-    static inline std::unique_ptr<TempDir> sm_tracks;
-    static inline bool sm_written = false;
-    TempDir m_dir;
-    std::unique_ptr<clSceneWorld> m_world;
-    clScript m_script;
-    nsAudio::SNDRecord m_sound;
-    std::vector<std::string> m_steps;
-};
+class RaceSingleTest : public nsRaceThreadTest::RaceThreadFixture {};
 
 TEST_F(RaceSingleTest, PathLengthIsIntegerExactAtItsBoundaries) {
     struct stCase {
@@ -421,6 +311,9 @@ TEST_F(RaceSingleTest, ARaceInItsSlotEndsThenRunsItsAwardScreen) {
     for (stCase const& c : {stCase{false, std::string("[SEQ] ") + clSeqNitroInfoToPinRegisterThread::NAME + "\n"},
                             stCase{true, "[SEQ] dress up parts\n"}}) {
         clGame::getInstance()->m_use_pin = c.pin;
+        // The dress-up award, built with the race, draws its cars into the menu car buffers.
+        std::unique_ptr<clFrameBufferObjectManager> buffers;
+        if (c.pin) buffers = std::make_unique<clFrameBufferObjectManager>();
         m_script.frame = 0;
         m_script.resultFrom = 100000;
         m_script.state = [](int frame) { return frame < 3 ? vx::EPlayState_Run : vx::EPlayState_TimeUp; };
@@ -444,6 +337,8 @@ TEST_F(RaceSingleTest, ARaceInItsSlotEndsThenRunsItsAwardScreen) {
             application->m_fibers.KillAll();
             application->m_fibers.Run();
         }
+        buffers.reset();
+        clFrameBufferObjectManager::sm_instance = nullptr;
     }
 }
 

@@ -404,8 +404,12 @@ class SelectMenuHost : public SelectMenu {
 protected:
     // The ring drawn at the default radius, 227, which the car-select camera looks past: the
     // paths do not look at the cars, and the software renderer then draws each frame quickly.
-    void SetUp() override {
-        SelectMenu::SetUp();
+    void SetUp() override { SetUpHostAt(170, 96, false); }
+
+    // carsInView: the sample's ring, whose front car the car-select camera shows.
+    void SetUpHostAt(int width, int height, bool carsInView) {
+        SetUpAt(width, height);
+        if (carsInView) return;
         std::string const path = "data/csv/load_csv/seq_param.csv";
         std::ifstream in(SampleTreeRoot() + "/" + path, std::ios::binary);
         std::string sheet((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -631,6 +635,87 @@ TEST_F(SelectMenuHost, NoImageTheEntryMenusLoadStaysLoadedAndTheHostsGroupsAreAm
     // Car select's pictures (group 5) and PIN input's (group 6) are the host's to free.
     EXPECT_EQ(1u, hostGroupsSeen.count(5));
     EXPECT_EQ(1u, hostGroupsSeen.count(6));
+}
+
+}  // namespace
+
+
+namespace {
+
+// ---- the PIN input over the blur ----
+
+// The host at the layer's full size, the sample's ring in view: the picture as the cabinet shows it.
+class SelectMenuHostPicture : public SelectMenuHost {
+protected:
+    void SetUp() override { SetUpHostAt(LAYER_W, LAYER_H, true); }
+
+    // Ends the run after this frame: every fiber but the harness's own is killed.
+    static void EndScreens() {
+        for (int i = 0; i < clFiberManager::SLOT_COUNT; ++i) {
+            stFiberSlot& slot = fibers().Slot(i);
+            if (slot.isAlive() && slot.object != clFiber::Current()) slot.object->Kill();
+        }
+    }
+};
+
+// The mean difference between horizontally neighbouring pixels (all three colours) inside a
+// rectangle of the layer (y downward): how sharp what is drawn there is.
+double Sharpness(RgbaImage const& picture, int x0, int y0, int x1, int y1) {
+    double sum = 0.0;
+    int n = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x + 1 < x1; ++x) {
+            stRGBA const a = picture.at(x, ScreenHarness::LAYER_H - 1 - y);
+            stRGBA const b = picture.at(x + 1, ScreenHarness::LAYER_H - 1 - y);
+            sum += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+            ++n;
+        }
+    }
+    return n > 0 ? sum / n : 0.0;
+}
+
+// Layer rows (y downward) of the band looked at for the blur, and the rectangle of PIN input's
+// message (the sample's placeholder picture with its lettering).
+constexpr int BAND_TOP = 288;
+constexpr int BAND_BOTTOM = 480;
+struct stRect {
+    int x0, y0, x1, y1;
+};
+constexpr stRect MESSAGE{8, 8, 500, 60};
+
+TEST_F(SelectMenuHostPicture, ThePinInputStandsSharpOverTheBlurredCarSelect) {
+    constexpr int SETTLED = 30;  // frames after the overlay opened: PIN input has faded in
+    int before = -1;             // the car select's last frame before the ten-key
+    int over = -1;               // PIN input over the blur
+    m_extra = [&](int frame) {
+        if (m_phase_frame >= 0 && before < 0 && frame == m_phase_frame + KEY_DELAY - 1) {
+            before = frame;
+            CaptureFrame(frame);
+        }
+        if (m_trace.overlayOpened >= 0 && over < 0 && frame == m_trace.overlayOpened + SETTLED) {
+            over = frame;
+            CaptureFrame(frame);
+        }
+        if (over >= 0 && frame > over) EndScreens();
+    };
+    Run(BACK, CAR_CHOICE, false, 1000);
+    ASSERT_GE(before, 0);
+    ASSERT_GE(over, 0) << "PIN input never opened";
+    ASSERT_TRUE(HasPicture(before));
+    ASSERT_TRUE(HasPicture(over));
+    SavePicture(before, "select_menu_car_select_sharp");
+    SavePicture(over, "select_menu_pin_input_over_blur");
+
+    // The floor and the car across the middle band, where PIN input draws nothing of its own:
+    // sharp in car select, softened to a fraction under PIN input, and still there.
+    double const sharpBand = Sharpness(Picture(before), 0, BAND_TOP, LAYER_W, BAND_BOTTOM);
+    double const blurredBand = Sharpness(Picture(over), 0, BAND_TOP, LAYER_W, BAND_BOTTOM);
+    EXPECT_GT(sharpBand, 4.0) << "the car select's floor pattern and car edges";
+    EXPECT_LT(blurredBand, sharpBand / 4.0) << "the background under PIN input is blurred";
+    EXPECT_GT(LitSamples(over, 0, BAND_TOP, LAYER_W, BAND_BOTTOM), 100) << "the blurred background shows";
+    // PIN input's message at the top left stands over the blur sharp: its lettering keeps its edges.
+    EXPECT_GT(Sharpness(Picture(over), MESSAGE.x0, MESSAGE.y0, MESSAGE.x1, MESSAGE.y1), 8.0);
+    EXPECT_GT(LitSamples(over, MESSAGE.x0, MESSAGE.y0, MESSAGE.x1, MESSAGE.y1), 500) << "the message panel is drawn";
 }
 
 }  // namespace

@@ -7,7 +7,10 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -344,3 +347,44 @@ TEST_F(FiberManager, DestroyingTheManagerUnwindsParkedFibers) {
 }
 
 }  // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+
+namespace {
+
+// The fibers' stacks go back to the system with the manager: no poisoned byte of them is left in
+// the sanitizer's shadow, where it would hit whatever is mapped at those addresses next.
+TEST(FiberStacks, NoPoisonOfAFiberStackOutlivesTheManager) {
+    struct stCase {
+        char const* name;
+        int turns;  // turns the manager gives before it goes
+    } const cases[] = {{"a fiber that returned", 3}, {"a fiber parked in its turn", 1}};
+    for (stCase const& c : cases) {
+        std::vector<std::pair<char*, std::size_t>> stacks;
+        {
+            clFiberManager fibers;
+            int frames = 2;
+            ASSERT_NE(nullptr, fibers.Launch<clCountingSequence>(&frames));
+            ASSERT_NE(nullptr, fibers.Launch<clUnwindingSequence>());
+            for (int turn = 0; turn < c.turns; ++turn) {
+                fibers.Run();
+            }
+            for (int i = 0; i < clFiberManager::SLOT_COUNT; ++i) {
+                stFiberSlot const& slot = fibers.Slot(i);
+                if (slot.stackMapping != nullptr) {
+                    stacks.emplace_back(static_cast<char*>(slot.stackMapping), slot.stackMappingSize);
+                }
+            }
+        }
+        ASSERT_FALSE(stacks.empty()) << c.name;
+        for (auto const& [begin, size] : stacks) {
+            // The guard page at the bottom is never written; the stack lies above it.
+            std::size_t const guard = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+            EXPECT_EQ(nullptr, __asan_region_is_poisoned(begin + guard, size - guard)) << c.name;
+        }
+    }
+}
+
+}  // namespace
+#endif

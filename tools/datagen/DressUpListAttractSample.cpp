@@ -111,15 +111,18 @@ std::string EquipDots() {
 }
 
 // The award title: the title fades in, the part's picture comes in under it and its highlight
-// pulses; the decision flares and fades everything out.
+// pulses; the decision flares (240..299), the decided title holds (300..359) and leaves, fading out
+// (350..409).
 std::string DressUpTitle() {
-    return Animation(300, [](int const f) {
+    return Animation(410, [](int const f) {
         int alpha = Lerp(0, 256, Ramp(f, 0, 30));
         int part = Lerp(0, 256, Ramp(f, 30, 90));
         int glow = 128 + static_cast<int>(96.0f * std::sin(PI2 * static_cast<float>(f) / 40.0f));
-        if (f >= 240) {
-            alpha = part = Lerp(256, 0, Ramp(f, 260, 299));
-            glow = Lerp(256, 0, Ramp(f, 240, 299));
+        if (f >= 240 && f < 300) {
+            glow = Lerp(256, 128, Ramp(f, 240, 299));
+        } else if (f >= 350) {
+            alpha = part = Lerp(256, 0, Ramp(f, 350, 409));
+            glow = glow * alpha / 256;
         }
         float const rise = 60.0f * (1.0f - Ramp(f, 30, 90));
         return std::vector<stAnmElement>{
@@ -131,16 +134,18 @@ std::string DressUpTitle() {
     });
 }
 
-// Sparkles circling over the awarded part.
+// Sparkles circling over the awarded part: five pieces of 240 frames (from frames 1, 240, 480, 720
+// and 960), each circling wider than the one before.
 std::string KiraKira() {
-    return Animation(60, [](int const f) {
+    return Animation(1200, [](int const f) {
         std::vector<stAnmElement> out;
         int const pictures[3] = {750, 1160, 1211};
+        float const radius = 120.0f + 20.0f * static_cast<float>(std::min(f / 240, 4));
         for (int i = 0; i < 3; ++i) {
             float const angle = PI2 * (static_cast<float>(f) / 60.0f + static_cast<float>(i) / 3.0f);
             int const alpha = 128 + static_cast<int>(127.0f * std::sin(PI2 * static_cast<float>(f + 20 * i) / 30.0f));
-            out.push_back(Place(pictures[i], 552.0f + 160.0f * std::cos(angle), 300.0f + 80.0f * std::sin(angle), alpha,
-                                256, ADDITIVE));
+            out.push_back(Place(pictures[i], 552.0f + radius * std::cos(angle), 300.0f + 0.5f * radius * std::sin(angle),
+                                alpha, 256, ADDITIVE));
         }
         return out;
     });
@@ -196,30 +201,52 @@ std::string RacerShutter() {
 }
 
 // The first attract movie: the set's background, the face sliding in, the blurred and small
-// pictures after it.
+// pictures after it; everything fades out over the last 60 frames, so that the held last frame
+// leaves the replay's scene clear.
 std::string AttractMovie1() {
     return Animation(ATTRACT_MOVIE1_FRAMES, [](int const f) {
         float const slide = 400.0f * (1.0f - Ramp(f, 0, 60));
+        float const out = 1.0f - Ramp(f, ATTRACT_MOVIE1_FRAMES - 60, ATTRACT_MOVIE1_FRAMES - 1);
+        auto const fading = [out](int alpha) { return static_cast<int>(static_cast<float>(alpha) * out); };
         return std::vector<stAnmElement>{
-            Place(709, 168.0f, 128.0f, Lerp(0, 256, Ramp(f, 0, 30))),
-            Place(860, 552.0f + slide, 300.0f),
-            Place(859, 120.0f, 600.0f, Lerp(0, 256, Ramp(f, 60, 120))),
-            Place(591, 984.0f, 600.0f, Lerp(0, 256, Ramp(f, 120, 180))),
+            Place(709, 168.0f, 128.0f, fading(Lerp(0, 256, Ramp(f, 0, 30)))),
+            Place(860, 552.0f + slide, 300.0f, fading(256)),
+            Place(859, 120.0f, 600.0f, fading(Lerp(0, 256, Ramp(f, 60, 120)))),
+            Place(591, 984.0f, 600.0f, fading(Lerp(0, 256, Ramp(f, 120, 180)))),
         };
     });
 }
 
-// The attract icon: a cursor pulsing over 60 frames.
+// The attract icons' animation, 600 frames: the overlay's own cursor pulsing over frames 0..69;
+// a rival icon opening right of its anchor over 70..89 (held to 174) and closing over 175..194; the
+// same left of the anchor over 280..299 and 375..394; the overlay's cursor opening at its place
+// over 440..454 (held to 575) and closing over 576..590. The last frame of every closing is empty.
 std::string AttractIcon() {
-    return Animation(60, [](int const f) {
-        int const alpha = 160 + static_cast<int>(96.0f * std::sin(PI2 * static_cast<float>(f) / 60.0f));
-        return std::vector<stAnmElement>{Place(708, 1040.0f, 40.0f, alpha)};
+    return Animation(ATTRACT_ICON_FRAMES, [](int const f) {
+        std::vector<stAnmElement> out;
+        auto const segment = [&](int open, int close, float x, float y) {
+            int const closed = close + 19;
+            if (f < open || f >= closed) return;
+            int const alpha = Lerp(0, 256, Ramp(f, open, open + 19)) * Lerp(256, 0, Ramp(f, close, closed)) / 256;
+            out.push_back(Place(708, x, y, alpha));
+        };
+        if (f < 70) {
+            int const alpha = 160 + static_cast<int>(96.0f * std::sin(PI2 * static_cast<float>(f) / 60.0f));
+            out.push_back(Place(708, 1040.0f, 40.0f, alpha));
+        }
+        segment(70, 175, 0.0f, -128.0f);      // right of the rival
+        segment(280, 375, -256.0f, -128.0f);  // left of the rival
+        if (f >= 440 && f < 590) {
+            int const alpha = Lerp(0, 256, Ramp(f, 440, 454)) * Lerp(256, 0, Ramp(f, 576, 590)) / 256;
+            out.push_back(Place(708, 1040.0f, 40.0f, alpha));
+        }
+        return out;
     });
 }
 
 // The second attract movie: the city background fading in.
 std::string AttractMovie2() {
-    return Animation(200, [](int const f) {
+    return Animation(ATTRACT_MOVIE2_FRAMES, [](int const f) {
         return std::vector<stAnmElement>{Place(707, 168.0f, 128.0f, Lerp(0, 256, Ramp(f, 0, 30)))};
     });
 }

@@ -35,8 +35,10 @@ std::string AttractSheet();
 // The sample sheet's frames, for the readers' tests.
 constexpr int ATTRACT_SE_FRAMES[7] = {20, 70, 120, 170, 220, 270, 320};
 constexpr int ATTRACT_VOICE_FRAMES[5] = {30, 60, 90, 120, 160};  // slots 3 and 4: second movie
-constexpr int ATTRACT_FADE_FRAME = 180;
+constexpr int ATTRACT_FADE_FRAME = 150;  // before the replay's fade starts at frame 165
 constexpr char const* ATTRACT_FADE_TIME = "1.5";
 constexpr int ATTRACT_MOVIE1_FRAMES = 360;
+constexpr int ATTRACT_ICON_FRAMES = 600;   // the replay plays frames up to 590
+constexpr int ATTRACT_MOVIE2_FRAMES = 200;
 
 }  // namespace nsDataGen

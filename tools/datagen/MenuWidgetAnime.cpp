@@ -406,6 +406,9 @@ std::map<int, stSample> const SAMPLES = {
 // finish sound has volume 0.8, pitch offset 0 Hz and a lead of 12 frames at 60 frames per second
 // (row "Race" under "se_volume" and the two cells after it); the title holds 30 frames after its
 // fade-out and fades in over 1 s (row "Title" under "title fade wait" and the cell to its right).
+// The dress-up award's centre car turns 0.02 rad per update on vinyl and aero awards, and the kept
+// car drives off with the compiled-in spin and launch (row "Dress Up" under "turn speed" and the
+// seven cells to its right).
 std::string const SEQ_PARAM_SHEET =
     "<<param_data>>\r\n"
     "Name,Test Youser1,,,,,,,,,,car_voice_wait_frame\r\n"
@@ -419,6 +422,8 @@ std::string const SEQ_PARAM_SHEET =
     "Continue,-0.03,-0.008,-0.3,-0.001,-0.0015,0.5,0.5,,,,\r\n"
     "Title Param,title fade wait,title fade time\r\n"
     "Title,30,1.0\r\n"
+    "Dress Up Car,turn speed,setting a,setting b,spin step,spin growth,spin limit,launch speed,launch accel\r\n"
+    "Dress Up,0.02,8,0.98,-0.03,-0.008,-0.3,0.5,-0.425\r\n"
     "<<end_param_data>>\r\n";
 
 bool WriteMenuWidgetAnimations(nsDataGen::stContext const& context) {

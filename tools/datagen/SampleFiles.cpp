@@ -2,6 +2,9 @@
 
 #include "common/SeqCacheList.h"
 
+#include <fstream>
+#include <iterator>
+
 namespace nsDataGen {
 
 namespace {
@@ -71,6 +74,17 @@ std::string PlaceholderTexture(std::string const& path, int width, int height, b
         cube.faces.push_back({LabelledImage(width, height, {face, stem}, background, ink)});
     }
     return WriteDDS(format, cube);
+}
+
+std::string ReadTreeFile(stContext const& context, std::string const& path) {
+    std::ifstream in(context.root + "/" + path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string InsertBefore(std::string text, std::string const& endMarker, std::string const& lines) {
+    std::string::size_type const at = text.find(endMarker);
+    if (at == std::string::npos) return text;
+    return text.insert(at, lines);
 }
 
 }  // namespace nsDataGen

@@ -7,6 +7,7 @@
 // it of "seq_lighting.csv". Runs after the steps that write the models and those sheets and adds
 // its rows to them.
 #include "datagen/DataGenerator.h"
+#include "datagen/SampleFiles.h"
 
 #include "toolkit/DdsWriter.h"
 #include "toolkit/ModelWriter.h"
@@ -18,22 +19,13 @@
 
 namespace {
 
+using nsDataGen::InsertBefore;
+using nsDataGen::ReadTreeFile;
+
 constexpr float FLOOR_RADIUS = 600.0f;
 constexpr int FLOOR_SEGMENTS = 48;
 constexpr float TILE = 60.0f;  // floor units per chequer square pair
 constexpr int TEXTURE_SIZE = 64;
-
-std::string ReadTreeFile(nsDataGen::stContext const& context, std::string const& path) {
-    std::ifstream in(context.root + "/" + path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-// Inserts lines before the section's end marker; the text unchanged when the marker is missing.
-std::string InsertBefore(std::string text, std::string const& endMarker, std::string const& lines) {
-    std::string::size_type const at = text.find(endMarker);
-    if (at == std::string::npos) return text;
-    return text.insert(at, lines);
-}
 
 // Appends cells to the row labelled `label` (its first cell), the text unchanged without it.
 std::string ExtendRow(std::string text, std::string const& label, std::string const& cells) {

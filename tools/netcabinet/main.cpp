@@ -3,6 +3,9 @@
 //
 //   net_cabinet ROOT GROUP PCB TOTAL [FRAME_MS]
 //
+// FRAME_MS is the frame of the loop (the merge fiber's turns, the game object's update); the link
+// is updated once per loop frame but at most 60 times a second, as on a cabinet.
+//
 // ROOT holds save0/ifconfig.txt (the address the harness gave this cabinet, in the address
 // script's format) and is the cabinet's working directory: its save trees, with the player store's
 // directories, are ROOT/save0 and ROOT/save1 (the store is loaded from them at start, as at boot,
@@ -15,7 +18,9 @@
 //   fill FIRST PINS NPLS            store PINS PIN players and NPLS non-PIN players on each course,
 //                                   serials from FIRST, made by this cabinet, one second apart
 //   fillpins FIRST COUNT            store COUNT PIN players of this cabinet, each with a PIN of its
-//                                   own (the serial's digits), serials from FIRST, one second apart
+//                                   own (the serial's digits), serials from FIRST, each played
+//                                   SERIAL seconds after the start of 2026: across cabinets that
+//                                   fill different serials, the higher serial is the newer player
 //   merge 1|2                       start the player-data merge fiber: 1 boot merge, 2 attract merge
 //                                   (its turns come once a frame in this loop's fiber slots)
 //   mergeend                        end the merge fiber and kill it
@@ -46,9 +51,12 @@
 //   hold=<the longest frame share of the fiber slots while a merge fiber ran, microseconds>
 //   plan=<digest of the last transfer plan, 16 hex digits> planned=<its entries> drops=<its PIN
 //   duplicates> ended=<results of the merges so far, oldest first, the last eight, "-" for none>
+//   frame=<the longest frame of the loop while a merge fiber ran, its sleep included, ms>
 // and, once a battle's lists are merged, before that view, one line per opponent slot 0-6:
 //   slot N empty | slot N pcb=<chooser> db=<store> id=<type>-<serial>-<creator> level=<skill>
 //   car=<car> photo=<photo file>
+// Log lines start with "[": the link's and the merge's own, and "[CABINET] linked cabinets M,
+// were N" whenever the connect mask changes and "[CABINET] merge ended with result R at step S".
 #include "common/clCommandRunner.h"
 #include "common/clDateTime.h"
 #include "common/clFileSaveSystem.h"
@@ -64,6 +72,7 @@
 #include "network/clProtocolTarget.h"
 #include "seq/merge/clSeqGhostMergeThread.h"
 #include "system/clFiberManager.h"
+#include "toolkit/CabinetProgram.h"
 #include "toolkit/GhostStoreWriter.h"
 #include "toolkit/ShortLinkConfig.h"
 
@@ -84,18 +93,6 @@
 #include <vector>
 
 namespace {
-
-class clFileCommandRunner : public clCommandRunner {
-public:
-    explicit clFileCommandRunner(std::string path) : m_path(std::move(path)) {}
-    int Run(std::string const& command) override {
-        std::ofstream(m_path, std::ios::app) << command << "\n--\n";
-        return 0;
-    }
-
-private:
-    std::string m_path;
-};
 
 // The outcome of the last search command, shown in the view: bit 0 the PIN player found by id,
 // bit 1 by its PIN, bit 2 the non-PIN player found by id on its course.
@@ -124,6 +121,13 @@ struct stMerge {
     std::vector<int> ended;  // one result per merge, in order
 };
 stMerge g_merge;
+
+// The link's frame: at most one update of the link per 1/60 s.
+constexpr std::chrono::microseconds LINK_FRAME(16667);
+
+// The longest frame of the loop while a merge fiber ran, its sleep included, milliseconds: how
+// long the link's keep-alive, sent every 30 frames, was held up at most.
+long g_longestFrameMs = 0;
 
 // Starts a merge fiber of mode 1 (boot) or 2 (attract) as the boot's and the attract loop's
 // creators do; nothing while one runs.
@@ -154,6 +158,7 @@ void ObserveMerge() {
     }
     g_merge.step = fiber->m_step;
     if (fiber->m_result != 0 && g_merge.result == 0) {
+        std::printf("[CABINET] merge ended with result %d at step %d\n", fiber->m_result, fiber->m_step);
         g_merge.ended.push_back(fiber->m_result);
         if (g_merge.ended.size() > 8) {
             g_merge.ended.erase(g_merge.ended.begin());
@@ -190,9 +195,10 @@ void Store(clGhostManager& store, int pcb, int serial, int photo, int trail) {
 }
 
 // COUNT PIN players of this cabinet, serials from FIRST, each with a PIN of its own (the serial's
-// decimal digits), played one second apart, the highest serial last.
+// decimal digits), played SERIAL seconds after a fixed moment, so that the players of several
+// cabinets order by serial whenever each cabinet filled them.
 void FillDistinctPins(clGhostManager& store, int pcb, int first, int count) {
-    clDateTime const now;
+    clDateTime const base(2026, 1, 1, 0, 0, 0, 0, 0);
     for (int serial = first; serial < first + count; ++serial) {
         stGhostPinPlayerData record;
         record.m_header.m_id = clGhostId{clGhostId::TYPE_PPL, serial, pcb};
@@ -202,7 +208,7 @@ void FillDistinctPins(clGhostManager& store, int pcb, int first, int count) {
             rest /= 10;
         }
         record.m_history.m_count = static_cast<uint16_t>(serial);
-        record.m_history.m_date = clDateTime(now).addSecond(serial - (first + count - 1), 0);
+        record.m_history.m_date = clDateTime(base).addSecond(serial, 0);
         nsToolkit::WritePinPlayer(store, record, 64, 32);
     }
 }
@@ -237,20 +243,6 @@ void StoreOpponent(clGhostManager& store, int serial, int level, int course) {
     store.addPinPlayerData(nsGhostData::GetGhostFileName(id, enGameCourseId_None).c_str());
 }
 
-void PrintSlots(clGhost const& ghost) {
-    for (int slot = 0; slot < clGhost::SLOTS; ++slot) {
-        stGhostExtract const& extract = *ghost.GetExtract(slot);
-        if (!extract.IsFilled()) {
-            std::printf("slot %d empty\n", slot);
-            continue;
-        }
-        std::printf("slot %d pcb=%d db=%d id=%u-%u-%u level=%d car=%d photo=%s\n", slot, extract.m_owner_pcb,
-                    extract.m_ghost_db, static_cast<unsigned>(extract.m_id.m_type), extract.m_id.m_serial.get(),
-                    static_cast<unsigned>(extract.m_id.m_pcbid.get()), extract.m_skill, extract.m_car, extract.m_photo_file.data());
-    }
-    std::fflush(stdout);
-}
-
 // One frame of the battle agreement: the steps the battle's rule screen runs, with its waits.
 void BattleStep(clNet& net, clGame const& game, clGhost& ghost) {
     if (g_battle.phase == 1) {
@@ -263,7 +255,7 @@ void BattleStep(clNet& net, clGame const& game, clGhost& ghost) {
         }
     } else if (g_battle.phase == 2 && nsGhostBattle::AllPublished(net, game)) {
         nsGhostBattle::Merge(ghost, net, game, g_battle.facePoint);
-        PrintSlots(ghost);
+        nsToolkit::PrintOpponentSlots(ghost);
         g_battle.phase = 3;
     }
 }
@@ -416,9 +408,9 @@ std::string View(clNet& net, clGame& game, clGhostManager& store) {
         ended += (ended.empty() ? "" : ",") + std::to_string(result);
     }
     char plan[160];
-    std::snprintf(plan, sizeof plan, " plan=%016llx planned=%d drops=%d ended=%s",
+    std::snprintf(plan, sizeof plan, " plan=%016llx planned=%d drops=%d ended=%s frame=%ld",
                   static_cast<unsigned long long>(g_merge.plan), g_merge.planned, g_merge.drops,
-                  ended.empty() ? "-" : ended.c_str());
+                  ended.empty() ? "-" : ended.c_str(), g_longestFrameMs);
     return std::string(line) + plan;
 }
 
@@ -461,7 +453,7 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, OnTerm);
     std::string const root = argv[1];
     int const frameMs = argc > 5 ? std::atoi(argv[5]) : 16;
-    clCommandRunner::Install(std::make_unique<clFileCommandRunner>(root + "/commands.txt"));
+    clCommandRunner::Install(std::make_unique<nsToolkit::clFileCommandRunner>(root + "/commands.txt"));
     if (::chdir(root.c_str()) != 0) {
         std::fprintf(stderr, "net_cabinet: cannot enter %s\n", root.c_str());
         return 2;
@@ -491,6 +483,9 @@ int main(int argc, char** argv) {
     net->start();
 
     std::string last;
+    int connected = 0;  // the link's connect mask, for the log line when it changes
+    auto frameStart = std::chrono::steady_clock::now();
+    auto nextLinkFrame = frameStart;
     while (g_quit == 0) {
         for (std::string const& command : PollLines()) {
             if (command.rfind("quit", 0) == 0) {
@@ -504,7 +499,19 @@ int main(int argc, char** argv) {
             g_quit = 2;
             break;
         }
-        net->update();
+        // The link counts its patience in its own frames (a cabinet not heard for 120 of them is
+        // gone): it keeps the cabinet's 60 frames per second even when the loop's frames are
+        // shorter, so that a loaded machine holding one cabinet up for a moment does not make
+        // the others drop it.
+        auto const linkNow = std::chrono::steady_clock::now();
+        if (linkNow >= nextLinkFrame) {
+            net->update();
+            nextLinkFrame = std::max(nextLinkFrame + LINK_FRAME, linkNow - LINK_FRAME);
+        }
+        if (net->getConnectFlag() != connected) {
+            std::printf("[CABINET] linked cabinets %d, were %d\n", net->getConnectFlag(), connected);
+            connected = net->getConnectFlag();
+        }
         bool const merging = g_merge.fiber != nullptr;
         auto const turns = std::chrono::steady_clock::now();
         fibers->Run();
@@ -522,6 +529,12 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(frameMs));
+        auto const now = std::chrono::steady_clock::now();
+        long const frame = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(now - frameStart).count());
+        if (merging) {
+            g_longestFrameMs = std::max(g_longestFrameMs, frame);
+        }
+        frameStart = now;
     }
     fibers->KillAll();
     fibers.reset();  // the merge fiber's destructor still publishes on the link

@@ -223,6 +223,10 @@ void clSeqGhostMergeThread::Yield() {
             clNet::stMergeDispTargetCounts counts;
             counts.counts = {m_sent_pin, received[0], pinStored, m_sent_npl, received[1], nplStored};
             net->SetMergeDispTargetCounts(counts);
+            // The received packages still to be written: a sender waits while they fill the
+            // slots, which would otherwise have to drop what arrives next.
+            clGame const* const game = clGame::getInstance();
+            net->setTargetRecvCount(game != nullptr ? game->m_merge_busy : 0);
         }
     }
     clFiber::Yield();
@@ -315,9 +319,19 @@ void clSeqGhostMergeThread::SyncJoinState(int const state, bool const noTimeOut)
     clAppSystem const* const system = clAppSystem::getInstance();
     float timeOut = TIME_OUT_FRAMES;
     int const own = OwnPcb();
+    // In the transfer a partner may send for far longer than the time-out while the others wait
+    // for it: only a partner whose counts stand still for the whole time-out is stalled.
+    uint64_t progress = PartnerProgress(*net);
     for (;;) {
         if (m_result != RESULT_NONE) {
             return;
+        }
+        if (m_step == STEP_TRANSFER) {
+            uint64_t const now = PartnerProgress(*net);
+            if (now != progress) {
+                progress = now;
+                timeOut = TIME_OUT_FRAMES;
+            }
         }
         if (!noTimeOut) {
             timeOut -= system != nullptr ? system->getFramePer() : 1.0f;
@@ -341,6 +355,27 @@ void clSeqGhostMergeThread::SyncJoinState(int const state, bool const noTimeOut)
         Yield();
     }
     JoinStateSyncWaitTime();
+}
+
+uint64_t clSeqGhostMergeThread::PartnerProgress(clNet const& net) const {
+    // FNV-1a over the partners' published send counts and display counts.
+    uint64_t digest = 14695981039346656037ull;
+    auto const add = [&digest](int32_t value) {
+        for (int shift = 0; shift < 32; shift += 8) {
+            digest = (digest ^ (static_cast<uint32_t>(value) >> shift & 0xffu)) * 1099511628211ull;
+        }
+    };
+    int const own = OwnPcb();
+    for (int pcb = 0; pcb < PCB_COUNT; ++pcb) {
+        if (pcb == own || !m_party[static_cast<size_t>(pcb)]) {
+            continue;
+        }
+        add(net.getMergeTargetSendCount(pcb));
+        for (int32_t const count : net.GetMergeDispTargetCounts(pcb).counts) {
+            add(count);
+        }
+    }
+    return digest;
 }
 
 void clSeqGhostMergeThread::JoinStateSyncWaitTime() {

@@ -83,6 +83,9 @@ public:
     static constexpr double ATTRACT_SLICE = 1.0 / 120.0; // seconds of work between two yields
     static constexpr double BOOT_SLICE = 0.015;
     static constexpr float SEND_GAP_FRAMES = 10.0f;  // after the link finished a record
+    // Received packages a partner may still have to write before the sender waits: half the
+    // game object's 60 slots, so that what is on its way meanwhile still finds a free one.
+    static constexpr int RECEIVE_BACKLOG_LIMIT = 30;
     static constexpr int SEARCH_STEPS = 100;          // store records compared per lookup slice
     static constexpr int TRANSFER_TAIL_YIELDS = 179;  // after the last record left
     static constexpr int VIEW_CHANGE_BUTTON = 0x200000;
@@ -123,7 +126,8 @@ public:
     // after the link finished the previous one.
     void MergeTarget();
     // Step 10: until the game object has written and registered every received player; 5 after
-    // 3600 frames, so a package that never completes cannot hold the merge.
+    // 3600 frames in which none got written or registered, so a package that never completes
+    // cannot hold the merge.
     void WaitStack();
     // Step 11: every member's newest store change after the merge, which the next attract merge
     // compares with its pre-data.
@@ -213,8 +217,13 @@ protected:
     void CheckTimeOut();
     void CheckSkip();
     void CheckParty();
-    // Publishes state and waits until every other member shows it, then settles 60 frames.
+    // Publishes state and waits until every other member shows it, then settles 60 frames. With
+    // the time-out, 3600 frames end the wait with 5; in the transfer they count from the last
+    // change of a partner's published counts, so that a partner still sending is waited for.
     void SyncJoinState(int state, bool noTimeOut);
+    // A digest of what the other members publish of their transfer progress: send count and
+    // display counts.
+    uint64_t PartnerProgress(clNet const& net) const;
     void JoinStateSyncWaitTime();
     void WaitFrames(float frames);
     void DecideParty();
@@ -246,6 +255,8 @@ protected:
     bool SendTurns(clNet& net);
     // Whose turn it is: the first member in cabinet order with records left to send (-1: none).
     int TurnPcb(clNet const& net) const;
+    // A partner publishes as many received packages still to be written as the limit.
+    bool PartnerBacklogFull(clNet const& net) const;
     // The own plan's next entry to send, the cursor moved past it; end() when none is left.
     clMergeJudge::tTrans::const_iterator NextOwnEntry();
     // Looks the player up a slice at a time; false when it is no longer stored.

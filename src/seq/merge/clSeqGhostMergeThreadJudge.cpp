@@ -219,6 +219,9 @@ void clSeqGhostMergeThread::WaitStack() {
     m_step = STEP_WAIT_STACK;
     clAppSystem const* const system = clAppSystem::getInstance();
     float timeOut = TIME_OUT_FRAMES;
+    // Many received players take longer to write than the time-out: it counts from the last
+    // package written or registered, so that only a writer that stands still ends the wait.
+    int left = -1;
     for (;;) {
         if (!CheckFrame()) {
             return;
@@ -233,6 +236,11 @@ void clSeqGhostMergeThread::WaitStack() {
         if (game == nullptr || (game->m_merge_busy == 0 && game->m_regist_count == 0)) {
             return;
         }
+        int const now = game->m_merge_busy + game->m_regist_count;
+        if (now < left) {
+            timeOut = TIME_OUT_FRAMES;
+        }
+        left = now;
     }
 }
 

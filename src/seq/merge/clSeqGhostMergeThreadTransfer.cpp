@@ -5,6 +5,7 @@
 
 #include "common/clFileSaveSystemASync.h"
 #include "common/clFileSaveSystemASyncRemove.h"
+#include "game/clGame.h"
 #include "game/ghost/clGhostManager.h"
 #include "game/ghost/stGhostSplitSearchTmp.h"
 #include "network/clNet.h"
@@ -14,6 +15,9 @@
 #include <array>
 #include <cstdio>
 #include <memory>
+
+static_assert(clSeqGhostMergeThread::RECEIVE_BACKLOG_LIMIT * 2 == clGame::MERGE_SLOTS,
+              "a sender waits once a receiver's slots are half busy");
 
 namespace {
 
@@ -150,6 +154,9 @@ bool clSeqGhostMergeThread::SendTurns(clNet& net) {
             continue;
         }
         m_send_wait = 0.0f;
+        if (PartnerBacklogFull(net)) {
+            continue;
+        }
         auto const entry = NextOwnEntry();
         if (entry == m_trans.end()) {
             continue;
@@ -177,6 +184,16 @@ bool clSeqGhostMergeThread::SendTurns(clNet& net) {
         }
         net.setMergeTargetSendCount(m_send_count);
     }
+}
+
+bool clSeqGhostMergeThread::PartnerBacklogFull(clNet const& net) const {
+    int const own = OwnPcb();
+    for (int pcb = 0; pcb < PCB_COUNT; ++pcb) {
+        if (pcb != own && m_party[static_cast<size_t>(pcb)] && net.getTargetRecvCount(pcb) >= RECEIVE_BACKLOG_LIMIT) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool clSeqGhostMergeThread::FindPin(clGhostId const& id) {

@@ -190,4 +190,25 @@ TEST_F(MergeExchange, ReceivedPlayersNeverWrittenEndTheWaitForThemWithFiveAfter3
     Game().m_merge_busy = 0;
 }
 
+TEST_F(MergeExchange, ReceivedPlayersWrittenOneEveryTwentyFramesAreWaitedForPast3600Frames) {
+    M* const fiber = StartAttract(true, At(40), OnePlayerList(PARTNER, At(40)));
+    // 300 packages, written one after another in 6000 frames.
+    Game().m_merge_busy = 300;
+    std::function<void()> const partner = onFrame;
+    int start = -1;
+    onFrame = [&] {
+        partner();
+        if (fiber->m_step == M::STEP_WAIT_STACK && start < 0) {
+            start = frames;
+        }
+        if (start >= 0 && (frames - start) % 20 == 19 && Game().m_merge_busy > 0) {
+            --Game().m_merge_busy;
+        }
+    };
+    ASSERT_TRUE(RunUntil([&] { return fiber->m_result != M::RESULT_NONE; }, 8000)) << fiber->m_step;
+    EXPECT_EQ(M::RESULT_ATTRACT_DONE, fiber->m_result);
+    EXPECT_EQ(0, Game().m_merge_busy);
+    EXPECT_GT(frames - start, 6000);
+}
+
 }  // namespace

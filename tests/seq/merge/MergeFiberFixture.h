@@ -72,6 +72,7 @@ protected:
         record.set32(clProtocolGameData::LINK_GROUP_ID, m_group[static_cast<size_t>(pcb)]);
         record.set32(clProtocolGameData::MERGE_TARGET_SEND, static_cast<uint32_t>(m_sent[static_cast<size_t>(pcb)]));
         record.set32(clProtocolGameData::MERGE_TARGET_NEED_SEND, static_cast<uint32_t>(m_need[static_cast<size_t>(pcb)]));
+        record.set32(clProtocolGameData::TARGET_RECV, static_cast<uint32_t>(m_backlog[static_cast<size_t>(pcb)]));
         net->setPeerForTest(pcb, linked, record);
         m_linked[static_cast<size_t>(pcb)] = linked;
     }
@@ -114,6 +115,11 @@ protected:
     void PartnerCounts(int pcb, int sent, int need) {
         m_sent[static_cast<size_t>(pcb)] = sent;
         m_need[static_cast<size_t>(pcb)] = need;
+        Linked(pcb, m_linked[static_cast<size_t>(pcb)]);
+    }
+    // The received packages partner pcb publishes as still to be written.
+    void PartnerBacklog(int pcb, int packages) {
+        m_backlog[static_cast<size_t>(pcb)] = packages;
         Linked(pcb, m_linked[static_cast<size_t>(pcb)]);
     }
     int OwnMergeState() const { return net->getMergeJoinState(OWN); }
@@ -178,6 +184,7 @@ private:
     std::array<bool, 4> m_linked{};
     std::array<int, 4> m_sent{-1, -1, -1, -1};
     std::array<int, 4> m_need{-1, -1, -1, -1};
+    std::array<int, 4> m_backlog{};
 };
 
 }  // namespace nsMergeFiberTest

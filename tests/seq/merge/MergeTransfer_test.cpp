@@ -173,6 +173,58 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+TEST_F(MergeTransfer, TheSenderWaitsWhileAReceiverHasThirtyPackagesStillToWrite) {
+    clTransferProbe* const fiber = Start(M::MODE_ATTRACT, OWN, 1, M::JOIN_ATTRACT_TRANSFER);
+    PartnerCounts(1, 0, 0);
+    for (int serial = 10; serial < 13; ++serial) {
+        AddEntry(fiber->m_trans, serial, OWN, 1 << 1);
+    }
+    std::vector<int> sends;
+    onFrame = RecordSends(*fiber, sends);
+    fiber->m_is_start = true;
+    ASSERT_TRUE(RunUntil([&] { return sends.size() == 1; }, 200));
+    PartnerBacklog(1, M::RECEIVE_BACKLOG_LIMIT);
+    EXPECT_FALSE(RunUntil([&] { return sends.size() > 1; }, 300)) << "sent while the receiver's slots filled";
+    PartnerBacklog(1, M::RECEIVE_BACKLOG_LIMIT - 1);
+    ASSERT_TRUE(RunUntil([&] { return sends.size() == 3; }, 100));
+    EXPECT_EQ(10, sends[2] - sends[1]);
+    EXPECT_EQ(M::RESULT_NONE, fiber->m_result);
+}
+
+TEST_F(MergeTransfer, EveryYieldOfTheTransferPublishesTheReceivedPackagesStillToWrite) {
+    clTransferProbe* const fiber = Start(M::MODE_ATTRACT, OWN, 1, M::JOIN_ATTRACT_LISTS);
+    Game().m_merge_busy = 17;
+    fiber->m_is_start = true;
+    ASSERT_TRUE(RunUntil([&] { return net->getTargetRecvCount(OWN) == 17; }, 10));
+    Game().m_merge_busy = 0;
+    EXPECT_TRUE(RunUntil([&] { return net->getTargetRecvCount(OWN) == 0; }, 10));
+}
+
+TEST_F(MergeTransfer, APartnerStillSendingIsWaitedForPast3600FramesAndTimesOut3600FramesAfterItsLastRecord) {
+    // The own cabinet (0) has nothing to send and waits at the sent state while partner 1 sends
+    // its 400 records, one every 20 frames: 8000 frames in all.
+    clTransferProbe* const fiber = Start(M::MODE_ATTRACT, OWN, 1, M::JOIN_ATTRACT_TRANSFER);
+    int const need = 400;
+    PartnerCounts(1, 0, need);
+    fiber->m_is_start = true;
+    ASSERT_TRUE(RunUntil([&] { return OwnMergeState() == M::JOIN_ATTRACT_SENT; }, 400));
+    int sent = 0;
+    int lastRecord = frames;
+    bool const allSent = RunUntil([&] {
+        if (frames % 20 == 0 && sent < need - 1) {
+            PartnerCounts(1, ++sent, need);
+            lastRecord = frames;
+        }
+        return fiber->done || sent == need - 1;
+    }, 20 * need);
+    ASSERT_TRUE(allSent) << "ended with " << fiber->m_result << " after " << sent << " records";
+    EXPECT_GT(frames, 3600 + 400);
+    // The partner stalls one record before its last: 3600 frames later the wait gives up.
+    ASSERT_TRUE(RunUntil([&] { return fiber->done; }, 4000));
+    EXPECT_EQ(M::RESULT_TIME_OUT, fiber->m_result);
+    EXPECT_NEAR(3600, frames - lastRecord, 2);
+}
+
 TEST_F(MergeTransfer, APartnerLostWhileItsTurnLastsEndsTheTransferWithoutTheRemainingRecords) {
     clTransferProbe* const fiber = Start(M::MODE_ATTRACT, 2, 1, M::JOIN_ATTRACT_TRANSFER);
     PartnerCounts(1, 0, 5);

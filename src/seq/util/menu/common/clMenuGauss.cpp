@@ -3,6 +3,7 @@
 #include "common/MathUtil.h"
 #include "graphics/clMatrixStack.h"
 #include "graphics/clRenderState.h"
+#include "seq/system/clMenuCarDispFrame.h"
 
 #include <GL/glew.h>
 
@@ -69,6 +70,7 @@ void clMenuGauss::SetDispersion(float const d) {
 }
 
 void clMenuGauss::Begin() {
+    m_outer_frame_buffer = clMenuCarDispFrame::OuterFrameBuffer();
     m_capture.bind();
     glClear(m_capture.getBufferBit());
 }
@@ -76,6 +78,7 @@ void clMenuGauss::Begin() {
 bool clMenuGauss::End() {
     bool const wasBound = m_capture.isBound();
     m_capture.unbind();
+    clMenuCarDispFrame::RebindOuterFrameBuffer(m_outer_frame_buffer);
     return wasBound;
 }
 
@@ -132,6 +135,7 @@ void clMenuGauss::Draw() {
     clRenderState::getInstance()->Pop();
     clShader::unbind();
     m_blur.unbind();
+    clMenuCarDispFrame::RebindOuterFrameBuffer(m_outer_frame_buffer);
 
     PushAlphaBlend();
     m_quad.texture = m_blur.getColorTexture();

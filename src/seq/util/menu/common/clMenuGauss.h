@@ -47,5 +47,8 @@ private:
     clShader m_horizontal;
     tWeights m_weights{};
     float m_alpha = 0.0f;           // blend alpha of the blurred copy
+    // A frame buffer bound outside the frame-buffer objects when Begin ran (0: none): the
+    // objects' unbinding falls back to the window, and the pictures are laid over this one.
+    unsigned m_outer_frame_buffer = 0;
     bool m_weights_changed = true;  // the shaders still hold older weights
 };

@@ -1,0 +1,224 @@
+// The battle rule screen on two, three and four cabinets, one battle_cabinet process each in a
+// network namespace of its own, linked over a bridge as on a cabinet LAN, each with its window on
+// the test's display, its own store and its own photo. Every process, namespace and directory goes
+// with the test, also when it fails.
+#include "network/NetCabinet.h"
+#include "support/NamespaceProcess.h"
+#include "support/SampleTree.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace nsNetTest;
+
+constexpr int GROUP = 1;
+constexpr int FIRST_PLAYER_IMAGE = 1605;
+constexpr int FIRST_OPPONENT_IMAGE = 1609;
+constexpr int DEFAULT_STORE = 5;  // the built-in default ghosts, whose photos every cabinet has
+
+// What one cabinet printed after its battle rule screen.
+struct stReport {
+    int id = -1;
+    int frames = -1;
+    int photoFrames = -1;
+    int raised = -1;
+    int watched = -1;
+    int shownRuleImages = -1;
+    int leftRuleImages = -1;
+    std::string ownPhoto;
+    std::string noPhoto;             // what a photo image holds before a photo arrives
+    std::string agreed;              // the "agreed:" line whole
+    std::vector<std::string> slots;  // the seven "slot N ..." lines
+    std::map<int, std::string> images;  // photo image id -> hash
+};
+
+stReport Parse(std::string const& output) {
+    stReport report;
+    std::istringstream in(output);
+    std::string line;
+    while (std::getline(in, line)) {
+        int image = 0;
+        char hash[32] = {};
+        if (line.rfind("own photo: ", 0) == 0) {
+            report.ownPhoto = line.substr(11);
+        } else if (line.rfind("no photo: ", 0) == 0) {
+            report.noPhoto = line.substr(10);
+        } else if (line.rfind("agreed: ", 0) == 0) {
+            report.agreed = line;
+        } else if (line.rfind("slot ", 0) == 0) {
+            report.slots.push_back(line);
+        } else if (std::sscanf(line.c_str(), "image %d: %31s", &image, hash) == 2) {
+            report.images[image] = hash;
+        } else {
+            std::sscanf(line.c_str(), "rule: id=%d frames=%d photo=%d raised=%d watched=%d", &report.id, &report.frames,
+                        &report.photoFrames, &report.raised, &report.watched);
+            std::sscanf(line.c_str(), "rule images: shown=%d left=%d", &report.shownRuleImages, &report.leftRuleImages);
+        }
+    }
+    return report;
+}
+
+// An opponent slot as the cabinets print it: its chooser and store; -1 for an empty slot.
+struct stSlot {
+    int chooser = -1;
+    int store = -1;
+};
+
+stSlot ParseSlot(std::string const& line) {
+    stSlot slot;
+    int index = 0;
+    std::sscanf(line.c_str(), "slot %d pcb=%d db=%d", &index, &slot.chooser, &slot.store);
+    return slot;
+}
+
+class BattleRuleCabinets : public ::testing::Test {
+protected:
+    // total cabinets, each voting its course of `courses`.
+    bool Make(std::vector<int> const& courses) {
+        int const total = static_cast<int>(courses.size());
+        std::vector<uint32_t> addresses;
+        for (int pcb = 0; pcb < total; ++pcb) addresses.push_back(CabinetAddress(GROUP, pcb, total));
+        lan = std::make_unique<clTestLan>(addresses);
+        if (!lan->failure().empty()) return false;
+        std::string const data = SampleTreeRoot() + "/data";
+        for (int pcb = 0; pcb < total; ++pcb) {
+            dirs.push_back(std::make_unique<TempDir>());
+            TempDir const& dir = *dirs.back();
+            MakeSaveTree(dir.path());
+            ::rmdir(dir.file("data").c_str());
+            EXPECT_EQ(0, ::symlink(data.c_str(), dir.file("data").c_str()));
+            std::ofstream(dir.file("save0/ifconfig.txt")) << InterfaceText(CabinetAddress(GROUP, pcb, total), pcb);
+        }
+        for (int pcb = 0; pcb < total; ++pcb) {
+            std::string const root = dirs[static_cast<size_t>(pcb)]->path();
+            cabinets.push_back(std::make_unique<clNamespaceProcess>(
+                lan->at(static_cast<size_t>(pcb)),
+                std::vector<std::string>{BATTLE_CABINET_PROGRAM, root, std::to_string(GROUP), std::to_string(pcb),
+                                         std::to_string(total), "--course",
+                                         std::to_string(courses[static_cast<size_t>(pcb)])},
+                root + "/out.txt"));
+        }
+        return true;
+    }
+    std::string Outputs() const {
+        std::string text;
+        for (size_t i = 0; i < cabinets.size(); ++i) {
+            text += "cabinet " + std::to_string(i) + ":\n" + cabinets[i]->output() + cabinets[i]->errors();
+        }
+        return text;
+    }
+
+    std::unique_ptr<clTestLan> lan;
+    std::vector<std::unique_ptr<TempDir>> dirs;
+    std::vector<std::unique_ptr<clNamespaceProcess>> cabinets;
+};
+
+#define MAKE_OR_SKIP(courses)                                                                \
+    if (!Make(courses)) {                                                                    \
+        GTEST_SKIP() << "NOT TESTED: no network namespaces here (" << lan->failure() << ")"; \
+    }
+
+// Only bounds a hang: four cabinets drawing with the software renderer on a loaded 2-core machine
+// take long; the screens count frames, not time.
+constexpr auto HANG = std::chrono::minutes(8);
+
+struct stAgreementCase {
+    std::vector<int> courses;  // each cabinet's vote
+    int course;                // the course they agree on
+};
+
+class BattleRuleCabinetsOf : public BattleRuleCabinets, public ::testing::WithParamInterface<stAgreementCase> {};
+
+TEST_P(BattleRuleCabinetsOf, AgreeOnEverythingAndHoldEveryPartnersPhotos) {
+    stAgreementCase const c = GetParam();
+    int const total = static_cast<int>(c.courses.size());
+    MAKE_OR_SKIP(c.courses);
+    auto const deadline = std::chrono::steady_clock::now() + HANG;
+    for (auto& cabinet : cabinets) ASSERT_TRUE(cabinet->started());
+    for (auto& cabinet : cabinets) ASSERT_EQ(0, cabinet->wait(deadline)) << Outputs();
+    std::vector<stReport> reports;
+    for (auto& cabinet : cabinets) reports.push_back(Parse(cabinet->output()));
+    // Cabinet 0 leads: its course wins a tie and its race sound (on) is everybody's.
+    char expected[96];
+    std::snprintf(expected, sizeof expected, "agreed: mask=%d lead=0 course=%d sound=1", (1 << total) - 1, c.course);
+    for (stReport const& report : reports) {
+        EXPECT_EQ(0, report.id) << Outputs();
+        EXPECT_EQ(0, report.raised) << Outputs();
+        EXPECT_EQ(0, report.watched) << Outputs();
+        EXPECT_EQ(expected, report.agreed) << Outputs();
+        EXPECT_EQ(reports[0].slots, report.slots) << Outputs();
+        EXPECT_NE(report.noPhoto, report.ownPhoto) << Outputs();
+        EXPECT_GT(report.shownRuleImages, 0) << Outputs();
+        EXPECT_EQ(0, report.leftRuleImages) << "the rule pages' images are freed\n" << Outputs();
+    }
+    ASSERT_EQ(7u, reports[0].slots.size()) << Outputs();
+    // Every partner's player photo arrived whole in its image.
+    for (int own = 0; own < total; ++own) {
+        for (int partner = 0; partner < total; ++partner) {
+            if (partner == own) continue;
+            EXPECT_EQ(reports[static_cast<size_t>(partner)].ownPhoto,
+                      reports[static_cast<size_t>(own)].images[FIRST_PLAYER_IMAGE + partner])
+                << "cabinet " << own << ", photo of cabinet " << partner << "\n" << Outputs();
+        }
+    }
+    // Every opponent's photo is the one its chooser holds: stored players' photos came over the
+    // link, default ghosts' are every cabinet's own.
+    int sent = 0;
+    for (int slot = 0; slot < 7; ++slot) {
+        stSlot const opponent = ParseSlot(reports[0].slots[static_cast<size_t>(slot)]);
+        if (opponent.chooser < 0) continue;
+        ASSERT_LT(opponent.chooser, total) << Outputs();
+        std::string const held = reports[static_cast<size_t>(opponent.chooser)].images[FIRST_OPPONENT_IMAGE + slot];
+        EXPECT_NE(reports[0].noPhoto, held) << "slot " << slot << "\n" << Outputs();
+        for (stReport const& report : reports) {
+            EXPECT_EQ(held, report.images.at(FIRST_OPPONENT_IMAGE + slot)) << "slot " << slot << "\n" << Outputs();
+        }
+        sent += opponent.store != DEFAULT_STORE ? 1 : 0;
+    }
+    EXPECT_GT(sent, 0) << "some opponents are stored players whose photos had to travel\n" << Outputs();
+    std::printf("[ FIGURE ] %d cabinets: the battle rule screen ran %d frames on cabinet 0, its photo exchange %d of them\n",
+                total, reports[0].frames, reports[0].photoFrames);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cabinets, BattleRuleCabinetsOf,
+                         ::testing::Values(stAgreementCase{{1, 2}, 1}, stAgreementCase{{4, 1, 1}, 1},
+                                           stAgreementCase{{2, 3, 3, 4}, 3}),
+                         [](::testing::TestParamInfo<stAgreementCase> const& info) {
+                             return std::to_string(info.param.courses.size()) + "Cabinets";
+                         });
+
+TEST_F(BattleRuleCabinets, APartnerKilledAfterTheParticipantsAreFixedEndsTheOthersPlaysWith25KeepingWholePhotos) {
+    MAKE_OR_SKIP((std::vector<int>{2, 2, 2}));
+    auto const deadline = std::chrono::steady_clock::now() + HANG;
+    for (auto& cabinet : cabinets) ASSERT_TRUE(cabinet->started());
+    // Cabinet 2 goes once its own photo has reached both partners whole.
+    ASSERT_TRUE(cabinets[2]->waitLine("sent", deadline)) << Outputs();
+    EXPECT_EQ(" mask=7", cabinets[2]->line("fixed")) << Outputs();
+    cabinets[2]->kill();
+    for (int pcb : {0, 1}) {
+        clNamespaceProcess& cabinet = *cabinets[static_cast<size_t>(pcb)];
+        ASSERT_EQ(0, cabinet.wait(deadline)) << Outputs();
+        stReport const report = Parse(cabinet.output());
+        EXPECT_EQ(25, report.id) << Outputs();
+        // The screen's own time-out (the photo exchange waits for the dead cabinet's
+        // acknowledgement) raises the network-error request, unless the link drops the dead
+        // cabinet first and the application's link watch ends the battle: both end it with 25.
+        EXPECT_EQ(1, report.raised + report.watched) << Outputs();
+        EXPECT_EQ(0, report.leftRuleImages) << Outputs();
+        EXPECT_EQ(Parse(cabinets[2]->output()).ownPhoto, report.images.at(FIRST_PLAYER_IMAGE + 2))
+            << "the killed cabinet's photo had arrived whole\n" << Outputs();
+    }
+}
+
+}  // namespace

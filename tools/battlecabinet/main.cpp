@@ -1,0 +1,506 @@
+// battle_cabinet: one cabinet of a LAN battle as a program of its own, for the multi-cabinet tests
+// and for a developer who wants to watch linked cabinets agree on a battle in network namespaces.
+//
+//   battle_cabinet ROOT GROUP PCB TOTAL [--course 1-4] [--car 1-8] [--link-seconds S]
+//
+// ROOT is the cabinet's working directory: ROOT/data the game's data tree (the generated sample
+// tree will do), ROOT/save0/ifconfig.txt the address the harness gave this cabinet (in the address
+// script's format); its save trees are ROOT/save0 and ROOT/save1. The link's shell commands are
+// not run: they are appended to ROOT/commands.txt. The cabinet starts the link as net_cabinet
+// does, waits until all TOTAL cabinets are linked, opens the game's window (under Xvfb on a PC
+// without a display), stores players of its own (one per skill level 1-8, made by this cabinet,
+// photo and trails on every course), takes a photo of its own player, and then plays the battle's
+// screens as the play cycle runs them after the photo shot: so far the battle rule screen. After
+// each screen it prints what the cabinets agreed on; standard output gets, in this order:
+//   linked: <TOTAL> cabinets
+//   own photo: <hash of image 1604>
+//   no photo: <hash of the picture a photo image shows before a photo arrives>
+//   fixed: mask=<participants>        once the participants are fixed and the opponent block is out
+//   sent: own photo                   once this cabinet's photo has reached every partner whole
+//   rule: id=<next-sequence id> frames=<frames of the screen> photo=<frames of its photo exchange>
+//         raised=<1 when the screen raised the network-error request>
+//         watched=<1 when the application's link watch ended the battle without that request>
+//   rule images: shown=<most rule-page images live at once> left=<live after the screen>
+//   agreed: mask=<participants> lead=<lead cabinet> course=<course> sound=<race sound of it>
+//   slot N empty | slot N pcb=<chooser> db=<store> id=<type>-<serial>-<creator> level=<skill>
+//                  car=<car> photo=<photo file>                           (seven lines, 0-6)
+//   image N: <hash of the photo image N>                                  (N = 1605 .. 1615)
+//   end
+// Hashes are FNV-1a over the image's 57600 photo bytes, 16 hex digits. Exit status 0 after a
+// played screen, 1 when the link or the window could not start, 2 on a bad command line; SIGTERM
+// ends the cabinet through the game's own network-error path (the other cabinets go on).
+#include "common/clCSVObjectManager.h"
+#include "common/clCommandRunner.h"
+#include "common/clConfig.h"
+#include "common/clFileCacheManager.h"
+#include "common/clFileSaveSystemThread.h"
+#include "common/clFileSizeManager.h"
+#include "common/clImageResourceManager.h"
+#include "common/clShaderManager.h"
+#include "data/sprite/sprite_data.h"
+#include "draw/clDrawManager.h"
+#include "draw/clMMTEXCTRL.h"
+#include "draw/clMMVIEW.h"
+#include "effects/clCarFBOManager.h"
+#include "effects/clLightControl.h"
+#include "effects/clShadowManager.h"
+#include "game/clGame.h"
+#include "game/clGhost.h"
+#include "game/ghost/GhostData.h"
+#include "game/ghost/clGhostManager.h"
+#include "graphics/GLExtensions.h"
+#include "graphics/clFrameBufferObjectManager.h"
+#include "graphics/clMatrixStack.h"
+#include "graphics/clRenderState.h"
+#include "main/SaveDirectories.h"
+#include "network/clNet.h"
+#include "network/clProtocolRecords.h"
+#include "seq/clSeqGameRuleBattleThread.h"
+#include "system/ScreenSize.h"
+#include "system/clAppSystem.h"
+#include "system/clApplication.h"
+#include "system/clFiber.h"
+#include "system/clGraphics.h"
+#include "system/clInputDevice.h"
+#include "system/clMenuInput.h"
+#include "testmode/clTestMode.h"
+#include "toolkit/CabinetProgram.h"
+#include "toolkit/GhostStoreWriter.h"
+
+#include <SDL/SDL.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+char const USAGE[] = "usage: battle_cabinet ROOT GROUP PCB TOTAL [--course 1-4] [--car 1-8] [--link-seconds S]\n";
+
+// The play cycle's join state when the battle rule screen starts.
+constexpr int JOIN_BATTLE_RULE = 14;
+// The window and the rival car's buffers: small, so that the software renderer draws quickly; what
+// the screens draw is the in-process tests' concern.
+constexpr int WINDOW_W = 320;
+constexpr int WINDOW_H = 180;
+constexpr int CAR_BUFFER_W = 170;
+constexpr int CAR_BUFFER_H = 96;
+
+struct stOptions {
+    std::string root;
+    int group = 0;
+    int pcb = 0;
+    int total = 0;
+    int course = enGameCourseId_London;  // the player's course vote
+    int car = 0;                         // 0: 1 + PCB
+    int linkSeconds = 120;               // how long the other cabinets may take to link
+};
+
+bool ParseInt(char const* text, int low, int high, int* value) {
+    char* end = nullptr;
+    long const v = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || v < low || v > high) {
+        return false;
+    }
+    *value = static_cast<int>(v);
+    return true;
+}
+
+// False (the reason printed) for a command line that cannot be run.
+bool ParseOptions(int argc, char** argv, stOptions* options) {
+    if (argc < 5) {
+        std::fputs(USAGE, stderr);
+        return false;
+    }
+    options->root = argv[1];
+    if (!ParseInt(argv[2], 0, 255, &options->group) || !ParseInt(argv[4], 2, clGame::PCB_COUNT, &options->total) ||
+        !ParseInt(argv[3], 0, options->total - 1, &options->pcb)) {
+        std::fprintf(stderr, "battle_cabinet: GROUP 0-255, TOTAL 2-4 and PCB 0 to TOTAL-1\n%s", USAGE);
+        return false;
+    }
+    for (int i = 5; i < argc; ++i) {
+        std::string const option = argv[i];
+        bool ok = i + 1 < argc;
+        char const* const value = ok ? argv[++i] : "";
+        if (option == "--course") {
+            ok = ok && ParseInt(value, enGameCourseId_Chicago, enGameCourseId_NewYork, &options->course);
+        } else if (option == "--car") {
+            ok = ok && ParseInt(value, 1, 8, &options->car);
+        } else if (option == "--link-seconds") {
+            ok = ok && ParseInt(value, 1, 3600, &options->linkSeconds);
+        } else {
+            ok = false;
+        }
+        if (!ok) {
+            std::fprintf(stderr, "battle_cabinet: %s %s: not understood\n%s", option.c_str(), value, USAGE);
+            return false;
+        }
+    }
+    if (options->car == 0) {
+        options->car = 1 + options->pcb;
+    }
+    return true;
+}
+
+volatile std::sig_atomic_t g_quit = 0;
+
+void OnTerm(int) {
+    g_quit = 1;
+}
+
+std::string Hash(std::vector<uint8_t> const& bytes) {
+    uint64_t hash = 1469598103934665603ull;
+    for (uint8_t const b : bytes) {
+        hash = (hash ^ b) * 1099511628211ull;
+    }
+    char text[20];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+    return text;
+}
+
+// The photo bytes of a photo image; empty for an id that is not one.
+std::vector<uint8_t> PhotoOf(int image) {
+    std::vector<uint8_t> bytes(FOTAVI_BUFFER_SIZE);
+    if (clImageResourceManager::getInstance()->getFotaviBuffer(image, bytes.data(), FOTAVI_BUFFER_SIZE) == 0) {
+        return {};
+    }
+    return bytes;
+}
+
+// ---- the cabinet's managers --------------------------------------------------------------------
+
+// SDL's window with OpenGL; false (the reason printed) when there is no display.
+bool OpenWindow() {
+    setenv("SDL_VIDEODRIVER", "x11", 0);
+    if (SDL_Init(SDL_INIT_VIDEO) < 0) {
+        std::fprintf(stderr, "battle_cabinet: no display (%s); run it under xvfb-run\n", SDL_GetError());
+        return false;
+    }
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    if (SDL_SetVideoMode(WINDOW_W, WINDOW_H, 0, SDL_OPENGL) == nullptr) {
+        std::fprintf(stderr, "battle_cabinet: no OpenGL window: %s\n", SDL_GetError());
+        return false;
+    }
+    std::string message;
+    if (!InitGLExtensions(message)) {
+        std::fprintf(stderr, "battle_cabinet: %s\n", message.c_str());
+        return false;
+    }
+    return true;
+}
+
+// What the play screens find on a cabinet, over the data tree in the working directory. The link
+// must exist already (the application's watchers read it).
+void CreateManagers() {
+    SCREEN_W = 1360;
+    SCREEN_H = 768;
+    new clRenderState();
+    new clMatrixStack();
+    clAppSystem::create();
+    // Frames run as fast as the machine draws them: the screens count frames, the link counts time.
+    clAppSystem::getInstance()->setFrameControl(false);
+    new clConfig();
+    mmCreateTextureControler();
+    new clShaderManager();
+    new clFileSizeManager();
+    new clCSVObjectManager(64);
+    new clFileCacheManager();
+    clImageResourceManager::create(ImageFileList, IMAGE_FILE_COUNT);
+    clInputDevice::create();
+    clMenuInput::create();
+    new clTestMode();
+    new clDrawManager();
+    for (emFrameBufferID const id : {FBO_MENU_CAR, FBO_MENU_CAR_BACK}) {
+        stFrameBufferObjectParam param = *GetFramBufferObjectParam(id);
+        param.width = CAR_BUFFER_W;
+        param.height = CAR_BUFFER_H;
+        SetFramBufferObjectParam(id, param);
+    }
+    new clFrameBufferObjectManager();
+    new clCarFBOManager();
+    new clGraphics();
+    new clApplication();  // with the play state and the ghost choice
+}
+
+void DestroyManagers() {
+    clApplication::destroyInstance();
+    clGraphics::destroyInstance();
+    clCarFBOManager::destroyInstance();
+    teSingleton<clFrameBufferObjectManager>::destroyInstance();
+    clShadowManager::destroyInstance();
+    clLightControl::destroyInstance();
+    teSingleton<clDrawManager>::destroyInstance();
+    clMMVIEW::active = nullptr;
+    clTestMode::destroyInstance();
+    clMenuInput::destroyInstance();
+    clInputDevice::destroyInstance();
+    clImageResourceManager::destroyInstance();
+    clFileCacheManager::destroyInstance();
+    clCSVObjectManager::destroyInstance();
+    clFileSizeManager::destroyInstance();
+    clShaderManager::destroyInstance();
+    mmDestoryTextureControler();
+    teSingleton<clConfig>::destroyInstance();
+    clAppSystem::destroy();
+    teSingleton<clMatrixStack>::destroyInstance();
+    teSingleton<clRenderState>::destroyInstance();
+}
+
+// ---- the cabinet's own players -----------------------------------------------------------------
+
+// A stored player of this cabinet per skill level 1-8, with a whole photo and trails on every
+// course, allowed to race as a ghost: what the battle's opponent draw chooses from.
+void StoreOwnPlayers(clGhostManager& store, int pcb) {
+    for (int level = 1; level <= 8; ++level) {
+        int const serial = 100 * (pcb + 1) + level;
+        stGhostPinPlayerData record;
+        record.m_header.m_id = clGhostId{clGhostId::TYPE_PPL, serial, pcb};
+        record.m_pin = nsToolkit::PinOfSerial(serial);
+        record.m_photo.m_active = true;
+        record.m_history.m_car = static_cast<int8_t>(1 + serial % 8);
+        for (auto& trail : record.m_trail) {
+            trail.m_skill = static_cast<int8_t>(level);
+        }
+        nsToolkit::WritePinPlayer(store, record, FOTAVI_BUFFER_SIZE, 64);
+    }
+}
+
+// The play state the play cycle leaves before the battle rule screen: a battle entered, the
+// player's car and course vote published, this cabinet's photo taken, join state 14.
+void EnterBattle(stOptions const& options, clNet& net) {
+    clGame& game = *clGame::getInstance();
+    game.ClearAll(1, options.course);
+    game.m_own_pcb = options.pcb;
+    game.m_mode = enGameMode_Battle;
+    game.m_course = options.course;
+    stGamePlayer& own = game.m_entry[static_cast<size_t>(options.pcb)];
+    own.m_player = 1;
+    own.m_car_id = options.car;
+    own.m_transmission = enGameTransmission_AT;
+    // Even cabinets play with the race sound on, odd ones without: the lead cabinet's setting wins.
+    for (int slot = 0; slot < 4; ++slot) {
+        game.SetRaceSound(slot, options.pcb % 2 == 0 ? 1 : 0);
+    }
+    std::vector<uint8_t> const photo = nsToolkit::PlayerFileContent(9000 + options.pcb, 1, FOTAVI_BUFFER_SIZE);
+    clImageResourceManager::getInstance()->setFotaviBuffer(1604, photo.data(), static_cast<int>(photo.size()));
+    net.setPlay(true);
+    net.setSingle(false);
+    net.setBattleEntry(true);
+    net.setCourse(static_cast<unsigned char>(options.course));
+    net.setJoinCarId(options.car);
+    game.m_scene = JOIN_BATTLE_RULE;
+    net.setJoinState(JOIN_BATTLE_RULE);
+    net.setBattle(true);
+}
+
+// Steps the link until every cabinet is linked, playing, entered in the battle and at join state
+// 14 or beyond: then every cabinet's rule screen counts every other one among the entrants (a
+// partner that started its screen first keeps its entry until all have reached join state 15).
+// False when the time ran out, the link failed or a stop was asked for.
+bool WaitForPartners(clNet& net, int total, std::chrono::seconds limit) {
+    int const all = (1 << total) - 1;
+    auto const end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end && g_quit == 0 && !net.hasFailed()) {
+        net.update();
+        bool ready = (net.getConnectFlag() & all) == all;
+        for (int pcb = 0; pcb < total && ready; ++pcb) {
+            ready = pcb == net.getPcbId() ||
+                    (net.isPlay(pcb) && net.isBattleEntry(pcb) && net.getJoinState(pcb) >= JOIN_BATTLE_RULE);
+        }
+        if (ready) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+// ---- the screens -------------------------------------------------------------------------------
+
+// The live images of the rule pages' image group.
+int LiveRuleImages() {
+    clImageResourceManager const& images = *clImageResourceManager::getInstance();
+    int live = 0;
+    for (int id = 1; id < images.getFileCount(); ++id) {
+        bool const rule = images.chkValidedFileID(id) &&
+                          images.getScene(id) == static_cast<nsImage::emSceneID>(clSeqGameRuleBattleThread::RULE_IMAGE_GROUP);
+        live += rule && images.isLive(id) ? 1 : 0;
+    }
+    return live;
+}
+
+// What the watch below saw of the battle rule screen. Kept outside the watching fiber, which the
+// application kills with every other fiber when it ends a battle.
+struct stRuleRecord {
+    int frames = 0;       // the screen's turns
+    int photoFrames = 0;  // the frames of its photo exchange
+    int lead = -1;
+    int ruleImages = 0;   // the most rule-page images live at once
+    bool fixed = false;
+    bool sent = false;
+};
+
+// Watches the battle rule screen from the first fiber slot, so that it sees the screen's state
+// after every one of its turns. Says when the participants are fixed (this cabinet's opponent
+// block is out) and when this cabinet's own photo has gone out whole, so that a test knows when to
+// cut a cabinet off.
+class clRuleWatch : public clFiber {
+public:
+    void Run(void* argument) {
+        stRuleRecord& record = *static_cast<stRuleRecord*>(argument);
+        for (;;) {
+            clApplication& application = *clApplication::getInstance();
+            for (int i = 0; i < clFiberManager::SLOT_COUNT; ++i) {
+                stFiberSlot& slot = application.m_fibers.Slot(i);
+                auto const* const rule = slot.isAlive() ? dynamic_cast<clSeqGameRuleBattleThread*>(slot.object) : nullptr;
+                if (rule != nullptr) {
+                    Watch(*rule, record);
+                }
+            }
+            if (g_quit != 0) {
+                // A stop mid-battle leaves the battle as a lost link would.
+                application.m_force_link_error = true;
+            }
+            Yield();
+        }
+    }
+
+private:
+    static void Watch(clSeqGameRuleBattleThread const& rule, stRuleRecord& record) {
+        clGame const& game = *clGame::getInstance();
+        clNet const& net = *clNet::getInstance();
+        int const own = game.m_own_pcb;
+        ++record.frames;
+        record.photoFrames = rule.GetPhotoFrames();
+        record.lead = rule.GetLead();
+        record.ruleImages = std::max(record.ruleImages, LiveRuleImages());
+        if (!record.fixed && game.m_scene >= 16 && net.getNextExtract(own) == 1) {
+            record.fixed = true;
+            std::printf("fixed: mask=%d\n", game.m_battle_bits);
+            std::fflush(stdout);
+        }
+        stNetFaceData const face = net.getFaceData(own);
+        bool const past = face.getSequence() == 255 || (face.get8(0) != own && face.get8(0) != 255);
+        if (!record.sent && record.photoFrames > 0 && past) {
+            record.sent = true;
+            std::printf("sent: own photo\n");
+            std::fflush(stdout);
+        }
+    }
+};
+
+void ReapFibers() {
+    clFiberManager& fibers = clApplication::getInstance()->m_fibers;
+    for (int pass = 0; pass < 6 && fibers.GetMember() != 0; ++pass) {
+        fibers.KillAll();
+        fibers.Run();
+    }
+}
+
+// The battle rule screen, then what it agreed on.
+int PlayRuleScreen() {
+    clApplication& application = *clApplication::getInstance();
+    stRuleRecord record;
+    application.m_fibers.Launch<clRuleWatch>(&record);
+    int const id = SeqGameRuleBattle();
+    bool const raised = application.m_force_link_error;
+    // The screen's destructor keeps the photos that arrived whole.
+    ReapFibers();
+    clGame const& game = *clGame::getInstance();
+    int const sound = game.m_course >= 1 && game.m_course <= 4 ? game.GetRaceSound(game.m_course - 1) : -1;
+    std::printf("rule: id=%d frames=%d photo=%d raised=%d watched=%d\n", id, record.frames, record.photoFrames,
+                raised ? 1 : 0, application.m_battle_aborted && !raised ? 1 : 0);
+    std::printf("rule images: shown=%d left=%d\n", record.ruleImages, LiveRuleImages());
+    std::printf("agreed: mask=%d lead=%d course=%d sound=%d\n", game.m_battle_bits, record.lead, game.m_course, sound);
+    nsToolkit::PrintOpponentSlots(*clGhost::getInstance());
+    for (int image = 1605; image <= 1615; ++image) {
+        std::vector<uint8_t> const photo = PhotoOf(image);
+        std::printf("image %d: %s\n", image, Hash(photo).c_str());
+    }
+    std::fflush(stdout);
+    return id;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    stOptions options;
+    if (!ParseOptions(argc, argv, &options)) {
+        return 2;
+    }
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    std::signal(SIGTERM, OnTerm);
+    std::signal(SIGINT, OnTerm);
+    clCommandRunner::Install(std::make_unique<nsToolkit::clFileCommandRunner>(options.root + "/commands.txt"));
+    if (::chdir(options.root.c_str()) != 0) {
+        std::fprintf(stderr, "battle_cabinet: cannot enter %s\n", options.root.c_str());
+        return 1;
+    }
+    CreateSaveDirectories();
+    new clFileSaveSystemThread();
+    auto store = std::make_unique<clGhostManager>();
+    store->load();
+    store->removeUnuseData();
+    StoreOwnPlayers(*store, options.pcb);
+
+    // The cabinet's own time-outs: a cabinet that loads its cars' files may be silent for a few
+    // seconds, which the short ones of the link tests would take for a dead link. A killed cabinet
+    // is still seen at once: its connections close.
+    clNet::stConfig config;
+    config.root = options.root;
+    auto net = std::make_unique<clNet>(config);
+    net->setGroup(options.group);
+    net->setPcbId(options.pcb);
+    net->setTotalMachine(options.total);
+    net->setInterfaceAddress();
+    net->start();
+    net->setAllowAll();
+
+    int status = 1;
+    if (!OpenWindow()) {
+        std::fprintf(stderr, "battle_cabinet: the window could not be opened\n");
+    } else {
+        CreateManagers();
+        EnterBattle(options, *net);
+        if (!WaitForPartners(*net, options.total, std::chrono::seconds(options.linkSeconds))) {
+            std::fprintf(stderr, "battle_cabinet: %s\n",
+                         net->hasFailed() ? "the link could not start; a second cabinet on one host needs a network "
+                                            "namespace of its own (scripts/cabinets.sh makes them)"
+                                          : "the other cabinets did not link");
+        } else {
+            std::printf("linked: %d cabinets\n", options.total);
+            std::printf("own photo: %s\n", Hash(PhotoOf(1604)).c_str());
+            clFotaviImageResourceManager& photos = clImageResourceManager::getInstance()->fotavi();
+            std::vector<uint8_t> const none(photos.NoDataPicture(), photos.NoDataPicture() + FOTAVI_BUFFER_SIZE);
+            std::printf("no photo: %s\n", Hash(none).c_str());
+            std::fflush(stdout);
+            // The battle's screens in the play cycle's order; the entry list and the race follow the
+            // rule screen when it ends with 0.
+            PlayRuleScreen();
+            status = 0;
+        }
+        ReapFibers();
+        DestroyManagers();
+    }
+    std::printf("end\n");
+    std::fflush(stdout);
+    net.reset();
+    clNet::sm_instance = nullptr;
+    store.reset();
+    clGhostManager::sm_instance = nullptr;
+    clFileSaveSystemThread::destroyInstance();
+    SDL_Quit();
+    return status;
+}
