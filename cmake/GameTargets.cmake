@@ -75,9 +75,13 @@ function(game_add_test_program name label srcs)
     if(name IN_LIST GAME_LONG_TEST_PROGRAMS)
         set(timeout 3600)
     endif()
+    set(cost 0)
+    if(name IN_LIST GAME_FIRST_TEST_PROGRAMS)
+        set(cost 1000)
+    endif()
     gtest_discover_tests(${name}
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-        PROPERTIES LABELS ${label} TIMEOUT ${timeout}
+        PROPERTIES LABELS ${label} TIMEOUT ${timeout} COST ${cost}
         DISCOVERY_TIMEOUT 60)
     if(GAME_SANITIZE)
         add_dependencies(sanitizer_tests ${name})

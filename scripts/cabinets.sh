@@ -3,9 +3,13 @@
 #
 #   sudo bash scripts/cabinets.sh N race [CITY]     a linked headless race (headless_race --link)
 #   sudo bash scripts/cabinets.sh N cabinet         net_cabinet processes, one log per cabinet
-#   sudo bash scripts/cabinets.sh N battle [DATA]   battle_cabinet processes: the battle rule screen
+#   sudo bash scripts/cabinets.sh N battle [DATA [OPTION...]]
+#                                                   battle_cabinet processes: the battle rule screen
 #                                                   over the data tree DATA (default ./run/data), on
-#                                                   the display in DISPLAY (xvfb-run -a for none)
+#                                                   the display in DISPLAY (xvfb-run -a for none);
+#                                                   the OPTIONs go to every cabinet (--race: the
+#                                                   entry list and the race after the rule screen,
+#                                                   the auto-pilot driving)
 #
 # N is 2 to 4. The namespaces are joined by veth pairs to a bridge in a hub namespace of their
 # own, each cabinet gets the address the link expects of it and a run directory with
@@ -16,7 +20,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 usage() {
-    echo "usage: sudo bash scripts/cabinets.sh N race [CITY] | N cabinet | N battle [DATA]   (N: 2 to 4)" >&2
+    echo "usage: sudo bash scripts/cabinets.sh N race [CITY] | N cabinet | N battle [DATA [OPTION...]]   (N: 2 to 4)" >&2
     exit 2
 }
 [ $# -ge 2 ] || usage
@@ -26,6 +30,7 @@ city=${3:-chicago}
 case "$total" in 2|3|4) ;; *) usage ;; esac
 case "$what" in race|cabinet|battle) ;; *) usage ;; esac
 data=$(realpath -m "${3:-run/data}")
+options=("${@:4}")
 if [ "$what" = battle ] && [ ! -d "$data" ]; then
     echo "cabinets.sh: no data tree at $data; write one first (bash scripts/run.sh does, or build/release/make_sample_data DIR)" >&2
     exit 1
@@ -78,7 +83,7 @@ for pcb in $(seq 0 $((total - 1))); do
     elif [ "$what" = battle ]; then
         # Each cabinet votes a course of its own: 1, 2, 3, 4.
         ip netns exec "$(cabinet_lan_space "$pcb")" "$program" "$root" "$group" "$pcb" "$total" --course $((pcb + 1)) \
-            >"$root/out.txt" 2>&1 &
+            "${options[@]}" >"$root/out.txt" 2>&1 &
     else
         # net_cabinet reads its commands from standard input; here it only links and reports.
         ip netns exec "$(cabinet_lan_space "$pcb")" sh -c 'cd "$1" && sleep infinity | "$2" "$1" "$3" "$4" "$5"' _ \

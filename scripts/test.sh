@@ -16,9 +16,11 @@ export SDL_VIDEODRIVER=x11
 # the reset is refused, and many short-lived test programs connect and leave all the time.
 xvfb=(xvfb-run -a -s "-screen 0 1360x768x24 -noreset")
 
-# Whole paid plays through the game program run in the release suite only: in the sanitizers'
-# unoptimised builds a single play would take longer than the whole suite may.
-whole_plays='^(AutoPilotSinglePlay|WholePlay)\.'
+# Whole paid plays through the game program, and the merges of four stores of hundreds of players
+# between cabinet processes, run in the release suite only: in the sanitizers' unoptimised builds
+# each would take minutes of the suite's time (the merge's code runs under the sanitizers in the
+# smaller multi-cabinet and in-process merge tests).
+release_only='^(AutoPilotSinglePlay\.|WholePlay\.|Cases/MergeFiberCapacities\.)'
 
 for sanitize in thread address,undefined; do
     dir=build/sanitize-${sanitize%%,*}
@@ -28,7 +30,7 @@ for sanitize in thread address,undefined; do
     TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
         "${xvfb[@]}" ctest --test-dir "$dir" --output-on-failure --no-tests=ignore -j "$jobs" \
-        -E "$whole_plays"
+        -E "$release_only"
 done
 
 echo "== the whole suite"

@@ -46,10 +46,20 @@ void clEffectManager::BeginScene() {
         m_viewMatrix = ms->GetMatrix(MATRIX_VIEW);
     }
     if (m_scene == nullptr || !m_scene->isComplete()) {
+        // Without a frame buffer of its own the scene draws straight into the bound target, whose
+        // depth nothing else clears: what the last frame (or a 2-D layer) left there would hide
+        // the whole scene, sky included. The colour stays: what lies under the scene shows
+        // through wherever it draws nothing.
+        ClearBound(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         return;
     }
     m_scene->bind();
-    // The write masks belong to the render-state cache: put back as they were after the clear.
+    ClearBound(m_scene->getBufferBit());
+}
+
+// The write masks and the scissor belong to the render-state cache: put back as they were
+// after the clear.
+void clEffectManager::ClearBound(GLbitfield bits) {
     glPushAttrib(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT |
                  GL_SCISSOR_BIT);
     glDisable(GL_SCISSOR_TEST);
@@ -59,7 +69,7 @@ void clEffectManager::BeginScene() {
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClearDepth(1.0);
     glClearStencil(0);
-    glClear(m_scene->getBufferBit());
+    glClear(bits);
     glPopAttrib();
 }
 

@@ -32,7 +32,8 @@ public:
 
     // The own car's course-line point and the camera's direction (kept normalised).
     void Update(int ownPoint, clVector3f const& cameraAxis);
-    // Binds and clears the scene frame buffer and keeps the view matrix of this moment.
+    // Binds and clears the scene frame buffer and keeps the view matrix of this moment; without
+    // one, clears the depth and stencil of the target bound now, which the scene draws into.
     void BeginScene();
     void EndScene();
     void DrawParticle();
@@ -99,6 +100,7 @@ public:
     clCarLightDrawManager const& GetCarLightDrawManager() const { return *m_carLights; }
 
 private:
+    static void ClearBound(GLbitfield bits);
     enGameCourseId m_course;
     GLuint m_environmentTexture = 0;
     GLuint m_sceneDepthOverride = 0;  // 0: the scene frame buffer's own depth

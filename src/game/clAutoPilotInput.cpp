@@ -78,6 +78,9 @@ std::vector<int> RaceGridOrder() {
     grids.push_back(CIdExc::nGridMyCar);
     for (int i = 0; i < CIdExc::nTargetNum; ++i) grids.push_back(CIdExc::nGridTargetAry[i]);
     for (int i = 0; i < CIdExc::nLxRivalNum; ++i) grids.push_back(CIdExc::nGridLxRivalAry[i]);
+    // In a battle the partners' opponents race on this cabinet too: without them each cabinet
+    // would list only the opponents it drives itself.
+    for (int i = 0; i < CIdExc::nLxTargetNum; ++i) grids.push_back(CIdExc::nGridLxTargetAry[i]);
     std::vector<int> order;
     for (int const grid : grids) {
         if (grid < 0 || grid >= vx::SGoalTimeList::SLOTS) continue;

@@ -54,7 +54,9 @@ private:
 };
 
 // The order in which the eight grid slots of the running race reached the goal, by their place:
-// only slots that hold a goal time. Read before the race engine ends.
+// only slots that hold a goal time; every car of the race counts, in a battle the partners' cars
+// and their opponents too. Read before the race engine ends (or after it, before the next race
+// starts: the goal times stay until then).
 std::vector<int> RaceGridOrder();
 // "order: 0 4 5 ...": the slots of RaceGridOrder.
 std::string FormatRaceGridOrder(std::vector<int> const& order);

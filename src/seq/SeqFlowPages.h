@@ -7,8 +7,8 @@ class clCarConstructParam;
 class clFiber;
 
 // The pages the play cycle and its race flows run, and the clocks they read, as one replaceable
-// table: the game's table holds the real launchers (or the stand-ins of screens that do not exist
-// yet); tests install scripted pages that end with the ids they choose.
+// table: the game's table holds the real launchers; tests install scripted pages that end with the
+// ids they choose.
 struct stSeqFlowPages {
     // The attract loop until a player pays and presses start: 0 then, else the id that ended it.
     std::function<int()> m_attract;

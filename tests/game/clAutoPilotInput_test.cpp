@@ -2,6 +2,9 @@
 // at what pace.
 #include "game/clAutoPilotInput.h"
 
+#include "Zevi/vxCIdExc.h"
+#include "Zevi/vxCState.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -32,6 +35,35 @@ TEST(AutoPilotSwitch, APaceFollowedByPlayDrivesThePaidPlaysRaces) {
         EXPECT_EQ(parsed.pace, c.pace) << (c.text != nullptr ? c.text : "(unset)");
         EXPECT_EQ(parsed.paidPlays, c.paidPlays) << (c.text != nullptr ? c.text : "(unset)");
     }
+}
+
+// A battle of two cabinets as cabinet 0's engine holds it: its car on grid 0 with its opponents
+// on 2 and 3, the partner's car on grid 1 with the partner's opponents on 4 and 5.
+TEST(RaceGridOrder, ABattleListsEveryCarThatFinishedTheOwnAndThePartnersOpponentsToo) {
+    using vx::CIdExc;
+    CIdExc::nGridMyCar = 0;
+    CIdExc::nTargetNum = 2;
+    CIdExc::nGridTargetAry[0] = 2;
+    CIdExc::nGridTargetAry[1] = 3;
+    CIdExc::nLxRivalNum = 1;
+    CIdExc::nGridLxRivalAry[0] = 1;
+    CIdExc::nLxTargetNum = 2;
+    CIdExc::nGridLxTargetAry[0] = 4;
+    CIdExc::nGridLxTargetAry[1] = 5;
+    vx::SGoalTimeList& list = vx::CState::GoalTimeList;
+    list.Reset();
+    // Grid 3 did not finish; the partner's opponent on 5 won.
+    float const times[vx::SGoalTimeList::SLOTS] = {150.0f, 151.0f, 149.0f, vx::SGoalTimeList::NO_TIME,
+                                                   152.0f, 148.0f, vx::SGoalTimeList::NO_TIME,
+                                                   vx::SGoalTimeList::NO_TIME};
+    for (int slot = 0; slot < vx::SGoalTimeList::SLOTS; ++slot) list.fTimeAry[slot] = times[slot];
+    list.SetRank();
+    EXPECT_EQ((std::vector<int>{5, 2, 0, 1, 4}), RaceGridOrder());
+    EXPECT_EQ("order: 5 2 0 1 4", FormatRaceGridOrder(RaceGridOrder()));
+    list.Reset();
+    CIdExc::nTargetNum = 0;
+    CIdExc::nLxRivalNum = 0;
+    CIdExc::nLxTargetNum = 0;
 }
 
 }  // namespace

@@ -136,14 +136,17 @@ TEST(WaitingScreenCredits, TwoCoinsAtTheBoardChangeTheCreditDigitsOnTheScreen) {
         << "no attract line while the game runs:\n" << testing::PrintToString(game.lines());
     clScreen const screen(display.name());
     ASSERT_TRUE(screen.isOpen());
-    // The first pass after the boot: the notice and the short logo, the maker's logo, the title.
-    ASSERT_TRUE(game.waitForLine("[SEQ] title", std::chrono::seconds(120))) << testing::PrintToString(game.lines());
+    // The first pass after the boot: the notice and the short logo, the maker's logo, the live
+    // camera, the replay of a recorded race (a whole race scene: slow under the software renderer),
+    // the title.
+    ASSERT_TRUE(game.waitForLine("[SEQ] title", std::chrono::seconds(900))) << testing::PrintToString(game.lines());
     {
         std::vector<std::string> const lines = game.lines();
         auto const at = [&lines](char const* line) { return std::find(lines.begin(), lines.end(), line) - lines.begin(); };
         EXPECT_LT(at(ATTRACT_LINE), at("[SEQ] logo"));
         EXPECT_LT(at("[SEQ] logo"), at("[SEQ] maker logo"));
-        EXPECT_LT(at("[SEQ] maker logo"), at("[SEQ] title"));
+        EXPECT_LT(at("[SEQ] maker logo"), at("[SEQ] attract demo"));
+        EXPECT_LT(at("[SEQ] attract demo"), at("[SEQ] title"));
     }
 
     // No play and no credit of the two a play costs; a coin is one credit.

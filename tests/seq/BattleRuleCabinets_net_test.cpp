@@ -16,6 +16,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -84,8 +85,8 @@ stSlot ParseSlot(std::string const& line) {
 
 class BattleRuleCabinets : public ::testing::Test {
 protected:
-    // total cabinets, each voting its course of `courses`.
-    bool Make(std::vector<int> const& courses) {
+    // total cabinets, each voting its course of `courses`; extra: more of the tool's options.
+    bool Make(std::vector<int> const& courses, std::vector<std::string> const& extra = {}) {
         int const total = static_cast<int>(courses.size());
         std::vector<uint32_t> addresses;
         for (int pcb = 0; pcb < total; ++pcb) addresses.push_back(CabinetAddress(GROUP, pcb, total));
@@ -102,12 +103,12 @@ protected:
         }
         for (int pcb = 0; pcb < total; ++pcb) {
             std::string const root = dirs[static_cast<size_t>(pcb)]->path();
-            cabinets.push_back(std::make_unique<clNamespaceProcess>(
-                lan->at(static_cast<size_t>(pcb)),
-                std::vector<std::string>{BATTLE_CABINET_PROGRAM, root, std::to_string(GROUP), std::to_string(pcb),
-                                         std::to_string(total), "--course",
-                                         std::to_string(courses[static_cast<size_t>(pcb)])},
-                root + "/out.txt"));
+            std::vector<std::string> words{BATTLE_CABINET_PROGRAM, root, std::to_string(GROUP), std::to_string(pcb),
+                                           std::to_string(total), "--course",
+                                           std::to_string(courses[static_cast<size_t>(pcb)])};
+            words.insert(words.end(), extra.begin(), extra.end());
+            cabinets.push_back(std::make_unique<clNamespaceProcess>(lan->at(static_cast<size_t>(pcb)), words,
+                                                                    root + "/out.txt"));
         }
         return true;
     }
@@ -124,8 +125,8 @@ protected:
     std::vector<std::unique_ptr<clNamespaceProcess>> cabinets;
 };
 
-#define MAKE_OR_SKIP(courses)                                                                \
-    if (!Make(courses)) {                                                                    \
+#define MAKE_OR_SKIP(...)                                                                    \
+    if (!Make(__VA_ARGS__)) {                                                                    \
         GTEST_SKIP() << "NOT TESTED: no network namespaces here (" << lan->failure() << ")"; \
     }
 
@@ -219,6 +220,101 @@ TEST_F(BattleRuleCabinets, APartnerKilledAfterTheParticipantsAreFixedEndsTheOthe
         EXPECT_EQ(Parse(cabinets[2]->output()).ownPhoto, report.images.at(FIRST_PLAYER_IMAGE + 2))
             << "the killed cabinet's photo had arrived whole\n" << Outputs();
     }
+}
+
+// ---- the battle flow after the rule screen (the tool's --race) -----------------------------------
+
+// What a cabinet printed of its battle race.
+struct stRaceReport {
+    int startWaitFrames = -1;  // the frames of the wait for the partners at the start
+    int id = -1;               // the battle flow's id
+    int raised = -1;
+    int watched = -1;
+    std::string order;         // "order: ..." as the cabinet saw the grid slots finish
+};
+
+stRaceReport ParseRace(std::string const& output) {
+    stRaceReport report;
+    std::istringstream in(output);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::sscanf(line.c_str(), "[RACE] the partners were ready after %d frames", &report.startWaitFrames);
+        if (std::sscanf(line.c_str(), "[RACE] battle over: id=%d raised=%d watched=%d", &report.id, &report.raised,
+                        &report.watched) == 3) {
+            std::size_t const order = line.find("order:");
+            report.order = order == std::string::npos ? std::string() : line.substr(order);
+        }
+    }
+    return report;
+}
+
+bool HasText(clNamespaceProcess const& cabinet, std::string const& text) {
+    return cabinet.output().find(text) != std::string::npos;
+}
+
+// Waits until the cabinet printed text, ended or the deadline passed.
+bool WaitForText(clNamespaceProcess& cabinet, std::string const& text, std::chrono::steady_clock::time_point deadline) {
+    while (!HasText(cabinet, text)) {
+        if (cabinet.wait(std::chrono::steady_clock::now()) != -1 || std::chrono::steady_clock::now() >= deadline) {
+            return HasText(cabinet, text);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Only bounds a hang: a whole race with its screens, drawn by the software renderer on a loaded
+// 2-core machine, takes several minutes; the race counts frames, not time.
+constexpr auto RACE_HANG = std::chrono::minutes(25);
+
+class BattleRaceCabinets : public BattleRuleCabinets {};
+
+TEST_F(BattleRaceCabinets, TwoCabinetsRaceTheBattleToTheSameOrderOfGridSlots) {
+    auto const start = std::chrono::steady_clock::now();
+    MAKE_OR_SKIP(std::vector<int>{1, 1}, std::vector<std::string>{"--race"});
+    auto const deadline = start + RACE_HANG;
+    for (auto& cabinet : cabinets) ASSERT_TRUE(cabinet->started());
+    for (auto& cabinet : cabinets) ASSERT_EQ(0, cabinet->wait(deadline)) << Outputs();
+    double const seconds = SecondsSince(start);
+    std::vector<stRaceReport> reports;
+    for (auto& cabinet : cabinets) reports.push_back(ParseRace(cabinet->output()));
+    for (size_t i = 0; i < reports.size(); ++i) {
+        stRaceReport const& report = reports[i];
+        EXPECT_EQ(0, Parse(cabinets[i]->output()).id) << "the rule screen" << Outputs();
+        EXPECT_EQ(0, report.id) << Outputs();
+        EXPECT_EQ(0, report.raised) << Outputs();
+        EXPECT_EQ(0, report.watched) << Outputs();
+        EXPECT_GT(report.startWaitFrames, 0) << Outputs();
+        EXPECT_EQ(reports[0].order, report.order) << Outputs();
+    }
+    // Both players' cars (grid slots of the two cabinets) and at least one opponent finished.
+    std::istringstream slots(reports[0].order.substr(reports[0].order.find(':') + 1));
+    std::vector<int> order;
+    for (int slot = 0; slots >> slot;) order.push_back(slot);
+    EXPECT_GE(order.size(), 2u) << Outputs();
+    std::printf("[ FIGURE ] a two-cabinet battle through the tool: %.1f s wall time; start wait %d and %d frames; %s\n",
+                seconds, reports[0].startWaitFrames, reports[1].startWaitFrames, reports[0].order.c_str());
+}
+
+TEST_F(BattleRaceCabinets, ACabinetKilledMidRaceEndsTheOthersRaceWith25) {
+    MAKE_OR_SKIP(std::vector<int>{1, 1}, std::vector<std::string>{"--race"});
+    auto const deadline = std::chrono::steady_clock::now() + RACE_HANG;
+    for (auto& cabinet : cabinets) ASSERT_TRUE(cabinet->started());
+    // Both cabinets passed the start wait: the race is on.
+    for (auto& cabinet : cabinets) ASSERT_TRUE(WaitForText(*cabinet, "[RACE] the partners were ready", deadline)) << Outputs();
+    cabinets[1]->kill();
+    auto const killed = std::chrono::steady_clock::now();
+    ASSERT_EQ(0, cabinets[0]->wait(deadline)) << "the race ends, never hangs\n" << Outputs();
+    double const seconds = SecondsSince(killed);
+    stRaceReport const report = ParseRace(cabinets[0]->output());
+    EXPECT_EQ(25, report.id) << Outputs();
+    // The race's own link check, or the application's link watch: either ends the battle.
+    EXPECT_EQ(1, report.raised + report.watched) << Outputs();
+    std::printf("[ FIGURE ] the race ended %.1f s after the partner was killed\n", seconds);
 }
 
 }  // namespace

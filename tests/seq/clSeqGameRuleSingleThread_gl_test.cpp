@@ -142,7 +142,8 @@ TEST_F(GameRuleSingle, AnElevenEntryRaceEndsWithEveryCarLoaded) {
     int present = 0;
     for (stGamePlayer const& entry : game()->m_entry) present += entry.m_player != 0 ? 1 : 0;
     EXPECT_EQ(11, present);
-    EXPECT_GT(queued, 0) << "the cars' files were queued";
+    // The loader thread can empty the queue between two frames, so only what it loaded is sure.
+    EXPECT_GT(loaded, 0) << "the cars' files were loaded (longest queue seen: " << queued << ")";
     EXPECT_EQ(0, cache->getLoadWaitCount());
     EXPECT_EQ(0, cache->getFailedCount());
     ASSERT_GE(loadedAt, 0);

@@ -97,6 +97,24 @@ TEST_F(RaceSingleTest, TimeUpShowsTheFinishingPositionWhenTheResultArrivesDuring
     EXPECT_EQ(Steps("SetFinishRanking"), 1) << "once";
 }
 
+// The menu car buffers that the dress-up award, built with a PIN player's race, draws its cars
+// into; nothing without a PIN.
+class clAwardBuffers {
+public:
+    explicit clAwardBuffers(bool pin) {
+        if (pin) m_buffers = std::make_unique<clFrameBufferObjectManager>();
+    }
+    ~clAwardBuffers() {
+        m_buffers.reset();
+        clFrameBufferObjectManager::sm_instance = nullptr;
+    }
+    clAwardBuffers(clAwardBuffers const&) = delete;
+    clAwardBuffers& operator=(clAwardBuffers const&) = delete;
+
+private:
+    std::unique_ptr<clFrameBufferObjectManager> m_buffers;
+};
+
 // The finish camera at the goal: a path of N records at a frame rate, the finish sound's lead
 // (frames at 60 per second in the sheet) and whether the player plays with a PIN.
 struct stGoalCase {
@@ -118,6 +136,7 @@ TEST_P(RaceSingleGoalTest, TheFinishCameraRunsItsPathThenTheLoopEnds) {
     WritePaths(c.records);
     if (c.sound != nullptr) WriteFinishSound(c.sound);
     clGame::getInstance()->m_use_pin = c.pin;
+    clAwardBuffers const buffers(c.pin);
     constexpr int GOAL = 20;
     m_script.state = [](int frame) { return frame < GOAL ? vx::EPlayState_Run : vx::EPlayState_Goal; };
     clSeqRaceSingleThread race;
@@ -311,9 +330,7 @@ TEST_F(RaceSingleTest, ARaceInItsSlotEndsThenRunsItsAwardScreen) {
     for (stCase const& c : {stCase{false, std::string("[SEQ] ") + clSeqNitroInfoToPinRegisterThread::NAME + "\n"},
                             stCase{true, "[SEQ] dress up parts\n"}}) {
         clGame::getInstance()->m_use_pin = c.pin;
-        // The dress-up award, built with the race, draws its cars into the menu car buffers.
-        std::unique_ptr<clFrameBufferObjectManager> buffers;
-        if (c.pin) buffers = std::make_unique<clFrameBufferObjectManager>();
+        clAwardBuffers const buffers(c.pin);
         m_script.frame = 0;
         m_script.resultFrom = 100000;
         m_script.state = [](int frame) { return frame < 3 ? vx::EPlayState_Run : vx::EPlayState_TimeUp; };
@@ -337,8 +354,6 @@ TEST_F(RaceSingleTest, ARaceInItsSlotEndsThenRunsItsAwardScreen) {
             application->m_fibers.KillAll();
             application->m_fibers.Run();
         }
-        buffers.reset();
-        clFrameBufferObjectManager::sm_instance = nullptr;
     }
 }
 

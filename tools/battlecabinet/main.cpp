@@ -1,7 +1,7 @@
 // battle_cabinet: one cabinet of a LAN battle as a program of its own, for the multi-cabinet tests
 // and for a developer who wants to watch linked cabinets agree on a battle in network namespaces.
 //
-//   battle_cabinet ROOT GROUP PCB TOTAL [--course 1-4] [--car 1-8] [--link-seconds S]
+//   battle_cabinet ROOT GROUP PCB TOTAL [--course 1-4] [--car 1-8] [--link-seconds S] [--race]
 //
 // ROOT is the cabinet's working directory: ROOT/data the game's data tree (the generated sample
 // tree will do), ROOT/save0/ifconfig.txt the address the harness gave this cabinet (in the address
@@ -10,8 +10,10 @@
 // does, waits until all TOTAL cabinets are linked, opens the game's window (under Xvfb on a PC
 // without a display), stores players of its own (one per skill level 1-8, made by this cabinet,
 // photo and trails on every course), takes a photo of its own player, and then plays the battle's
-// screens as the play cycle runs them after the photo shot: so far the battle rule screen. After
-// each screen it prints what the cabinets agreed on; standard output gets, in this order:
+// screens as the play cycle runs them after the photo shot: the battle rule screen, and with
+// --race the battle flow after it (the entry list, the battle race with the auto-pilot at the
+// wheel, the screens after the race). After each screen it prints what the cabinets agreed on;
+// standard output gets, in this order:
 //   linked: <TOTAL> cabinets
 //   own photo: <hash of image 1604>
 //   no photo: <hash of the picture a photo image shows before a photo arrives>
@@ -25,27 +27,42 @@
 //   slot N empty | slot N pcb=<chooser> db=<store> id=<type>-<serial>-<creator> level=<skill>
 //                  car=<car> photo=<photo file>                           (seven lines, 0-6)
 //   image N: <hash of the photo image N>                                  (N = 1605 .. 1615)
+// and with --race, when the rule screen ended with 0, the race's own "[RACE]" lines among them
+//   [RACE] the partners were ready after <frames of the start wait> frames
+//   [RACE] end <play state>, rank <place>, goal time <s>, order: <grid slots by their place>
+// followed by the order in which the grid slots finished, as the cabinets agree on it at the end
+//   [RACE] battle over: id=<the battle flow's id> raised=<1 when the network-error request was
+//         raised> watched=<1 when the application's link watch ended the battle without that
+//         request>, order: <grid slots by their place>
 //   end
 // Hashes are FNV-1a over the image's 57600 photo bytes, 16 hex digits. Exit status 0 after a
 // played screen, 1 when the link or the window could not start, 2 on a bad command line; SIGTERM
 // ends the cabinet through the game's own network-error path (the other cabinets go on).
+#include "break_object/clBOManager.h"
+#include "common/FastMath.h"
 #include "common/clCSVObjectManager.h"
 #include "common/clCommandRunner.h"
 #include "common/clConfig.h"
 #include "common/clFileCacheManager.h"
 #include "common/clFileSaveSystemThread.h"
 #include "common/clFileSizeManager.h"
+#include "common/clGzipASync.h"
 #include "common/clImageResourceManager.h"
+#include "common/clLocale.h"
 #include "common/clShaderManager.h"
 #include "data/sprite/sprite_data.h"
 #include "draw/clDrawManager.h"
 #include "draw/clMMTEXCTRL.h"
 #include "draw/clMMVIEW.h"
+#include "draw/clModel.h"
+#include "draw/clMotion.h"
 #include "effects/clCarFBOManager.h"
 #include "effects/clLightControl.h"
 #include "effects/clShadowManager.h"
+#include "game/clAutoPilotInput.h"
 #include "game/clGame.h"
 #include "game/clGhost.h"
+#include "game/clLineManager.h"
 #include "game/ghost/GhostData.h"
 #include "game/ghost/clGhostManager.h"
 #include "graphics/GLExtensions.h"
@@ -53,8 +70,10 @@
 #include "graphics/clMatrixStack.h"
 #include "graphics/clRenderState.h"
 #include "main/SaveDirectories.h"
+#include "main/clCreateHitData.h"
 #include "network/clNet.h"
 #include "network/clProtocolRecords.h"
+#include "seq/SeqFlowBattle.h"
 #include "seq/clSeqGameRuleBattleThread.h"
 #include "system/ScreenSize.h"
 #include "system/clAppSystem.h"
@@ -85,7 +104,8 @@
 
 namespace {
 
-char const USAGE[] = "usage: battle_cabinet ROOT GROUP PCB TOTAL [--course 1-4] [--car 1-8] [--link-seconds S]\n";
+char const USAGE[] =
+    "usage: battle_cabinet ROOT GROUP PCB TOTAL [--course 1-4] [--car 1-8] [--link-seconds S] [--race]\n";
 
 // The play cycle's join state when the battle rule screen starts.
 constexpr int JOIN_BATTLE_RULE = 14;
@@ -104,6 +124,7 @@ struct stOptions {
     int course = enGameCourseId_London;  // the player's course vote
     int car = 0;                         // 0: 1 + PCB
     int linkSeconds = 120;               // how long the other cabinets may take to link
+    bool race = false;                   // the battle flow goes on after the rule screen
 };
 
 bool ParseInt(char const* text, int low, int high, int* value) {
@@ -130,6 +151,10 @@ bool ParseOptions(int argc, char** argv, stOptions* options) {
     }
     for (int i = 5; i < argc; ++i) {
         std::string const option = argv[i];
+        if (option == "--race") {
+            options->race = true;
+            continue;
+        }
         bool ok = i + 1 < argc;
         char const* const value = ok ? argv[++i] : "";
         if (option == "--course") {
@@ -341,6 +366,24 @@ int LiveRuleImages() {
     return live;
 }
 
+// A stop mid-battle leaves the battle as a lost link would.
+void PassStopOn() {
+    if (g_quit != 0) {
+        clApplication::getInstance()->m_force_link_error = true;
+    }
+}
+
+// Passes a stop on to the battle flow after the rule screen, once a frame.
+class clStopWatch : public clFiber {
+public:
+    void Run(void*) {
+        for (;;) {
+            PassStopOn();
+            Yield();
+        }
+    }
+};
+
 // What the watch below saw of the battle rule screen. Kept outside the watching fiber, which the
 // application kills with every other fiber when it ends a battle.
 struct stRuleRecord {
@@ -369,10 +412,7 @@ public:
                     Watch(*rule, record);
                 }
             }
-            if (g_quit != 0) {
-                // A stop mid-battle leaves the battle as a lost link would.
-                application.m_force_link_error = true;
-            }
+            PassStopOn();
             Yield();
         }
     }
@@ -433,6 +473,50 @@ int PlayRuleScreen() {
     return id;
 }
 
+// What the race needs beyond the rule screen, as the game's start makes it: the model and motion
+// pools, the course's ground files, the trail writer's compressor and the course object tables.
+// False (the reason printed) when a ground file cannot be used.
+bool CreateRaceManagers() {
+    fastmath_init();
+    clModel::initPool(256);
+    clMotion::initPool(128);
+    new clLocale();
+    new clGzipASync();
+    new clCreateHitData();
+    std::string error;
+    if (!clCreateHitData::getInstance()->Load(&error)) {
+        std::fprintf(stderr, "battle_cabinet: %s\n", error.c_str());
+        return false;
+    }
+    clBOManager::Initialize();
+    clLineManager::Initialize();
+    return true;
+}
+
+void DestroyRaceManagers() {
+    clCreateHitData::destroyInstance();
+    clGzipASync::destroyInstance();
+    clLocale::destroyInstance();
+}
+
+// The battle flow as the play cycle runs it after a rule screen that ended with 0: the entry list,
+// then the battle race with the auto-pilot driving (unless the environment already chose a pace),
+// then the screens after the race; the flow's id.
+int PlayBattle() {
+    setenv(clAutoPilotInput::ENVIRONMENT, "1", 0);
+    clApplication& application = *clApplication::getInstance();
+    application.m_fibers.Launch<clStopWatch>();
+    int const id = SeqFlowBattle();
+    bool const raised = application.m_force_link_error;
+    ReapFibers();
+    // The goal times stay with the engine after it ended: by now every partner's finish has
+    // reached this cabinet, unless the battle ended before.
+    std::printf("[RACE] battle over: id=%d raised=%d watched=%d, %s\n", id, raised ? 1 : 0,
+                application.m_battle_aborted && !raised ? 1 : 0, FormatRaceGridOrder(RaceGridOrder()).c_str());
+    std::fflush(stdout);
+    return id;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -474,7 +558,9 @@ int main(int argc, char** argv) {
     } else {
         CreateManagers();
         EnterBattle(options, *net);
-        if (!WaitForPartners(*net, options.total, std::chrono::seconds(options.linkSeconds))) {
+        if (options.race && !CreateRaceManagers()) {
+            std::fprintf(stderr, "battle_cabinet: the race cannot be built here\n");
+        } else if (!WaitForPartners(*net, options.total, std::chrono::seconds(options.linkSeconds))) {
             std::fprintf(stderr, "battle_cabinet: %s\n",
                          net->hasFailed() ? "the link could not start; a second cabinet on one host needs a network "
                                             "namespace of its own (scripts/cabinets.sh makes them)"
@@ -488,11 +574,14 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
             // The battle's screens in the play cycle's order; the entry list and the race follow the
             // rule screen when it ends with 0.
-            PlayRuleScreen();
+            if (PlayRuleScreen() == 0 && options.race) {
+                PlayBattle();
+            }
             status = 0;
         }
         ReapFibers();
         DestroyManagers();
+        DestroyRaceManagers();
     }
     std::printf("end\n");
     std::fflush(stdout);

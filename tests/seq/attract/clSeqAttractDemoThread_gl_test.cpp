@@ -36,6 +36,8 @@
 
 #include <boost/filesystem.hpp>
 
+#include <algorithm>
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -135,6 +137,27 @@ protected:
             }
         }
         return -1;
+    }
+
+    // The strips beside the overlay's movie and above the photo slots ({x0, y0, x1, y1}, y
+    // downward): only the 3-D scene (buildings, road, cars) shows there.
+    static constexpr std::array<std::array<int, 4>, 2> SCENE_STRIPS{{{0, 0, 160, 290}, {1200, 0, 1360, 290}}};
+    // The widest difference of one colour channel between two samples of a region: a picture
+    // of one flat colour (the black of a scene that drew nothing) has none.
+    int ColourSpread(int frame, std::array<int, 4> const& region) {
+        std::array<int, 3> low{255, 255, 255};
+        std::array<int, 3> high{0, 0, 0};
+        for (int y = region[1]; y < region[3]; y += 4) {
+            for (int x = region[0]; x < region[2]; x += 4) {
+                stRGBA const p = At(frame, x, y);
+                std::array<int, 3> const rgb{p.r, p.g, p.b};
+                for (std::size_t k = 0; k < 3; ++k) {
+                    low[k] = std::min(low[k], rgb[k]);
+                    high[k] = std::max(high[k], rgb[k]);
+                }
+            }
+        }
+        return std::max({high[0] - low[0], high[1] - low[1], high[2] - low[2]});
     }
 
     std::unique_ptr<clCarFBOManager> m_car_fbo;
@@ -405,6 +428,14 @@ TEST_F(AttractDemo, AWholeReplayOfEachCourseEndsWithZeroAndMovesTheCarNumberOn) 
         ASSERT_TRUE(HasPicture(replayPicture)) << c.name;
         SavePicture(replayPicture, std::string("attract_demo_replay_") + c.name);
         EXPECT_GT(LitSamples(replayPicture), 2000) << c.name;
+        for (int const frame : {INTRO_PICTURE, replayPicture}) {
+            for (std::array<int, 4> const& strip : SCENE_STRIPS) {
+                int const samples = ((strip[2] - strip[0]) / 4) * ((strip[3] - strip[1]) / 4);
+                EXPECT_GT(LitSamples(frame, strip[0], strip[1], strip[2], strip[3]), samples / 2)
+                    << c.name << ": the scene beside the overlay in frame " << frame;
+                EXPECT_GT(ColourSpread(frame, strip), 20) << c.name << ": frame " << frame;
+            }
+        }
         EXPECT_TRUE(hud) << c.name << ": the HUD is drawn";
         ASSERT_FALSE(cardHidden) << c.name;
         std::printf("[TEST] %s card at %.0f, %.0f\n", c.name, cardX, cardY);
