@@ -178,9 +178,10 @@ std::vector<std::string> OnEveryCabinet(std::vector<std::unique_ptr<clLinkedCabi
 
 class BattlePlay : public ::testing::Test {
 protected:
-    // `total` cabinets, each in its run directory and namespace, up to their attract loops; false
-    // when this machine makes no network namespaces.
-    bool Make(int total) {
+    // `total` cabinets, each in its run directory and namespace, started; `prepare` fills a run
+    // directory (its cabinet numbered from 0) before its game starts. False when this machine makes
+    // no network namespaces.
+    bool Make(int total, std::function<void(std::string const&, int)> const& prepare = {}) {
         std::string const sample = SampleTreeRoot();
         EXPECT_FALSE(sample.empty()) << "the sample tree could not be written";
         std::vector<std::uint32_t> addresses;
@@ -193,6 +194,7 @@ protected:
             std::string const run = runs.back()->path();
             nsRunningGame::MakeUnpacedCabinetDirectory(sample, run, GAME_ZQADRV_PATH);
             nsRunningGame::MakeLinkedSaveTrees(run, place);
+            if (prepare) prepare(run, pcb);
             cabinets.push_back(std::make_unique<clLinkedCabinet>(
                 lan->at(static_cast<std::size_t>(pcb)), run, place,
                 std::vector<std::string>{"ZQADRV_OUTPUT=null", "GAME_VIRTUAL_DISPLAY=1",
@@ -231,9 +233,9 @@ protected:
     std::vector<std::unique_ptr<clLinkedCabinet>> cabinets;
 };
 
-#define MAKE_OR_SKIP(total)                                                                          \
-    if (!Make(total)) {                                                                              \
-        GTEST_SKIP() << "NOT TESTED: no network namespaces here (" << lan->failure() << ")";         \
+#define MAKE_OR_SKIP(...)                                                                    \
+    if (!Make(__VA_ARGS__)) {                                                                \
+        GTEST_SKIP() << "NOT TESTED: no network namespaces here (" << lan->failure() << ")"; \
     }
 
 TEST_F(BattlePlay, TwoCabinetsPaidAndStartedTogetherRaceTheBattleToTheSameOrderOfGridSlots) {
@@ -273,9 +275,7 @@ TEST_F(BattlePlay, TwoCabinetsPaidAndStartedTogetherRaceTheBattleToTheSameOrderO
 // Two linked cabinets race the battle to the same order; both players then accept the PIN offer with
 // different PINs and consent to their photos' use. Each cabinet's store ends with both players'
 // records, the partner's arrived through the link, byte for byte the same on both cabinets.
-// Left out of the runs (DISABLED_) for now: the screens after a race miss the board's pedal presses
-// (the PIN offer and the photo consent run out their counts), so the registration never opens.
-TEST_F(BattlePlay, DISABLED_BothPlayersRegisterDifferentPinsAndEveryStoreEndsWithBothRecordsAlike) {
+TEST_F(BattlePlay, BothPlayersRegisterDifferentPinsAndEveryStoreEndsWithBothRecordsAlike) {
     auto const start = std::chrono::steady_clock::now();
     double const cpuBefore = CpuSeconds();
     MAKE_OR_SKIP(2);
@@ -340,21 +340,27 @@ TEST_F(BattlePlay, ACabinetKilledMidRaceEndsTheOthersBattleWhoseNextPlayOfTheCre
     constexpr int TOTAL = 4;
     auto const start = std::chrono::steady_clock::now();
     double const cpuBefore = CpuSeconds();
-    MAKE_OR_SKIP(TOTAL);
+    // Each store holds a PIN player of its own cabinet; the link group's merges give every store all
+    // of them before the play.
+    MAKE_OR_SKIP(TOTAL, [](std::string const& run, int pcb) { StorePinPlayer(run, FIRST_CABINET_SERIAL + pcb, {pcb + 1, 2, 3, 4}); });
+    ASSERT_FALSE(HasFatalFailure());
     std::vector<std::map<std::string, std::string>> before(TOTAL);
     for (int pcb = 0; pcb < TOTAL; ++pcb) {
+        clLinkedCabinet& cabinet = *cabinets[static_cast<std::size_t>(pcb)];
         std::string const run = runs[static_cast<std::size_t>(pcb)]->path();
-        ASSERT_NO_FATAL_FAILURE(StorePinPlayer(run, FIRST_CABINET_SERIAL + pcb, {pcb + 1, 2, 3, 4}));
+        ASSERT_TRUE(cabinet.ready());
+        ASSERT_TRUE(cabinet.waitFor(ATTRACT_LINE, 1, MENU_HANG)) << Logs();
+        ASSERT_TRUE(WaitForPinPlayers(cabinet, run, TOTAL, MENU_HANG)) << "cabinet " << pcb + 1 << "\n" << Logs();
         std::string error;
         ASSERT_TRUE(StoredFiles(run, &before[static_cast<std::size_t>(pcb)], &error)) << error;
-        ASSERT_EQ(1u, before[static_cast<std::size_t>(pcb)].size());
     }
     ASSERT_NO_FATAL_FAILURE(PayEveryCabinet());
     std::vector<std::string> const reached = OnEveryCabinet(cabinets, [](clLinkedCabinet& cabinet) {
         std::string const stop = PlayIntoTheBattleRace(cabinet);
         if (!stop.empty()) return stop;
-        return cabinet.waitFor("[RACE] the auto-pilot drives at pace 1.00", 1, RACE_HANG) ? std::string()
-                                                                                       : std::string("no race under way");
+        // Past the wait for the partners at the start: the race is under way.
+        return cabinet.waitForStart("[RACE] the partners were ready after ", 1, RACE_HANG) ? std::string()
+                                                                                        : std::string("no race under way");
     });
     for (std::size_t i = 0; i < reached.size(); ++i) {
         ASSERT_EQ(reached[i], "") << "cabinet " << i + 1 << "\n" << Logs();
