@@ -192,7 +192,9 @@ protected:
             stLinkPlace const place{GROUP, pcb, total};
             runs.push_back(std::make_unique<TempDir>());
             std::string const run = runs.back()->path();
-            nsRunningGame::MakeUnpacedCabinetDirectory(sample, run, GAME_ZQADRV_PATH);
+            // Paced frames: the battle's waits for partners count frames, which a cabinet whose
+            // frames draw little would run through in a second while its partner still builds.
+            nsRunningGame::MakeCabinetRunDirectory(sample, run, GAME_ZQADRV_PATH, true);
             nsRunningGame::MakeLinkedSaveTrees(run, place);
             if (prepare) prepare(run, pcb);
             cabinets.push_back(std::make_unique<clLinkedCabinet>(
@@ -238,44 +240,11 @@ protected:
         GTEST_SKIP() << "NOT TESTED: no network namespaces here (" << lan->failure() << ")"; \
     }
 
-TEST_F(BattlePlay, TwoCabinetsPaidAndStartedTogetherRaceTheBattleToTheSameOrderOfGridSlots) {
-    auto const start = std::chrono::steady_clock::now();
-    double const cpuBefore = CpuSeconds();
-    MAKE_OR_SKIP(2);
-    ASSERT_NO_FATAL_FAILURE(PayEveryCabinet());
-    std::vector<std::string> const reached = OnEveryCabinet(cabinets, [](clLinkedCabinet& cabinet) {
-        std::string const stop = PlayIntoTheBattleRace(cabinet);
-        if (!stop.empty()) return stop;
-        return cabinet.game().waitForLineStarting(RACE_END, RACE_HANG).empty() ? std::string("the race does not end")
-                                                                               : std::string();
-    });
-    for (std::size_t i = 0; i < reached.size(); ++i) {
-        ASSERT_EQ(reached[i], "") << "cabinet " << i + 1 << "\n" << Logs();
-    }
-    std::vector<std::string> orders;
-    for (auto& cabinet : cabinets) {
-        std::string const end = cabinet->game().waitForLineStarting(RACE_END, 1s);
-        EXPECT_TRUE(end.rfind("[RACE] end Goal, rank ", 0) == 0 || end.rfind("[RACE] end TimeUp", 0) == 0) << end;
-        EXPECT_EQ(0u, cabinet->game().countOf("[SEQ] race single")) << "a battle, not a single race\n" << Logs();
-        orders.push_back(OrderOf(end));
-        std::printf("[TEST] %s\n", end.c_str());
-    }
-    for (std::string const& order : orders) EXPECT_EQ(orders[0], order) << Logs();
-    // Both players' cars finished, and the opponents' grid slots of both cabinets with them.
-    EXPECT_GE(SlotsOf(orders[0]).size(), 2u) << orders[0];
-    std::printf("[TEST] two-cabinet battle to the race's end: %.1f s wall time\n", SecondsSince(start));
-    for (auto& cabinet : cabinets) {
-        int const status = cabinet->terminate();
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << "\n" << Logs();
-    }
-    std::printf("[TEST] two-cabinet battle: %.1f s wall time, %.1f s CPU time of the games and the test\n",
-                SecondsSince(start), CpuSeconds() - cpuBefore);
-}
-
-// Two linked cabinets race the battle to the same order; both players then accept the PIN offer with
+// Two linked cabinets, paid and started together, race the battle on the auto-pilot to the same
+// order of grid slots; both players then accept the PIN offer with
 // different PINs and consent to their photos' use. Each cabinet's store ends with both players'
 // records, the partner's arrived through the link, byte for byte the same on both cabinets.
-TEST_F(BattlePlay, BothPlayersRegisterDifferentPinsAndEveryStoreEndsWithBothRecordsAlike) {
+TEST_F(BattlePlay, TwoCabinetsRaceToOneOrderAndBothStoresEndWithBothNewPinPlayersAlike) {
     auto const start = std::chrono::steady_clock::now();
     double const cpuBefore = CpuSeconds();
     MAKE_OR_SKIP(2);
@@ -292,8 +261,16 @@ TEST_F(BattlePlay, BothPlayersRegisterDifferentPinsAndEveryStoreEndsWithBothReco
         ASSERT_EQ(reached[i], "") << "cabinet " << i + 1 << "\n" << Logs();
     }
     std::vector<std::string> orders;
-    for (auto& cabinet : cabinets) orders.push_back(OrderOf(cabinet->game().waitForLineStarting(RACE_END, 1s)));
+    for (auto& cabinet : cabinets) {
+        std::string const end = cabinet->game().waitForLineStarting(RACE_END, 1s);
+        EXPECT_TRUE(end.rfind("[RACE] end Goal, rank ", 0) == 0 || end.rfind("[RACE] end TimeUp", 0) == 0) << end;
+        EXPECT_EQ(0u, cabinet->game().countOf("[SEQ] race single")) << "a battle, not a single race\n" << Logs();
+        orders.push_back(OrderOf(end));
+        std::printf("[TEST] %s\n", end.c_str());
+    }
     EXPECT_EQ(orders[0], orders[1]) << Logs();
+    // Both players' cars finished, and the opponents' grid slots of both cabinets with them.
+    EXPECT_GE(SlotsOf(orders[0]).size(), 2u) << orders[0];
     // The partner's record comes over the link once the partner has saved its play.
     for (std::size_t i = 0; i < cabinets.size(); ++i) {
         EXPECT_TRUE(WaitForPinPlayers(*cabinets[i], runs[i]->path(), 2, MENU_HANG)) << "cabinet " << i + 1 << "\n" << Logs();
