@@ -268,9 +268,15 @@ TEST_F(BattlePlay, TwoCabinetsRaceToOneOrderAndBothStoresEndWithBothNewPinPlayer
         orders.push_back(OrderOf(end));
         std::printf("[TEST] %s\n", end.c_str());
     }
-    EXPECT_EQ(orders[0], orders[1]) << Logs();
+    // A cabinet prints the order when its own car's race ends: a cabinet that ends sooner knows fewer
+    // finishers, but every place both cabinets know holds the same grid slot.
+    std::vector<int> const first = SlotsOf(orders[0]);
+    std::vector<int> const second = SlotsOf(orders[1]);
+    std::size_t const known = std::min(first.size(), second.size());
+    EXPECT_TRUE(std::equal(first.begin(), first.begin() + static_cast<std::ptrdiff_t>(known), second.begin()))
+        << orders[0] << "\n" << orders[1];
     // Both players' cars finished, and the opponents' grid slots of both cabinets with them.
-    EXPECT_GE(SlotsOf(orders[0]).size(), 2u) << orders[0];
+    EXPECT_GE(known, 2u) << orders[0] << "\n" << orders[1];
     // The partner's record comes over the link once the partner has saved its play.
     for (std::size_t i = 0; i < cabinets.size(); ++i) {
         EXPECT_TRUE(WaitForPinPlayers(*cabinets[i], runs[i]->path(), 2, MENU_HANG)) << "cabinet " << i + 1 << "\n" << Logs();
