@@ -1,16 +1,17 @@
 // A LAN battle of the game's own program: linked cabinets, each in a network namespace of its own
 // with its own run directory, boards, display and place on the link, are paid and started within
 // the recruiting window, race the battle on the auto-pilot and end it; every cabinet prints the
-// same order of grid slots. In the larger run a cabinet dies mid-race: the others end the battle
+// same order of grid slots, both players register PINs of their own, and each store ends with both
+// players' records alike. In the larger run a cabinet dies mid-race: the others end the battle
 // with the network-error id, skip the continue screen and start the next play of the same credit
 // as a single play, their stores losing nothing.
 #include "LinkedCabinets.h"
 #include "SmallRunDirectory.h"
+#include "game/ghost/stGhostPinPlayerData.h"
+#include "main/SaveDirectories.h"
 #include "support/SampleTree.h"
 #include "support/SavedStoreReader.h"
 #include "support/TempDir.h"
-#include "game/ghost/stGhostPinPlayerData.h"
-#include "main/SaveDirectories.h"
 
 #include <gtest/gtest.h>
 
@@ -20,10 +21,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
-#include <map>
 #include <future>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -31,7 +31,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using nsRunningGame::clLinkedCabinet;
 using nsRunningGame::stLinkPlace;
