@@ -53,15 +53,18 @@ struct stView {
 
 class clCabinetProcess {
 public:
-    // frameMs: the process's frame, milliseconds.
-    clCabinetProcess(clNamespaceThread& space, std::string const& root, int pcb, int frameMs = 10) {
+    // frameMs: the process's frame, milliseconds; total: its total machines; more: further
+    // arguments after the frame.
+    clCabinetProcess(clNamespaceThread& space, std::string const& root, int pcb, int frameMs = 10, int total = TOTAL,
+                     std::vector<std::string> const& more = {}) {
         int input[2];
         int output[2];
         if (::pipe2(input, O_CLOEXEC) != 0 || ::pipe2(output, O_CLOEXEC) != 0) {
             return;
         }
         std::vector<std::string> words{NET_CABINET_PROGRAM, root, std::to_string(GROUP), std::to_string(pcb),
-                                       std::to_string(TOTAL), std::to_string(frameMs)};
+                                       std::to_string(total), std::to_string(frameMs)};
+        words.insert(words.end(), more.begin(), more.end());
         std::vector<char*> argv;
         for (std::string& word : words) {
             argv.push_back(word.data());
