@@ -60,6 +60,7 @@ inline void MakeCabinetRunDirectory(std::string const& sample, std::string const
                                     bool pacedFrames) {
     MakeRunDirectory(sample, run,
                      {{"USE_BOOT_RUN", "FALSE"}, {"USE_CAMERA_DEVICE", "FALSE"}, {"USE_SYNC_CONTROL", pacedFrames ? "TRUE" : "FALSE"},
+                      {"FRAME_RATE", "30"},
                       {"VIDEO_XSIZE", "320"}, {"RENDER_3D_XSIZE", "320"}, {"MAIN_XSIZE", "320"},
                       {"VIDEO_YSIZE", "180"}, {"RENDER_3D_YSIZE", "180"}, {"MAIN_YSIZE", "180"},
                       {"MAP_MESH_FAR_CLIP", "3000.0"}});
