@@ -19,9 +19,10 @@ xvfb=(xvfb-run -a -s "-screen 0 1360x768x24 -noreset")
 # Whole paid plays through the game program, and the merges of four stores of hundreds of players
 # between cabinet processes, run in the release suite only: in the sanitizers' unoptimised builds
 # each would take minutes of the suite's time (the merge's code runs under the sanitizers in the
-# smaller multi-cabinet and in-process merge tests). So does the linked attract loop through the
-# game program, two passes with their replays (the pages run in-process under the sanitizers).
-release_only='^(AutoPilotSinglePlay\.|WholePlay\.|Cases/MergeFiberCapacities\.|AttractReplay\.|AttractLoop\.)'
+# smaller multi-cabinet and in-process merge tests). So do the linked attract loop through the
+# game program, two passes with their replays, and the battle of two game programs (the pages run
+# in-process under the sanitizers).
+release_only='^(AutoPilotSinglePlay\.|WholePlay\.|Cases/MergeFiberCapacities\.|AttractReplay\.|AttractLoop\.|BattlePlay\.)'
 
 for sanitize in thread address,undefined; do
     dir=build/sanitize-${sanitize%%,*}

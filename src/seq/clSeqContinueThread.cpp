@@ -403,6 +403,7 @@ void clSeqContinueThread::Run(void*) {
         while (!FadeReached()) Yield();
     }
 
+    log.Step("saves the play");
     SaveGhost();
     if (game != nullptr) game->ClearNewPinCode();
     if (clApplication* const application = clApplication::getInstance()) {

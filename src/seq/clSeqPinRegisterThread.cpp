@@ -271,6 +271,7 @@ void clSeqPinRegisterThread::Run(void*) {
     if (net != nullptr) net->SetCheckNewConnect(false);
     p.m_message->Change(MESSAGE_PROMPT);
     p.m_time_count->AppearFirst();
+    log.TakesInput();
 
     float const secondsPerFrame = nsScreenSteps::SecondsPerFrame();
     p.m_countdown = START_COUNT;

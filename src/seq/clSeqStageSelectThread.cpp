@@ -226,6 +226,7 @@ void clSeqStageSelectThread::Run(void*) {
     m_count->AppearFirst();
     SeqEnableMenuInput(true);
     m_guide->SetAnime(ANM_LOOP, 80, 120);
+    log.TakesInput();
 
     int count = STAGE_COUNT;
     p.m_busy = false;

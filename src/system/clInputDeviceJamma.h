@@ -23,12 +23,22 @@ public:
     static constexpr std::uint16_t SW_SERVICE = 0x4000;
     static constexpr std::uint8_t SYSTEM_SW_TEST = 0x80;
 
+    // The readings of a cabinet's wheel and pedals as they leave the factory, in the board's 16-bit
+    // scale (its value in the top bits): the calibration until the operator's settings are pushed,
+    // and the test mode's factory settings.
+    static constexpr std::int32_t FACTORY_HANDLE_CENTER = 28600;
+    static constexpr std::int32_t FACTORY_HANDLE_LEFT_MAX = 4000;
+    static constexpr std::int32_t FACTORY_HANDLE_RIGHT_MAX = 55000;
+    static constexpr std::int32_t FACTORY_ACCEL_CENTER = 5900;
+    static constexpr std::int32_t FACTORY_ACCEL_MAX = 60000;
+    static constexpr std::int32_t FACTORY_LEFT_PEDAL_STD = 29000;
+
     // Raw channel values of the wheel and accelerator (operator settings write them).
-    static inline std::int32_t sm_handle_center = 28600;
-    static inline std::int32_t sm_handle_left_max = 4000;
-    static inline std::int32_t sm_handle_right_max = 55000;
-    static inline std::int32_t sm_accel_center = 5900;
-    static inline std::int32_t sm_accel_max = 60000;
+    static inline std::int32_t sm_handle_center = FACTORY_HANDLE_CENTER;
+    static inline std::int32_t sm_handle_left_max = FACTORY_HANDLE_LEFT_MAX;
+    static inline std::int32_t sm_handle_right_max = FACTORY_HANDLE_RIGHT_MAX;
+    static inline std::int32_t sm_accel_center = FACTORY_ACCEL_CENTER;
+    static inline std::int32_t sm_accel_max = FACTORY_ACCEL_MAX;
 
     // Enabled, with one axis, only while board support has the board in use; the margins are
     // the configuration's.
@@ -40,7 +50,7 @@ public:
     float getBrake() const override { return m_brake; }
 
     // Brake pedal rest value and travel (raw); the operator's settings write the rest value.
-    std::int32_t m_left_pedal_std = 29000;
+    std::int32_t m_left_pedal_std = FACTORY_LEFT_PEDAL_STD;
     std::int32_t m_left_pedal_w = 20480;
 
 private:

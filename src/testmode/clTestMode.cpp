@@ -1,6 +1,7 @@
 #include "testmode/clTestMode.h"
 
 #include "common/clFileSaveSystem.h"
+#include "system/clInputDeviceJamma.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -15,13 +16,17 @@ void SetFactorySettings(clTestMode& testMode) {
     testMode.m_setting[clTestMode::SETTING_BGM_VOLUME] = 10;
     testMode.m_setting[clTestMode::SETTING_SE_VOLUME] = 9;
     testMode.m_setting[clTestMode::SETTING_ENGINE_VOLUME] = 10;
-    testMode.m_setting_float[clTestMode::SETTING_STEERING_CENTER] = 512.0f;
-    testMode.m_setting_float[clTestMode::SETTING_ACCEL_CENTER] = 0.0f;
+    // The wheel and pedal readings in the I/O board's own 16-bit scale: on a 0..1023 scale a pedal
+    // at rest would read as fully pressed (no press would ever begin) and a centred wheel as
+    // turned to full lock. The wheel's motor centre is the drive board's 0..1023 scale.
+    auto const reading = [](std::int32_t value) { return static_cast<float>(value); };
+    testMode.m_setting_float[clTestMode::SETTING_STEERING_CENTER] = reading(clInputDeviceJamma::FACTORY_HANDLE_CENTER);
+    testMode.m_setting_float[clTestMode::SETTING_ACCEL_CENTER] = reading(clInputDeviceJamma::FACTORY_ACCEL_CENTER);
     testMode.m_setting_float[clTestMode::SETTING_WHEEL_CENTER] = 511.0f;
-    testMode.m_setting_float[clTestMode::SETTING_STEERING_LEFT] = 0.0f;
-    testMode.m_setting_float[clTestMode::SETTING_STEERING_RIGHT] = 1023.0f;
-    testMode.m_setting_float[clTestMode::SETTING_ACCEL_END] = 1023.0f;
-    testMode.m_setting_float[clTestMode::SETTING_BRAKE_STANDARD] = 8.0f;
+    testMode.m_setting_float[clTestMode::SETTING_STEERING_LEFT] = reading(clInputDeviceJamma::FACTORY_HANDLE_LEFT_MAX);
+    testMode.m_setting_float[clTestMode::SETTING_STEERING_RIGHT] = reading(clInputDeviceJamma::FACTORY_HANDLE_RIGHT_MAX);
+    testMode.m_setting_float[clTestMode::SETTING_ACCEL_END] = reading(clInputDeviceJamma::FACTORY_ACCEL_MAX);
+    testMode.m_setting_float[clTestMode::SETTING_BRAKE_STANDARD] = reading(clInputDeviceJamma::FACTORY_LEFT_PEDAL_STD);
 }
 
 // A decimal environment value within [low, high], or fallback.

@@ -25,18 +25,26 @@ inline char const* HeadlessCity(int course) {
     return course >= 1 && course <= 4 ? CITIES[course - 1] : "";
 }
 
-// Empty when the file is a trail that the game's trail reader accepts for the course, else why not.
+// Empty when the bytes are a trail that the game's trail reader accepts for the course, else why not.
+inline std::string TrailImageProblem(std::string const& image, int course) {
+    vx::STrailContent content;
+    std::string reason;
+    if (!vx::DecodeTrailFile(reinterpret_cast<std::uint8_t const*>(image.data()), image.size(), &content, &reason)) {
+        return reason;
+    }
+    if (content.eStage != course) {
+        return "a trail of course " + std::to_string(content.eStage) + ", not " + std::to_string(course);
+    }
+    return "";
+}
+
+// As TrailImageProblem, for a file.
 inline std::string TrailProblem(std::string const& file, int course) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return file + ": missing";
-    std::vector<std::uint8_t> const image{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    vx::STrailContent content;
-    std::string reason;
-    if (!vx::DecodeTrailFile(image.data(), image.size(), &content, &reason)) return file + ": " + reason;
-    if (content.eStage != course) {
-        return file + ": a trail of course " + std::to_string(content.eStage) + ", not " + std::to_string(course);
-    }
-    return "";
+    std::string const image{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string const problem = TrailImageProblem(image, course);
+    return problem.empty() ? "" : file + ": " + problem;
 }
 
 // Records the auto-pilot's run of a course alone at `pace` with `program` (headless_race) into

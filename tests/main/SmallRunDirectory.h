@@ -50,4 +50,21 @@ inline void MakeSmallRunDirectory(std::string const& sample, std::string const& 
                       {"MAP_MESH_FAR_CLIP", "3000.0"}});
 }
 
+// A whole cabinet's run directory for the tests that play the game through its boards: no boot run,
+// no camera (the photo shot runs and takes its picture without one), a small window and a short map
+// distance so that the software renderer keeps up, and the sound driver `soundDriver` (the build's
+// zqAdrv.dll) beside the program, on whatever output the environment asks. Unpaced frames run the
+// counts of frames faster than wall time where a frame draws little (a wait for linked partners
+// may run out in a second); paced ones (at most the configured rate) give each count its seconds.
+inline void MakeCabinetRunDirectory(std::string const& sample, std::string const& run, std::string const& soundDriver,
+                                    bool pacedFrames) {
+    MakeRunDirectory(sample, run,
+                     {{"USE_BOOT_RUN", "FALSE"}, {"USE_CAMERA_DEVICE", "FALSE"}, {"USE_SYNC_CONTROL", pacedFrames ? "TRUE" : "FALSE"},
+                      {"FRAME_RATE", "30"},
+                      {"VIDEO_XSIZE", "320"}, {"RENDER_3D_XSIZE", "320"}, {"MAIN_XSIZE", "320"},
+                      {"VIDEO_YSIZE", "180"}, {"RENDER_3D_YSIZE", "180"}, {"MAIN_YSIZE", "180"},
+                      {"MAP_MESH_FAR_CLIP", "3000.0"}});
+    std::filesystem::copy_file(soundDriver, std::filesystem::path(run) / "zqAdrv.dll");
+}
+
 }  // namespace nsRunningGame

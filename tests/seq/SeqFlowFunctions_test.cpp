@@ -10,6 +10,10 @@
 #include "support/TempDir.h"
 #include "system/clApplication.h"
 #include "system/clCoin.h"
+#include "system/clInputDevice.h"
+#include "system/clInputDeviceJamma.h"
+#include "system/clSystemQ7.h"
+#include "system/q7jvio/q7jvio.h"
 #include "testmode/clTestMode.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +64,47 @@ TEST(PushedSettings, CalibrationIsTruncatedAndTheWheelCentreKeepsItsLowSixteenBi
     EXPECT_EQ(1000, pushed.m_handle_right);
     EXPECT_EQ(7, pushed.m_left_pedal_std);
     EXPECT_EQ(511, pushed.m_wheel_center);
+    clTestMode::sm_instance = nullptr;
+}
+
+// The factory calibration pushed to the I/O board's device reads a cabinet's wheel and pedals in
+// the board's own scale: a pedal at rest is released (so that its next press is a new press), a
+// centred wheel is centred, and the end stops give full travel.
+TEST(PushedSettings, TheFactoryCalibrationReadsTheBoardsRestReadingsAsReleasedAndCentred) {
+    struct stCase {
+        std::uint16_t steering, accel, brake;
+        float handle, accelValue, brakeValue;
+        bool accelHeld;
+    };
+    std::vector<stCase> const cases = {
+        {28600, 5900, 29000, 0.0f, 0.0f, 0.0f, false},       // everything at rest
+        {28600, 60000, 29000, 0.0f, 1.0f, 0.0f, true},       // the pedal down
+        {4000, 0, 0, -1.0f, 0.0f, 0.0f, false},              // full left, the pedal below its rest
+        {55000, 5900, 29000 + 20480, 1.0f, 0.0f, 1.0f, false},  // full right, the brake down
+    };
+    clSystemQ7::sm_jamma_flag = true;
+    clSystemQ7::sm_init_flag = true;
+    clInputDevice* const input = clInputDevice::create();
+    input->addDevice(clInputDevice::DEVICE_IO_BOARD);
+    clTestMode testMode;
+    setTestModeSetting();
+    clInputDeviceJamma* const jamma = input->getJamma();
+    ASSERT_NE(jamma, nullptr);
+    for (stCase const& c : cases) {
+        SCOPED_TRACE(std::to_string(c.steering) + " " + std::to_string(c.accel) + " " + std::to_string(c.brake));
+        q7jvio[1].analogue_in[0] = c.steering;
+        q7jvio[1].analogue_in[1] = c.accel;
+        q7jvio[1].analogue_in[2] = c.brake;
+        jamma->update();
+        EXPECT_NEAR(c.handle, jamma->getHandle(), 1e-4f);
+        EXPECT_NEAR(c.accelValue, jamma->getAccel(), 1e-4f);
+        EXPECT_NEAR(c.brakeValue, jamma->getBrake(), 1e-4f);
+        EXPECT_EQ(c.accelHeld, (jamma->getButton() & clInputDevice::BUTTON_ACCEL) != 0);
+    }
+    q7jvio[1] = Q7JVIO_PUB{};
+    clInputDevice::destroyInstance();
+    clSystemQ7::sm_jamma_flag = false;
+    clSystemQ7::sm_init_flag = false;
     clTestMode::sm_instance = nullptr;
 }
 

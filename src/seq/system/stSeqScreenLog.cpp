@@ -11,6 +11,13 @@ stSeqScreenLog::stSeqScreenLog(char const* name)
     std::fflush(stdout);
 }
 
+void stSeqScreenLog::TakesInput() const { Step("takes input"); }
+
+void stSeqScreenLog::Step(char const* const what) const {
+    std::printf("[SEQ] %s %s\n", m_name, what);
+    std::fflush(stdout);
+}
+
 stSeqScreenLog::~stSeqScreenLog() {
     clApplication const* const application = clApplication::getInstance();
     int const id = application != nullptr ? static_cast<int>(application->GetNextSeqId()) : 0;

@@ -13,6 +13,12 @@ struct stSeqScreenLog {
     stSeqScreenLog(stSeqScreenLog const&) = delete;
     stSeqScreenLog& operator=(stSeqScreenLog const&) = delete;
 
+    // "[SEQ] <name> takes input": from this frame on the screen reads the player's input. Before
+    // it, a menu still opening lets presses pass unseen.
+    void TakesInput() const;
+    // "[SEQ] <name> <what>": a step of the screen that a person or a test follows.
+    void Step(char const* what) const;
+
     char const* m_name;
     std::uint64_t m_first_frame;   // frames run when the body started
     double m_start;                // s, wall clock when the body started

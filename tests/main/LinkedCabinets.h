@@ -1,0 +1,150 @@
+#pragma once
+
+// Linked cabinets of a LAN battle on one PC: each a game process in a network namespace of its own
+// (joined to the others over a bridge as on the cabinet LAN), with its own run directory, emulated
+// boards, virtual display and place on the link. The test drives each cabinet only through its
+// boards, timed on the game's log lines; every process, namespace and display goes with the test,
+// also when it fails.
+// The link's headers before Xlib's (through RunningGame.h), whose macros would break them.
+#include "network/NetCabinet.h"
+#include "support/NetNamespace.h"
+
+#include "EmulatedBoards.h"
+#include "JvsBoardCommands.h"
+#include "PedalPresses.h"
+#include "RunningGame.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace nsRunningGame {
+
+// A cabinet's place on the link: network group, PCB (0-based) and the number of linked cabinets.
+struct stLinkPlace {
+    int group = 1;
+    int pcb = 0;
+    int total = 2;
+};
+
+// What a run directory needs to be a cabinet at `place`: its save trees and the address script's
+// answer naming the address the link expects of it.
+inline void MakeLinkedSaveTrees(std::string const& run, stLinkPlace const& place) {
+    nsNetTest::MakeSaveTree(run);
+    std::ofstream(run + "/save0/ifconfig.txt")
+        << nsNetTest::InterfaceText(nsNetTest::CabinetAddress(place.group, place.pcb, place.total), place.pcb);
+}
+
+// The game's environment entries that put a cabinet at `place` on a link of its own namespace.
+inline std::vector<std::string> LinkEnvironment(stLinkPlace const& place) {
+    return {"GAME_LINK_ISOLATED=1", "GAME_PCB_ID=" + std::to_string(place.pcb + 1),
+            "GAME_TOTAL_MACHINES=" + std::to_string(place.total), "GAME_NET_GROUP=" + std::to_string(place.group)};
+}
+
+// One cabinet: its boards, its display and its game, started in the namespace `space`.
+class clLinkedCabinet {
+public:
+    // `environment`: the game's entries beyond the boards' and the link's.
+    clLinkedCabinet(nsNetTest::clNamespaceThread& space, std::string const& run, stLinkPlace const& place,
+                    std::vector<std::string> const& environment) {
+        m_boards.jvs().setAnalog(2, PEDAL_UP);
+        std::vector<std::string> all = m_boards.environment();
+        std::vector<std::string> const link = LinkEnvironment(place);
+        all.insert(all.end(), link.begin(), link.end());
+        all.insert(all.end(), environment.begin(), environment.end());
+        // Forked from the namespace's thread, the game lives on that namespace's network; its
+        // display is reached through the server's socket file, which every namespace sees.
+        space.run([&] { m_game = std::make_unique<clRunningGame>(run, m_display.name(), all); });
+    }
+    clLinkedCabinet(clLinkedCabinet const&) = delete;
+    clLinkedCabinet& operator=(clLinkedCabinet const&) = delete;
+
+    bool ready() const { return !m_display.name().empty() && m_boards.isOpen() && m_game && m_game->started(); }
+    clRunningGame& game() { return *m_game; }
+    std::string const& display() const { return m_display.name(); }
+
+    // The `count`-th appearance of the line within the limit.
+    bool waitFor(std::string const& line, std::size_t count, std::chrono::seconds limit) {
+        return m_game->waitForLineCount(line, count, limit);
+    }
+    void coins(int count) { m_boards.jvs().insertCoins(1, count); }
+    // Presses and releases the pedal, a second apart, until the line has come `count` times in all
+    // or the tries run out; the pedal is left up.
+    bool pedalUntil(std::string const& line, std::size_t count, int tries) {
+        for (int i = 0; i < tries; ++i) {
+            m_boards.jvs().setAnalog(2, i % 2 == 0 ? PEDAL_DOWN : PEDAL_UP);
+            if (m_game->waitForLineCount(line, count, std::chrono::seconds(1))) {
+                m_boards.jvs().setAnalog(2, PEDAL_UP);
+                return true;
+            }
+        }
+        m_boards.jvs().setAnalog(2, PEDAL_UP);
+        return false;
+    }
+    // How many lines start with `prefix`.
+    std::size_t countStarting(std::string const& prefix) const {
+        std::size_t count = 0;
+        for (std::string const& line : m_game->lines()) count += line.rfind(prefix, 0) == 0 ? 1 : 0;
+        return count;
+    }
+    // The `count`-th line starting with `prefix` within the limit.
+    bool waitForStart(std::string const& prefix, std::size_t count, std::chrono::seconds limit) {
+        auto const deadline = std::chrono::steady_clock::now() + limit;
+        while (countStarting(prefix) < count) {
+            if (std::chrono::steady_clock::now() >= deadline || m_game->waitForEnd(std::chrono::seconds(0)) != -1) {
+                return false;
+            }
+            m_game->waitForLine("\n", std::chrono::seconds(1));  // no line holds one: reads what came meanwhile
+        }
+        return true;
+    }
+    // As pedalUntil, for the `count`-th line starting with `prefix`.
+    bool pedalUntilStart(std::string const& prefix, std::size_t count, int tries) {
+        for (int i = 0; i < tries; ++i) {
+            m_boards.jvs().setAnalog(2, i % 2 == 0 ? PEDAL_DOWN : PEDAL_UP);
+            if (waitForStart(prefix, count, std::chrono::seconds(1))) {
+                m_boards.jvs().setAnalog(2, PEDAL_UP);
+                return true;
+            }
+        }
+        m_boards.jvs().setAnalog(2, PEDAL_UP);
+        return false;
+    }
+    // One key of the ten-key held and let go. A key counts once it is seen down in one frame and
+    // up in a later one; the hold and the gap are far longer than a frame of these runs.
+    void tenKey(char key) {
+        RunJvsBoardCommand(m_boards.jvsLine(), std::string("tenkey ") + key + " on");
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        RunJvsBoardCommand(m_boards.jvsLine(), std::string("tenkey ") + key + " off");
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    // The cabinet dies as a cabinet losing its power does: no shutdown, nothing more on the link.
+    void killNow() {
+        m_game->signal(SIGKILL);
+        m_game->waitForEnd(std::chrono::seconds(60));
+    }
+    // Stops the game with SIGTERM; its exit status (-1 when it did not end in time).
+    int terminate() {
+        m_game->signal(SIGTERM);
+        return m_game->waitForEnd(std::chrono::seconds(300));
+    }
+    // The game's last lines, whole, for a failure's message.
+    std::string log(std::size_t last = 150) const {
+        std::vector<std::string> const& lines = m_game->lines();
+        std::string text;
+        for (std::size_t i = lines.size() > last ? lines.size() - last : 0; i < lines.size(); ++i) text += lines[i] + "\n";
+        return text;
+    }
+
+private:
+    clOwnDisplay m_display;
+    clEmulatedBoards m_boards;
+    std::unique_ptr<clRunningGame> m_game;
+};
+
+}  // namespace nsRunningGame
