@@ -20,7 +20,7 @@ xvfb=(xvfb-run -a -s "-screen 0 1360x768x24 -noreset")
 # between cabinet processes, run in the release suite only: in the sanitizers' unoptimised builds
 # each would take minutes of the suite's time (the merge's code runs under the sanitizers in the
 # smaller multi-cabinet and in-process merge tests).
-release_only='^(AutoPilotSinglePlay\.|WholePlay\.|Cases/MergeFiberCapacities\.)'
+release_only='^(WholePlay\.|Cases/MergeFiberCapacities\.)'
 
 for sanitize in thread address,undefined; do
     dir=build/sanitize-${sanitize%%,*}
