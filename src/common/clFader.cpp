@@ -12,11 +12,6 @@
 
 namespace {
 
-float FrameFactor() {
-    clAppSystem const* const system = clAppSystem::getInstance();
-    return system != nullptr ? system->getFramePer() : 1.0f;
-}
-
 }  // namespace
 
 clFader::clFader(clSpriteManager* manager) {
@@ -53,7 +48,7 @@ void clFader::update() {
         return;
     }
     float const direction = m_target - m_level > 0.0f ? 1.0f : -1.0f;
-    float const next = m_level + m_speed * direction * FrameFactor();
+    float const next = m_level + m_speed * direction * clAppSystem::CurrentFramePer();
     float const nextDirection = m_target - next > 0.0f ? 1.0f : -1.0f;
     m_level = (next == m_target || nextDirection != direction) ? m_target : next;
 }

@@ -22,11 +22,6 @@ clSpriteManager* DefaultManager() {
     return graphics != nullptr ? graphics->getSpriteManager() : nullptr;
 }
 
-float FrameFactor() {
-    clAppSystem const* const system = clAppSystem::getInstance();
-    return system != nullptr ? system->getFramePer() : 1.0f;
-}
-
 char const* PathOf(int number) {
     char const* const path = sprite_anime_data_file[number];
     return path != nullptr ? path : "";
@@ -193,7 +188,7 @@ void clSpriteAnime::start(int mode, int start, int count, int wait) {
 }
 
 void clSpriteAnime::step() {
-    m_timer -= m_skip_frame ? FrameFactor() : 1.0f;
+    m_timer -= m_skip_frame ? clAppSystem::CurrentFramePer() : 1.0f;
     if (m_timer > 0.0f) {
         return;
     }

@@ -6,12 +6,6 @@
 
 namespace {
 
-// Frames of 60 Hz per game frame; 1 before the frame settings exist.
-float FrameRatio() {
-    clAppSystem const* const system = clAppSystem::getInstance();
-    return system != nullptr ? system->getFramePer() : 1.0f;
-}
-
 float Wrap(float v) {
     if (v > 1.0f) {
         v -= 1.0f;
@@ -52,7 +46,7 @@ clDrawMaterialEx::clDrawMaterialEx(char const* directory, MDLRoot const& root, M
 }
 
 void clDrawMaterialEx::update() {
-    float const ratio = FrameRatio();
+    float const ratio = clAppSystem::CurrentFramePer();
     float& u = textureMatrix[12];
     float& v = textureMatrix[13];
     if (flags & FLAG_SCROLL) {

@@ -11,15 +11,7 @@
 
 namespace {
 
-float FrameRatio() {
-    clAppSystem const* const system = clAppSystem::getInstance();
-    return system != nullptr ? system->getFramePer() : 1.0f;
-}
-
-float FrameRate() {
-    clAppSystem const* const system = clAppSystem::getInstance();
-    return system != nullptr ? static_cast<float>(system->getFrameRate()) : 60.0f;
-}
+float FrameRate() { return static_cast<float>(clAppSystem::CurrentFrameRate()); }
 
 // The keys of a channel as (time, first value) pairs.
 struct stKey {
@@ -92,7 +84,7 @@ clDrawMotion::clDrawMotion(std::vector<clDrawNamedNode> const& nodes, char const
     m_startFrame = start;
     m_endFrame = end;
     if (speed > 0.0f) {
-        m_frameInterval = Snap(speed * FrameRatio());
+        m_frameInterval = Snap(speed * clAppSystem::CurrentFramePer());
     } else {
         m_frameInterval = Snap(m_root.framesPerSecond() / FrameRate());
     }

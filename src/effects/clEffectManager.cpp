@@ -37,8 +37,7 @@ void clEffectManager::Update(int ownPoint, clVector3f const& cameraAxis) {
     if (length > 0.0f) {
         m_cameraAxis = {cameraAxis.x / length, cameraAxis.y / length, cameraAxis.z / length};
     }
-    clAppSystem const* const app = clAppSystem::getInstance();
-    m_smoke->Update(app != nullptr ? app->getFramePer() : 1.0f);
+    m_smoke->Update(clAppSystem::CurrentFramePer());
 }
 
 void clEffectManager::BeginScene() {

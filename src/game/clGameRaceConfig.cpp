@@ -82,8 +82,7 @@ void clGame::SetSConfigPlay(bool /*unused*/) {
     m_config.SetDefault();
     m_config.RaceField.eCourse = static_cast<enGameCourseId>(m_course);
     m_config.eMode = static_cast<enGameMode>(m_mode);
-    clAppSystem const* const app = clAppSystem::getInstance();
-    m_config.fFrameRate = static_cast<float>(app != nullptr ? app->getFrameRate() : 60);
+    m_config.fFrameRate = static_cast<float>(clAppSystem::CurrentFrameRate());
 
     int const own = OwnEntry();
     SetSConfigMyCar(&m_config.MyCar, &m_entry[static_cast<size_t>(own)], false);

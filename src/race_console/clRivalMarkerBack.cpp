@@ -19,11 +19,6 @@ int HoldAlpha(float alpha) {
     return alpha >= static_cast<float>(ALPHA_MAX) ? ALPHA_MAX : static_cast<int>(alpha);
 }
 
-float FrameFactor() {
-    clAppSystem const* const app = clAppSystem::getInstance();
-    return app != nullptr ? app->getFramePer() : 1.0f;
-}
-
 float HoldInBand(float v, float lo, float hi) {
     return v < lo ? lo : std::min(hi, v);
 }
@@ -69,7 +64,7 @@ void clRivalMarkerBack::SubAlpha(float x) {
 }
 
 void clRivalMarkerBack::Update(float rateX, float rateY) {
-    float const f = FrameFactor();
+    float const f = clAppSystem::CurrentFramePer();
     float x = m_pos_old_x;
     if (!m_started) {
         x = m_pos_x;

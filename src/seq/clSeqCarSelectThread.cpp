@@ -350,7 +350,7 @@ void clSeqCarSelectThread::ChooseCar(stSeqScreenLog const& log) {
     int count = CAR_COUNT;
     bool voicePlayed = false;
     float voiceTimer = 0.0f;  // frames
-    float const framePer = clAppSystem::getInstance() != nullptr ? clAppSystem::getInstance()->getFramePer() : 1.0f;
+    float const framePer = clAppSystem::CurrentFramePer();
     int previous = p.m_cursor;
     bool takesInput = false;
     for (;;) {

@@ -12,6 +12,7 @@
 #include "game/ghost/clGhostManager.h"
 #include "seq/check_profile/cl2DMenuForCarDisp.h"
 #include "seq/check_profile/clCarModel.h"
+#include "seq/system/ScreenSteps.h"
 #include "seq/system/SeqLaunch.h"
 #include "seq/system/SeqOwnEntry.h"
 #include "seq/system/SeqPinForStore.h"
@@ -30,7 +31,6 @@
 
 namespace {
 
-constexpr float SECOND_PER_FRAME = 0.016667f;
 constexpr float DEFAULT_RADIUS = 80.0f;
 constexpr int INTRO_FRAMES = 20;
 constexpr int LOOP_START = 20;
@@ -40,11 +40,6 @@ constexpr int EXIT_FRAMES = 20;
 
 // Set by the launchers: the screen runs on its own from the developers' menu.
 bool debug_flag = false;
-
-float SecondsPerFrame() {
-    clAppSystem const* const system = clAppSystem::getInstance();
-    return (system != nullptr ? system->getFramePer() : 1.0f) * SECOND_PER_FRAME;
-}
 
 clFader* Fader() {
     clGraphics* const graphics = clGraphics::getInstance();
@@ -251,7 +246,7 @@ void clSeqCheckProfileThread::Run(void*) {
     stSeqScreenLog const log(NAME);
     stPimpl& p = *m_pimpl;
     clInputDevice const* const input = clInputDevice::getInstance();
-    float const secondsPerFrame = SecondsPerFrame();
+    float const secondsPerFrame = nsScreenSteps::SecondsPerFrame();
     nsAudio::SNDOneshotPlay(static_cast<nsAudio::emOneshotType>(VOICE_OPEN));
     for (;;) {
         if (!p.m_intro_done && p.m_frame_anime->isBound()) {

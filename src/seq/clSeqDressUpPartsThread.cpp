@@ -74,11 +74,6 @@ constexpr int TITLE_DECIDED_FRAMES = 60;
 constexpr int TITLE_LEAVE_START = 350;
 constexpr int TITLE_LEAVE_FRAMES = 60;
 
-float FrameFactor() {
-    clAppSystem const* const system = clAppSystem::getInstance();
-    return system != nullptr ? system->getFramePer() : 1.0f;
-}
-
 clFader* ScreenFader() {
     clGraphics* const graphics = clGraphics::getInstance();
     return graphics != nullptr ? graphics->getFader() : nullptr;
@@ -263,7 +258,7 @@ void clSeqDressUpPartsThread::Present() {
     float waited = 0.0f;
     StepUntil(false, [&waited] {
         bool const done = waited >= SECOND_UNITS;
-        waited += FrameFactor();
+        waited += clAppSystem::CurrentFramePer();
         return done;
     });
 
@@ -316,7 +311,7 @@ void clSeqDressUpPartsThread::Choose() {
                 display.Change(0);
                 justTurned = false;
             }
-            lockTimer -= FrameFactor();
+            lockTimer -= clAppSystem::CurrentFramePer();
             if (lockTimer < 0.0f) {
                 lockTimer = TURN_LOCK_FRAMES;
                 locked = false;
@@ -387,7 +382,7 @@ void clSeqDressUpPartsThread::Decide() {
     float waited = 0.0f;
     StepUntil(false, [&waited] {
         bool const done = waited >= SECOND_UNITS;
-        waited += FrameFactor();
+        waited += clAppSystem::CurrentFramePer();
         return done;
     });
     Step(true);

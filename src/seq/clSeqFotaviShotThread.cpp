@@ -53,11 +53,6 @@ bool CameraError() {
     return camera == nullptr || camera->IsError();
 }
 
-float FramePer() {
-    clAppSystem const* const system = clAppSystem::getInstance();
-    return system != nullptr ? system->getFramePer() : 1.0f;
-}
-
 }  // namespace
 
 struct clSeqFotaviShotThread::stPimpl {
@@ -175,7 +170,7 @@ void clSeqFotaviShotThread::Run(void*) {
                 Play(fotavi_voice[p.voice]);
             }
         }
-        p.seconds += FramePer() * FRAME_SECONDS;
+        p.seconds += clAppSystem::CurrentFramePer() * FRAME_SECONDS;
         bool const pressed = input != nullptr &&
                              input->getTrigger(clInputDevice::BUTTON_VIEW_CHANGE, clInputDevice::DEVICE_ALL);
         if (static_cast<int>(p.seconds) > 0 || pressed) {

@@ -58,11 +58,6 @@ bool FadeReached() {
     return fader == nullptr || fader->getFade() == fader->getTarget();
 }
 
-int FrameRate() {
-    clAppSystem const* const system = clAppSystem::getInstance();
-    return system != nullptr ? std::max(system->getFrameRate(), 1) : 60;
-}
-
 bool Bit(unsigned mask, int pcb) {
     return (mask >> pcb & 1u) != 0;
 }
@@ -246,8 +241,7 @@ void clSeqGameRuleBattleThread::StepTitle() {
             break;
     }
     p.m_background->Update();
-    clAppSystem const* const system = clAppSystem::getInstance();
-    p.m_car_display->Update(system != nullptr ? system->getFramePer() : 1.0f);
+    p.m_car_display->Update(clAppSystem::CurrentFramePer());
     title.update();
 }
 
@@ -345,7 +339,7 @@ uint8_t clSeqGameRuleBattleThread::EntrantBarrier() {
         }
         Yield();
         // A cabinet that entered and then hangs would hold every other here for good.
-        CountPass(passes, ENTRANT_SECONDS * FrameRate());
+        CountPass(passes, ENTRANT_SECONDS * clAppSystem::CurrentFrameRate());
     }
 }
 
@@ -376,7 +370,7 @@ void clSeqGameRuleBattleThread::MemberBarrier() {
             return;
         }
         Yield();
-        CountPass(passes, MEMBER_SECONDS * FrameRate());
+        CountPass(passes, MEMBER_SECONDS * clAppSystem::CurrentFrameRate());
     }
 }
 
@@ -488,7 +482,7 @@ void clSeqGameRuleBattleThread::BlockBarrier() {
         if (nsGhostBattle::AllPublished(net, game)) {
             return;
         }
-        CountPass(passes, BLOCK_SECONDS * FrameRate());
+        CountPass(passes, BLOCK_SECONDS * clAppSystem::CurrentFrameRate());
     }
 }
 
@@ -548,7 +542,7 @@ void clSeqGameRuleBattleThread::FinalBarriers() {
     stPimpl& p = *m_pimpl;
     clGame& game = *clGame::getInstance();
     clNet& net = *clNet::getInstance();
-    int const limit = TITLE_SECONDS * FrameRate();
+    int const limit = TITLE_SECONDS * clAppSystem::CurrentFrameRate();
     int passes = 0;
     while (!(p.m_phase == 0 && p.m_step == 3) && !p.m_display_done) {
         net.setNextExtract(1);
@@ -574,7 +568,7 @@ void clSeqGameRuleBattleThread::FinalBarriers() {
         game.m_scene = JOIN_LOADED;
         net.setNextExtract(1);
         Yield();
-        CountPass(passes, DISPLAY_SECONDS * FrameRate());
+        CountPass(passes, DISPLAY_SECONDS * clAppSystem::CurrentFrameRate());
     }
 }
 

@@ -6,6 +6,7 @@
 #include "game/ghost/GhostData.h"
 #include "game/ghost/clGhostManager.h"
 #include "network/clNet.h"
+#include "seq/system/ScreenSteps.h"
 #include "seq/system/SeqLaunch.h"
 #include "seq/system/SeqOwnEntry.h"
 #include "seq/system/SeqPinForStore.h"
@@ -43,7 +44,6 @@ enum : int {
 };
 
 constexpr std::uint32_t DIGIT_KEYS = 0x3FF;
-constexpr float SECOND_PER_FRAME = 0.016667f;
 constexpr int LAST_TICK = 5;
 constexpr int PANEL_ERROR = -1;
 constexpr int PANEL_TOO_LONG = 13;
@@ -61,11 +61,6 @@ void PlayVoice(int id) {
         nsAudio::SNDOneshotStop(voice);
     }
     nsAudio::SNDOneshotPlay(voice);
-}
-
-float SecondsPerFrame() {
-    clAppSystem const* const system = clAppSystem::getInstance();
-    return (system != nullptr ? system->getFramePer() : 1.0f) * SECOND_PER_FRAME;
 }
 
 // The highest digit among the digit keys newly pressed, -1 for none.
@@ -248,7 +243,7 @@ void clSeqPinInputThread::Run(void*) {
     PlayVoice(VOICE_OPEN);
     p.m_time_count->AppearFirst();
 
-    float const secondsPerFrame = SecondsPerFrame();
+    float const secondsPerFrame = nsScreenSteps::SecondsPerFrame();
     int count = START_COUNT;
     bool timeOver = false;
     bool confirm = false;

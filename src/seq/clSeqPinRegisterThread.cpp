@@ -48,6 +48,11 @@ enum : int {
     VOICE_IDLE = 146,
 };
 
+// Another cabinet that counts for the new PIN: admitted by the new-connection check and still on
+// the link. The check is held off while the screen runs, so that a cabinet leaving the link keeps
+// its admission; only its going from the found set shows that it left and will never answer.
+bool OnLink(clNet const& net, int pcb) { return net.CheckFound(pcb) && net.isFound(pcb); }
+
 }  // namespace
 
 struct clSeqPinRegisterThread::stPimpl {
@@ -173,7 +178,7 @@ bool clSeqPinRegisterThread::WaitForEchoes() {
         present = 0;
         answered = 0;
         for (int pcb = 0; pcb < PCB_COUNT; ++pcb) {
-            if (pcb == game->m_own_pcb || !net->CheckFound(pcb)) {
+            if (pcb == game->m_own_pcb || !OnLink(*net, pcb)) {
                 continue;
             }
             ++present;
@@ -210,7 +215,7 @@ clSeqPinRegisterThread::emConfirm clSeqPinRegisterThread::Confirm() {
     game->SetNewPinCode(reinterpret_cast<char const*>(p.m_digits.data()));
     bool linked = false;
     for (int pcb = 0; pcb < PCB_COUNT && net != nullptr; ++pcb) {
-        linked = linked || (pcb != game->m_own_pcb && net->CheckFound(pcb));
+        linked = linked || (pcb != game->m_own_pcb && OnLink(*net, pcb));
     }
     if (!linked) {
         return emConfirm::ACCEPTED;

@@ -20,11 +20,6 @@
 
 namespace {
 
-int FrameRate() {
-    clAppSystem const* const app = clAppSystem::getInstance();
-    return app != nullptr && app->getFrameRate() > 0 ? app->getFrameRate() : 60;
-}
-
 void PublishJoinState(int state) {
     clGame::getInstance()->m_scene = state;
     if (clNet* const net = clNet::getInstance()) net->setJoinState(state);
@@ -108,7 +103,7 @@ void clSeqRaceBattleThread::StartWait() {
     if (clGraphics* const graphics = clGraphics::getInstance()) graphics->setUseBuffer(false);
     GetScene().SetupFirst();
     clGame::getInstance()->m_scene = JOIN_WAIT;
-    int const limit = START_WAIT_SECONDS * FrameRate();
+    int const limit = START_WAIT_SECONDS * clAppSystem::CurrentFrameRate();
     auto const waitFrame = [this] {
         if (clNet* const net = clNet::getInstance()) net->setJoinState(JOIN_WAIT);
         if (clLampPack* const lamp = Lamp()) lamp->Update();

@@ -43,7 +43,6 @@ constexpr float DEG_TO_RAD = 0.017453292f;
 
 clConfig const* Config() { return clConfig::getInstance(); }
 
-
 clVector3f Transform(clMatrix44f const& m, float const* p) {
     return clVector3f(m[12] + p[0] * m[0] + p[1] * m[4] + p[2] * m[8], m[13] + p[0] * m[1] + p[1] * m[5] + p[2] * m[9],
                       m[14] + p[0] * m[2] + p[1] * m[6] + p[2] * m[10]);
@@ -52,11 +51,6 @@ clVector3f Transform(clMatrix44f const& m, float const* p) {
 clVector3f Rotate(clMatrix44f const& m, clVector3f const& v) {
     return clVector3f(v.x * m[0] + v.y * m[4] + v.z * m[8], v.x * m[1] + v.y * m[5] + v.z * m[9],
                       v.x * m[2] + v.y * m[6] + v.z * m[10]);
-}
-
-int FrameRate() {
-    clAppSystem const* const app = clAppSystem::getInstance();
-    return app != nullptr && app->getFrameRate() > 0 ? app->getFrameRate() : 60;
 }
 
 }  // namespace
@@ -80,7 +74,7 @@ clSeqRaceRunSingleThread::clSeqRaceRunSingleThread() {
     m_finish_camera = std::make_unique<clProductCamera>();
     m_finish_camera->Init(FINISH_CAMERA_FILE[Rand::Get(0, 3)]);
     int const count = m_finish_camera->GetFileCount();
-    int const rate = FrameRate();
+    int const rate = clAppSystem::CurrentFrameRate();
     m_last_frame = count > 0 ? static_cast<int>(static_cast<float>(count) / 60.0f * static_cast<float>(rate)) - 2 : 0;
     m_fade_frame = (m_last_frame / rate - 2) * rate;
 
@@ -345,7 +339,7 @@ void clSeqRaceRunSingleThread::Draw() {
     clGame const& game = *clGame::getInstance();
     m_scene->SetDraw2D(game.m_play_state.bFlag0 != 0 && m_display);
     m_scene->Draw();
-    int const rate = FrameRate();
+    int const rate = clAppSystem::CurrentFrameRate();
     int const rest = static_cast<int>(game.m_info_play.fRestTime);
     clConsole::Print(7, 1, 11, "TIME       : %02d:%02d (Rest)", rest / rate, rest % rate);
     clConsole::Print(7, 1, 12, "RANK       : %d", game.m_play_result.nRank);

@@ -55,16 +55,6 @@ constexpr float RAD_TO_DEG = 57.29578f;
 constexpr float DEG_TO_RAD = 3.14159265f / 180.0f;
 constexpr float FINISH_NEAR = 1.0f;
 
-int FrameRate() {
-    clAppSystem const* const app = clAppSystem::getInstance();
-    return app != nullptr && app->getFrameRate() > 0 ? app->getFrameRate() : 60;
-}
-
-float FramePer() {
-    clAppSystem const* const app = clAppSystem::getInstance();
-    return app != nullptr ? app->getFramePer() : 1.0f;
-}
-
 clFader* Fader() {
     clGraphics* const graphics = clGraphics::getInstance();
     return graphics != nullptr ? graphics->getFader() : nullptr;
@@ -256,7 +246,7 @@ void clSeqRaceThreadBase::PrepareShutter() {
 
 void clSeqRaceThreadBase::ChooseFinishPath() {
     m_product_camera->Init(FINISH_CAMERA_FILE[Rand::Get(0, 3)]);
-    int const rate = FrameRate();
+    int const rate = clAppSystem::CurrentFrameRate();
     m_length = PathLength(m_product_camera->GetFileCount(), rate);
     m_fade_frame = FadeFrame(m_length, rate);
 }
@@ -314,7 +304,7 @@ void clSeqRaceThreadBase::ReadFinishSound() {
     if (row >= 0 && column >= 0) {
         m_se_volume = sheet.cellFloat(column, row);
         m_se_pitch = sheet.cellInt(column + 1, row);
-        m_se_lead = static_cast<int>(static_cast<float>(sheet.cellInt(column + 2, row)) * FramePer());
+        m_se_lead = static_cast<int>(static_cast<float>(sheet.cellInt(column + 2, row)) * clAppSystem::CurrentFramePer());
     }
     m_se_lead = std::clamp(m_se_lead, 0, SE_LEAD_MAX);
 }
@@ -425,7 +415,7 @@ bool clSeqRaceThreadBase::RunGameOverTimer(int state) {
         m_scene->SetFinishRanking(vx::EPlayState_Goal);
         m_result_shown = true;
     }
-    int const end = UsableEnd(m_length, FrameRate());
+    int const end = UsableEnd(m_length, clAppSystem::CurrentFrameRate());
     // A battle makes the end and finish-sound checks whatever the state; a single race in Goal only.
     if (state == vx::EPlayState_Goal || m_kind == enKind::BATTLE) {
         if (m_camera_frame > end) return true;

@@ -46,11 +46,6 @@ constexpr float FIELD_OF_VIEW = 45.0f;
 constexpr float NEAR_CLIP = 1.0f;
 constexpr float FAR_CLIP = 10000000.0f;
 
-float FramePer() {
-    clAppSystem const* const system = clAppSystem::getInstance();
-    return system != nullptr ? system->getFramePer() : 1.0f;
-}
-
 clMatrix44f FromRows(std::array<float, 16> const& rows) {
     clMatrix44f m = clMatrix44f::Identity();
     for (int i = 0; i < 16; ++i) m[i] = rows[static_cast<std::size_t>(i)];
@@ -303,7 +298,7 @@ void BackGround::SetPartLoad() {
 
 void BackGround::RotationStage() {
     if (m_stage != nullptr) *m_stage->getMatrix() = Frame::RotationY(m_stage_angle);
-    m_stage_angle += FramePer() * m_stage_rate;
+    m_stage_angle += clAppSystem::CurrentFramePer() * m_stage_rate;
 }
 
 void BackGround::RotationTire() {
@@ -318,7 +313,7 @@ void BackGround::RotationTire() {
             car->SetTireLocalMatrix(tire, local);
         }
     }
-    m_tire_angle += FramePer() * m_tire_rate;
+    m_tire_angle += clAppSystem::CurrentFramePer() * m_tire_rate;
 }
 
 void BackGround::SetSmokeMatrix(clMatrix44f const& carMatrix) {
@@ -343,7 +338,7 @@ void BackGround::UpdateSmoke() {
 }
 
 void BackGround::Update() {
-    float const r = FramePer();
+    float const r = clAppSystem::CurrentFramePer();
     RotationStage();
     RotationTire();
     if (m_mode == MODE_CAR_SELECT && m_camera_countdown > 0) {
@@ -441,7 +436,7 @@ void BackGround::DrawCar() {
 
 void BackGround::DrawSmoke() {
     if (!m_smoke_started || m_smoke == nullptr) return;
-    m_smoke_alpha = NextSmokeAlpha(m_smoke_alpha, m_smoke_frames, FramePer());
+    m_smoke_alpha = NextSmokeAlpha(m_smoke_alpha, m_smoke_frames, clAppSystem::CurrentFramePer());
     m_smoke->alpha = m_smoke_alpha;
     *m_smoke->getMatrix() = m_smoke_matrix;
     clRenderState& rs = *clRenderState::getInstance();

@@ -47,11 +47,6 @@ clFader* Fader() {
     return graphics != nullptr ? graphics->getFader() : nullptr;
 }
 
-float FramePer() {
-    clAppSystem const* const system = clAppSystem::getInstance();
-    return system != nullptr ? system->getFramePer() : 1.0f;
-}
-
 void DropChild(clFiber*& child) {
     if (child != nullptr) {
         child->Kill();
@@ -274,7 +269,7 @@ void clSeqSelectMenuThread::RunPinInput() {
 void clSeqSelectMenuThread::CarSelectPhase() {
     stPimpl& p = *m_pimpl;
     clGame& game = *clGame::getInstance();
-    float const r = FramePer();
+    float const r = clAppSystem::CurrentFramePer();
     float t = 0.0f;
     bool musicStarted = false;
     bool fadedIn = false;

@@ -81,8 +81,7 @@ clSeqWaitRivalCarAndEntryListThread::clSeqWaitRivalCarAndEntryListThread() : m_p
     p.m_battle_mask = game != nullptr ? game->m_battle_bits : 0;
     p.m_shutter_play_frame = static_cast<int>(EntryListValue("shutter_play_frame", 0.0f));
     p.m_shutter_word_frame = static_cast<int>(EntryListValue("shutter_word_frame", 0.0f));
-    clAppSystem const* const system = clAppSystem::getInstance();
-    float const framePer = system != nullptr ? system->getFramePer() : 1.0f;
+    float const framePer = clAppSystem::CurrentFramePer();
     p.m_exit_frames = static_cast<int>(EntryListValue("shutter_seq_exit_frame", 0.0f) * framePer);
 
     clMatrix44f camera = clMatrix44f::Identity();
@@ -137,8 +136,7 @@ void clSeqWaitRivalCarAndEntryListThread::Yield() {
 void clSeqWaitRivalCarAndEntryListThread::PartnerWait() {
     stPimpl& p = *m_pimpl;
     clApplication* const application = clApplication::getInstance();
-    clAppSystem const* const system = clAppSystem::getInstance();
-    int const limit = PARTNER_SECONDS * (system != nullptr ? system->getFrameRate() : 60);
+    int const limit = PARTNER_SECONDS * clAppSystem::CurrentFrameRate();
     int countdown = -1;  // frames left once every partner has arrived
     for (int frames = 1;; ++frames) {
         if (clNet* const net = clNet::getInstance()) {

@@ -93,6 +93,10 @@ float clAppSystem::getFrameSec() const { return m_pimpl->frameSec; }
 
 float clAppSystem::getFramePer() const { return m_pimpl->framePer; }
 
+int clAppSystem::CurrentFrameRate() { return sm_instance != nullptr ? sm_instance->getFrameRate() : kDefaultFrameRate; }
+
+float clAppSystem::CurrentFramePer() { return sm_instance != nullptr ? sm_instance->getFramePer() : 1.0f; }
+
 // The query belongs to one vendor's extension: asking another driver for it would only leave
 // GL_INVALID_ENUM behind for the next caller of glGetError.
 int clAppSystem::getVRamFree() const {

@@ -27,6 +27,11 @@ public:
     float getFrameSec() const;
     float getFramePer() const;
 
+    // The frame rate and the frame ratio for code that may run before the settings exist (tools,
+    // tests): 60 frames per second and a ratio of 1 without an instance.
+    static int CurrentFrameRate();
+    static float CurrentFramePer();
+
     // Free video memory in kilobytes as the driver reports it through the ATI memory-info
     // extension; -1 without a current context or without the extension (no GL error is left).
     int getVRamFree() const;

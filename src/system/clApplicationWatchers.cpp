@@ -43,11 +43,6 @@ bool InRange(int value, int first, int last) {
     return value >= first && value <= last;
 }
 
-int FrameRate() {
-    clAppSystem const* const system = clAppSystem::getInstance();
-    return system != nullptr ? system->getFrameRate() : 60;
-}
-
 }  // namespace
 
 // --- attract and title -------------------------------------------------------------------------
@@ -439,7 +434,7 @@ int clApplication::SecondNetErrorCheck() {
         }
     }
 
-    int const limit = LINK_RECOVERY_SECONDS * FrameRate();
+    int const limit = LINK_RECOVERY_SECONDS * clAppSystem::CurrentFrameRate();
     if (m_link_lost[1] && (m_battle_error_count > 0 || playing == 0 || inRace == 0)) {
         m_link_lost[0] = true;
     }

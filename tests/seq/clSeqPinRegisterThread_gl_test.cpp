@@ -123,12 +123,10 @@ public:
                 record.set8(GD::CHECK_PIN_NUMBER + 0, static_cast<std::uint8_t>(echo.number));
                 record.set8(GD::CHECK_PIN_FLAG + 0, echo.clash ? 1 : 0);
             }
+            // A cabinet that leaves keeps its admission: the link's new-connection check, which
+            // would take it back, is held off while the screen runs.
             clNet::getInstance()->setPeerForTest(pcb, echo.found, record);
-            if (echo.found) {
-                clNet::getInstance()->setAllow(pcb);
-            } else {
-                clNet::getInstance()->setDeny(pcb);
-            }
+            clNet::getInstance()->setAllow(pcb);
         }
     }
 

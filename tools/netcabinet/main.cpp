@@ -40,6 +40,13 @@
 //                                   takes the lowest battle cabinet's, chooses, publishes its seven
 //                                   slots, waits for every battle cabinet's and merges them
 //   quit
+//   answer 0|1                      answer the other cabinets' new-PIN announcements once a link
+//                                   frame as the play state does (1), or leave them unanswered (0,
+//                                   as at start: a cabinet whose play state never echoes)
+//   storepin SERIAL DIGITS          store a PIN player of this cabinet (serial SERIAL) whose PIN is
+//                                   DIGITS, 4 to 12 of them, the places after them empty
+//   newpin DIGITS                   hold DIGITS (4 to 12) as this cabinet's pending new PIN,
+//                                   announced to the linked cabinets as the PIN registration does
 // Standard output gets one line whenever the cabinet's view changes:
 //   connect=<mask> master=<pcb> found=<count> state=<s0>,<s1>,<s2>,<s3> players=<PIN players>
 //   npl=<non-PIN players> sending=<queue entries> recv=<PIN>,<non-PIN>,<failed>
@@ -52,6 +59,8 @@
 //   plan=<digest of the last transfer plan, 16 hex digits> planned=<its entries> drops=<its PIN
 //   duplicates> ended=<results of the merges so far, oldest first, the last eight, "-" for none>
 //   frame=<the longest frame of the loop while a merge fiber ran, its sleep included, ms>
+//   answer=<1 while announcements are answered> answered=<the announcement number of pcb 0-3 last
+//   answered> announced=<the number of this cabinet's own last announcement, 0 before the first>
 // and, once a battle's lists are merged, before that view, one line per opponent slot 0-6:
 //   slot N empty | slot N pcb=<chooser> db=<store> id=<type>-<serial>-<creator> level=<skill>
 //   car=<car> photo=<photo file>
@@ -88,6 +97,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -121,6 +131,9 @@ struct stMerge {
     std::vector<int> ended;  // one result per merge, in order
 };
 stMerge g_merge;
+
+// The cabinet answers the other cabinets' new-PIN announcements (the answer command).
+bool g_answer = false;
 
 // The link's frame: at most one update of the link per 1/60 s.
 constexpr std::chrono::microseconds LINK_FRAME(16667);
@@ -182,11 +195,34 @@ tGhostPin PinOf(int serial) {
     return nsToolkit::PinOfSerial(serial);
 }
 
+// A PIN as the ten-key gives it: 4 to 12 digits, the places after them 255. False, with nothing
+// written, for anything else.
+bool ParseTypedPin(std::string const& text, std::array<uint8_t, 12>& typed) {
+    if (text.size() < 4 || text.size() > typed.size() ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return false;
+    }
+    typed.fill(stGamePlayer::NO_DIGIT);
+    for (size_t i = 0; i < text.size(); ++i) {
+        typed[i] = static_cast<uint8_t>(text[i] - '0');
+    }
+    return true;
+}
+
+// The store's form of a typed PIN: empty places are -1.
+tGhostPin StoredPin(std::array<uint8_t, 12> const& typed) {
+    tGhostPin pin;
+    for (size_t i = 0; i < typed.size(); ++i) {
+        pin[i] = typed[i] <= 9 ? static_cast<char>(typed[i]) : static_cast<char>(-1);
+    }
+    return pin;
+}
+
 // Writes a player's files as the store keeps them and registers the record.
-void Store(clGhostManager& store, int pcb, int serial, int photo, int trail) {
+void Store(clGhostManager& store, int pcb, int serial, tGhostPin const& pin, int photo, int trail) {
     stGhostPinPlayerData record;
     record.m_header.m_id = clGhostId{clGhostId::TYPE_PPL, serial, pcb};
-    record.m_pin = PinOf(serial);
+    record.m_pin = pin;
     record.m_history.m_count = static_cast<uint16_t>(serial);
     for (size_t car = 0; car < record.m_custom.size(); ++car) {
         record.m_custom[car].m_count = static_cast<uint32_t>(serial * 10 + static_cast<int>(car));
@@ -304,7 +340,7 @@ void Command(std::string const& line, clNet& net, clGame& game, clGhostManager& 
         game.m_scene = a;
         net.setJoinState(a);
     } else if (name == "store" && count >= 4) {
-        Store(store, own, a, b, c);
+        Store(store, own, a, PinOf(a), b, c);
     } else if (name == "fill" && count >= 4) {
         nsToolkit::FillStore(store, a, b, c, own, own, clDateTime());
     } else if (name == "fillpins" && count >= 3) {
@@ -372,6 +408,28 @@ void Command(std::string const& line, clNet& net, clGame& game, clGhostManager& 
         net.sendMergeAftData(a);
     } else if (name == "background" && count >= 2) {
         game.m_background_merge = a != 0;
+    } else if (name == "answer" && count >= 2) {
+        g_answer = a != 0;
+        // The play state answers for its own cabinet only once it knows which that is.
+        game.m_own_pcb = own;
+    } else if (name == "storepin" || name == "newpin") {
+        std::istringstream words(line);
+        std::string skip;
+        int serial = 0;
+        std::string digits;
+        words >> skip;
+        if (name == "storepin") {
+            words >> serial;
+        }
+        words >> digits;
+        std::array<uint8_t, 12> typed{};
+        if (!words || !ParseTypedPin(digits, typed)) {
+            std::fprintf(stderr, "net_cabinet: %s: not a PIN of 4 to 12 digits\n", line.c_str());
+        } else if (name == "storepin") {
+            Store(store, own, serial, StoredPin(typed), 64, 32);
+        } else {
+            game.SetNewPinCode(reinterpret_cast<char const*>(typed.data()));
+        }
     }
 }
 
@@ -411,7 +469,11 @@ std::string View(clNet& net, clGame& game, clGhostManager& store) {
     std::snprintf(plan, sizeof plan, " plan=%016llx planned=%d drops=%d ended=%s frame=%ld",
                   static_cast<unsigned long long>(g_merge.plan), g_merge.planned, g_merge.drops,
                   ended.empty() ? "-" : ended.c_str(), g_longestFrameMs);
-    return std::string(line) + plan;
+    char pins[96];
+    std::snprintf(pins, sizeof pins, " answer=%d answered=%d,%d,%d,%d announced=%d", g_answer ? 1 : 0,
+                  game.m_new_pin_answered[0], game.m_new_pin_answered[1], game.m_new_pin_answered[2],
+                  game.m_new_pin_answered[3], game.m_new_pin_num);
+    return std::string(line) + plan + pins;
 }
 
 volatile std::sig_atomic_t g_quit = 0;
@@ -506,6 +568,9 @@ int main(int argc, char** argv) {
         auto const linkNow = std::chrono::steady_clock::now();
         if (linkNow >= nextLinkFrame) {
             net->update();
+            if (g_answer) {
+                game->UpdateNewPinCode();
+            }
             nextLinkFrame = std::max(nextLinkFrame + LINK_FRAME, linkNow - LINK_FRAME);
         }
         if (net->getConnectFlag() != connected) {

@@ -30,11 +30,6 @@ bool FadeDone() {
     return fader == nullptr || fader->getFade() == fader->getTarget();
 }
 
-float FramePer() {
-    clAppSystem const* const system = clAppSystem::getInstance();
-    return system != nullptr ? system->getFramePer() : 1.0f;
-}
-
 int FoundCount() {
     clNet const* const net = clNet::getInstance();
     return net != nullptr ? net->getFoundCount() : 0;

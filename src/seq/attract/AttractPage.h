@@ -2,6 +2,7 @@
 
 #include "seq/system/SeqImageGroup.h"
 
+#include "system/clAppSystem.h"
 #include "system/emSeqId.h"
 
 class clFader;
@@ -22,8 +23,6 @@ clFader* ScreenFader();
 void Fade(float from, float to, float seconds);
 // Whether the screen fader has reached its target (true without one).
 bool FadeDone();
-// The frame ratio: 1 at 60 frames a second, 2 at 30.
-float FramePer();
 
 // Frames pass through yield until the screen fader has reached its target.
 template <typename YieldFrame>
@@ -40,7 +39,7 @@ void Hold(float units, YieldFrame&& yield) {
     float sum = 0.0f;
     do {
         yield();
-        sum += FramePer();
+        sum += clAppSystem::CurrentFramePer();
     } while (sum < units);
 }
 

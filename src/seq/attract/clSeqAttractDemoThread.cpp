@@ -47,11 +47,6 @@ constexpr int FIRST_RIVAL_ENTRY = clAttractDemoRecording::FIRST_RIVAL_ENTRY;
 
 clNet* Net() { return clNet::getInstance(); }
 
-int FrameRate() {
-    clAppSystem const* const system = clAppSystem::getInstance();
-    return system != nullptr ? system->getFrameRate() : 60;
-}
-
 void EnableCoinErrors(bool on) {
     if (clCoinErrorProc* const coinErrors = clCoinErrorProc::getInstance()) coinErrors->m_enable = on;
 }
@@ -649,7 +644,7 @@ void clSeqAttractDemoThread::ReplayLoop() {
         int const i = p.replayIndex;
         if (i >= n - 3 || !r.m_player_loaded || !r.m_camera_loaded || !r.m_rivals_loaded) return;
         if (!CopyReplayFrame(i)) return;
-        if (nsAttractDemo::SecondMovieDue(p.frameNumber, p.lastFrame, FrameRate())) {
+        if (nsAttractDemo::SecondMovieDue(p.frameNumber, p.lastFrame, clAppSystem::CurrentFrameRate())) {
             if (!p.ending) m_console->PlayMovie2();
             p.ending = true;
         }

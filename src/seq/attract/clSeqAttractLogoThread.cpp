@@ -57,8 +57,7 @@ void clSeqAttractLogoThread::Run(void*) {
     nsAttractPage::SetJoinState(JOIN_STATE);
     nsAttractPage::EnableCoinErrors(true);
     nsAttractPage::Fade(1.0f, 0.0f, 0.0f);
-    clAppSystem const* const system = clAppSystem::getInstance();
-    int const hold = (system != nullptr ? system->getFrameRate() : 60) * 2;
+    int const hold = clAppSystem::CurrentFrameRate() * 2;
     if (clNet* const net = clNet::getInstance()) {
         net->SetCheckNewConnect(true);
         net->setJoinAttractOrvexLogo(true);

@@ -242,8 +242,7 @@ void clSeqSeqLiveCameraDemoThread::Run(void*) {
         net->setJoinAttractOrvexLogo(false);
     }
     stDisplay display;
-    clAppSystem const* const system = clAppSystem::getInstance();
-    display.tenSeconds = DISPLAY_SECONDS * (system != nullptr ? system->getFrameRate() : 60);
+    display.tenSeconds = DISPLAY_SECONDS * clAppSystem::CurrentFrameRate();
     while (!DisplayStep(display)) {
         Yield();
     }

@@ -326,8 +326,7 @@ void clSeqTitleThread::Run(void*) {
     clCoin const* const coin = clCoin::getInstance();
     m_lastCredit = coin != nullptr ? coin->getCoin(0) : 0;
     m_framesSinceCredit = 0;
-    clAppSystem const* const system = clAppSystem::getInstance();
-    int const displayFrames = 4 * (system != nullptr ? system->getFrameRate() : 60);
+    int const displayFrames = 4 * clAppSystem::CurrentFrameRate();
     int recruitFrames = 0;
     while (true) {
         if (Linked()) {

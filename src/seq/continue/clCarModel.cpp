@@ -13,11 +13,6 @@ namespace {
 constexpr float PI = 3.14159265f;
 constexpr float DEGREE = PI / 180.0f;
 
-float FrameFactor() {
-    clAppSystem const* const system = clAppSystem::getInstance();
-    return system != nullptr ? system->getFramePer() : 1.0f;
-}
-
 }  // namespace
 
 clCarModel::clCarModel(std::unique_ptr<clCarDisp2> car) : m_car(std::move(car)) {}
@@ -40,7 +35,7 @@ void clCarModel::Update() {
     m_tire_speed += m_spin_step;
     clMatrix44f pitch = clMatrix44f::Identity();
     if (m_launched) {
-        float const f = FrameFactor();
+        float const f = clAppSystem::CurrentFramePer();
         m_position[0] += std::cos(m_yaw - PI / 2.0f) * f * m_speed;
         m_position[2] += std::sin(m_yaw - PI / 2.0f) * f * m_speed;
         m_spin_step += m_spin_growth * f;

@@ -47,11 +47,6 @@ constexpr float FADE_OUT_STEP = 0.028f;
 // The billboard's directory and file stem under "data/model/menu/billboard/", by part kind.
 char const* const BILLBOARD_STEMS[GET_PARTS_TYPE_COUNT] = {"wheel", "binal", "aero", "bonnet", "fin", "wing"};
 
-float FrameFactor() {
-    clAppSystem const* const system = clAppSystem::getInstance();
-    return system != nullptr ? system->getFramePer() : 1.0f;
-}
-
 int Wrap(int value) {
     return ((value % cl2DMenuForCarDisp::PLACES) + cl2DMenuForCarDisp::PLACES) % cl2DMenuForCarDisp::PLACES;
 }
@@ -297,7 +292,7 @@ void cl2DMenuForCarDisp::GlideCamera(int const place) {
     }
     nsPelnor::clViewerCamera& copy = car->m_camera;
     nsPelnor::clViewerCamera const& goal = m_place_cameras[static_cast<std::size_t>(place)];
-    float const f = FrameFactor();
+    float const f = clAppSystem::CurrentFramePer();
     std::array<float, 3> eye{};
     std::array<float, 3> target{};
     float height = copy.m_height_offset;

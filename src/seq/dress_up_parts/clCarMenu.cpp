@@ -19,11 +19,6 @@ constexpr float PI = 3.14159265f;
 constexpr float DEGREE = PI / 180.0f;
 constexpr int FLY_IN_YAW = 4;  // the one applied angle of the fly-in offsets, degrees
 
-float FrameFactor() {
-    clAppSystem const* const system = clAppSystem::getInstance();
-    return system != nullptr ? system->getFramePer() : 1.0f;
-}
-
 }  // namespace
 
 clCarMenu::clCarMenu(int const index, clCarConstructParam const& car, enGetPartsType const kind,
@@ -95,7 +90,7 @@ void clCarMenu::MoveDepth(float const f) {
 }
 
 void clCarMenu::Update() {
-    float const f = FrameFactor();
+    float const f = clAppSystem::CurrentFramePer();
     m_icon->Update();
     if (!m_decided) {
         MoveDepth(f);
@@ -134,7 +129,7 @@ void clCarMenu::LaunchCar() {
     if (Place() != CENTRE) {
         return;
     }
-    float const f = FrameFactor();
+    float const f = clAppSystem::CurrentFramePer();
     // Keeps the wheels on the floor while the body pitches.
     float const lift = std::sin(std::sin(m_pitch * DEGREE));
     if (m_car != nullptr) {

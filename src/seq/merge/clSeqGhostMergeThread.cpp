@@ -258,8 +258,7 @@ void clSeqGhostMergeThread::CheckTimeOut() {
     if (!m_is_time_count) {
         return;
     }
-    clAppSystem const* const system = clAppSystem::getInstance();
-    m_time_count -= system != nullptr ? system->getFramePer() : 1.0f;
+    m_time_count -= clAppSystem::CurrentFramePer();
     if (m_time_count <= 0.0f) {
         m_time_count = 0.0f;
         m_disp_time = 0.0f;
@@ -316,7 +315,6 @@ void clSeqGhostMergeThread::SyncJoinState(int const state, bool const noTimeOut)
         return;
     }
     net->setMergeJoinState(state);
-    clAppSystem const* const system = clAppSystem::getInstance();
     float timeOut = TIME_OUT_FRAMES;
     int const own = OwnPcb();
     // In the transfer a partner may send for far longer than the time-out while the others wait
@@ -334,7 +332,7 @@ void clSeqGhostMergeThread::SyncJoinState(int const state, bool const noTimeOut)
             }
         }
         if (!noTimeOut) {
-            timeOut -= system != nullptr ? system->getFramePer() : 1.0f;
+            timeOut -= clAppSystem::CurrentFramePer();
             if (timeOut <= 0.0f) {
                 m_result = RESULT_TIME_OUT;
                 return;
@@ -383,9 +381,8 @@ void clSeqGhostMergeThread::JoinStateSyncWaitTime() {
 }
 
 void clSeqGhostMergeThread::WaitFrames(float frames) {
-    clAppSystem const* const system = clAppSystem::getInstance();
     while (frames > 0.0f) {
-        frames -= system != nullptr ? system->getFramePer() : 1.0f;
+        frames -= clAppSystem::CurrentFramePer();
         Yield();
     }
 }

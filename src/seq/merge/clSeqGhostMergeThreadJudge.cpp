@@ -29,7 +29,6 @@ bool clSeqGhostMergeThread::WaitPartyData(bool (clNet::*arrived)(int) const) {
     if (net == nullptr) {
         return false;
     }
-    clAppSystem const* const system = clAppSystem::getInstance();
     int const own = OwnPcb();
     float timeOut = TIME_OUT_FRAMES;
     for (;;) {
@@ -48,7 +47,7 @@ bool clSeqGhostMergeThread::WaitPartyData(bool (clNet::*arrived)(int) const) {
         if (m_result != RESULT_NONE) {
             return false;
         }
-        timeOut -= system != nullptr ? system->getFramePer() : 1.0f;
+        timeOut -= clAppSystem::CurrentFramePer();
         if (timeOut <= 0.0f) {
             m_result = RESULT_TIME_OUT;
             return false;
@@ -123,7 +122,6 @@ void clSeqGhostMergeThread::SyncTargetList() {
             net->sendTargetListRequest(pcb);
         }
     }
-    clAppSystem const* const system = clAppSystem::getInstance();
     float timeOut = TIME_OUT_FRAMES;
     for (;;) {
         if (!CheckFrame()) {
@@ -132,7 +130,7 @@ void clSeqGhostMergeThread::SyncTargetList() {
         }
         // A partner whose list never comes would hold the merge until the party check noticed
         // something else; the wait ends like every other one of the merge.
-        timeOut -= system != nullptr ? system->getFramePer() : 1.0f;
+        timeOut -= clAppSystem::CurrentFramePer();
         if (timeOut <= 0.0f) {
             m_result = RESULT_TIME_OUT;
             ShowListWait(*net);
@@ -217,7 +215,6 @@ void clSeqGhostMergeThread::JudgeMergeTarget() {
 
 void clSeqGhostMergeThread::WaitStack() {
     m_step = STEP_WAIT_STACK;
-    clAppSystem const* const system = clAppSystem::getInstance();
     float timeOut = TIME_OUT_FRAMES;
     // Many received players take longer to write than the time-out: it counts from the last
     // package written or registered, so that only a writer that stands still ends the wait.
@@ -226,7 +223,7 @@ void clSeqGhostMergeThread::WaitStack() {
         if (!CheckFrame()) {
             return;
         }
-        timeOut -= system != nullptr ? system->getFramePer() : 1.0f;
+        timeOut -= clAppSystem::CurrentFramePer();
         if (timeOut <= 0.0f) {
             m_result = RESULT_TIME_OUT;
             return;

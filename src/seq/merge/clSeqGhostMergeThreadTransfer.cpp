@@ -21,11 +21,6 @@ static_assert(clSeqGhostMergeThread::RECEIVE_BACKLOG_LIMIT * 2 == clGame::MERGE_
 
 namespace {
 
-float FramePer() {
-    clAppSystem const* const system = clAppSystem::getInstance();
-    return system != nullptr ? system->getFramePer() : 1.0f;
-}
-
 }  // namespace
 
 void clSeqGhostMergeThread::MergeTarget() {
@@ -149,7 +144,7 @@ bool clSeqGhostMergeThread::SendTurns(clNet& net) {
         if (TurnPcb(net) != own || net.getSendTargetCount() != 0) {
             continue;
         }
-        m_send_wait -= FramePer();
+        m_send_wait -= clAppSystem::CurrentFramePer();
         if (m_send_wait > 0.0f) {
             continue;
         }

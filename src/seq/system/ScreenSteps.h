@@ -13,8 +13,7 @@ namespace nsScreenSteps {
 constexpr float SECOND_PER_FRAME = 0.016667f;
 
 inline float SecondsPerFrame() {
-    clAppSystem const* const system = clAppSystem::getInstance();
-    return (system != nullptr ? system->getFramePer() : 1.0f) * SECOND_PER_FRAME;
+    return clAppSystem::CurrentFramePer() * SECOND_PER_FRAME;
 }
 
 // A countdown in whole seconds of frame time: the fraction gathered toward the next second is

@@ -7,6 +7,3 @@ class clTimeCount;
 // by one, one-shot 34 ticks at counts 5 to 0, the widget shows the count, and the accumulator
 // restarts at 0 (its fraction is dropped). Returns whether the count dropped in this frame.
 bool StepSeqCountdown(float& accumulator, int& count, clTimeCount& widget);
-
-// The seconds one frame adds, 60 / frame rate x 0.016667 (the 32-bit float 0x3C88893B at 60 fps).
-float SeqCountdownSecondsPerFrame();

@@ -65,8 +65,7 @@ void clRaceReadyCamera::Update(float* value) {
         s.m_rate = 0.0f;
         return;
     }
-    clAppSystem const* const app = clAppSystem::getInstance();
-    float const framePer = app != nullptr ? app->getFramePer() : 1.0f;
+    float const framePer = clAppSystem::CurrentFramePer();
     s.m_progress = std::min(s.m_progress + FRAME_SECONDS / s.m_remain_time * framePer, 1.0f);
     if (s.m_progress < s.m_slow_change) {
         s.m_rate = std::cos(s.m_progress / s.m_slow_change * QUARTER_TURN) * s.m_scale_magni + s.m_rest_scale;

@@ -9,11 +9,6 @@ namespace {
 
 constexpr float FADE_FRAMES = 60.0f;  // at 60 frames per second
 
-float FramePer() {
-    clAppSystem const* const app = clAppSystem::getInstance();
-    return app != nullptr ? app->getFramePer() : 1.0f;
-}
-
 }  // namespace
 
 clPinInfoScroll::clPinInfoScroll() {
@@ -29,7 +24,7 @@ void clPinInfoScroll::AppearFirst() { m_anime->setAnime(ANM_LOOP, 0, 0, 1); }
 void clPinInfoScroll::Update() {
     if (m_alpha < OPAQUE) {
         // The step grows with the frame time so that the fade lasts one second at any frame rate.
-        float const step = static_cast<float>(OPAQUE) / FADE_FRAMES * FramePer();
+        float const step = static_cast<float>(OPAQUE) / FADE_FRAMES * clAppSystem::CurrentFramePer();
         m_alpha = std::max(0, static_cast<int>(static_cast<float>(m_alpha) + step));
         m_alpha = std::min(m_alpha, OPAQUE);
     }

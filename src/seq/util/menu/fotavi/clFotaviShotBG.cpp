@@ -40,11 +40,6 @@ int StartCount() {
     return std::clamp(ReadStartCount(*table), MIN_START, MAX_START);
 }
 
-float FrameFactor() {
-    clAppSystem const* const system = clAppSystem::getInstance();
-    return system != nullptr ? system->getFramePer() : 1.0f;
-}
-
 }  // namespace
 
 clFotaviShotBG::clFotaviShotBG()
@@ -70,7 +65,7 @@ clFotaviShotBG::~clFotaviShotBG() {
 
 void clFotaviShotBG::Update() {
     if (m_started) {
-        m_elapsed += FrameFactor() * FRAME_SECONDS;
+        m_elapsed += clAppSystem::CurrentFramePer() * FRAME_SECONDS;
     }
     if (m_count < 0) {
         m_count = 0;
