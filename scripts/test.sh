@@ -19,8 +19,9 @@ xvfb=(xvfb-run -a -s "-screen 0 1360x768x24 -noreset")
 # Whole paid plays through the game program, and the merges of four stores of hundreds of players
 # between cabinet processes, run in the release suite only: in the sanitizers' unoptimised builds
 # each would take minutes of the suite's time (the merge's code runs under the sanitizers in the
-# smaller multi-cabinet and in-process merge tests).
-release_only='^(WholePlay\.|Cases/MergeFiberCapacities\.)'
+# smaller multi-cabinet and in-process merge tests). So does the linked attract loop through the
+# game program, two passes with their replays (the pages run in-process under the sanitizers).
+release_only='^(WholePlay\.|Cases/MergeFiberCapacities\.|AttractReplay\.|AttractLoop\.)'
 
 for sanitize in thread address,undefined; do
     dir=build/sanitize-${sanitize%%,*}

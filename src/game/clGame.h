@@ -327,6 +327,8 @@ private:
     void ApplyClock();
 
     int RegistLimit() const;
+    // Whether the linked cabinets' clock alignment and the registration of received players run.
+    bool BackgroundUpdatesAllowed() const;
     void FreeMergeSlot(stMergeHeader& slot);
     void DropMergePackage(stMergeHeader& slot);
     bool QueueMergeRecord(stMergeHeader const& slot);

@@ -130,7 +130,7 @@ void clGame::GatherClock() {
 // lands on another day whenever a field wraps.
 void clGame::ApplyClock() {
     stClockSync& state = sm_clock_sync;
-    if (!m_attract || !state.sync) {
+    if (!BackgroundUpdatesAllowed() || !state.sync) {
         return;
     }
     clTestMode* const settings = clTestMode::getInstance();
@@ -256,9 +256,16 @@ void clGame::UpdateMergeGhostGzip() {
     ++slot.m_step;
 }
 
+// The play flow allows background updates between plays; the attract loop clears that with every
+// reset of the play and lets its pages allow background player data between themselves instead:
+// either allows them, or players received during the attract loop would never reach the store.
+bool clGame::BackgroundUpdatesAllowed() const {
+    return m_attract || m_background_merge;
+}
+
 int clGame::RegistLimit() const {
     if (m_regist_fast) return REGIST_FAST;
-    if (m_attract) return REGIST_ATTRACT;
+    if (BackgroundUpdatesAllowed()) return REGIST_ATTRACT;
     return 0;
 }
 

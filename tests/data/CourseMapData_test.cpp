@@ -485,4 +485,67 @@ TEST(CourseMapSplit, AreasCoverEveryPointOnceInOrder) {
     }
 }
 
+// The sky dome stands in the world, not around the camera: every line point (and the cameras
+// that follow the cars along it) lies inside its rim with room to spare, above the rim's height,
+// so that every view upward meets the dome.
+TEST_F(CourseMapData, TheSkyDomeReachesBeyondEveryLinePointOfItsCourse) {
+    float const margin = 2000.0f;  // a following camera's distance from the line, and more
+    for (int course = 0; course < 4; ++course) {
+        stMapCity const& city = MAP_CITIES[course];
+        SCOPED_TRACE(city.prefix);
+        std::vector<stPoint> const line = ReadCourseLine(ReadWhole(path(LINE_FILES[course])));
+        ASSERT_FALSE(line.empty());
+        clModel const file(path(std::string(city.directory) + city.prefix + "_sky.bin").c_str());
+        ASSERT_TRUE(file.getRoot());
+        std::vector<stPoint> vertices;
+        MDLNode const node = file.getRoot().topNode(0);
+        for (uint32_t m = 0; m < node.meshCount(); ++m) {
+            auto const positions = node.mesh(m).positions();
+            for (uint32_t i = 0; i + 2 < positions.size(); i += 3) {
+                vertices.push_back({positions[i], positions[i + 1], positions[i + 2]});
+            }
+        }
+        ASSERT_FALSE(vertices.empty());
+        // The rim: the lowest ring of vertices, once each, in order around its middle.
+        float rimY = 1e30f;
+        for (stPoint const& v : vertices) rimY = std::min(rimY, v.y);
+        std::vector<stPoint> rim;
+        float lo[2] = {1e30f, 1e30f}, hi[2] = {-1e30f, -1e30f};
+        for (stPoint const& v : vertices) {
+            if (v.y > rimY + 1.0f) continue;
+            bool const known = std::any_of(rim.begin(), rim.end(), [&v](stPoint const& r) {
+                return std::hypot(r.x - v.x, r.z - v.z) < 1.0f;
+            });
+            if (known) continue;
+            rim.push_back(v);
+            lo[0] = std::min(lo[0], v.x);
+            lo[1] = std::min(lo[1], v.z);
+            hi[0] = std::max(hi[0], v.x);
+            hi[1] = std::max(hi[1], v.z);
+        }
+        ASSERT_GE(rim.size(), 3u);
+        float const cx = (lo[0] + hi[0]) / 2, cz = (lo[1] + hi[1]) / 2;
+        std::sort(rim.begin(), rim.end(), [cx, cz](stPoint const& a, stPoint const& b) {
+            return std::atan2(a.z - cz, a.x - cx) < std::atan2(b.z - cz, b.x - cx);
+        });
+        float deepest = 1e30f;  // the least room between a line point and the rim's nearest side
+        std::size_t at = 0;
+        for (std::size_t p = 0; p < line.size(); ++p) {
+            EXPECT_GT(line[p].y, rimY) << "line point " << p << " lies above the rim";
+            for (std::size_t e = 0; e < rim.size(); ++e) {
+                stPoint const& a = rim[e];
+                stPoint const& b = rim[(e + 1) % rim.size()];
+                float const side = std::hypot(b.x - a.x, b.z - a.z);
+                float const room = ((b.x - a.x) * (line[p].z - a.z) - (b.z - a.z) * (line[p].x - a.x)) / side;
+                if (room < deepest) {
+                    deepest = room;
+                    at = p;
+                }
+            }
+        }
+        EXPECT_GE(deepest, margin) << "line point " << at << " at (" << line[at].x << ", " << line[at].z
+                                   << ") lies this far inside the rim";
+    }
+}
+
 }  // namespace

@@ -103,6 +103,33 @@ TEST_F(MergeWriter, EachPackageIsWrittenFileByFileQueuedInItsFrameAndRegisteredO
     }
 }
 
+TEST_F(MergeWriter, DuringTheAttractLoopAReceivedPlayerIsRegisteredBetweenThePagesOnly) {
+    // The attract loop clears the play's flags (between plays included) whenever it starts and at
+    // every title; its pages allow background player data only between themselves.
+    struct Case {
+        char const* what;
+        bool betweenPages;
+        int queued;      // registrations still waiting afterwards
+        int registered;  // players the store gained
+    };
+    Case const cases[] = {
+        {"while a page shows", false, 1, 0},
+        {"between two pages", true, 0, 1},
+    };
+    int serial = 200;
+    for (Case const& c : cases) {
+        game->ClearAll(enGameMode_Single, enGameCourseId_Chicago);
+        game->m_background_merge = c.betweenPages;
+        int const before = store.getPinPlayerSize();
+        ASSERT_TRUE(Hand(MakePackage(-1, {3704, 0, 0, 0, 0, 0}, ++serial))) << c.what;
+        for (int frame = 0; frame < 20; ++frame) game->Update();
+        EXPECT_EQ(game->busyMergeSlots(), 0) << c.what << ": written whatever shows";
+        EXPECT_EQ(game->m_regist_count, c.queued) << c.what;
+        EXPECT_EQ(store.getPinPlayerSize() - before, c.registered) << c.what;
+        game->UpdateMergeGhostManager(true);
+    }
+}
+
 TEST_F(MergeWriter, TheLastTrailIsTakenFromTheFilesOffsetPlusTheSizesBeforeIt) {
     stPackage const package = MakePackage(-1, {72, 5000, 0, 0, 0, 9000}, 5);
     ASSERT_TRUE(Hand(package));

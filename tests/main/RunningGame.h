@@ -161,6 +161,15 @@ public:
     void signal(int number) const { kill(m_pid, number); }
     std::vector<std::string> const& lines() const { return m_lines; }
 
+    // Reads whatever arrives for `limit`: a short pause between two looks at the screen that keeps
+    // the lines coming. False once the output has ended.
+    bool readFor(std::chrono::milliseconds limit) {
+        Clock::time_point const deadline = Clock::now() + limit;
+        while (readSome(deadline)) {
+        }
+        return !m_ended;
+    }
+
 private:
     // One read of whatever arrived; false at the end of the output or at the deadline.
     bool readSome(Clock::time_point deadline) {

@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -53,15 +54,18 @@ struct stView {
 
 class clCabinetProcess {
 public:
-    // frameMs: the process's frame, milliseconds.
-    clCabinetProcess(clNamespaceThread& space, std::string const& root, int pcb, int frameMs = 10) {
+    // frameMs: the process's frame, milliseconds; total: its total machines; more: further
+    // arguments after the frame.
+    clCabinetProcess(clNamespaceThread& space, std::string const& root, int pcb, int frameMs = 10, int total = TOTAL,
+                     std::vector<std::string> const& more = {}) {
         int input[2];
         int output[2];
         if (::pipe2(input, O_CLOEXEC) != 0 || ::pipe2(output, O_CLOEXEC) != 0) {
             return;
         }
         std::vector<std::string> words{NET_CABINET_PROGRAM, root, std::to_string(GROUP), std::to_string(pcb),
-                                       std::to_string(TOTAL), std::to_string(frameMs)};
+                                       std::to_string(total), std::to_string(frameMs)};
+        words.insert(words.end(), more.begin(), more.end());
         std::vector<char*> argv;
         for (std::string& word : words) {
             argv.push_back(word.data());
@@ -116,6 +120,12 @@ public:
         std::lock_guard<std::mutex> const lock(m_mutex);
         return m_logs;
     }
+    // Every change of the join states the cabinet reported (pcb 0-3), oldest first: an observer's
+    // record of what the linked cabinets published, in turn.
+    std::vector<std::array<int, 4>> stateChanges() const {
+        std::lock_guard<std::mutex> const lock(m_mutex);
+        return m_state_changes;
+    }
     // The opponent-slot lines the cabinet printed, the latest seven.
     std::vector<std::string> slots() const {
         std::lock_guard<std::mutex> const lock(m_mutex);
@@ -153,6 +163,10 @@ private:
                 }
                 std::lock_guard<std::mutex> const lock(m_mutex);
                 m_view = view;
+                std::array<int, 4> const states{view.state[0], view.state[1], view.state[2], view.state[3]};
+                if (m_state_changes.empty() || m_state_changes.back() != states) {
+                    m_state_changes.push_back(states);
+                }
             }
         }
         if (stream != nullptr) {
@@ -169,6 +183,7 @@ private:
     stView m_view;
     std::vector<std::string> m_slots;
     std::vector<std::string> m_logs;
+    std::vector<std::array<int, 4>> m_state_changes;
 };
 
 class CabinetProcesses : public ::testing::Test {

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -231,6 +232,8 @@ struct stRaceReport {
     int raised = -1;
     int watched = -1;
     std::string order;         // "order: ..." as the cabinet saw the grid slots finish
+    int raceFrames = -1;       // the race loop's frames and their wall time
+    double raceSeconds = -1.0;
 };
 
 stRaceReport ParseRace(std::string const& output) {
@@ -239,6 +242,7 @@ stRaceReport ParseRace(std::string const& output) {
     std::string line;
     while (std::getline(in, line)) {
         std::sscanf(line.c_str(), "[RACE] the partners were ready after %d frames", &report.startWaitFrames);
+        std::sscanf(line.c_str(), "[RACE] %d frames in %lf s", &report.raceFrames, &report.raceSeconds);
         if (std::sscanf(line.c_str(), "[RACE] battle over: id=%d raised=%d watched=%d", &report.id, &report.raised,
                         &report.watched) == 3) {
             std::size_t const order = line.find("order:");
@@ -273,15 +277,46 @@ constexpr auto RACE_HANG = std::chrono::minutes(25);
 
 class BattleRaceCabinets : public BattleRuleCabinets {};
 
-TEST_F(BattleRaceCabinets, TwoCabinetsRaceTheBattleToTheSameOrderOfGridSlots) {
+// The cabinets paced at 30 frames a second, as cabinets configured for that rate: they keep the
+// same time however fast each draws (a car waits for its partners' finishes only for a while of
+// its own frames), and a race takes half the frames it takes at 60.
+std::vector<std::string> const RACE_OPTIONS{"--race", "--frame-rate", "30"};
+
+// Four cabinets race for about twice as long as two, on a machine shared by four drawing
+// processes: longer than the suite may take on a two-core machine, so those runs are asked for.
+bool LongRunsAsked() { return std::getenv("GAME_LONG_TESTS") != nullptr; }
+
+struct stRaceCase {
+    int cabinets;
+    bool longRun;  // run only when GAME_LONG_TESTS is set
+};
+
+void PrintTo(stRaceCase const& c, std::ostream* os) { *os << c.cabinets << " cabinets"; }
+
+std::string RaceCaseName(::testing::TestParamInfo<stRaceCase> const& info) {
+    return std::to_string(info.param.cabinets) + "Cabinets";
+}
+
+#define SKIP_UNLESS_ASKED(c)                                                                             \
+    if ((c).longRun && !LongRunsAsked()) {                                                               \
+        GTEST_SKIP() << "NOT RUN: " << (c).cabinets << " cabinets racing through the tool take too long " \
+                     << "for the suite; set GAME_LONG_TESTS=1 to run it";                                \
+    }
+
+class BattleRaceCabinetsOf : public BattleRaceCabinets, public ::testing::WithParamInterface<stRaceCase> {};
+
+TEST_P(BattleRaceCabinetsOf, RaceTheBattleToTheSameOrderOfGridSlots) {
+    stRaceCase const c = GetParam();
+    SKIP_UNLESS_ASKED(c);
     auto const start = std::chrono::steady_clock::now();
-    MAKE_OR_SKIP(std::vector<int>{1, 1}, std::vector<std::string>{"--race"});
+    MAKE_OR_SKIP(std::vector<int>(static_cast<size_t>(c.cabinets), 1), RACE_OPTIONS);
     auto const deadline = start + RACE_HANG;
     for (auto& cabinet : cabinets) ASSERT_TRUE(cabinet->started());
     for (auto& cabinet : cabinets) ASSERT_EQ(0, cabinet->wait(deadline)) << Outputs();
     double const seconds = SecondsSince(start);
     std::vector<stRaceReport> reports;
     for (auto& cabinet : cabinets) reports.push_back(ParseRace(cabinet->output()));
+    std::string waits;
     for (size_t i = 0; i < reports.size(); ++i) {
         stRaceReport const& report = reports[i];
         EXPECT_EQ(0, Parse(cabinets[i]->output()).id) << "the rule screen" << Outputs();
@@ -290,31 +325,51 @@ TEST_F(BattleRaceCabinets, TwoCabinetsRaceTheBattleToTheSameOrderOfGridSlots) {
         EXPECT_EQ(0, report.watched) << Outputs();
         EXPECT_GT(report.startWaitFrames, 0) << Outputs();
         EXPECT_EQ(reports[0].order, report.order) << Outputs();
+        char text[96];
+        std::snprintf(text, sizeof text, "%s%d (race %d frames in %.0f s)", i == 0 ? "" : ", ", report.startWaitFrames,
+                      report.raceFrames, report.raceSeconds);
+        waits += text;
     }
-    // Both players' cars (grid slots of the two cabinets) and at least one opponent finished.
+    // Every player's car (the grid slots of the cabinets) and at least one opponent finished.
     std::istringstream slots(reports[0].order.substr(reports[0].order.find(':') + 1));
     std::vector<int> order;
     for (int slot = 0; slots >> slot;) order.push_back(slot);
-    EXPECT_GE(order.size(), 2u) << Outputs();
-    std::printf("[ FIGURE ] a two-cabinet battle through the tool: %.1f s wall time; start wait %d and %d frames; %s\n",
-                seconds, reports[0].startWaitFrames, reports[1].startWaitFrames, reports[0].order.c_str());
+    EXPECT_GE(order.size(), static_cast<size_t>(c.cabinets)) << Outputs();
+    std::printf("[ FIGURE ] a %d-cabinet battle through the tool: %.1f s wall time; start wait frames %s; %s\n",
+                c.cabinets, seconds, waits.c_str(), reports[0].order.c_str());
 }
 
-TEST_F(BattleRaceCabinets, ACabinetKilledMidRaceEndsTheOthersRaceWith25) {
-    MAKE_OR_SKIP(std::vector<int>{1, 1}, std::vector<std::string>{"--race"});
+class BattleRaceCabinetKilled : public BattleRaceCabinets, public ::testing::WithParamInterface<stRaceCase> {};
+
+TEST_P(BattleRaceCabinetKilled, MidRaceEndsTheOthersRacesWith25) {
+    stRaceCase const c = GetParam();
+    SKIP_UNLESS_ASKED(c);
+    MAKE_OR_SKIP(std::vector<int>(static_cast<size_t>(c.cabinets), 1), RACE_OPTIONS);
     auto const deadline = std::chrono::steady_clock::now() + RACE_HANG;
     for (auto& cabinet : cabinets) ASSERT_TRUE(cabinet->started());
-    // Both cabinets passed the start wait: the race is on.
+    // Every cabinet passed the start wait: the race is on.
     for (auto& cabinet : cabinets) ASSERT_TRUE(WaitForText(*cabinet, "[RACE] the partners were ready", deadline)) << Outputs();
-    cabinets[1]->kill();
+    size_t const victim = cabinets.size() - 1;
+    cabinets[victim]->kill();
     auto const killed = std::chrono::steady_clock::now();
-    ASSERT_EQ(0, cabinets[0]->wait(deadline)) << "the race ends, never hangs\n" << Outputs();
-    double const seconds = SecondsSince(killed);
-    stRaceReport const report = ParseRace(cabinets[0]->output());
-    EXPECT_EQ(25, report.id) << Outputs();
-    // The race's own link check, or the application's link watch: either ends the battle.
-    EXPECT_EQ(1, report.raised + report.watched) << Outputs();
-    std::printf("[ FIGURE ] the race ended %.1f s after the partner was killed\n", seconds);
+    std::string ended;
+    for (size_t i = 0; i < victim; ++i) {
+        ASSERT_EQ(0, cabinets[i]->wait(deadline)) << "the race ends, never hangs\n" << Outputs();
+        char text[32];
+        std::snprintf(text, sizeof text, "%s%.1f", i == 0 ? "" : ", ", SecondsSince(killed));
+        ended += text;
+        stRaceReport const report = ParseRace(cabinets[i]->output());
+        EXPECT_EQ(25, report.id) << Outputs();
+        // The race's own link check, or the application's link watch: either ends the battle.
+        EXPECT_EQ(1, report.raised + report.watched) << Outputs();
+    }
+    std::printf("[ FIGURE ] %d cabinets: the others' races ended %s s after a partner was killed\n", c.cabinets,
+                ended.c_str());
 }
+
+INSTANTIATE_TEST_SUITE_P(Cabinets, BattleRaceCabinetsOf, ::testing::Values(stRaceCase{2, false}, stRaceCase{4, true}),
+                         RaceCaseName);
+INSTANTIATE_TEST_SUITE_P(Cabinets, BattleRaceCabinetKilled, ::testing::Values(stRaceCase{2, false}, stRaceCase{4, true}),
+                         RaceCaseName);
 
 }  // namespace

@@ -1,20 +1,30 @@
 // The battle race in its fiber slot over a scripted link, with the race engine's play state
 // scripted: the wait for the partners at the start (with the network-error request and the frame
 // loop's check that ends the play), the join states of the race, the wait at the end while
-// partners still race, the trail written before the fiber ends, and what Draw shows.
+// partners still race, the trail written before the fiber ends (and stored by the continue screen
+// that follows the battle flow with the continue skipped), and what Draw shows.
 #include "seq/clSeqRaceBattleThread.h"
 
 #include "Zevi/vxCSampler.h"
 #include "common/clFader.h"
 #include "common/clGroundColl.h"
 #include "effects/clShadowManager.h"
+#include "game/clCarConstructParam.h"
+#include "game/ghost/clGhostManager.h"
+#include "main/SaveDirectories.h"
 #include "network/clProtocolGameData.h"
 #include "seq/RaceThreadFixture.h"
+#include "seq/SeqFlowBattle.h"
+#include "seq/SeqFlowPages.h"
+#include "seq/clSeqContinueThread.h"
+#include "seq/continue/GhostSaveFixture.h"
 #include "support/SampleTree.h"
+#include "support/RecordingCommandRunner.h"
 #include "support/SpriteTestImages.h"
 #include "system/ScreenSize.h"
 #include "system/clGraphics.h"
 #include "system/stFiberSlot.h"
+#include "testmode/clTestMode.h"
 
 #include <gtest/gtest.h>
 
@@ -307,6 +317,24 @@ public:
     }
 };
 
+// The trail file at `path` holds the samples the engine recorded, byte for byte (the writer may
+// add the sample of its last step).
+void ExpectTheRecordedTrail(std::vector<vx::SSampleInfo091028> const& recorded, std::string const& path) {
+    ASSERT_GT(recorded.size(), 10u) << "the engine recorded the race";
+    vx::CSampler read;
+    read.SetFileName(path.c_str());
+    ASSERT_TRUE(read.Load()) << read.LastError();
+    ASSERT_GE(read.nSampleNum, static_cast<int>(recorded.size()));
+    EXPECT_LE(read.nSampleNum, static_cast<int>(recorded.size()) + 1);
+    for (std::size_t i = 0; i < recorded.size(); ++i) {
+        std::uint8_t a[vx::SSampleInfo091028::BYTES];
+        std::uint8_t b[vx::SSampleInfo091028::BYTES];
+        recorded[i].Serialize(a);
+        read.pSampleAry[i].Serialize(b);
+        EXPECT_EQ(std::memcmp(a, b, sizeof a), 0) << "sample " << i;
+    }
+}
+
 TEST_F(RaceBattleTest, TheTrailIsCompleteWhenTheFiberHasEnded) {
     clRecordingScript script;
     script.state = [](int frame) { return frame < 40 ? vx::EPlayState_Run : vx::EPlayState_TimeUp; };
@@ -328,20 +356,74 @@ TEST_F(RaceBattleTest, TheTrailIsCompleteWhenTheFiberHasEnded) {
         ended = race->IsKilled();
     }
     ASSERT_TRUE(ended);
-    ASSERT_GT(script.samples.size(), 10u) << "the engine recorded the race";
-    vx::CSampler read;
-    read.SetFileName(trail.c_str());
-    ASSERT_TRUE(read.Load()) << read.LastError();
-    ASSERT_GE(read.nSampleNum, static_cast<int>(script.samples.size()));
-    EXPECT_LE(read.nSampleNum, static_cast<int>(script.samples.size()) + 1);
-    for (std::size_t i = 0; i < script.samples.size(); ++i) {
-        std::uint8_t a[vx::SSampleInfo091028::BYTES];
-        std::uint8_t b[vx::SSampleInfo091028::BYTES];
-        script.samples[i].Serialize(a);
-        read.pSampleAry[i].Serialize(b);
-        EXPECT_EQ(std::memcmp(a, b, sizeof a), 0) << "sample " << i;
-    }
+    ExpectTheRecordedTrail(script.samples, trail);
     clGame::sm_engine_script = &m_script;
+}
+
+// The cabinet's save trees with a player store, as the continue screen's save finds them.
+class clSaveStore {
+public:
+    clSaveStore() {
+        CreateSaveDirectories();
+        new clTestMode();
+        new clGhostManager();
+    }
+    ~clSaveStore() {
+        clGhostManager::destroyInstance();
+        clTestMode::destroyInstance();
+    }
+    clSaveStore(clSaveStore const&) = delete;
+    clSaveStore& operator=(clSaveStore const&) = delete;
+};
+
+// The play cycle's order after a battle: the battle flow runs the race under the frame loop until
+// the race fiber ends, then the continue screen starts. With the continue skipped (a jammed coin
+// and too few credits) the screen builds nothing and saves the play in its first turn; the trail it
+// stores is the whole trail of this race, not what an earlier race left in the engine's file.
+TEST_F(RaceBattleTest, WithTheContinueSkippedTheContinueScreenStoresTheTrailTheRaceRecorded) {
+    ScopedCommandRecorder const commands;  // the frame loop's cache drop is recorded, not run
+    clSaveStore const saves;
+    clRecordingScript script;
+    script.state = [](int frame) { return frame < 40 ? vx::EPlayState_Run : vx::EPlayState_Goal; };
+    clGame::sm_engine_script = &script;
+    Game().SetSConfigPlay(true);
+    std::string const trail = Game().m_trail_path.data();
+    ASSERT_FALSE(trail.empty());
+    std::ofstream(trail, std::ios::binary) << "the trail of the race before";
+    Partner(1, true, 27);
+    Game().m_battle_bits = 0x1;
+    HoldAllSlotsButOne();
+    // The real race; no entry list and no car displays beside it.
+    stSeqFlowPages pages = GameSeqFlowPages();
+    pages.m_create_entry_list = [] { return static_cast<clFiber*>(nullptr); };
+    pages.m_create_car_disp = [](int, clCarConstructParam const&) {};
+    stSeqFlowPages const* const previous = SetSeqFlowPages(&pages);
+    clAppSystem::getInstance()->setFrameControl(false);
+
+    int const raceId = SeqFlowBattle();
+    // The play as the continue screen finds it: a player without PIN who agreed to the photo
+    // service and had a photo taken (so the play is kept), the continue skipped.
+    Game().m_use_pin = false;
+    Game().m_photo_consent = true;
+    Game().m_photo_taken = true;
+    Game().m_skip_continue = true;
+    int const continueId = ::SeqContinue();
+    SetSeqFlowPages(previous);
+    clGame::sm_engine_script = &m_script;
+
+    EXPECT_EQ(raceId, 0);
+    EXPECT_EQ(continueId, 0);
+    EXPECT_FALSE(Game().m_time_up) << "the race ended at the goal: its trail is kept";
+    std::vector<std::string> stored;
+    for (std::string const& file : nsGhostSaveTest::GhostFiles(0)) {
+        if (file.rfind("ghost/trail/", 0) == 0) stored.push_back(file);
+    }
+    ASSERT_EQ(stored.size(), 1u) << "one trail stored";
+    std::string const packed = nsGhostSaveTest::StoredBody(stored.front());
+    ASSERT_FALSE(packed.empty());
+    std::string const unpacked = m_dir.file("stored_trail.bin");
+    std::ofstream(unpacked, std::ios::binary) << nsGhostSaveTest::Gunzip(packed);
+    ExpectTheRecordedTrail(script.samples, unpacked);
 }
 
 // Samples (every 4th pixel both ways) of rows [y0, y1) of a layer picture, y downward, that are

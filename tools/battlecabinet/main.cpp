@@ -2,6 +2,7 @@
 // and for a developer who wants to watch linked cabinets agree on a battle in network namespaces.
 //
 //   battle_cabinet ROOT GROUP PCB TOTAL [--course 1-4] [--car 1-8] [--link-seconds S] [--race]
+//                  [--frame-rate 20-60]
 //
 // ROOT is the cabinet's working directory: ROOT/data the game's data tree (the generated sample
 // tree will do), ROOT/save0/ifconfig.txt the address the harness gave this cabinet (in the address
@@ -12,7 +13,11 @@
 // photo and trails on every course), takes a photo of its own player, and then plays the battle's
 // screens as the play cycle runs them after the photo shot: the battle rule screen, and with
 // --race the battle flow after it (the entry list, the battle race with the auto-pilot at the
-// wheel, the screens after the race). After each screen it prints what the cabinets agreed on;
+// wheel, the screens after the race). Without --frame-rate the frames run as fast as the machine
+// draws them, at 60 frames a second of game time; with it they are paced at that rate, as on a
+// cabinet whose "FRAME_RATE" it is, so that the cabinets keep the same time however fast each
+// draws (a race's cars wait for their partners' finishes only for a while of their own frames, so
+// unpaced cabinets that drift apart end their races without the others' goals). After each screen it prints what the cabinets agreed on;
 // standard output gets, in this order:
 //   linked: <TOTAL> cabinets
 //   own photo: <hash of image 1604>
@@ -34,6 +39,9 @@
 //   [RACE] battle over: id=<the battle flow's id> raised=<1 when the network-error request was
 //         raised> watched=<1 when the application's link watch ended the battle without that
 //         request>, order: <grid slots by their place>
+// after which the cabinet stays on the link in the continue screen's join state until no partner
+// is in the battle any more (at most the --link-seconds), as a cabinet goes on to its continue
+// screen
 //   end
 // Hashes are FNV-1a over the image's 57600 photo bytes, 16 hex digits. Exit status 0 after a
 // played screen, 1 when the link or the window could not start, 2 on a bad command line; SIGTERM
@@ -105,12 +113,17 @@
 namespace {
 
 char const USAGE[] =
-    "usage: battle_cabinet ROOT GROUP PCB TOTAL [--course 1-4] [--car 1-8] [--link-seconds S] [--race]\n";
+    "usage: battle_cabinet ROOT GROUP PCB TOTAL [--course 1-4] [--car 1-8] [--link-seconds S] [--race]\n"
+    "                      [--frame-rate 20-60]\n";
 
 // The play cycle's join state when the battle rule screen starts.
 constexpr int JOIN_BATTLE_RULE = 14;
-// The window and the rival car's buffers: small, so that the software renderer draws quickly; what
-// the screens draw is the in-process tests' concern.
+// The join states of a battle, from the rule screen to the wait at the end of the race (the
+// continue screen, 27, is no longer part of it).
+constexpr int JOIN_BATTLE_LAST = 28;
+constexpr int JOIN_CONTINUE = 27;
+// The window, the race scene's buffers and the rival car's buffers: small, so that the software
+// renderer draws quickly; what the screens draw is the in-process tests' concern.
 constexpr int WINDOW_W = 320;
 constexpr int WINDOW_H = 180;
 constexpr int CAR_BUFFER_W = 170;
@@ -125,6 +138,7 @@ struct stOptions {
     int car = 0;                         // 0: 1 + PCB
     int linkSeconds = 120;               // how long the other cabinets may take to link
     bool race = false;                   // the battle flow goes on after the rule screen
+    int frameRate = 0;                   // frames a second, paced; 0: unpaced at 60
 };
 
 bool ParseInt(char const* text, int low, int high, int* value) {
@@ -163,6 +177,9 @@ bool ParseOptions(int argc, char** argv, stOptions* options) {
             ok = ok && ParseInt(value, 1, 8, &options->car);
         } else if (option == "--link-seconds") {
             ok = ok && ParseInt(value, 1, 3600, &options->linkSeconds);
+        } else if (option == "--frame-rate") {
+            // The race engine steps at 20 frames a second at the least.
+            ok = ok && ParseInt(value, 20, 60, &options->frameRate);
         } else {
             ok = false;
         }
@@ -231,10 +248,13 @@ bool OpenWindow() {
 void CreateManagers() {
     SCREEN_W = 1360;
     SCREEN_H = 768;
+    SCREEN_REAL_W = SCREEN_RENDER_W = WINDOW_W;
+    SCREEN_REAL_H = SCREEN_RENDER_H = WINDOW_H;
     new clRenderState();
     new clMatrixStack();
     clAppSystem::create();
-    // Frames run as fast as the machine draws them: the screens count frames, the link counts time.
+    // Frames run as fast as the machine draws them unless a frame rate is asked for: the screens
+    // count frames, the link counts time.
     clAppSystem::getInstance()->setFrameControl(false);
     new clConfig();
     mmCreateTextureControler();
@@ -253,10 +273,28 @@ void CreateManagers() {
         param.height = CAR_BUFFER_H;
         SetFramBufferObjectParam(id, param);
     }
+    for (emFrameBufferID const id : {FBO_SCENE, FBO_POST}) {
+        stFrameBufferObjectParam param = *GetFramBufferObjectParam(id);
+        param.width = SCREEN_RENDER_W;
+        param.height = SCREEN_RENDER_H;
+        SetFramBufferObjectParam(id, param);
+    }
     new clFrameBufferObjectManager();
     new clCarFBOManager();
     new clGraphics();
     new clApplication();  // with the play state and the ghost choice
+}
+
+// Paces the frames at rate frames a second, as a cabinet whose configuration sets that rate; 0
+// leaves them unpaced. False when the configuration does not let the rate be set.
+bool PaceFrames(int rate) {
+    if (rate == 0) {
+        return true;
+    }
+    clAppSystem& system = *clAppSystem::getInstance();
+    system.setFrameRate(rate);
+    system.setFrameControl(true);
+    return system.getFrameRate() == rate;
 }
 
 void DestroyManagers() {
@@ -350,6 +388,28 @@ bool WaitForPartners(clNet& net, int total, std::chrono::seconds limit) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
+}
+
+// After its battle a cabinet goes on to its continue screen and stays on the link: a partner still
+// racing, or in its screens after the race, must not see it vanish (it would take that for a lost
+// link). Publishes the continue screen's join state until no partner the link finds shows a join
+// state of the battle, at most `limit`.
+void StayLinkedWhilePartnersBattle(clNet& net, int total, std::chrono::seconds limit) {
+    net.setJoinState(JOIN_CONTINUE);
+    auto const end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end && g_quit == 0) {
+        net.update();
+        bool battling = false;
+        for (int pcb = 0; pcb < total && !battling; ++pcb) {
+            int const state = net.getJoinState(pcb);
+            battling = pcb != net.getPcbId() && net.isFound(pcb) && state >= JOIN_BATTLE_RULE &&
+                       state <= JOIN_BATTLE_LAST && state != JOIN_CONTINUE;
+        }
+        if (!battling) {
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 }
 
 // ---- the screens -------------------------------------------------------------------------------
@@ -558,7 +618,10 @@ int main(int argc, char** argv) {
     } else {
         CreateManagers();
         EnterBattle(options, *net);
-        if (options.race && !CreateRaceManagers()) {
+        if (!PaceFrames(options.frameRate)) {
+            std::fprintf(stderr, "battle_cabinet: the frame rate cannot be set: the configuration turns "
+                                 "\"USE_SYNC_CONTROL\" off\n");
+        } else if (options.race && !CreateRaceManagers()) {
             std::fprintf(stderr, "battle_cabinet: the race cannot be built here\n");
         } else if (!WaitForPartners(*net, options.total, std::chrono::seconds(options.linkSeconds))) {
             std::fprintf(stderr, "battle_cabinet: %s\n",
@@ -576,6 +639,7 @@ int main(int argc, char** argv) {
             // rule screen when it ends with 0.
             if (PlayRuleScreen() == 0 && options.race) {
                 PlayBattle();
+                StayLinkedWhilePartnersBattle(*net, options.total, std::chrono::seconds(options.linkSeconds));
             }
             status = 0;
         }

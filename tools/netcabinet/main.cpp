@@ -1,10 +1,11 @@
 // net_cabinet: one cabinet's link as a program of its own, for the multi-cabinet tests and for a
 // developer who wants to watch cabinets find each other in network namespaces.
 //
-//   net_cabinet ROOT GROUP PCB TOTAL [FRAME_MS]
+//   net_cabinet ROOT GROUP PCB TOTAL [FRAME_MS [boot]]
 //
 // FRAME_MS is the frame of the loop (the merge fiber's turns, the game object's update); the link
-// is updated once per loop frame but at most 60 times a second, as on a cabinet.
+// is updated once per loop frame but at most 60 times a second, as on a cabinet. With "boot" the
+// link stays down until the boot command's link check brings it up, as at a cabinet's power-on.
 //
 // ROOT holds save0/ifconfig.txt (the address the harness gave this cabinet, in the address
 // script's format) and is the cabinet's working directory: its save trees, with the player store's
@@ -24,6 +25,10 @@
 //   merge 1|2                       start the player-data merge fiber: 1 boot merge, 2 attract merge
 //                                   (its turns come once a frame in this loop's fiber slots)
 //   mergeend                        end the merge fiber and kill it
+//   boot                            run the boot's link check and, when it ends well, the boot
+//                                   merge (the boot's net fiber, in this loop's fiber slots); its
+//                                   log lines and view fields: tools/netcabinet/clNetCabinetBoot.h
+//   linktimer N                     publish link timer N, as a booting cabinet's link check does
 //   send SERIAL MASK GZIP STACK COURSE   send this cabinet's PIN player SERIAL to the pcbs of MASK
 //   sendnpl SERIAL COURSE MASK      send this cabinet's non-PIN player of course 1-4
 //   sendstep SERIAL MASK            send this cabinet's PIN player SERIAL in the stepwise form
@@ -61,6 +66,7 @@
 //   frame=<the longest frame of the loop while a merge fiber ran, its sleep included, ms>
 //   answer=<1 while announcements are answered> answered=<the announcement number of pcb 0-3 last
 //   answered> announced=<the number of this cabinet's own last announcement, 0 before the first>
+//   boot=... lan=... linkerror=... links=... clients=... slots=...   (the boot command's)
 // and, once a battle's lists are merged, before that view, one line per opponent slot 0-6:
 //   slot N empty | slot N pcb=<chooser> db=<store> id=<type>-<serial>-<creator> level=<skill>
 //   car=<car> photo=<photo file>
@@ -71,6 +77,7 @@
 #include "common/clFileSaveSystem.h"
 #include "common/clFileSaveSystemASync.h"
 #include "common/clFileSaveSystemThread.h"
+#include "clNetCabinetBoot.h"
 #include "game/GhostBattleAgreement.h"
 #include "game/clGame.h"
 #include "game/clGhost.h"
@@ -80,6 +87,7 @@
 #include "network/clNet.h"
 #include "network/clProtocolTarget.h"
 #include "seq/merge/clSeqGhostMergeThread.h"
+#include "system/clApplication.h"
 #include "system/clFiberManager.h"
 #include "toolkit/CabinetProgram.h"
 #include "toolkit/GhostStoreWriter.h"
@@ -134,6 +142,9 @@ stMerge g_merge;
 
 // The cabinet answers the other cabinets' new-PIN announcements (the answer command).
 bool g_answer = false;
+
+// The boot's link check of the boot command.
+clNetCabinetBoot g_boot;
 
 // The link's frame: at most one update of the link per 1/60 s.
 constexpr std::chrono::microseconds LINK_FRAME(16667);
@@ -347,6 +358,10 @@ void Command(std::string const& line, clNet& net, clGame& game, clGhostManager& 
         FillDistinctPins(store, own, a, b);
     } else if (name == "merge" && count >= 2) {
         StartMerge(fibers, net, a);
+    } else if (name == "boot") {
+        g_boot.Start(fibers);
+    } else if (name == "linktimer" && count >= 2) {
+        net.setLinkTimer(a);
     } else if (name == "mergeend") {
         if (g_merge.fiber != nullptr) {
             g_merge.fiber->End();
@@ -473,7 +488,7 @@ std::string View(clNet& net, clGame& game, clGhostManager& store) {
     std::snprintf(pins, sizeof pins, " answer=%d answered=%d,%d,%d,%d announced=%d", g_answer ? 1 : 0,
                   game.m_new_pin_answered[0], game.m_new_pin_answered[1], game.m_new_pin_answered[2],
                   game.m_new_pin_answered[3], game.m_new_pin_num);
-    return std::string(line) + plan + pins;
+    return std::string(line) + plan + pins + g_boot.View(clApplication::getInstance()->m_fibers);
 }
 
 volatile std::sig_atomic_t g_quit = 0;
@@ -508,13 +523,14 @@ std::vector<std::string> PollLines() {
 
 int main(int argc, char** argv) {
     if (argc < 5) {
-        std::fprintf(stderr, "usage: net_cabinet ROOT GROUP PCB TOTAL [FRAME_MS]\n");
+        std::fprintf(stderr, "usage: net_cabinet ROOT GROUP PCB TOTAL [FRAME_MS [boot]]\n");
         return 2;
     }
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     std::signal(SIGTERM, OnTerm);
     std::string const root = argv[1];
     int const frameMs = argc > 5 ? std::atoi(argv[5]) : 16;
+    bool const linkAtBoot = argc > 6 && std::string(argv[6]) == "boot";
     clCommandRunner::Install(std::make_unique<nsToolkit::clFileCommandRunner>(root + "/commands.txt"));
     if (::chdir(root.c_str()) != 0) {
         std::fprintf(stderr, "net_cabinet: cannot enter %s\n", root.c_str());
@@ -533,8 +549,10 @@ int main(int argc, char** argv) {
     store->load();
     store->removeUnuseData();
     auto ghost = std::make_unique<clGhost>();
-    // The fiber slots of this cabinet's frame loop (the merge fiber runs in one; no window).
-    auto fibers = std::make_unique<clFiberManager>();
+    // The fiber slots of this cabinet's frame loop (the merge fiber runs in one; no window): the
+    // application's, in which the boot's link check builds its merge fiber.
+    auto application = std::make_unique<clApplication>();
+    clFiberManager& fibers = application->m_fibers;
 
     clNet::stConfig const config = nsToolkit::ShortLinkConfig(root);
     auto net = std::make_unique<clNet>(config);
@@ -542,7 +560,9 @@ int main(int argc, char** argv) {
     net->setPcbId(std::atoi(argv[3]));
     net->setTotalMachine(std::atoi(argv[4]));
     net->setInterfaceAddress();
-    net->start();
+    if (!linkAtBoot) {
+        net->start();
+    }
 
     std::string last;
     int connected = 0;  // the link's connect mask, for the log line when it changes
@@ -553,7 +573,7 @@ int main(int argc, char** argv) {
             if (command.rfind("quit", 0) == 0) {
                 g_quit = 1;
             }
-            Command(command, *net, *game, *store, *ghost, *fibers);
+            Command(command, *net, *game, *store, *ghost, fibers);
         }
         if (net->hasFailed()) {
             std::fprintf(stderr, "net_cabinet: the link could not start; a second cabinet on one host needs a "
@@ -579,7 +599,13 @@ int main(int argc, char** argv) {
         }
         bool const merging = g_merge.fiber != nullptr;
         auto const turns = std::chrono::steady_clock::now();
-        fibers->Run();
+        g_boot.BeforePass(*net);
+        fibers.Run();
+        if (clSeqGhostMergeThread* const bootMerge = g_boot.Observe(*net)) {
+            if (g_merge.fiber == nullptr) {
+                g_merge.fiber = bootMerge;
+            }
+        }
         if (merging) {
             auto const held = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - turns);
             g_merge.holdUs = std::max(g_merge.holdUs, static_cast<long>(held.count()));
@@ -601,8 +627,13 @@ int main(int argc, char** argv) {
         }
         frameStart = now;
     }
-    fibers->KillAll();
-    fibers.reset();  // the merge fiber's destructor still publishes on the link
+    fibers.KillAll();
+    // The fibers' destructors still publish on the link; the boot's link check ends the merge
+    // fiber it made, so it goes first.
+    g_boot.Destroy(fibers);
+    for (int slot = 0; slot < clFiberManager::SLOT_COUNT; ++slot) {
+        fibers.DestructFiber(slot);
+    }
     g_merge.fiber = nullptr;
     net.reset();
     clNet::sm_instance = nullptr;
@@ -612,6 +643,7 @@ int main(int argc, char** argv) {
     clGhostManager::sm_instance = nullptr;
     game.reset();
     clGame::sm_instance = nullptr;
+    application.reset();  // the game and the players' data it would end are gone already
     clFileSaveSystemThread::destroyInstance();
     return g_quit == 2 ? 1 : 0;
 }

@@ -38,7 +38,8 @@ constexpr double BUILDING_STEP_MM = 28000.0;      // one block per side every st
 constexpr double BUILDING_SETBACK_MM = 5000.0;    // from the road edge to a block's front
 constexpr float BUILDING_FOOT = 300.0f;           // blocks reach this far below the road
 constexpr float FACADE_REPEAT = 120.0f;           // one facade tile per 12 m
-constexpr float SKY_RADIUS = 20000.0f;
+constexpr float SKY_RADIUS = 20000.0f;            // the dome's least radius
+constexpr float SKY_MARGIN = 5000.0f;             // from the farthest line point to the dome's wall
 constexpr float WATER_DEPTH = 60.0f;              // below the lowest road
 constexpr float WATER_MARGIN = 4000.0f;
 constexpr int TEXTURE_SIDE = 64;
@@ -636,14 +637,21 @@ std::string clCourseMap::SkyDome() const {
         lowY = std::min(lowY, q.y);
     }
     float const cy = lowY - 1000.0f;
+    // The dome is placed in the world, not around the camera: a camera outside it looks past its
+    // wall into nothing, so it reaches beyond the course's farthest line point.
+    float radius = SKY_RADIUS;
+    for (int p = 0; p < points; ++p) {
+        stRoadPoint const q = m_road->linePoint(p);
+        radius = std::max(radius, std::hypot(q.x - cx, q.z - cz) + SKY_MARGIN);
+    }
     int const slices = 24, stacks = 8;
     clMeshes meshes;
     auto const at = [&](int slice, int stack) {
         double const around = 2.0 * 3.14159265358979 * slice / slices;
         double const up = 0.5 * 3.14159265358979 * stack / stacks;
-        return stRoadPoint{cx + static_cast<float>(SKY_RADIUS * std::cos(up) * std::cos(around)),
-                           cy + static_cast<float>(SKY_RADIUS * std::sin(up)),
-                           cz + static_cast<float>(SKY_RADIUS * std::cos(up) * std::sin(around))};
+        return stRoadPoint{cx + static_cast<float>(radius * std::cos(up) * std::cos(around)),
+                           cy + static_cast<float>(radius * std::sin(up)),
+                           cz + static_cast<float>(radius * std::cos(up) * std::sin(around))};
     };
     for (int i = 0; i < slices; ++i) {
         for (int j = 0; j < stacks; ++j) {

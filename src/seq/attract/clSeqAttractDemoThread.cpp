@@ -9,6 +9,7 @@
 #include "common/clSpriteAnime.h"
 #include "effects/clEffectManager.h"
 #include "game/clCarConstructParam.h"
+#include "game/clCarManager.h"
 #include "game/clGame.h"
 #include "game/clLineManager.h"
 #include "game/clRaceCarParam.h"
@@ -34,6 +35,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 
 namespace {
 
@@ -46,6 +49,20 @@ constexpr int ENTRIES = nsAttractDemo::ENTRIES;
 constexpr int FIRST_RIVAL_ENTRY = clAttractDemoRecording::FIRST_RIVAL_ENTRY;
 
 clNet* Net() { return clNet::getInstance(); }
+
+// One line of the page's course through the replay in the log, so that a run of the whole program
+// can be followed (and checked) from outside: the course and cars, the music, the overlay's
+// changes and the end.
+void Log(char const* format, ...) __attribute__((format(printf, 1, 2)));
+void Log(char const* format, ...) {
+    std::va_list arguments;
+    va_start(arguments, format);
+    std::fputs("[SEQ] attract demo", stdout);
+    std::vprintf(format, arguments);
+    va_end(arguments);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
 
 void EnableCoinErrors(bool on) {
     if (clCoinErrorProc* const coinErrors = clCoinErrorProc::getInstance()) coinErrors->m_enable = on;
@@ -109,6 +126,8 @@ struct clSeqAttractDemoThread::stPimpl {
     bool musicFaded = false;
     bool fadeStarted = false;
     bool valid = false;
+    int drawnFrames = 0;        // Draw calls so far
+    bool replayLogged = false;  // the first replay frame's overlay state is in the log
     std::array<stGamePlayer, ENTRIES> entries;
     std::array<int, ENTRIES> rivalOrder{};
     std::array<float, 2> iconX{};
@@ -224,6 +243,10 @@ void clSeqAttractDemoThread::Construct() {
 
     // 15-16. The cars.
     BuildCars();
+    int cars = 0;
+    for (int entry = 0; entry < ENTRIES; ++entry) cars += m_scene->GetCarManager().GetCarObject(entry) != nullptr ? 1 : 0;
+    Log(": %s, %d cars, car number %d", p.course == clAttractDemoRecording::COURSE_LONDON ? "London" : "San Francisco",
+        cars, p.carNumber);
     if (m_recording->m_player_loaded && !m_recording->m_player.disp.empty()) {
         m_scene->SetCarParam(p.ownEntry, m_recording->m_player.disp.front(), m_recording->m_player.effect.front());
     }
@@ -295,6 +318,8 @@ clSeqAttractDemoThread::~clSeqAttractDemoThread() {
     m_lamps.reset();  // gives the lamps back
     int const next = nsAttractDemo::NextCarNumber(p.carNumber);
     if (attract != nullptr) attract->m_car = next;
+    clApplication const* const application = clApplication::getInstance();
+    Log(" end %d, car number %d", application != nullptr ? static_cast<int>(application->GetNextSeqId()) : 0, next);
     if (clNet* const net = Net()) net->setJoinAttractCar(static_cast<char>(next));
     if (game != nullptr) {
         game->m_race_running = false;
@@ -489,6 +514,7 @@ bool clSeqAttractDemoThread::Intro() {
         if (!p.musicStarted && !p.musicPending) {
             nsAudio::SNDStreamGo(0);
             p.musicStarted = true;
+            Log(": music started after drawn frame %d, in the first movie", p.drawnFrames);
         }
         PreUpdate();
         if (first) {
@@ -625,7 +651,10 @@ bool clSeqAttractDemoThread::CopyReplayFrame(int i) {
     }
     // 10-11.
     int const n = p.lastFrame - m_recording->m_first;
-    p.overlayHidden = at < r.m_overlay_hidden.size() && r.m_overlay_hidden[at];
+    bool const hidden = at < r.m_overlay_hidden.size() && r.m_overlay_hidden[at];
+    if (!p.replayLogged || hidden != p.overlayHidden) Log(": replay frame %d, overlay %s", i, hidden ? "hidden" : "shown");
+    p.replayLogged = true;
+    p.overlayHidden = hidden;
     p.shownIndex = i;
     p.replayIndex = std::min(i + 1, n - 4);
     if (clGame* const game = clGame::getInstance()) game->m_car_param = *m_cars;
@@ -671,6 +700,7 @@ void clSeqAttractDemoThread::Ending() {
     // replay that ended before its second movie started (data missing) fades at once: there is
     // no movie to wait for.
     clSpriteAnime& movie2 = *m_console->m_movie2->getAnime();
+    int movieFrame = -1;  // the second movie's frame where its wait ended; -1 when it never ran
     if (p.ending) {
         while (!movie2.isBound()) {
             if (movie2.getFrame() > MOVIE2_FADE_FRAME) break;
@@ -683,6 +713,7 @@ void clSeqAttractDemoThread::Ending() {
             m_console->Update();
             Yield();
         }
+        movieFrame = movie2.getFrame();
     }
     startFade();
     // 3. The fade.
@@ -693,6 +724,7 @@ void clSeqAttractDemoThread::Ending() {
         Yield();
     }
     // 4.
+    Log(": ending after second-movie frame %d and a %.1f s fade", movieFrame, static_cast<double>(p.fadeTime));
     SetAttractStartPermit(true);
     clApplication::getInstance()->SetNextSeqId(p.battleSeen ? nsAttractPage::SEQ_ID_RECRUIT : SEQ_ID_NONE);
 }
@@ -798,14 +830,17 @@ void clSeqAttractDemoThread::Draw() {
     clAtractGame* const attract = clAtractGame::getInstance();
     clGame* const game = clGame::getInstance();
     // 1. The course's music, readied on the eleventh drawn frame.
+    ++p.drawnFrames;
     if (p.musicPending) {
         --p.musicCountdown;
         if (p.musicCountdown < 0) {
             int background = attract != nullptr ? attract->m_state : 1;
             background = nsAttractDemo::Background(background);
             if (attract != nullptr) attract->m_state = background;
-            nsAudio::SNDStreamReady(nsAttractDemo::MusicTone(background), nsAudio::SND_READY_WAIT_GO);
+            int const tone = nsAttractDemo::MusicTone(background);
+            nsAudio::SNDStreamReady(tone, nsAudio::SND_READY_WAIT_GO);
             p.musicPending = false;
+            Log(": music %d readied in drawn frame %d", tone, p.drawnFrames);
         }
     }
     // 2.

@@ -7,7 +7,10 @@
 #include "seq/system/SeqLaunch.h"
 #include "system/clAppSystem.h"
 #include "system/clApplication.h"
+#include "system/FrameFigures.h"
 #include "system/clLampPack.h"
+
+#include <cstdio>
 
 struct clSeqAttractLogoThread::stPimpl {
     int frameCount = 0;
@@ -67,6 +70,8 @@ void clSeqAttractLogoThread::Run(void*) {
     bool seen = false;
     nsAttractPage::Fade(0.0f, 1.0f, 1.0f);
     nsAttractPage::WaitFade(frame);
+    // Counted by the frame loop, not by the hold, so that the log shows what the screen really held.
+    std::uint64_t const noticeFrom = nsFrameFigures::FramesRun();
     while (true) {
         ++p.frameCount;
         if (p.frameCount >= hold) {
@@ -78,6 +83,9 @@ void clSeqAttractLogoThread::Run(void*) {
         }
         YieldWithNotice();
     }
+    std::printf("[SEQ] logo: notice held %llu frames\n",
+                static_cast<unsigned long long>(nsFrameFigures::FramesRun() - noticeFrom));
+    std::fflush(stdout);
     nsAttractPage::Fade(1.0f, 0.0f, 1.0f);
     nsAttractPage::WaitFade(frame);
 

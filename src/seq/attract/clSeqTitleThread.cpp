@@ -22,11 +22,13 @@
 #include "system/clCoin.h"
 #include "system/clConsole.h"
 #include "system/clGraphics.h"
+#include "system/FrameFigures.h"
 #include "system/clLampPack.h"
 #include "testmode/clTestMode.h"
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -328,6 +330,8 @@ void clSeqTitleThread::Run(void*) {
     m_framesSinceCredit = 0;
     int const displayFrames = 4 * clAppSystem::CurrentFrameRate();
     int recruitFrames = 0;
+    // Counted by the frame loop, so that the log shows how long the picture really stood.
+    std::uint64_t const shownFrom = nsFrameFigures::FramesRun();
     while (true) {
         if (Linked()) {
             if (nsAttractPage::OtherCabinetRecruits()) {
@@ -349,6 +353,9 @@ void clSeqTitleThread::Run(void*) {
         }
         Yield();
     }
+    std::printf("[SEQ] title: shown %llu frames after its fade-in\n",
+                static_cast<unsigned long long>(nsFrameFigures::FramesRun() - shownFrom));
+    std::fflush(stdout);
 
     nsAttractPage::Fade(1.0f, 0.0f, FADE_OUT_SECONDS);
     counter = 0;

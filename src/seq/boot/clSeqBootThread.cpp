@@ -187,17 +187,23 @@ void clSeqBootThread::RaiseWheelError() {
     }
 }
 
+// A check that runs out, or ends without the own cabinet linked, sets the link error and the
+// failed lines in the net fiber's last turn: they are read once more while the ended fiber still
+// waits in its slot to be reaped (two passes later), so that the page and the end see them.
 void clSeqBootThread::FollowNet() {
     if (m_net == nullptr) {
         return;
     }
-    if (!IsChildAlive(m_net, m_net_slot)) {
+    if (m_net_slot == nullptr || m_net_slot->object != m_net || m_net_slot->state == stFiberSlot::STATE_FREE) {
         m_net = nullptr;
         return;
     }
     m_link_error = m_net->m_link_error;
     m_link_timer = m_net->m_link_timer;
     m_link_state = m_net->m_link_state;
+    if (!IsChildAlive(m_net, m_net_slot)) {
+        m_net = nullptr;
+    }
 }
 
 void clSeqBootThread::Run(void*) {

@@ -2,8 +2,13 @@
 // the two fonts stays loaded, and the images of other screens are kept.
 #include "AttractTitlePageTest.h"
 
+#include "common/clFileCacheManager.h"
+#include "common/clFileSizeManager.h"
 #include "common/clImageResourceManager.h"
 #include "seq/SeqFlowAttract.h"
+#include "support/TempDir.h"
+
+#include <fstream>
 
 namespace {
 
@@ -40,6 +45,45 @@ TEST_F(AttractRelease, AStartFreesEveryImageOfTheAttractGroupsAndTheFontsButNoth
     for (stCase const& c : cases) {
         EXPECT_EQ(!c.freed, resources->isLive(c.id)) << c.id;
         if (!c.freed) resources->free(c.id, true);
+    }
+}
+
+TEST_F(AttractRelease, AStartLeavesTheAttractPagesCacheKeyFreeAndTheMenusKeysAsTheyWere) {
+    struct stCase {
+        char const* path;
+        int key;
+        bool kept;
+    };
+    stCase const cases[] = {
+        {"title.bin", 0, false},  // the attract pages' key
+        {"logo.bin", 0, false},
+        {"car_select.bin", 1, true},  // the car select's key
+        {"pin_input.bin", 2, true},   // the PIN input's key
+    };
+    // The loop's file cache, made as the program makes it, over files of the test's own.
+    TempDir files;
+    ScopedWorkingDirectory const inFiles(files.path());
+    for (stCase const& c : cases) {
+        std::ofstream(files.file(c.path)) << "bytes";
+    }
+    struct stOwnCache {
+        stOwnCache() {
+            new clFileSizeManager();
+            new clFileCacheManager();
+        }
+        ~stOwnCache() {
+            clFileCacheManager::destroyInstance();
+            clFileSizeManager::destroyInstance();
+        }
+    } const own;
+    clFileCacheManager* const cache = clFileCacheManager::getInstance();
+    for (stCase const& c : cases) {
+        cache->entry(c.path, c.key);
+        ASSERT_TRUE(cache->isEntry(c.path)) << c.path;
+    }
+    nsSeqFlowAttract::ReleaseAttractImages();
+    for (stCase const& c : cases) {
+        EXPECT_EQ(c.kept, cache->isEntry(c.path)) << c.path << " under key " << c.key;
     }
 }
 

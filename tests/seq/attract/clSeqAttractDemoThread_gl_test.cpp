@@ -435,10 +435,76 @@ TEST_F(AttractDemo, AWholeReplayOfEachCourseEndsWithZeroAndMovesTheCarNumberOn) 
                     << c.name << ": the scene beside the overlay in frame " << frame;
                 EXPECT_GT(ColourSpread(frame, strip), 20) << c.name << ": frame " << frame;
             }
+            // Above the first movie the view meets buildings or the sky dome, nowhere the black
+            // of a scene that drew nothing.
+            constexpr int SKY_ROWS = 120;
+            EXPECT_EQ((LAYER_W / 4) * (SKY_ROWS / 4), LitSamples(frame, 0, 0, LAYER_W, SKY_ROWS))
+                << c.name << ": the sky in frame " << frame;
         }
         EXPECT_TRUE(hud) << c.name << ": the HUD is drawn";
         ASSERT_FALSE(cardHidden) << c.name;
         std::printf("[TEST] %s card at %.0f, %.0f\n", c.name, cardX, cardY);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The own car moved along its heading until only `ahead` rivals of the shown frame lie ahead of
+// it (the rivals taken in order of their distance along the heading): the icons of the rivals
+// found ahead move to them, an icon without a rival ahead stays where it was.
+TEST_F(AttractDemo, AnIconWithoutARivalAheadStaysWhereItWas) {
+    struct stCase {
+        char const* name;
+        int ahead;
+        std::array<bool, 2> moves;
+    };
+    stCase const cases[] = {{"one rival ahead", 1, {true, false}}, {"none ahead", 0, {false, false}}};
+    bool first = true;
+    for (stCase const& c : cases) {
+        if (!first) Again();
+        first = false;
+        std::array<float, 2> x0{};
+        std::array<float, 2> y0{};
+        std::array<float, 2> x1{};
+        std::array<float, 2> y1{};
+        bool done = false;
+        Watch([&](int, Page* page) {
+            if (page == nullptr || done || page->GetPhase() != Page::PHASE_ICONS) return;
+            done = true;
+            // Both icons were placed by the still frames of the first movie.
+            x0 = page->GetIconX();
+            y0 = page->GetIconY();
+            clRaceCarParam& cars = game()->m_car_param;
+            enGameEntry const own = static_cast<enGameEntry>(page->GetOwnEntry());
+            SInfoCarDisp disp;
+            ASSERT_TRUE(cars.GetSInfoCarDisp(own, &disp));
+            float const f[3] = {disp.mBody[8], disp.mBody[9], disp.mBody[10]};
+            auto const along = [&f](clMatrix44f const& m) { return m[12] * f[0] + m[13] * f[1] + m[14] * f[2]; };
+            std::vector<float> rivals;  // distances along the heading, farthest first
+            clAttractDemoRecording const& r = page->GetRecording();
+            std::size_t const at = static_cast<std::size_t>(page->GetShownIndex());
+            for (std::size_t k = 0; k < r.m_rivals.size(); ++k) {
+                if (r.m_rival_present[k] && at < r.m_rivals[k].disp.size()) rivals.push_back(along(r.m_rivals[k].disp[at].mBody));
+            }
+            std::sort(rivals.rbegin(), rivals.rend());
+            ASSERT_GE(rivals.size(), 2u);
+            float const target = c.ahead == 0 ? rivals.front() + 10.0f : (rivals[0] + rivals[1]) / 2.0f;
+            float const shift = target - along(disp.mBody);
+            for (int k = 0; k < 3; ++k) disp.mBody[12 + k] += shift * f[k];
+            cars.SetSInfoCarDisp(own, disp);
+            page->SetRivalIconNearCar();
+            x1 = page->GetIconX();
+            y1 = page->GetIconY();
+        });
+        RunScreen(&SeqAttractDemo, 600);  // the icons follow the first movie at about frame 360
+        ASSERT_TRUE(done) << c.name;
+        for (std::size_t m = 0; m < 2; ++m) {
+            bool const moved = x1[m] != x0[m] || y1[m] != y0[m];
+            EXPECT_EQ(c.moves[m], moved) << c.name << ": icon " << m << " from " << x0[m] << ", " << y0[m] << " to "
+                                         << x1[m] << ", " << y1[m];
+        }
     }
 }
 

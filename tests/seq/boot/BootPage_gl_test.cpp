@@ -171,12 +171,14 @@ TEST_F(BootPagePicture, TheSteeringCheckShowsItsHintAndTheLinkLinesMarkTheOwnCab
 
 TEST_F(BootPagePicture, ALinkErrorShowsTheDuplicateNoticeAndNoCountDown) {
     page->m_load_pending = false;
+    page->m_steer_check = clSeqBootThread::CHECK_PASSED;  // the link check follows the steering check
     page->m_link_timer = 1200;
     page->m_link_error = true;
     page->m_link_state.fill(clSeqBootNetThread::LINK_NG);
     RgbaImage const shot = Shot("duplicate");
     EXPECT_GT(White(shot, NOTICE), 400) << "the notice's lines";
     EXPECT_EQ(0, Lit(shot, COUNT_DOWN));
+    EXPECT_EQ(0, Pink(shot, HINT));
 }
 
 TEST_F(BootPagePicture, TheLinkStateAndSteeringTextsFollowTheirTables) {
