@@ -22,7 +22,7 @@ xvfb=(xvfb-run -a -s "-screen 0 1360x768x24 -noreset")
 # smaller multi-cabinet and in-process merge tests). So do the linked attract loop through the
 # game program, two passes with their replays, and the battle of two game programs (the pages run
 # in-process under the sanitizers).
-release_only='^(AutoPilotSinglePlay\.|WholePlay\.|Cases/MergeFiberCapacities\.|AttractReplay\.|AttractLoop\.|BattlePlay\.)'
+release_only='^(WholePlay\.|Cases/MergeFiberCapacities\.|AttractReplay\.|AttractLoop\.|BattlePlay\.)'
 
 for sanitize in thread address,undefined; do
     dir=build/sanitize-${sanitize%%,*}

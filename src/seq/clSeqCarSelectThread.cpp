@@ -341,7 +341,7 @@ void clSeqCarSelectThread::DecideTransmission() {
     WriteTransmission(p.m_transmission);
 }
 
-void clSeqCarSelectThread::ChooseCar() {
+void clSeqCarSelectThread::ChooseCar(stSeqScreenLog const& log) {
     stPimpl& p = *m_pimpl;
     clGame& game = Game();
     while (!FaderClear()) Yield();
@@ -352,6 +352,7 @@ void clSeqCarSelectThread::ChooseCar() {
     float voiceTimer = 0.0f;  // frames
     float const framePer = clAppSystem::CurrentFramePer();
     int previous = p.m_cursor;
+    bool takesInput = false;
     for (;;) {
         if (!voicePlayed) {
             if (PinPlayerOrEntered()) {
@@ -368,6 +369,10 @@ void clSeqCarSelectThread::ChooseCar() {
         StepSeqCountdown(m_seconds, count, *m_count);
         bool decided = false;
         if (m_guide->CheckInput() && FaderAtRest()) {
+            if (!takesInput) {
+                log.TakesInput();
+                takesInput = true;
+            }
             int const step = SeqCursorStep();
             if (count < 0 || SeqAccelPressed()) {
                 decided = true;
@@ -525,7 +530,7 @@ void clSeqCarSelectThread::Run(void*) {
         for (int i = 0; i < PIN_INPUT_WAIT; ++i) Yield();
     }
     SeqEnableMenuInput(true);
-    if (!m_color_only) ChooseCar();
+    if (!m_color_only) ChooseCar(log);
     SetJoinState(10);
     p.m_lamp->m_view_on = true;
     m_logo->getAnime()->setImageReplace(LOGO_PLACEHOLDER, nsCarSelect::list_logo_id[p.m_cursor]);

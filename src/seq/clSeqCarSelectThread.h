@@ -35,6 +35,8 @@ int GetCarColorId(int i);
 // then body colour and gearbox, each against its countdown, every choice written at once into
 // the own race entry. In colour-only mode the car stays and only colour and gearbox are chosen.
 // While the PIN overlay is open the screen freezes and hides its menu widgets.
+struct stSeqScreenLog;
+
 class clSeqCarSelectThread : public clFiber {
 public:
     static constexpr char const* NAME = "car select";
@@ -78,7 +80,8 @@ private:
     void WriteCar(int carId);
     void WriteColor(int colorId);
     void WriteTransmission(int gearbox);
-    void ChooseCar();
+    // `log` tells when the car menu first reads the wheel and the pedal.
+    void ChooseCar(stSeqScreenLog const& log);
     void ChooseColorAndTransmission();
     void YieldUntil(bool (clSeqCarSelectThread::*done)() const);
 

@@ -102,7 +102,7 @@ public:
     bool started() const { return m_pid > 0 && m_output >= 0; }
 
     // Reads until a whole line equal to wanted has arrived, the output ends or the deadline passes.
-    bool waitForLine(std::string const& wanted, std::chrono::seconds limit) {
+    bool waitForLine(std::string const& wanted, std::chrono::milliseconds limit) {
         Clock::time_point const deadline = Clock::now() + limit;
         while (std::find(m_lines.begin(), m_lines.end(), wanted) == m_lines.end()) {
             if (!readSome(deadline)) {

@@ -7,6 +7,7 @@
 #include "JvsBoardCommands.h"
 #include "RecordedGhostTrails.h"
 #include "RunningGame.h"
+#include "ScreenPictures.h"
 #include "SmallRunDirectory.h"
 #include "game/ghost/stGhostPinPlayerData.h"
 #include "main/SaveDirectories.h"
@@ -21,8 +22,10 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -41,7 +44,13 @@ constexpr char ATTRACT_LINE[] = "[SEQ] attract on a virtual display: Ctrl-C or S
 constexpr char SHUTDOWN_LINE[] = "[MAIN] shutdown finished";
 constexpr std::uint16_t PEDAL_DOWN = 60000;
 constexpr std::uint16_t PEDAL_UP = 5900;
+// The wheel and the brake at rest, as a cabinet's board reads them.
+constexpr std::uint16_t WHEEL_CENTRE = 28600;
+constexpr std::uint16_t BRAKE_UP = 29000;
 constexpr int CABINET_SERIAL = 1234567;
+// The game's window (the configuration's video size), at the display's origin.
+constexpr int WINDOW_W = 320;
+constexpr int WINDOW_H = 180;
 constexpr int CHICAGO = 1;
 constexpr int SAN_FRANCISCO = 3;
 // The auto-pilot's pace in the races, and the faster pace of the default ghosts ahead of it.
@@ -51,16 +60,20 @@ constexpr double GHOST_PACE = 1.15;
 // A cabinet's run directory over the sample tree: no boot run, no camera (the photo shot runs and
 // takes its picture without one), a small window so that the software renderer keeps up, and the
 // sound driver beside the program on its null output. Unpaced frames run the screens' countdowns
-// faster than wall time; paced ones (at most 60 a second) give a countdown at least its seconds,
-// so that a player's answers after the race reach their screens in time on a loaded machine.
+// faster than wall time (the pages after a race, cheap to draw, count their eight seconds in under
+// one); paced ones (at most 60 a second) give a countdown at least its seconds, so that a player's
+// answers reach their screens in time on a loaded machine, for a race only a few seconds longer.
 enum class emPacing { UNPACED, PACED };
-void MakeCabinetDirectory(std::string const& sample, std::string const& run, emPacing pacing = emPacing::UNPACED) {
+void MakeCabinetDirectory(std::string const& sample, std::string const& run, emPacing pacing = emPacing::UNPACED,
+                          std::vector<std::pair<std::string, std::string>> const& extra = {}) {
     char const* const sync = pacing == emPacing::PACED ? "TRUE" : "FALSE";
-    nsRunningGame::MakeRunDirectory(sample, run,
-                                    {{"USE_BOOT_RUN", "FALSE"}, {"USE_CAMERA_DEVICE", "FALSE"}, {"USE_SYNC_CONTROL", sync},
-                                     {"VIDEO_XSIZE", "320"}, {"RENDER_3D_XSIZE", "320"}, {"MAIN_XSIZE", "320"},
-                                     {"VIDEO_YSIZE", "180"}, {"RENDER_3D_YSIZE", "180"}, {"MAIN_YSIZE", "180"},
-                                     {"MAP_MESH_FAR_CLIP", "3000.0"}});
+    std::vector<std::pair<std::string, std::string>> rows = {
+        {"USE_BOOT_RUN", "FALSE"}, {"USE_CAMERA_DEVICE", "FALSE"}, {"USE_SYNC_CONTROL", sync},
+        {"VIDEO_XSIZE", "320"},    {"RENDER_3D_XSIZE", "320"},     {"MAIN_XSIZE", "320"},
+        {"VIDEO_YSIZE", "180"},    {"RENDER_3D_YSIZE", "180"},     {"MAIN_YSIZE", "180"},
+        {"MAP_MESH_FAR_CLIP", "3000.0"}};
+    rows.insert(rows.end(), extra.begin(), extra.end());
+    nsRunningGame::MakeRunDirectory(sample, run, rows);
     fs::copy_file(GAME_ZQADRV_PATH, fs::path(run) / "zqAdrv.dll");
 }
 
@@ -82,7 +95,9 @@ class clCabinet {
 public:
     // The auto-pilot drives the races of paid plays, at the player's pace.
     explicit clCabinet(std::string const& run) {
+        m_boards.jvs().setAnalog(1, WHEEL_CENTRE);
         m_boards.jvs().setAnalog(2, PEDAL_UP);
+        m_boards.jvs().setAnalog(3, BRAKE_UP);
         std::vector<std::string> environment = m_boards.environment();
         environment.insert(environment.end(), {"ZQADRV_OUTPUT=null", "GAME_VIRTUAL_DISPLAY=1",
                                                "GAME_CABINET_SERIAL=" + std::to_string(CABINET_SERIAL),
@@ -140,12 +155,12 @@ public:
         m_boards.jvs().setAnalog(2, PEDAL_UP);
         return false;
     }
-    // One cursor step of the wheel (+1 right, -1 left): turned for a quarter of a second, inside
-    // the menus' repeat delay of 30 frames at the paced rate, then back to its centre.
+    // One cursor step of the wheel (+1 right, -1 left): turned for a tenth of a second, inside the
+    // menus' repeat delay of 36 frames even at a few hundred frames a second, then back to its centre.
     void steer(int step) {
         m_boards.jvs().setAnalog(1, step > 0 ? 55000 : 4000);
-        std::this_thread::sleep_for(250ms);
-        m_boards.jvs().setAnalog(1, 28600);
+        std::this_thread::sleep_for(100ms);
+        m_boards.jvs().setAnalog(1, WHEEL_CENTRE);
         std::this_thread::sleep_for(500ms);
     }
     // One key of the ten-key held and let go. A key counts once it is seen down in one frame and up
@@ -166,6 +181,22 @@ public:
         }
         return false;
     }
+    // A picture of the game's window taken until `done` holds (at most `limit`): the one with
+    // the most colours, kept as `name` where GL_TEST_PICTURES asks for pictures.
+    RgbaImage picture(std::string const& name, std::function<bool(RgbaImage const&)> const& done,
+                      std::chrono::seconds limit = 5s) {
+        char const* const display = std::getenv("DISPLAY");
+        std::string const screen = display != nullptr ? display : "";
+        RgbaImage const shot = nsRunningGame::BestPicture(
+            [&screen] { return nsRunningGame::GrabScreen(screen, WINDOW_W, WINDOW_H); }, done,
+            [](RgbaImage const& shot, RgbaImage const& best) {
+                return nsRunningGame::ColourCount(shot) > nsRunningGame::ColourCount(best);
+            },
+            [this] { m_game->waitForLine("\n", 100ms); }, limit);  // no line holds one: reads the output meanwhile
+        nsRunningGame::KeepPicture(shot, name);
+        return shot;
+    }
+
     // Stops the game with SIGTERM; its exit status (-1 when it did not end in time).
     int terminate() {
         m_game->signal(SIGTERM);
@@ -382,19 +413,47 @@ std::vector<std::string> RaceEnds(std::vector<std::string> const& lines) {
     return ends;
 }
 
-// A paid play on the paced cabinet up to the end of its race: coins, start, the car the menu
-// offers, a city (`steps` wheel steps right of the first offered, taken once the stage select
-// reads the wheel) and the race on the auto-pilot. The screens after the race run inside the race's
-// screen: its result line, not its end, opens them.
-void PlayThroughTheRace(clCabinet& cabinet, int steps) {
-    cabinet.coins(2);
-    ASSERT_TRUE(cabinet.pedalUntil("[SEQ] car select", 1, 180)) << cabinet.log();
-    ASSERT_TRUE(cabinet.pedalUntil("[SEQ] car select end 0")) << cabinet.log();
-    ASSERT_TRUE(cabinet.waitFor("[SEQ] stage select takes input")) << cabinet.log();
-    for (int i = 0; i < steps; ++i) cabinet.steer(+1);
-    ASSERT_TRUE(cabinet.pedalUntil("[SEQ] stage select end 0")) << cabinet.log();
-    ASSERT_TRUE(cabinet.waitFor("[SEQ] race single", 1, 1800s)) << cabinet.log();
-    ASSERT_TRUE(cabinet.waitForStart("[RACE] end ", 1, 3600s)) << cabinet.log();
+// The `play`-th paid play of the cabinet up to the end of its race: the car the menu offers
+// (`carSteps` wheel steps right of it), a city (`citySteps` steps right of the first offered) and
+// the race on the auto-pilot. A play after a continue starts at its car select, without coins. The
+// screens after the race run inside the race's screen: its result line, not its end, opens them.
+void PlayThroughTheRace(clCabinet& cabinet, std::size_t play, int carSteps, int citySteps) {
+    if (play == 1) {
+        cabinet.coins(2);
+        ASSERT_TRUE(cabinet.pedalUntil("[SEQ] car select", 1, 180)) << cabinet.log();
+    }
+    ASSERT_TRUE(cabinet.waitFor("[SEQ] car select takes input", play)) << cabinet.log();
+    for (int i = 0; i < carSteps; ++i) cabinet.steer(+1);
+    ASSERT_TRUE(cabinet.pedalUntil("[SEQ] car select end 0", play)) << cabinet.log();
+    ASSERT_TRUE(cabinet.waitFor("[SEQ] stage select takes input", play)) << cabinet.log();
+    for (int i = 0; i < citySteps; ++i) cabinet.steer(+1);
+    ASSERT_TRUE(cabinet.pedalUntil("[SEQ] stage select end 0", play)) << cabinet.log();
+    ASSERT_TRUE(cabinet.waitFor("[SEQ] race single", play, 1800s)) << cabinet.log();
+    // The entry list's cards stay over the city as the race's screen opens; the race's own frames
+    // differ from that picture in most of the window.
+    RgbaImage const entryList = cabinet.picture(
+        "whole_play_entry_list_" + std::to_string(play),
+        [](RgbaImage const& shot) { return nsRunningGame::ColourCount(shot) >= 64; }, 600s);
+    int const most = WINDOW_W * WINDOW_H * 3 / 4;
+    RgbaImage const race = cabinet.picture(
+        "whole_play_race_" + std::to_string(play),
+        [&entryList, most](RgbaImage const& shot) {
+            return nsRunningGame::ColourCount(shot) >= 64 && CountDifferentPixels(shot, entryList, 16) >= most;
+        },
+        600s);
+    EXPECT_GE(nsRunningGame::ColourCount(race), 64u) << "the race is not drawn";
+    EXPECT_GE(CountDifferentPixels(race, entryList, 16), most) << "the race does not draw over the entry list";
+    ASSERT_TRUE(cabinet.waitForStart("[RACE] end ", play, 3600s)) << cabinet.log();
+}
+
+// A picture of a page that is drawn (many colours, a tenth of the window lit), taken as it opens.
+void ExpectDrawnPage(clCabinet& cabinet, std::string const& name) {
+    auto const drawn = [](RgbaImage const& shot) {
+        return nsRunningGame::ColourCount(shot) >= 16 && nsRunningGame::LitPixels(shot) >= WINDOW_W * WINDOW_H / 10;
+    };
+    RgbaImage const page = cabinet.picture(name, drawn);
+    EXPECT_TRUE(drawn(page)) << name << ": " << nsRunningGame::ColourCount(page) << " colours, "
+                             << nsRunningGame::LitPixels(page) << " lit pixels";
 }
 
 // After the race: the pedal passes the nitro information and answers yes to the PIN offer; the
@@ -411,53 +470,121 @@ void RegisterAPinAndConsent(clCabinet& cabinet, std::string const& keys) {
     ASSERT_TRUE(cabinet.pedalUntilStart("[SEQ] use fotavi license end ")) << cabinet.log();
 }
 
-// Credit A, play 1: the car the menu offers, Chicago (one step right of the first city offered,
-// taken once the stage select reads the wheel), the race on the auto-pilot behind default ghosts it
-// never catches, to Goal; then the nitro information, yes to the PIN offer, a new PIN on the
-// ten-key and its enter key, consent to the photo's use, and the continue count running out. The
-// store then holds, in both save trees, the new PIN player with the Chicago trail and photo, the
-// course's last play naming it and the serial counter one past its serial; it loads again.
-// Left out of the runs (DISABLED_) for now: the race reaches Goal, but the pedal presses of the
-// board are not taken by the screens that follow it inside the race's screen (the PIN offer and
-// the photo consent run out their counts), so the registration never opens.
-TEST(WholePlay, DISABLED_ARacedPlayToGoalRegistersANewPinAndSavesThePlayerTrailAndPhoto) {
+// The lines from the `n`-th appearance of `from` on (all of them when it is not there).
+std::vector<std::string> LinesFrom(std::vector<std::string> const& lines, std::string const& from, int n = 1) {
+    std::ptrdiff_t const at = Position(lines, from, n);
+    return std::vector<std::string>(lines.begin() + std::max<std::ptrdiff_t>(at, 0), lines.end());
+}
+
+// The screens' "[SEQ] <name>" lines (not their ends, steps or figures) in the order they came.
+std::vector<std::string> ScreenStarts(std::vector<std::string> const& lines) {
+    std::vector<std::string> screens;
+    for (std::string const& line : lines) {
+        bool const step = line.find(" end ") != std::string::npos || line.find(": ") != std::string::npos ||
+                          line.find(" takes input") != std::string::npos || line.find(" saves the play") != std::string::npos;
+        if (line.rfind("[SEQ] ", 0) == 0 && !step) screens.push_back(line);
+    }
+    return screens;
+}
+
+// Each of `wanted` comes in `lines` in that order (other lines between them).
+void ExpectInOrder(std::vector<std::string> const& lines, std::vector<std::string> const& wanted, std::string const& log) {
+    std::ptrdiff_t at = 0;
+    for (std::string const& line : wanted) {
+        std::ptrdiff_t const found = Position(std::vector<std::string>(lines.begin() + at, lines.end()), line);
+        ASSERT_GE(found, 0) << line << " after line " << at << "\n" << log;
+        at += found + 1;
+    }
+}
+
+// The ghost reports of the entry lists in save1/tmp (the configuration's ghost log), by name.
+std::vector<fs::path> GhostReports(std::string const& run) {
+    std::vector<fs::path> reports;
+    std::error_code error;
+    for (fs::directory_entry const& entry : fs::directory_iterator(fs::path(run) / "save1" / "tmp", error)) {
+        std::string const name = entry.path().filename().string();
+        if (name.rfind("ghost-", 0) == 0 && entry.path().extension() == ".txt") reports.push_back(entry.path());
+    }
+    std::sort(reports.begin(), reports.end());
+    return reports;
+}
+
+// Credit A on one cabinet. Play 1: coins, start, the car the menu offers, Chicago (one step right of
+// the first city offered), the race on the auto-pilot behind default ghosts it never catches, to
+// Goal, with the player's trail written at its end; the nitro information, yes to the PIN offer, a
+// new PIN on the ten-key and its enter key, consent to the photo's use (there is no camera: no
+// photo is taken); a coin during the continue count continues. Play 2, as the PIN player, begins at once with no attract page between: the next
+// car, San Francisco, the race, the dress-up award confirmed at once and then the consent; the
+// continue count runs out, the game-over page opens the attract loop again. Both save trees then
+// hold the PIN player with both plays, the award on the second car, both courses' trails, both
+// courses' last plays naming it and the serial counter one past its serial. After a
+// restart the next race on Chicago has the player among its ghosts.
+TEST(WholePlay, CreditAPlaysChicagoWithANewPinThenContinuesOnSanFranciscoAndSavesBothPlays) {
     std::string const sample = SampleTreeRoot();
     ASSERT_FALSE(sample.empty()) << "the sample tree could not be written";
     TempDir run;
-    MakeCabinetDirectory(sample, run.path(), emPacing::PACED);
-    ASSERT_EQ(nsRunningGame::UseRecordedDefaultTrails(HEADLESS_RACE_PROGRAM, sample, run.path(), {CHICAGO}, GHOST_PACE), "");
+    MakeCabinetDirectory(sample, run.path(), emPacing::PACED, {{"USE_GHOST_LOG", "TRUE"}});
+    ASSERT_EQ(nsRunningGame::UseRecordedDefaultTrails(HEADLESS_RACE_PROGRAM, sample, run.path(), {CHICAGO, SAN_FRANCISCO},
+                                                      GHOST_PACE),
+              "");
+    std::string const playerTrail = (fs::path(run.path()) / "save0/tmp/trail.bin").string();
     auto const started = std::chrono::steady_clock::now();
     {
         clCabinet cabinet(run.path());
         ASSERT_TRUE(cabinet.ready());
         ASSERT_TRUE(cabinet.waitFor("[BOOT] player store loaded: 0 players")) << cabinet.log();
         ASSERT_TRUE(cabinet.waitFor(ATTRACT_LINE)) << cabinet.log();
-        ASSERT_NO_FATAL_FAILURE(PlayThroughTheRace(cabinet, 1));
+
+        ASSERT_NO_FATAL_FAILURE(PlayThroughTheRace(cabinet, 1, 0, 1));
+        ASSERT_TRUE(cabinet.waitFor("[SEQ] nitro info to pin register")) << cabinet.log();
+        EXPECT_EQ(nsRunningGame::TrailProblem(playerTrail, CHICAGO), "") << "the player's trail of the race";
         ASSERT_NO_FATAL_FAILURE(AcceptThePinOffer(cabinet));
+        ExpectDrawnPage(cabinet, "whole_play_pin_register");
         ASSERT_NO_FATAL_FAILURE(RegisterAPinAndConsent(cabinet, "13572468#"));
-        // No coin: the continue count runs out, and the continue screen saves the play.
         ASSERT_TRUE(cabinet.waitFor("[SEQ] continue")) << cabinet.log();
-        ASSERT_TRUE(cabinet.waitForStart("[SEQ] continue end ")) << cabinet.log();
+        ExpectDrawnPage(cabinet, "whole_play_continue");
+        cabinet.coins(2);
+        ASSERT_TRUE(cabinet.waitFor("[SEQ] continue end 0")) << cabinet.log();
+
+        ASSERT_NO_FATAL_FAILURE(PlayThroughTheRace(cabinet, 2, 1, 0));
+        ASSERT_TRUE(cabinet.waitFor("[SEQ] dress up parts")) << cabinet.log();
+        ExpectDrawnPage(cabinet, "whole_play_award");
+        ASSERT_TRUE(cabinet.pedalUntilStart("[SEQ] use fotavi license end ", 2)) << cabinet.log();
+        EXPECT_EQ(nsRunningGame::TrailProblem(playerTrail, SAN_FRANCISCO), "") << "the player's trail of the race";
+        // No coin: the continue count runs out and the attract loop comes back.
+        ASSERT_TRUE(cabinet.waitFor("[SEQ] continue", 2)) << cabinet.log();
+        ASSERT_TRUE(cabinet.waitFor(ATTRACT_LINE, 2)) << cabinet.log();
         ASSERT_NO_FATAL_FAILURE(ExpectCleanEnd(cabinet, cabinet.terminate()));
         ReportScreens(cabinet);
-        std::printf("[TEST] credit A, play 1: %.1f s\n",
+        std::printf("[TEST] credit A, two plays: %.1f s\n",
                     std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
 
         std::vector<std::string> const& lines = cabinet.game().lines();
         std::vector<std::string> const ends = RaceEnds(lines);
-        ASSERT_EQ(ends.size(), 1u) << cabinet.log();
-        EXPECT_EQ(ends[0].rfind("[RACE] end Goal, rank ", 0), 0u) << ends[0];
-        std::vector<std::string> const order = {"[SEQ] car select", "[SEQ] stage select", "[SEQ] fotavi shot",
-                                                "[SEQ] game rule single", "[SEQ] wait rival car and entry list",
-                                                "[SEQ] race single", "[SEQ] nitro info to pin register",
-                                                "[SEQ] pin information", "[SEQ] pin register",
-                                                "[SEQ] use fotavi license", "[SEQ] continue"};
-        std::ptrdiff_t at = 0;
-        for (std::string const& screen : order) {
-            std::ptrdiff_t const found = Position(std::vector<std::string>(lines.begin() + at, lines.end()), screen);
-            ASSERT_GE(found, 0) << screen << " after line " << at << "\n" << cabinet.log();
-            at += found + 1;
+        ASSERT_EQ(ends.size(), 2u) << cabinet.log();
+        for (std::string const& end : ends) EXPECT_EQ(end.rfind("[RACE] end Goal, rank ", 0), 0u) << end;
+        std::vector<std::string> const race = {"[SEQ] car select", "[SEQ] stage select", "[SEQ] fotavi shot",
+                                               "[SEQ] game rule single", "[SEQ] wait rival car and entry list",
+                                               "[SEQ] race single"};
+        std::vector<std::string> script = race;
+        for (char const* line : {"[SEQ] nitro info to pin register", "[SEQ] pin information", "[SEQ] pin register",
+                                 "[SEQ] use fotavi license", "[SEQ] continue"}) {
+            script.push_back(line);
         }
+        script.insert(script.end(), race.begin(), race.end());
+        for (char const* line : {"[SEQ] dress up parts", "[SEQ] use fotavi license", "[SEQ] continue", "[SEQ] game over"}) {
+            script.push_back(line);
+        }
+        ASSERT_NO_FATAL_FAILURE(ExpectInOrder(lines, script, cabinet.log()));
+        // The continue leads straight into the next play's menus, and the count running out straight
+        // into the game-over page, which opens the attract loop.
+        std::vector<std::string> const afterContinue = ScreenStarts(LinesFrom(lines, "[SEQ] continue end 0"));
+        ASSERT_GE(afterContinue.size(), 2u);
+        EXPECT_EQ(afterContinue[0], "[SEQ] select menu") << cabinet.log();
+        EXPECT_EQ(afterContinue[1], "[SEQ] car select") << cabinet.log();
+        std::vector<std::string> const afterGameOver = ScreenStarts(LinesFrom(lines, "[SEQ] continue", 2));
+        ASSERT_GE(afterGameOver.size(), 2u);
+        EXPECT_EQ(afterGameOver[1], "[SEQ] game over") << cabinet.log();
     }
 
     clSavedStoreReader reader(run.path());
@@ -466,42 +593,87 @@ TEST(WholePlay, DISABLED_ARacedPlayToGoalRegistersANewPinAndSavesThePlayerTrailA
     ASSERT_EQ(players.size(), 1u);
     stPinPlayerImage const& player = players[0];
     EXPECT_EQ(player.PinText(), "13572468");
-    EXPECT_EQ(player.history.count, 1);
-    stTrailImage const& entry = player.trail[static_cast<std::size_t>(CHICAGO - 1)];
-    EXPECT_TRUE(entry.valid);
-    EXPECT_GE(entry.skill, 1);
-    EXPECT_LE(entry.skill, 8);
-    EXPECT_GT(entry.time, 0.0f);
-    for (int const other : {2, SAN_FRANCISCO, 4}) {
+    EXPECT_EQ(player.history.count, 2);
+    // Two cars with a play each: the first without an award, the second (the last car) with the
+    // award worn and its row kept as the progress.
+    int const last = player.history.car;
+    ASSERT_GE(last, 1);
+    ASSERT_LE(last, 8);
+    int cars = 0;
+    for (int car = 1; car <= 8; ++car) {
+        stCustomImage const& custom = player.custom[static_cast<std::size_t>(car - 1)];
+        if (custom.count == 0) continue;
+        ++cars;
+        EXPECT_EQ(custom.count, 1u) << "car " << car;
+        stPartsImage const parts = UnpackParts(custom.dress);
+        unsigned const worn = parts.aero + parts.fin + parts.wing + parts.bonnet + parts.vinyl + parts.wheel;
+        if (car == last) {
+            EXPECT_GE(custom.progress, 1) << "the award's row";
+            EXPECT_GT(worn, 0u) << "the award is worn";
+        } else {
+            EXPECT_EQ(custom.progress, 0) << "the first play, without PIN, had no award";
+        }
+    }
+    EXPECT_EQ(cars, 2) << "play 2 took another car";
+    for (int const course : {CHICAGO, SAN_FRANCISCO}) {
+        SCOPED_TRACE(CourseName(course));
+        stTrailImage const& entry = player.trail[static_cast<std::size_t>(course - 1)];
+        EXPECT_TRUE(entry.valid);
+        EXPECT_GE(entry.skill, 1);
+        EXPECT_LE(entry.skill, 8);
+        EXPECT_GT(entry.time, 0.0f);
+        std::string plain;
+        ASSERT_TRUE(reader.Trail(player.id, course, &plain)) << reader.Error();
+        EXPECT_EQ(nsRunningGame::TrailImageProblem(plain, course), "");
+        stLastPlayImage lastPlay;
+        ASSERT_TRUE(reader.LastPlay(course, &lastPlay)) << reader.Error();
+        EXPECT_EQ(lastPlay.id, player.id);
+    }
+    // The test machine has no camera: the photo shot takes no picture, so the consent marks the
+    // photo as allowed while no photo file is made.
+    EXPECT_TRUE(player.photoActive);
+    EXPECT_FALSE(player.photoMake);
+    std::string photo;
+    EXPECT_FALSE(reader.Photo(player.id, CHICAGO, &photo)) << photo.size() << " bytes of a photo without a camera";
+    for (int const other : {2, 4}) {
         EXPECT_FALSE(player.trail[static_cast<std::size_t>(other - 1)].valid) << "course " << other << " was not raced";
     }
-    std::string plain;
-    ASSERT_TRUE(reader.Trail(player.id, CHICAGO, &plain)) << reader.Error();
-    EXPECT_EQ(nsRunningGame::TrailImageProblem(plain, CHICAGO), "");
-    stLastPlayImage last;
-    ASSERT_TRUE(reader.LastPlay(CHICAGO, &last)) << reader.Error();
-    EXPECT_EQ(last.id, player.id);
-    std::string photo;
-    ASSERT_TRUE(reader.Photo(player.id, CHICAGO, &photo)) << reader.Error();
-    EXPECT_EQ(photo.size(), 57600u);
     std::array<std::int32_t, 2> counters{};
     ASSERT_TRUE(reader.SerialCounters(&counters)) << reader.Error();
     EXPECT_EQ(static_cast<std::uint32_t>(counters[0]), player.id.serial + 1) << "the serial counter saved one past the id's";
 
+    // After a restart the store loads the player, and the next race on Chicago draws it as a ghost.
+    std::vector<fs::path> const reportsBefore = GhostReports(run.path());
     clCabinet again(run.path());
     ASSERT_TRUE(again.ready());
     EXPECT_TRUE(again.waitFor("[BOOT] player store loaded: 1 players")) << again.log();
+    ASSERT_TRUE(again.waitFor(ATTRACT_LINE)) << again.log();
+    again.coins(2);
+    ASSERT_TRUE(again.pedalUntil("[SEQ] car select", 1, 180)) << again.log();
+    ASSERT_TRUE(again.waitFor("[SEQ] car select takes input")) << again.log();
+    ASSERT_TRUE(again.pedalUntil("[SEQ] car select end 0")) << again.log();
+    ASSERT_TRUE(again.waitFor("[SEQ] stage select takes input")) << again.log();
+    again.steer(+1);
+    ASSERT_TRUE(again.pedalUntil("[SEQ] stage select end 0")) << again.log();
+    ASSERT_TRUE(again.waitFor("[SEQ] wait rival car and entry list", 1, 600s)) << again.log();
     ASSERT_NO_FATAL_FAILURE(ExpectCleanEnd(again, again.terminate()));
+    std::vector<fs::path> const reports = GhostReports(run.path());
+    ASSERT_EQ(reports.size(), reportsBefore.size() + 1) << "one report of the entry list after the restart";
+    fs::path fresh;
+    for (fs::path const& report : reports) {
+        if (std::find(reportsBefore.begin(), reportsBefore.end(), report) == reportsBefore.end()) fresh = report;
+    }
+    std::ifstream in(fresh);
+    std::string const text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_NE(text.find("Course : Chicago"), std::string::npos) << text;
+    EXPECT_NE(text.find(player.id.Stem()), std::string::npos) << "the stored player is among the race's ghosts\n" << text;
 }
 
 // SIGTERM at each screen after the race (the PIN registration, the continue count, the save the
 // continue screen makes as it closes) ends the game with status 0, and the next start loads the
 // store without losing a record written before the stop: the stored player always, and the player
 // registered in a play whose save had begun when the signal came, whole in both save trees.
-// Left out of the runs (DISABLED_) for now: the race reaches Goal, but the pedal presses of the
-// board are not taken by the screens that follow it inside the race's screen (the PIN offer and
-// the photo consent run out their counts), so the registration never opens.
-TEST(WholePlay, DISABLED_SigtermAfterTheRaceEndsWithStatusZeroAndKeepsEveryRecordWrittenBeforeIt) {
+TEST(WholePlay, SigtermAfterTheRaceEndsWithStatusZeroAndKeepsEveryRecordWrittenBeforeIt) {
     std::string const sample = SampleTreeRoot();
     ASSERT_FALSE(sample.empty()) << "the sample tree could not be written";
     TempDir run;
@@ -531,7 +703,7 @@ TEST(WholePlay, DISABLED_SigtermAfterTheRaceEndsWithStatusZeroAndKeepsEveryRecor
             ASSERT_TRUE(cabinet.ready());
             ASSERT_TRUE(cabinet.waitFor("[BOOT] player store loaded: " + std::to_string(before) + " players")) << cabinet.log();
             ASSERT_TRUE(cabinet.waitFor(ATTRACT_LINE)) << cabinet.log();
-            ASSERT_NO_FATAL_FAILURE(PlayThroughTheRace(cabinet, 0));
+            ASSERT_NO_FATAL_FAILURE(PlayThroughTheRace(cabinet, 1, 0, 0));
             ASSERT_NO_FATAL_FAILURE(AcceptThePinOffer(cabinet));
             if (*stop.keys != '\0') {
                 ASSERT_NO_FATAL_FAILURE(RegisterAPinAndConsent(cabinet, stop.keys));

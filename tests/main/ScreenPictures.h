@@ -1,0 +1,94 @@
+#pragma once
+
+// Pictures of what a game process shows on an X display, taken from the display itself (the
+// game's window is the only one, at the origin), for the tests that run the whole program.
+
+// Google Test before Xlib, whose macros (None, Bool) would otherwise break its headers.
+#include <gtest/gtest.h>
+
+#include "support/GLTestWindow.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <set>
+#include <string>
+
+namespace nsRunningGame {
+
+// The `width` x `height` pixels at the display's origin as the X server holds them (rows from the
+// bottom, as the test pictures keep them); empty when the display cannot be read.
+inline RgbaImage GrabScreen(std::string const& name, int width, int height) {
+    RgbaImage shot;
+    Display* const display = XOpenDisplay(name.c_str());
+    if (display == nullptr) return shot;
+    XImage* const image = XGetImage(display, DefaultRootWindow(display), 0, 0, static_cast<unsigned>(width),
+                                    static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    if (image != nullptr) {
+        shot.width = width;
+        shot.height = height;
+        shot.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                unsigned long const pixel = XGetPixel(image, x, y);
+                std::size_t const i = (static_cast<std::size_t>(height - 1 - y) * static_cast<std::size_t>(width) +
+                                       static_cast<std::size_t>(x)) * 4;
+                shot.pixels[i] = static_cast<std::uint8_t>(pixel >> 16 & 0xFF);
+                shot.pixels[i + 1] = static_cast<std::uint8_t>(pixel >> 8 & 0xFF);
+                shot.pixels[i + 2] = static_cast<std::uint8_t>(pixel & 0xFF);
+                shot.pixels[i + 3] = 255;
+            }
+        }
+        XDestroyImage(image);
+    }
+    XCloseDisplay(display);
+    return shot;
+}
+
+// The colours of a picture, each channel in steps of 8: a flat page or a black screen has one or
+// two, a drawn scene many.
+inline std::size_t ColourCount(RgbaImage const& shot) {
+    std::set<unsigned> colours;
+    for (std::size_t i = 0; i + 3 < shot.pixels.size(); i += 4) {
+        colours.insert(static_cast<unsigned>(shot.pixels[i] >> 3) << 10 | static_cast<unsigned>(shot.pixels[i + 1] >> 3) << 5 |
+                       static_cast<unsigned>(shot.pixels[i + 2] >> 3));
+    }
+    return colours.size();
+}
+
+// Pixels with a channel above a dark grey.
+inline int LitPixels(RgbaImage const& shot) {
+    int lit = 0;
+    for (std::size_t i = 0; i + 3 < shot.pixels.size(); i += 4) {
+        if (shot.pixels[i] > 48 || shot.pixels[i + 1] > 48 || shot.pixels[i + 2] > 48) ++lit;
+    }
+    return lit;
+}
+
+// Writes the picture where a developer asked for it (GL_TEST_PICTURES names a directory).
+inline void KeepPicture(RgbaImage const& shot, std::string const& name) {
+    if (char const* const dir = std::getenv("GL_TEST_PICTURES")) {
+        shot.SavePPM(std::string(dir) + "/" + name + ".ppm");
+    }
+}
+
+// Takes pictures until `done` says one will do or the deadline passes, with `pause` between two
+// (it reads the game's output, so that the game is never held up by a full pipe); the best one
+// by `better`, the last taken when none is better.
+inline RgbaImage BestPicture(std::function<RgbaImage()> const& take, std::function<bool(RgbaImage const&)> const& done,
+                             std::function<bool(RgbaImage const&, RgbaImage const&)> const& better,
+                             std::function<void()> const& pause, std::chrono::seconds limit) {
+    auto const deadline = std::chrono::steady_clock::now() + limit;
+    RgbaImage best = take();
+    while (!done(best) && std::chrono::steady_clock::now() < deadline) {
+        pause();
+        RgbaImage shot = take();
+        if (better(shot, best)) best = std::move(shot);
+    }
+    return best;
+}
+
+}  // namespace nsRunningGame
