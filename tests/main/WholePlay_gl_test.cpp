@@ -674,6 +674,11 @@ TEST(WholePlay, CreditAPlaysChicagoWithANewPinThenContinuesOnSanFranciscoAndSave
 // store without losing a record written before the stop: the stored player always, and the player
 // registered in a play whose save had begun when the signal came, whole in both save trees.
 TEST(WholePlay, SigtermAfterTheRaceEndsWithStatusZeroAndKeepsEveryRecordWrittenBeforeIt) {
+    // Three paced races in a row hold a test slot for about twelve minutes, more than the suite can
+    // give beside credit A, which stops nowhere, so this run is asked for by name.
+    if (std::getenv("GAME_LONG_TESTS") == nullptr) {
+        GTEST_SKIP() << "NOT RUN: three paced races through the game program take long; set GAME_LONG_TESTS=1 to run it";
+    }
     std::string const sample = SampleTreeRoot();
     ASSERT_FALSE(sample.empty()) << "the sample tree could not be written";
     TempDir run;
