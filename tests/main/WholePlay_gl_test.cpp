@@ -298,7 +298,9 @@ TEST(WholePlay, APinTypedDuringCarSelectShowsTheProfileAndSigtermInTheSecondCarS
     std::string const sample = SampleTreeRoot();
     ASSERT_FALSE(sample.empty()) << "the sample tree could not be written";
     TempDir run;
-    MakeCabinetDirectory(sample, run.path());
+    // Paced: unpaced, an idle machine draws the PIN screen fast enough that its count runs out
+    // while the keys are still being typed.
+    MakeCabinetDirectory(sample, run.path(), emPacing::PACED);
     ASSERT_NO_FATAL_FAILURE(StorePinPlayer(run.path(), 7, {2, 4, 6, 8, 1, 3}, 5));
     clSavedStoreReader reader(run.path());
     std::string before;
