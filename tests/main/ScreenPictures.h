@@ -1,15 +1,11 @@
 #pragma once
 
-// Pictures of what a game process shows on an X display, taken from the display itself (the
-// game's window is the only one, at the origin), for the tests that run the whole program.
+// What the tests that run the whole program make of the pictures they take of its display.
 
 // Google Test before Xlib, whose macros (None, Bool) would otherwise break its headers.
 #include <gtest/gtest.h>
 
-#include "support/GLTestWindow.h"
-
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "ScreenGrab.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -18,35 +14,6 @@
 #include <string>
 
 namespace nsRunningGame {
-
-// The `width` x `height` pixels at the display's origin as the X server holds them (rows from the
-// bottom, as the test pictures keep them); empty when the display cannot be read.
-inline RgbaImage GrabScreen(std::string const& name, int width, int height) {
-    RgbaImage shot;
-    Display* const display = XOpenDisplay(name.c_str());
-    if (display == nullptr) return shot;
-    XImage* const image = XGetImage(display, DefaultRootWindow(display), 0, 0, static_cast<unsigned>(width),
-                                    static_cast<unsigned>(height), AllPlanes, ZPixmap);
-    if (image != nullptr) {
-        shot.width = width;
-        shot.height = height;
-        shot.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) {
-                unsigned long const pixel = XGetPixel(image, x, y);
-                std::size_t const i = (static_cast<std::size_t>(height - 1 - y) * static_cast<std::size_t>(width) +
-                                       static_cast<std::size_t>(x)) * 4;
-                shot.pixels[i] = static_cast<std::uint8_t>(pixel >> 16 & 0xFF);
-                shot.pixels[i + 1] = static_cast<std::uint8_t>(pixel >> 8 & 0xFF);
-                shot.pixels[i + 2] = static_cast<std::uint8_t>(pixel & 0xFF);
-                shot.pixels[i + 3] = 255;
-            }
-        }
-        XDestroyImage(image);
-    }
-    XCloseDisplay(display);
-    return shot;
-}
 
 // The colours of a picture, each channel in steps of 8: a flat page or a black screen has one or
 // two, a drawn scene many.
