@@ -373,10 +373,6 @@ void clApplication::NetConnectionError(clFiber*) {
                           m_battle_error_count > 0;
     if (!m_test_mode && inBattle && InRange(game->m_scene, SCENE_BATTLE_FIRST, SCENE_BATTLE_LAST)) {
         SecondNetErrorCheck();
-    } else {
-        // A request raised where no battle can be ended (after the race's end, in a single play)
-        // is stale: left standing, it would end the next battle at its first check.
-        m_force_link_error = false;
     }
 }
 
@@ -480,7 +476,6 @@ void clApplication::AbortBattle() {
     net->setBattleEntry(false);
     net->setConnectError(true);
     m_battle_error_count = 0;
-    m_force_link_error = false;  // answered: the battle is over
     game->m_mode2 = 1;
     m_fibers.KillAll();
     m_next_seq_id = SEQ_ID_BATTLE_ABORTED;

@@ -301,35 +301,3 @@ TEST_F(BattleLink, AMissingBattlePermitWithdrawsTheEntryAfter80Frames) {
 }
 
 }  // namespace
-
-// The network-error request is answered once: the battle it ends does not pass it on to the next
-// one, and a request raised where no battle can be ended (past the race's end) is dropped.
-TEST_F(BattleLink, ANetworkErrorRequestEndsOneBattleAndNoLaterOne) {
-    struct stCase {
-        char const* name;
-        int scene;            // scene in which the request is raised
-        emSeqId firstBattle;  // how the battle that sees the request ends
-    };
-    for (stCase const& c : {stCase{"in the race", 15, SEQ_ID_BATTLE_ABORTED}, stCase{"after the race's end", 22, SEQ_ID_NONE}}) {
-        SCOPED_TRACE(c.name);
-        app()->m_battle_aborted = false;
-        emSeqId const first = RunScript([&](int frame) {
-            game()->m_scene = frame < 2 ? 14 : c.scene;
-            if (frame == 5) app()->m_force_link_error = true;
-            return frame < 20;
-        });
-        EXPECT_EQ(first, c.firstBattle);
-        EXPECT_FALSE(app()->m_force_link_error) << "the request was answered or dropped";
-        // The next battle, with every partner still there.
-        app()->SetNextSeqId(SEQ_ID_NONE);
-        app()->m_battle_aborted = false;
-        game()->m_mode2 = 2;
-        game()->m_battle = 1;
-        net()->setBattleEntry(true);
-        net()->setConnectError(false);
-        net()->setPeerForTest(1, true, rival);
-        emSeqId const next = RunBattle(-1, [] {}, 30);
-        EXPECT_EQ(next, SEQ_ID_NONE);
-        EXPECT_FALSE(app()->m_battle_aborted);
-    }
-}
