@@ -172,6 +172,35 @@ TEST_F(InputFromTheBoard, ASilentBoardEndsInTheBoardErrorWithItsButtonsFrozenAnd
     }
 }
 
+// A glitch of the line long enough for the board error is not the end of the game's input: once the
+// board answers again it is linked again, and a press of the pedal counts as a press.
+TEST_F(InputFromTheBoard, PressesCountAgainOnceASilentBoardAnswersAfterTheBoardError) {
+    Start();
+    m_line.board().setSilent(true);
+    int frames = 0;
+    while (!clSystemQ7::isError() && frames < 3000) {
+        Frame();
+        ++frames;
+    }
+    ASSERT_TRUE(clSystemQ7::isError());
+    m_line.board().setSilent(false);
+    frames = 0;
+    while (clSystemQ7::isError() && frames < 3000) {
+        Frame();
+        ++frames;
+    }
+    ASSERT_FALSE(clSystemQ7::isError());
+    Frames(4);
+    ASSERT_FALSE(m_input->getButton(ID::BUTTON_ACCEL, ID::DEVICE_IO_BOARD));
+    m_line.board().setAnalog(2, 60000);
+    bool pressed = false;
+    for (int frame = 0; frame < 4 && !pressed; ++frame) {
+        Frame();
+        pressed = (m_input->getTriggerRaw(ID::DEVICE_IO_BOARD) & ID::BUTTON_ACCEL) != 0;
+    }
+    EXPECT_TRUE(pressed);
+}
+
 TEST_F(InputFromTheBoard, WithTheLineMissingTheBoardDeviceIsNotAddedAndInputStillRuns) {
     setenv("GAME_JVS_DEVICE", "/nonexistent/jvs-line", 1);
     EXPECT_FALSE(clSystemQ7::init(true, false));
