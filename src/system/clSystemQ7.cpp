@@ -242,7 +242,7 @@ void clSystemQ7::Tick() {
 void clSystemQ7::NoteAnswer(int result) {
     if (result > 0) {
         if (sm_missing_answers >= MISSING_ANSWERS_REPORTED) {
-            std::printf("[JVS] the I/O board answers again after %d ticks without an answer\n", sm_missing_answers);
+            std::printf("[JVS] the I/O board answers again after %d ticks without a good answer\n", sm_missing_answers);
         }
         sm_missing_answers = 0;
         return;
@@ -251,7 +251,7 @@ void clSystemQ7::NoteAnswer(int result) {
         return;
     }
     if (++sm_missing_answers == MISSING_ANSWERS_REPORTED) {
-        std::printf("[JVS] no answer from the I/O board for %d ticks (last error %d)\n", sm_missing_answers, result);
+        std::printf("[JVS] no good answer from the I/O board for %d ticks (last error %d)\n", sm_missing_answers, result);
     }
 }
 

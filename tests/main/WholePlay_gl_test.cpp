@@ -229,10 +229,13 @@ void ExpectCleanEnd(clCabinet& cabinet, int status) {
     EXPECT_EQ(cabinet.game().lines().back(), SHUTDOWN_LINE) << cabinet.log();
 }
 
-// Prints the screens' figures lines ("[SEQ] <name>: F frames in S s, peak P fiber slots").
+// Prints the screens' and races' figures lines ("[SEQ] <name>: F frames in S s, peak P fiber
+// slots", "[RACE] F frames in S s, ...") and whatever the board link logged ("[JVS] ...").
 void ReportScreens(clCabinet& cabinet) {
     for (std::string const& line : cabinet.game().lines()) {
-        if (line.rfind("[SEQ] ", 0) == 0 && line.find(" frames in ") != std::string::npos) {
+        bool const figures = (line.rfind("[SEQ] ", 0) == 0 || line.rfind("[RACE] ", 0) == 0) &&
+                             line.find(" frames in ") != std::string::npos;
+        if (figures || line.rfind("[JVS] ", 0) == 0) {
             std::printf("[TEST] %s\n", line.c_str());
         }
     }
@@ -448,12 +451,13 @@ void PlayThroughTheRace(clCabinet& cabinet, std::size_t play, int carSteps, int 
     ASSERT_TRUE(cabinet.waitForStart("[RACE] end ", play, 3600s)) << cabinet.log();
 }
 
-// A picture of a page that is drawn (many colours, a tenth of the window lit), taken as it opens.
+// A picture of a page that is drawn (many colours, a tenth of the window lit), taken as it opens;
+// on a loaded machine its fade-in may take several seconds of slow frames.
 void ExpectDrawnPage(clCabinet& cabinet, std::string const& name) {
     auto const drawn = [](RgbaImage const& shot) {
         return nsRunningGame::ColourCount(shot) >= 16 && nsRunningGame::LitPixels(shot) >= WINDOW_W * WINDOW_H / 10;
     };
-    RgbaImage const page = cabinet.picture(name, drawn);
+    RgbaImage const page = cabinet.picture(name, drawn, 15s);
     EXPECT_TRUE(drawn(page)) << name << ": " << nsRunningGame::ColourCount(page) << " colours, "
                              << nsRunningGame::LitPixels(page) << " lit pixels";
 }
@@ -522,16 +526,11 @@ std::vector<fs::path> GhostReports(std::string const& run) {
 // courses' last plays naming it and the serial counter one past its serial. After a
 // restart the next race on Chicago has the player among its ghosts.
 TEST(WholePlay, CreditAPlaysChicagoWithANewPinThenContinuesOnSanFranciscoAndSavesBothPlays) {
-    // Two paced races hold a test slot for about ten minutes, and in one run of four the PIN
-    // offer after the first race ran out its count under the pumped pedal (cause not yet found),
-    // so this run is asked for by name until it holds every time.
-    if (std::getenv("GAME_LONG_TESTS") == nullptr) {
-        GTEST_SKIP() << "NOT RUN: credit A plays two paced races through the game program; set GAME_LONG_TESTS=1 to run it";
-    }
     std::string const sample = SampleTreeRoot();
     ASSERT_FALSE(sample.empty()) << "the sample tree could not be written";
     TempDir run;
-    MakeCabinetDirectory(sample, run.path(), emPacing::PACED, {{"USE_GHOST_LOG", "TRUE"}});
+    // Paced at 30 frames a second: every count keeps its seconds at half the frames to draw.
+    MakeCabinetDirectory(sample, run.path(), emPacing::PACED, {{"USE_GHOST_LOG", "TRUE"}, {"FRAME_RATE", "30"}});
     ASSERT_EQ(nsRunningGame::UseRecordedDefaultTrails(HEADLESS_RACE_PROGRAM, sample, run.path(), {CHICAGO, SAN_FRANCISCO},
                                                       GHOST_PACE),
               "");

@@ -204,7 +204,7 @@ TEST_F(BoardSupport, ABoardThatAnswersAgainAfterALostLinkIsLinkedAgainAndItsInpu
         EXPECT_TRUE(clSystemQ7::exec()) << "the wheel driver's tick runs again";
         EXPECT_EQ(clSystemQ7::getLinkCount(), links + 1) << "one new link";
         EXPECT_EQ(m_line.board().address(), 1);
-        EXPECT_NE(log.find("[JVS] no answer from the I/O board for 60 ticks"), std::string::npos) << log;
+        EXPECT_NE(log.find("[JVS] no good answer from the I/O board for 60 ticks"), std::string::npos) << log;
         EXPECT_NE(log.find(c.lostLine), std::string::npos) << log;
         EXPECT_NE(log.find("[JVS] link back: the I/O board is reconnected"), std::string::npos) << log;
         EXPECT_EQ(log.find("[JVS] link back: the I/O board answers again, its error is cleared") != std::string::npos,
