@@ -75,6 +75,12 @@ protected:
             Frame();
         }
     }
+    // Frames until the board error is raised (or cleared), at most a few thousand of them.
+    void FramesUntilBoardError(bool error) {
+        for (int frame = 0; clSystemQ7::isError() != error && frame < 3000; ++frame) {
+            Frame();
+        }
+    }
 
     clJvsBoardPty m_line;
     clConfig* m_config = nullptr;
@@ -158,11 +164,7 @@ TEST_F(InputFromTheBoard, ASilentBoardEndsInTheBoardErrorWithItsButtonsFrozenAnd
     ASSERT_TRUE(m_input->getButton(ID::BUTTON_NITROUS, ID::DEVICE_IO_BOARD));
 
     m_line.board().setSilent(true);
-    int frames = 0;
-    while (!clSystemQ7::isError() && frames < 3000) {
-        Frame();
-        ++frames;
-    }
+    FramesUntilBoardError(true);
     ASSERT_TRUE(clSystemQ7::isError());
     for (int frame = 0; frame < 40; ++frame) {
         Frame();
@@ -177,18 +179,10 @@ TEST_F(InputFromTheBoard, ASilentBoardEndsInTheBoardErrorWithItsButtonsFrozenAnd
 TEST_F(InputFromTheBoard, PressesCountAgainOnceASilentBoardAnswersAfterTheBoardError) {
     Start();
     m_line.board().setSilent(true);
-    int frames = 0;
-    while (!clSystemQ7::isError() && frames < 3000) {
-        Frame();
-        ++frames;
-    }
+    FramesUntilBoardError(true);
     ASSERT_TRUE(clSystemQ7::isError());
     m_line.board().setSilent(false);
-    frames = 0;
-    while (clSystemQ7::isError() && frames < 3000) {
-        Frame();
-        ++frames;
-    }
+    FramesUntilBoardError(false);
     ASSERT_FALSE(clSystemQ7::isError());
     Frames(4);
     ASSERT_FALSE(m_input->getButton(ID::BUTTON_ACCEL, ID::DEVICE_IO_BOARD));
