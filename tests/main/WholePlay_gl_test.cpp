@@ -5,6 +5,7 @@
 // loads the store again.
 #include "EmulatedBoards.h"
 #include "JvsBoardCommands.h"
+#include "PedalPresses.h"
 #include "RecordedGhostTrails.h"
 #include "RunningGame.h"
 #include "ScreenPictures.h"
@@ -42,7 +43,6 @@ using namespace nsSavedStore;
 
 constexpr char ATTRACT_LINE[] = "[SEQ] attract on a virtual display: Ctrl-C or SIGTERM quits";
 constexpr char SHUTDOWN_LINE[] = "[MAIN] shutdown finished";
-constexpr std::uint16_t PEDAL_DOWN = 60000;
 constexpr std::uint16_t PEDAL_UP = 5900;
 // The wheel and the brake at rest, as a cabinet's board reads them.
 constexpr std::uint16_t WHEEL_CENTRE = 28600;
@@ -118,42 +118,19 @@ public:
     void coins(int count) { m_boards.jvs().insertCoins(1, count); }
     // Presses and releases the pedal, a second apart, until the line has come `count` times.
     bool pedalUntil(std::string const& line, std::size_t count = 1, int tries = 240) {
-        for (int i = 0; i < tries; ++i) {
-            m_boards.jvs().setAnalog(2, i % 2 == 0 ? PEDAL_DOWN : PEDAL_UP);
-            if (m_game->waitForLineCount(line, count, 1s)) {
-                m_boards.jvs().setAnalog(2, PEDAL_UP);
-                return true;
-            }
-        }
-        m_boards.jvs().setAnalog(2, PEDAL_UP);
-        return false;
-    }
-    // How many lines start with `prefix`.
-    std::size_t countStarting(std::string const& prefix) const {
-        std::size_t count = 0;
-        for (std::string const& line : m_game->lines()) count += line.rfind(prefix, 0) == 0 ? 1 : 0;
-        return count;
+        return nsRunningGame::PumpPedal(m_boards.jvs(), PEDAL_UP, tries, [&](std::chrono::seconds limit) {
+            return m_game->waitForLineCount(line, count, limit);
+        });
     }
     // The `count`-th line starting with `prefix` within the limit.
     bool waitForStart(std::string const& prefix, std::size_t count = 1, std::chrono::seconds limit = 300s) {
-        auto const deadline = std::chrono::steady_clock::now() + limit;
-        while (countStarting(prefix) < count) {
-            if (std::chrono::steady_clock::now() >= deadline || m_game->waitForEnd(0s) != -1) return false;
-            m_game->waitForLine("\n", 1s);  // no line holds one: reads what the game printed meanwhile
-        }
-        return true;
+        return nsRunningGame::WaitForLinesStarting(*m_game, prefix, count, limit);
     }
     // As pedalUntil, for the `count`-th line starting with `prefix`.
     bool pedalUntilStart(std::string const& prefix, std::size_t count = 1, int tries = 240) {
-        for (int i = 0; i < tries; ++i) {
-            m_boards.jvs().setAnalog(2, i % 2 == 0 ? PEDAL_DOWN : PEDAL_UP);
-            if (waitForStart(prefix, count, 1s)) {
-                m_boards.jvs().setAnalog(2, PEDAL_UP);
-                return true;
-            }
-        }
-        m_boards.jvs().setAnalog(2, PEDAL_UP);
-        return false;
+        return nsRunningGame::PumpPedal(m_boards.jvs(), PEDAL_UP, tries, [&](std::chrono::seconds limit) {
+            return waitForStart(prefix, count, limit);
+        });
     }
     // One cursor step of the wheel (+1 right, -1 left): turned for a tenth of a second, inside the
     // menus' repeat delay of 36 frames even at a few hundred frames a second, then back to its centre.
