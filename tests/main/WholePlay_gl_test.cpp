@@ -506,8 +506,7 @@ TEST(WholePlay, CreditAPlaysChicagoWithANewPinThenContinuesOnSanFranciscoAndSave
     std::string const sample = SampleTreeRoot();
     ASSERT_FALSE(sample.empty()) << "the sample tree could not be written";
     TempDir run;
-    // Paced at 30 frames a second: every count keeps its seconds at half the frames to draw.
-    MakeCabinetDirectory(sample, run.path(), emPacing::PACED, {{"USE_GHOST_LOG", "TRUE"}, {"FRAME_RATE", "30"}});
+    MakeCabinetDirectory(sample, run.path(), emPacing::PACED, {{"USE_GHOST_LOG", "TRUE"}});
     ASSERT_EQ(nsRunningGame::UseRecordedDefaultTrails(HEADLESS_RACE_PROGRAM, sample, run.path(), {CHICAGO, SAN_FRANCISCO},
                                                       GHOST_PACE),
               "");
