@@ -233,15 +233,16 @@ TEST_F(RaceBattleTest, TheRaceLinksLossEndsThePlayWithTheNetworkErrorUntilTheRac
         int raisedAt = -1;  // the frame loop's frame in which the request was raised
         int endedAt = -1;
         for (int frame = 0; frame < 900 && endedAt < 0; ++frame) {
-            if (m_script.frame > 0) Partner(1, true, 21);
+            // The partner races from the start; it leaves its race a while after the request, so
+            // that the wait at the end ends.
+            bool const left = c.inFinalWait && raisedAt >= 0 && frame > raisedAt + 30;
+            if (m_script.frame > 0) Partner(1, true, left ? 27 : 21);
             if (c.inFinalWait && raisedAt < 0 && Game().m_scene == clSeqRaceBattleThread::JOIN_FINAL_WAIT) {
                 application.m_force_link_error = true;
             }
             RunFrame();
             if (raisedAt < 0 && (application.m_force_link_error || application.m_battle_aborted)) raisedAt = frame;
             if (race->IsKilled()) endedAt = frame;
-            // The partner leaves its race a while after the request, so that the wait at the end ends.
-            if (c.inFinalWait && raisedAt >= 0 && frame > raisedAt + 30) Partner(1, true, 27);
         }
         ASSERT_GE(raisedAt, 0);
         ASSERT_GE(endedAt, 0) << "the race ended";
