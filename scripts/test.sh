@@ -21,8 +21,9 @@ xvfb=(xvfb-run -a -s "-screen 0 1360x768x24 -noreset")
 # each would take minutes of the suite's time (the merge's code runs under the sanitizers in the
 # smaller multi-cabinet and in-process merge tests). So do the linked attract loop through the
 # game program, two passes with their replays, and the battle of two game programs (the pages run
-# in-process under the sanitizers).
-release_only='^(WholePlay\.|Cases/MergeFiberCapacities\.|AttractReplay\.|AttractLoop\.|BattlePlay\.)'
+# in-process under the sanitizers). And the boot's picture run through the game program (its check
+# page is drawn in-process by the boot's own picture tests).
+release_only='^(WholePlay\.|Cases/MergeFiberCapacities\.|AttractReplay\.|AttractLoop\.|BattlePlay\.|BootThroughTheBoards\.)'
 
 for sanitize in thread address,undefined; do
     dir=build/sanitize-${sanitize%%,*}

@@ -544,7 +544,7 @@ clGhostId SeqFlowNextDummyGhostId() {
     testMode->LoadDummyGhostId();
     int const base = clConfig::getGhostDummyIdOffset() * DUMMY_RANGE;
     auto const next = [base](int number) { return number + 1 >= base + DUMMY_RANGE ? base : number + 1; };
-    int number = testMode->m_dummy_ghost_id[0];
+    int number = testMode->m_dummy_ghost_id[clTestMode::DUMMY_SERIAL_WORD];
     // A saved id outside the range (a damaged file) starts from the range's base.
     if (number < base || number >= base + DUMMY_RANGE) number = base;
     clGhostManager const* const store = clGhostManager::getInstance();
@@ -558,7 +558,7 @@ clGhostId SeqFlowNextDummyGhostId() {
         }
         number = next(number);
     }
-    testMode->m_dummy_ghost_id[0] = next(number);
+    testMode->m_dummy_ghost_id[clTestMode::DUMMY_SERIAL_WORD] = next(number);
     testMode->SaveDummyGhostId();
     return candidate;
 }

@@ -12,12 +12,14 @@
 #include "game/clGhost.h"
 #include "network/clNet.h"
 #include "system/LeaveLinkedPlay.h"
+#include "system/ScreenSize.h"
 #include "system/clAppSystem.h"
 #include "system/clCameraDeviceManager.h"
 #include "system/clCoin.h"
 #include "system/clCoinErrorProc.h"
 #include "system/clConsole.h"
 #include "system/clDrawError.h"
+#include "system/clFramePictures.h"
 #include "system/FrameFigures.h"
 #include "system/clGraphics.h"
 #include "system/clInputDevice.h"
@@ -165,6 +167,9 @@ emSeqId clApplication::Exec(clFiber* fiber) {
                 matrices->ClearMatrix();
             }
             if (HasWindow()) {
+                if (clFramePictures::IsOn()) {
+                    clFramePictures::Take(SCREEN_REAL_W, SCREEN_REAL_H);
+                }
                 SDL_GL_SwapBuffers();
             }
         }

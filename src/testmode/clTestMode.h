@@ -5,6 +5,7 @@
 #include "game/stCarParts.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
 #include <string>
@@ -168,8 +169,12 @@ public:
     std::array<int32_t, CLOCK_OFFSET_COUNT> m_clock_offset{};  // the operator's clock setting
     std::array<bool, 2> m_page_flag{};  // flags the test-mode pages leave behind
     int32_t m_page_counter = 0;
-    // Word 0: the next dummy ghost serial; word 1 its companion word, kept as stored.
+    // Two counters, each drawn and advanced by its own user: word PIN_SERIAL_WORD the next new PIN
+    // player's serial (the after-race save), word DUMMY_SERIAL_WORD the next dummy ghost serial (the
+    // play cycle). Sharing one word would let either reset the other, and serials would repeat.
     std::array<int32_t, 2> m_dummy_ghost_id{};
+    static constexpr std::size_t PIN_SERIAL_WORD = 0;
+    static constexpr std::size_t DUMMY_SERIAL_WORD = 1;
     // The play in progress, recorded by the play cycle: its start and end dates, clock() ticks,
     // wall-clock seconds (gettimeofday) and the game clock's whole seconds at its start.
     clDateTime m_play_start_date;

@@ -11,10 +11,12 @@
 #include "game/ghost/clGhostManager.h"
 #include "network/clProtocolGameData.h"
 #include "seq/clAtractGame.h"
+#include "seq/continue/clGhostSave.h"
 #include "support/TempDir.h"
 #include "common/FileCacheTestUtil.h"
 #include "system/ApplicationFixture.h"
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -380,15 +382,15 @@ TEST_F(SeqFlowApp_, DummyIdsComeFromTheSavedNextIdAndSkipThoseOfStoredPinPlayers
             record.m_dummy = clGhostId(clGhostId::TYPE_DMY, dummy, serial);
             clGhostManager::getInstance()->addPinPlayerData(record);
         }
-        test()->m_dummy_ghost_id[0] = c.saved;
+        test()->m_dummy_ghost_id[clTestMode::DUMMY_SERIAL_WORD] = c.saved;
         ASSERT_TRUE(test()->SaveDummyGhostId());
-        test()->m_dummy_ghost_id[0] = -1;
+        test()->m_dummy_ghost_id[clTestMode::DUMMY_SERIAL_WORD] = -1;
         clGhostId const id = SeqFlowNextDummyGhostId();
         EXPECT_EQ(clGhostId(clGhostId::TYPE_DMY, c.chosen, serial), id) << c.name;
-        EXPECT_EQ(c.savedAfter, test()->m_dummy_ghost_id[0]) << c.name;
-        test()->m_dummy_ghost_id[0] = -1;
+        EXPECT_EQ(c.savedAfter, test()->m_dummy_ghost_id[clTestMode::DUMMY_SERIAL_WORD]) << c.name;
+        test()->m_dummy_ghost_id[clTestMode::DUMMY_SERIAL_WORD] = -1;
         ASSERT_TRUE(test()->LoadDummyGhostId());
-        EXPECT_EQ(c.savedAfter, test()->m_dummy_ghost_id[0]) << c.name << ": saved";
+        EXPECT_EQ(c.savedAfter, test()->m_dummy_ghost_id[clTestMode::DUMMY_SERIAL_WORD]) << c.name << ": saved";
     }
 }
 
@@ -400,7 +402,7 @@ TEST_F(SeqFlowApp_, APlayerWithoutPinGetsADummyIdOnceACreditAndAPinPlayerNone) {
         int savedAfter;
     };
     for (stCase const c : {stCase{"without PIN", false, 100000, 100001}, stCase{"with PIN", true, 0, 0}}) {
-        test()->m_dummy_ghost_id[0] = 0;
+        test()->m_dummy_ghost_id[clTestMode::DUMMY_SERIAL_WORD] = 0;
         ASSERT_TRUE(test()->SaveDummyGhostId());
         m_script.reset();
         m_script = std::make_unique<clFlowScript>();
@@ -412,7 +414,42 @@ TEST_F(SeqFlowApp_, APlayerWithoutPinGetsADummyIdOnceACreditAndAPinPlayerNone) {
         });
         EXPECT_EQ(SEQ_ID_NONE, SeqFlowApp()) << c.name;
         EXPECT_EQ((std::vector<int>(3, c.expectedSerial)), published) << c.name << ": the continuing player keeps it";
-        EXPECT_EQ(c.savedAfter, test()->m_dummy_ghost_id[0]) << c.name;
+        EXPECT_EQ(c.savedAfter, test()->m_dummy_ghost_id[clTestMode::DUMMY_SERIAL_WORD]) << c.name;
+    }
+}
+
+// New PIN players and players without PIN draw their serials from two counters kept side by side
+// in one file: drawing one kind never moves or resets the other.
+TEST_F(SeqFlowApp_, PinSerialsAndDummyIdsCountOnFromTheirOwnCounters) {
+    enum emDraw { PIN, DUMMY };
+    struct stCase {
+        char const* name;
+        std::array<int32_t, 2> saved;  // the file's two words before the draws
+        std::vector<emDraw> draws;
+        std::vector<int> serials;  // the serial of each draw
+        std::array<int32_t, 2> savedAfter;
+    };
+    std::vector<stCase> const cases = {
+        {"both counters new", {0, 0}, {PIN, DUMMY, PIN, DUMMY, PIN}, {0, 100000, 1, 100001, 2}, {3, 100002}},
+        {"dummies between two PIN players", {41, 100007}, {PIN, DUMMY, DUMMY, PIN}, {41, 100007, 100008, 42},
+         {43, 100009}},
+        {"a PIN counter beyond the dummy range", {123456, 109999}, {DUMMY, PIN, DUMMY}, {109999, 123456, 100000},
+         {123457, 100001}},
+    };
+    int const cabinet = test()->GetCabinetSerial();
+    for (stCase const& c : cases) {
+        test()->m_dummy_ghost_id = c.saved;
+        ASSERT_TRUE(test()->SaveDummyGhostId()) << c.name;
+        std::vector<int> serials;
+        for (emDraw const draw : c.draws) {
+            test()->m_dummy_ghost_id = {-1, -1};  // every draw reads the file
+            serials.push_back(draw == PIN ? nsContinue::clGhostSave::NextPinSerial(cabinet)
+                                          : static_cast<int>(SeqFlowNextDummyGhostId().m_serial.get()));
+        }
+        EXPECT_EQ(c.serials, serials) << c.name;
+        test()->m_dummy_ghost_id = {-1, -1};
+        ASSERT_TRUE(test()->LoadDummyGhostId()) << c.name;
+        EXPECT_EQ(c.savedAfter, test()->m_dummy_ghost_id) << c.name;
     }
 }
 

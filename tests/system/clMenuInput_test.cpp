@@ -122,6 +122,40 @@ TEST_F(MenuCursor, DisabledMenuInputNeitherMovesNorPresses) {
     EXPECT_EQ(menu()->getButton(), 0);
 }
 
+// Switching the menu input off and on again forgets every press from before: the start event of a
+// screen that switches it on is always a press made after that.
+TEST_F(MenuCursor, NoPressFromBeforeASwitchOnCountsAsAStartAfterIt) {
+    // Steps: P press, R release, f one frame, 0 switch off, 1 switch on. The start event is read
+    // after the last step.
+    struct stCase {
+        char const* name;
+        char const* steps;
+        bool start;
+    };
+    for (stCase const& c : {stCase{"a press while on", "1Pf", true},
+                            stCase{"a press taken, switched off, released, switched on", "Pf0Rff1f", false},
+                            stCase{"switched off and on in the frame of the press", "Pf01", false},
+                            stCase{"pressed and released while off", "0PfRf1f", false},
+                            stCase{"pressed while off and still held", "0Pff1f", false},
+                            stCase{"held from while off, pressed again once on", "0Pf1fRfPf", true}}) {
+        menu()->setEnable(true);
+        m_backend.setKey(SDLK_RETURN, false);
+        Frame(0);
+        for (char const* step = c.steps; *step != '\0'; ++step) {
+            switch (*step) {
+                case 'P': m_backend.setKey(SDLK_RETURN, true); break;
+                case 'R': m_backend.setKey(SDLK_RETURN, false); break;
+                case 'f': Frame(0); break;
+                case '0': menu()->setEnable(false); break;
+                case '1': menu()->setEnable(true); break;
+                default: FAIL() << c.name << ": unknown step " << *step;
+            }
+        }
+        EXPECT_EQ(menu()->chkSW(clMenuInput::SW_START), c.start) << c.name;
+        EXPECT_EQ(menu()->getButton() != 0, c.start) << c.name;
+    }
+}
+
 // The whole path on the cabinet: the emulated I/O board's steering channel turns the cursor, and
 // the emulated wheel board sees the torque switched off and on around the first two steps.
 class MenuOnTheCabinet : public ::testing::Test {

@@ -16,6 +16,7 @@
 #include "system/clCameraDeviceManager.h"
 #include "system/clCoinErrorProc.h"
 #include "system/clDrawError.h"
+#include "system/clFramePictures.h"
 #include "system/clGraphics.h"
 #include "system/clKickback.h"
 #include "system/clLampPack.h"
@@ -24,6 +25,7 @@
 #include "testmode/clTestMode.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 bool clSeqBootThread::sm_store_loaded = false;
@@ -367,6 +369,26 @@ void clSeqBootThread::RunEnd() {
     application->SetNextSeqId(SEQ_ID_NONE);
 }
 
+namespace {
+
+// GAME_BOOT_PICTURES=DIR: a developer's record of every frame of each boot, as
+// DIR/boot<b>_<n>.bmp for the b-th boot of the run (see clFramePictures).
+class clBootPictures {
+public:
+    clBootPictures() {
+        static int boots = 0;  // boots of this run, for the pictures' names
+        ++boots;
+        if (char const* const directory = std::getenv("GAME_BOOT_PICTURES")) {
+            clFramePictures::Start(std::string(directory) + "/boot" + std::to_string(boots));
+        }
+    }
+    ~clBootPictures() { clFramePictures::Stop(); }
+    clBootPictures(clBootPictures const&) = delete;
+    clBootPictures& operator=(clBootPictures const&) = delete;
+};
+
+}  // namespace
+
 int SeqBoot() {
     if (clCameraDeviceManager::getInstance() == nullptr) {
         new clCameraDeviceManager();
@@ -380,7 +402,11 @@ int SeqBoot() {
     if (board != nullptr) {
         board->unlock();
     }
-    int const next = RunFlowSequence<clSeqBootThread>("boot");
+    int next = SEQ_ID_NONE;
+    {
+        clBootPictures const pictures;
+        next = RunFlowSequence<clSeqBootThread>("boot");
+    }
     if (clGraphics* const graphics = clGraphics::getInstance()) {
         graphics->setUseBuffer(true);
     }

@@ -139,7 +139,7 @@ int clGhostSave::NextPinSerial(int cabinetSerial) {
     clTestMode* const testMode = clTestMode::getInstance();
     clGhostManager const* const store = clGhostManager::getInstance();
     if (testMode != nullptr) testMode->LoadDummyGhostId();
-    int counter = testMode != nullptr ? testMode->m_dummy_ghost_id[0] : 0;
+    int counter = testMode != nullptr ? testMode->m_dummy_ghost_id[clTestMode::PIN_SERIAL_WORD] : 0;
     int serial = 0;
     for (int probe = 0; probe < PIN_SERIAL_PROBES; ++probe) {
         serial = Clamp(counter, 0, PIN_SERIAL_PROBES - 1);
@@ -147,7 +147,7 @@ int clGhostSave::NextPinSerial(int cabinetSerial) {
         if (store == nullptr || !store->has(clGhostId(clGhostId::TYPE_PPL, serial, cabinetSerial))) break;
     }
     if (testMode != nullptr) {
-        testMode->m_dummy_ghost_id[0] = counter;
+        testMode->m_dummy_ghost_id[clTestMode::PIN_SERIAL_WORD] = counter;
         if (!testMode->SaveDummyGhostId()) std::printf("[SAVE] could not save the next PIN player serial\n");
     }
     return serial;

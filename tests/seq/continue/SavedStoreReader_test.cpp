@@ -17,7 +17,7 @@ protected:
     // A new PIN player's play: PIN 1234, serial counter at 40, photo and trail stored.
     void SaveNewPinPlayer() {
         UsePin(true);
-        testMode.m_dummy_ghost_id[0] = 40;
+        testMode.m_dummy_ghost_id[clTestMode::PIN_SERIAL_WORD] = 40;
         ASSERT_TRUE(testMode.SaveDummyGhostId());
         Save();
     }

@@ -64,7 +64,7 @@ TEST_P(GhostSaveCases, WritesTheFilesOfItsCaseInBothTrees) {
         StoredPinPlayer(42);
     } else if (c.pin == emPin::NEW) {
         UsePin(true);
-        testMode.m_dummy_ghost_id[0] = 40;
+        testMode.m_dummy_ghost_id[clTestMode::PIN_SERIAL_WORD] = 40;
         ASSERT_TRUE(testMode.SaveDummyGhostId());
     }
     game.m_photo_consent = c.consent;
@@ -148,7 +148,7 @@ TEST_F(GhostSaveTest, NewPinPlayerTakesTheFirstFreeSerialAndKeepsItsDummyId) {
         other.m_header.m_id = clGhostId(clGhostId::TYPE_PPL, 41, CABINET);
         store->addPinPlayerData(other);
     }
-    testMode.m_dummy_ghost_id[0] = 40;
+    testMode.m_dummy_ghost_id[clTestMode::PIN_SERIAL_WORD] = 40;
     ASSERT_TRUE(testMode.SaveDummyGhostId());
     game.m_use_pin = true;
     Save();
@@ -174,7 +174,7 @@ TEST_F(GhostSaveTest, NewPinPlayerTakesTheFirstFreeSerialAndKeepsItsDummyId) {
 
 TEST_F(GhostSaveTest, PinPlayerNoLongerStoredIsSavedAsANewPlayer) {
     UsePin(false);  // a PIN player, but the store lost the record meanwhile
-    testMode.m_dummy_ghost_id[0] = 9;
+    testMode.m_dummy_ghost_id[clTestMode::PIN_SERIAL_WORD] = 9;
     Save();
 
     std::string const body = StoredBody("ghost/player/pinplayer/" + Stem("PPL", 77, 9) + ".gst");
