@@ -79,21 +79,26 @@ void clSpriteAnime::letGo() {
 }
 
 clSpriteAnime::emLoad clSpriteAnime::loadFile(int number) {
+    // The file held is let go before the cache is asked: when its key was freed while this
+    // animation played it, letting go frees the entry, and a buffer asked for before would dangle.
+    letGo();
     char const* const path = PathOf(number);
     clFileCacheManager* const cache = clFileCacheManager::getInstance();
+    // Locked first, so that nothing frees the entry between asking for its bytes and using them.
+    bool const locked = cache != nullptr && cache->isLoad(path) && cache->lock(path);
     std::uint8_t const* cached = nullptr;
     int cachedSize = 0;
-    bool const usable = cache != nullptr && cache->isLoad(path) && cache->getData(path, &cached, &cachedSize) &&
-                        cached != nullptr && cachedSize > static_cast<int>(stSpriteAnimeHeader::HEADER_SIZE);
-    letGo();
+    bool const usable = locked && cache->getData(path, &cached, &cachedSize) && cached != nullptr &&
+                        cachedSize > static_cast<int>(stSpriteAnimeHeader::HEADER_SIZE);
     std::size_t size = 0;
-    if (usable && cache->lock(path)) {
+    if (usable) {
         m_bytes = cached;
         size = static_cast<std::size_t>(cachedSize);
     } else {
-        if (usable) {
-            m_copy.assign(cached, cached + cachedSize);
-        } else if (!ReadWholeFile(path, m_copy)) {
+        if (locked) {
+            cache->unlock(path);
+        }
+        if (!ReadWholeFile(path, m_copy)) {
             m_copy.clear();
             return LOAD_NO_BYTES;
         }

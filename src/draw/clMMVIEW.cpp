@@ -57,6 +57,12 @@ clMMVIEW::clMMVIEW(int x_, int y_, int width_, int height_, float fov_, float ne
     setFrustum();
 }
 
+clMMVIEW::~clMMVIEW() {
+    if (active == this) {
+        active = nullptr;
+    }
+}
+
 void clMMVIEW::setViewPos(int x_, int y_) {
     x = x_;
     y = y_;

@@ -6,7 +6,7 @@
 
 // One 3-D view: viewport, clear colour and depth, a perspective projection with an optional shift
 // of its centre, and the four side planes of its frustum for culling in view space (the eye at the
-// origin looking down the negative z axis). The view set up last is the active one.
+// origin looking down the negative z axis). The view set up last is the active one, until it ends.
 class clMMVIEW {
 public:
     struct stPlane {
@@ -19,7 +19,10 @@ public:
     static clMMVIEW* active;
 
     clMMVIEW(int x, int y, int width, int height, float fov, float nearClip, float farClip);
-    ~clMMVIEW() = default;
+    clMMVIEW(clMMVIEW const&) = default;
+    clMMVIEW& operator=(clMMVIEW const&) = default;
+    // An active view that ends leaves no view active: the draws' culling would read it after its end.
+    ~clMMVIEW();
 
     void setViewPos(int x, int y);
     void setViewSize(int width, int height);

@@ -187,6 +187,9 @@ void BeginPlay(int& noLinkPlays) {
     game.m_after_play = true;
     if (clCoin* const coin = clCoin::getInstance()) coin->setcheckCoinFlag(false);
     RecordPlayStart();
+    // A network-error request left standing by an earlier battle (its race link gave up after the
+    // race's end, where nothing answers it) would end this play's battle at its first check.
+    clApplication::getInstance()->m_force_link_error = false;
     game.m_mode = enGameMode_Battle;
     game.m_battle_bits = 0;
     game.ClearEntryCar(false);

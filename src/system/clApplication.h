@@ -90,6 +90,8 @@ public:
     int32_t m_test_frames = 0;
     bool m_test_switch_latch = false;
     bool m_link_drop_seen = false;
+    // Main thread. The battle network-error request: raised by the battle screens and the race link,
+    // answered by the battle's abort, dropped by the play cycle when a play begins.
     bool m_force_link_error = false;
     bool m_battle_aborted = false;
     clStrDeviceLogger m_str_device_log{clDateTime()};

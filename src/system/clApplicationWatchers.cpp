@@ -26,6 +26,7 @@ constexpr int BATTLE_MODE = 2;
 constexpr int SCENE_BATTLE_FIRST = 14;
 constexpr int SCENE_BATTLE_ENTRY_LAST = 16;
 constexpr int SCENE_BATTLE_LAST = 21;
+constexpr int SCENE_RACE_END = 22;  // the battle race from its goal or time-up onward
 constexpr int SCENE_UNWATCHED = 30;
 constexpr int LINK_RECOVERY_SECONDS = 5;
 
@@ -371,7 +372,12 @@ void clApplication::NetConnectionError(clFiber*) {
     }
     bool const inBattle = game->m_mode == BATTLE_MODE || game->m_mode2 == BATTLE_MODE ||
                           m_battle_error_count > 0;
-    if (!m_test_mode && inBattle && InRange(game->m_scene, SCENE_BATTLE_FIRST, SCENE_BATTLE_LAST)) {
+    // The race link gives up in the same engine step that ends the race on a time-up, and the race
+    // publishes its end at once: its request still ends the battle. The other loss tests stay with
+    // the scenes before the race's end, where a partner leaving a finished race is no loss.
+    bool const watched = InRange(game->m_scene, SCENE_BATTLE_FIRST, SCENE_BATTLE_LAST) ||
+                         (m_force_link_error && game->m_scene == SCENE_RACE_END);
+    if (!m_test_mode && inBattle && watched) {
         SecondNetErrorCheck();
     }
 }
@@ -476,6 +482,7 @@ void clApplication::AbortBattle() {
     net->setBattleEntry(false);
     net->setConnectError(true);
     m_battle_error_count = 0;
+    m_force_link_error = false;  // answered: a later battle starts without it
     game->m_mode2 = 1;
     m_fibers.KillAll();
     m_next_seq_id = SEQ_ID_BATTLE_ABORTED;

@@ -1,5 +1,7 @@
 // The animation player: play modes frame by frame, ranges, refused files, what each element
 // enters into the sprite manager, image swaps and the objects that take an element's place.
+#include "common/clFileCacheManager.h"
+#include "common/clFileSizeManager.h"
 #include "common/clImageResourceManager.h"
 #include "common/clSpriteAnime.h"
 #include "common/clSpriteAnimeCluster.h"
@@ -18,9 +20,11 @@
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using nsToolkit::AnmPlace;
@@ -151,6 +155,50 @@ TEST_F(AnimeTest, ARangeThatDoesNotFitTheFileStopsTheAnimationUntilAFileIsLoaded
     EXPECT_EQ(anime.getFrames(), 10);
     anime.setAnime(6, 5, 2, 1);  // restart on the file held
     EXPECT_EQ(Shown(anime), 5);
+}
+
+// A scene's cache key freed while one of its animations still plays a cached file leaves the
+// entry to its last user; that animation loading a file again (the same one or another) must not
+// read the bytes its own letting go has just freed.
+TEST_F(AnimeTest, LoadingAgainAfterTheCacheKeyWasFreedUnderTheAnimationReadsWholeFrames) {
+    constexpr int SCENE_KEY = 5;
+    WriteLabelled(CAUTION, 10);
+    WriteLabelled(FINISH, 4);
+    new clFileSizeManager();
+    new clFileCacheManager();
+    struct stCaches {
+        ~stCaches() {
+            clFileCacheManager::destroyInstance();
+            clFileSizeManager::destroyInstance();
+        }
+    } const caches;
+    clFileCacheManager& cache = *clFileCacheManager::getInstance();
+    struct stCase {
+        char const* name;
+        int next;    // the animation loaded after the key was freed
+        int frames;  // its frame count
+    };
+    stCase const cases[] = {{"the same file", CAUTION, 10}, {"another file", FINISH, 4}};
+    for (stCase const& c : cases) {
+        ASSERT_EQ(cache.entry(sprite_anime_data_file[CAUTION], SCENE_KEY), 0) << c.name;
+        cache.loadWait(SCENE_KEY);
+        cache.startLoad(clFileCacheManager::SPLIT_NONE);
+        auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!cache.isLoad(sprite_anime_data_file[CAUTION]) && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_TRUE(cache.isLoad(sprite_anime_data_file[CAUTION])) << c.name;
+        clSpriteAnime anime(sprites.get());
+        anime.setAnime(CAUTION, 4, 0, 0, 1);
+        ASSERT_TRUE(static_cast<bool>(anime)) << c.name;
+        cache.freeKey(SCENE_KEY);
+        EXPECT_TRUE(cache.isEntry(sprite_anime_data_file[CAUTION])) << c.name << ": the animation still holds it";
+        anime.setAnime(c.next, 4, 2, 0, 1);
+        ASSERT_TRUE(static_cast<bool>(anime)) << c.name;
+        EXPECT_EQ(anime.getFrames(), c.frames) << c.name;
+        EXPECT_EQ(Shown(anime), 2) << c.name;
+        EXPECT_FALSE(cache.isEntry(sprite_anime_data_file[CAUTION])) << c.name << ": freed with its last user";
+    }
 }
 
 TEST_F(AnimeTest, MissingShortAndMalformedFilesLeaveTheAnimationWithoutDataAndSaySo) {

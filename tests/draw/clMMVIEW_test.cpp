@@ -132,6 +132,29 @@ TEST(MMViewSetup, SetsViewportClearValuesAndTheShiftedProjection) {
     clMMVIEW::active = nullptr;
 }
 
+// The culling of every later draw and the next view's set-up read the active view: one that ends
+// (a scene's view, a drawing's local view) must not stay active behind its own end.
+TEST(MMViewSetup, AViewThatEndsIsNoLongerActiveAndAnotherActiveViewStays) {
+    ScopedGLCallRecorder rec;
+    new clMatrixStack();
+    {
+        clMMVIEW scene(0, 0, 100, 50, 45.0f, 1.0f, 10.0f);
+        scene.setupView();
+        EXPECT_EQ(clMMVIEW::active, &scene);
+    }
+    EXPECT_EQ(clMMVIEW::active, nullptr) << "the scene's view ended while active";
+
+    clMMVIEW kept(0, 0, 100, 50, 45.0f, 1.0f, 10.0f);
+    {
+        clMMVIEW earlier(0, 0, 100, 50, 45.0f, 1.0f, 10.0f);
+        earlier.setupView();
+        kept.setupView();
+    }
+    EXPECT_EQ(clMMVIEW::active, &kept) << "a view that was no longer active ended";
+    teSingleton<clMatrixStack>::destroyInstance();
+    clMMVIEW::active = nullptr;
+}
+
 TEST(MMViewSetup, ASizeChangeMarksTheViewAndAZeroHeightKeepsTheAspect) {
     clMMVIEW view(0, 0, 100, 50, 45.0f, 1.0f, 10.0f);
     EXPECT_EQ(view.aspect, 2.0f);

@@ -292,6 +292,25 @@ TEST_F(SeqFlowApp_, ABattleDroppedInTheRaceRestartsTheCreditSingleWithItsBookkee
     EXPECT_EQ(coinLoads + 1, test()->coinLoads()) << "the coin counters are reloaded";
 }
 
+// The race link of a battle gave up after the race's end, where its network-error request ends
+// nothing: the next battle of the credit is not ended by it at the frame loop's first check.
+TEST_F(SeqFlowApp_, ARequestLeftStandingByABattlesRaceDoesNotEndTheNextBattle) {
+    Peer(1, true);
+    std::vector<bool> aborted;  // per battle rule screen: ended by the frame loop's first check
+    script().On("rule battle", [this, &aborted] {
+        game()->m_battle_bits = 0x3;
+        game()->m_scene = 15;
+        app()->NetConnectionError(nullptr);
+        aborted.push_back(app()->m_battle_aborted);
+        game()->m_scene = 20;
+    });
+    script().On("race battle", [this] { app()->m_force_link_error = true; });
+    Continues({true, false});
+    EXPECT_EQ(SEQ_ID_NONE, SeqFlowApp());
+    EXPECT_EQ(2, script().count("race battle"));
+    EXPECT_EQ((std::vector<bool>{false, false}), aborted);
+}
+
 TEST_F(SeqFlowApp_, ABattleDroppedOnTheRuleScreenRestartsTheCreditSingle) {
     Peer(1, true);
     script().Ids("rule battle", {SEQ_ID_BATTLE_ABORTED});

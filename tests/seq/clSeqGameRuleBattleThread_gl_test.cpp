@@ -234,9 +234,10 @@ TEST_F(GameRuleBattle, APartnerLostAfterTheParticipantsAreFixedEndsThePlayWith25
     ASSERT_GE(killedAt, 0);
     EXPECT_FALSE(run.overran);
     EXPECT_EQ(25, run.id);
-    EXPECT_TRUE(clApplication::getInstance()->m_force_link_error) << "the screen raised the request";
+    EXPECT_TRUE(clApplication::getInstance()->m_battle_aborted);
+    EXPECT_FALSE(clApplication::getInstance()->m_force_link_error) << "the request the screen raised was answered";
     // The link clears a lost partner's records, so its block never shows as published: the block
-    // barrier gives up after 60 s of frames and the play ends at once.
+    // barrier gives up after 60 s of frames and raises the request, which ends the play at once.
     EXPECT_GE(run.frames - killedAt, clSeqGameRuleBattleThread::BLOCK_SECONDS * 60);
     EXPECT_LT(run.frames - killedAt, clSeqGameRuleBattleThread::BLOCK_SECONDS * 60 + 60);
 }

@@ -194,6 +194,73 @@ TEST_F(RaceBattleTest, APartnerThatNeverArrivesEndsThePlayWithTheNetworkError) {
     EXPECT_EQ(clGroundColl::getGround(0), nullptr) << "and its ground layers";
 }
 
+// A partner killed mid-race: the race link gives up and raises the network-error request inside
+// an engine step, and when the partner never answered the link's handshake that same step turns
+// the race to TimeUp, whose end the race publishes at once. Either way the frame loop's check
+// ends the play with id 25 in that frame and kills the race, whose destructor ends the engine.
+// Raised once the race is over (the wait at the end), the request ends nothing.
+TEST_F(RaceBattleTest, TheRaceLinksLossEndsThePlayWithTheNetworkErrorUntilTheRaceIsOver) {
+    constexpr int LOST = 40;  // the engine step in which the link gives up
+    struct stCase {
+        char const* name;
+        std::function<int(int frame)> state;
+        bool inFinalWait;  // raised once the wait at the end shows, not by the engine
+        bool ends;
+    };
+    auto const run = [](int) { return vx::EPlayState_Run; };
+    auto const timeUp = [](int frame) { return frame < LOST ? vx::EPlayState_Run : vx::EPlayState_TimeUp; };
+    auto const goalWait = [](int frame) { return frame < 10 ? vx::EPlayState_Run : vx::EPlayState_GoalWait; };
+    stCase const cases[] = {
+        {"the race goes on", run, false, true},
+        {"the same step turns to TimeUp", timeUp, false, true},
+        {"this car finished, its game-over time running", goalWait, false, true},
+        {"the wait at the end", goalWait, true, false},
+    };
+    for (stCase const& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Partner(1, true, 20);
+        HoldAllSlotsButOne();
+        clApplication& application = *clApplication::getInstance();
+        m_script.frame = 0;
+        m_script.state = [&c, &application](int frame) {
+            if (frame == LOST && !c.inFinalWait) application.m_force_link_error = true;
+            return c.state(frame);
+        };
+        clSeqRaceBattleThread* const race = StartRace();
+        ASSERT_NE(race, nullptr);
+        int raisedAt = -1;  // the frame loop's frame in which the request was raised
+        int endedAt = -1;
+        for (int frame = 0; frame < 900 && endedAt < 0; ++frame) {
+            // The partner races from the start; it leaves its race a while after the request, so
+            // that the wait at the end ends.
+            bool const left = c.inFinalWait && raisedAt >= 0 && frame > raisedAt + 30;
+            if (m_script.frame > 0) Partner(1, true, left ? 27 : 21);
+            if (c.inFinalWait && raisedAt < 0 && Game().m_scene == clSeqRaceBattleThread::JOIN_FINAL_WAIT) {
+                application.m_force_link_error = true;
+            }
+            RunFrame();
+            if (raisedAt < 0 && (application.m_force_link_error || application.m_battle_aborted)) raisedAt = frame;
+            if (race->IsKilled()) endedAt = frame;
+        }
+        ASSERT_GE(raisedAt, 0);
+        ASSERT_GE(endedAt, 0) << "the race ended";
+        if (c.ends) {
+            EXPECT_EQ(application.GetNextSeqId(), SEQ_ID_BATTLE_ABORTED);
+            EXPECT_TRUE(application.m_battle_aborted);
+            EXPECT_EQ(endedAt, raisedAt) << "killed in the frame the request was raised";
+            EXPECT_FALSE(application.m_force_link_error) << "answered";
+        } else {
+            EXPECT_EQ(application.GetNextSeqId(), SEQ_ID_NONE);
+            EXPECT_FALSE(application.m_battle_aborted);
+            EXPECT_GT(endedAt, raisedAt + 30) << "the wait went on";
+        }
+        for (int frame = 0; frame < 4; ++frame) RunFrame();
+        EXPECT_FALSE(vx::CSeq::bIsInitialized) << "the engine ended with the race";
+    }
+}
+
 // The race ends in GoalWait (the finish camera runs its short path in it) or in Goal; after it
 // (no screens after the race: their slots are held) the wait at the end, as the partners are.
 TEST_F(RaceBattleTest, TheLastToFinishWaitsWithJoinState28WhilePartnersStillRace) {

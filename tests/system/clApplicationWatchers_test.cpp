@@ -287,6 +287,51 @@ TEST_F(BattleLink, ARivalThatComesBackInTimeKeepsTheBattle) {
     EXPECT_FALSE(net()->getOwnGameData().getBit(clProtocolGameData::ATTRACT_BITS, 1));
 }
 
+// The network-error request ends the battle in the frame it is raised up to the race's end (join
+// state 22, published in the same step as the time-up the race link's loss brings), and is
+// answered by that: the battle that follows on this cabinet goes on. Raised in the screens after
+// the race it ends nothing.
+TEST_F(BattleLink, ANetworkErrorRequestEndsTheBattleUpToTheRacesEndAndIsAnsweredThere) {
+    struct stCase {
+        char const* name;
+        int scene;  // the scene in which the request is raised
+        bool ends;
+    };
+    stCase const cases[] = {
+        {"on the battle rule screen", 15, true},
+        {"in the race", 21, true},
+        {"at the race's end", 22, true},
+        {"on a screen after the race", 23, false},
+        {"in the wait at the end", 28, false},
+    };
+    for (stCase const& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        int lastFrame = -1;
+        emSeqId const first = RunScript([&](int frame) {
+            lastFrame = frame;
+            game()->m_scene = frame < 2 ? 14 : frame < 5 ? 15 : c.scene;
+            if (frame == 5) app()->m_force_link_error = true;
+            return frame < 40;
+        });
+        EXPECT_EQ(first, c.ends ? SEQ_ID_BATTLE_ABORTED : SEQ_ID_NONE);
+        EXPECT_EQ(app()->m_battle_aborted, c.ends);
+        if (!c.ends) continue;
+        EXPECT_EQ(lastFrame, 5) << "in the frame it was raised";
+        // The next battle, the partner still there: no request left over ends it.
+        app()->SetNextSeqId(SEQ_ID_NONE);
+        app()->m_battle_aborted = false;
+        game()->m_mode2 = 2;
+        game()->m_battle = 1;
+        net()->setBattleEntry(true);
+        net()->setConnectError(false);
+        net()->setPeerForTest(1, true, rival);
+        EXPECT_EQ(RunBattle(-1, [] {}, 60), SEQ_ID_NONE);
+        EXPECT_FALSE(app()->m_battle_aborted);
+    }
+}
+
 TEST_F(BattleLink, AMissingBattlePermitWithdrawsTheEntryAfter80Frames) {
     net()->setBattleEntry(true);
     game()->m_battle_permit = 0;
