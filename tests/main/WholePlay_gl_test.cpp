@@ -416,11 +416,19 @@ void PlayThroughTheRace(clCabinet& cabinet, std::size_t play, int carSteps, int 
     RgbaImage const entryList = cabinet.picture(
         "whole_play_entry_list_" + std::to_string(play),
         [](RgbaImage const& shot) { return nsRunningGame::ColourCount(shot) >= 64; }, 600s);
+    // The wait for that frame ends with the race at the latest: the pages after it count down on
+    // their own, and the script must be pressing their pedal by then. (On a loaded machine the
+    // entry list's picture may itself be grabbed from the race's first frames; no later frame of
+    // the race then differs from it, and the checks below say so.)
     int const most = WINDOW_W * WINDOW_H * 3 / 4;
+    auto const raceOver = [&cabinet, play] {
+        return nsRunningGame::CountLinesStarting(cabinet.game(), "[RACE] end ") >= play;
+    };
     RgbaImage const race = cabinet.picture(
         "whole_play_race_" + std::to_string(play),
-        [&entryList, most](RgbaImage const& shot) {
-            return nsRunningGame::ColourCount(shot) >= 64 && CountDifferentPixels(shot, entryList, 16) >= most;
+        [&entryList, most, &raceOver](RgbaImage const& shot) {
+            return raceOver() ||
+                   (nsRunningGame::ColourCount(shot) >= 64 && CountDifferentPixels(shot, entryList, 16) >= most);
         },
         600s);
     EXPECT_GE(nsRunningGame::ColourCount(race), 64u) << "the race is not drawn";
