@@ -511,13 +511,6 @@ std::vector<fs::path> GhostReports(std::string const& run) {
 // courses' last plays naming it and the serial counter one past its serial. After a
 // restart the next race on Chicago has the player among its ghosts.
 TEST(WholePlay, CreditAPlaysChicagoWithANewPinThenContinuesOnSanFranciscoAndSavesBothPlays) {
-    // Two paced races hold a test slot for about ten minutes, and in some runs the pedal pumped
-    // after the first race never reaches the game: the board link stays whole (no "[JVS]" line),
-    // yet every answer of the emulated board reads the pedal up while the script presses it. Until
-    // that is found the run is asked for by name.
-    if (std::getenv("GAME_LONG_TESTS") == nullptr) {
-        GTEST_SKIP() << "NOT RUN: credit A plays two paced races through the game program; set GAME_LONG_TESTS=1 to run it";
-    }
     std::string const sample = SampleTreeRoot();
     ASSERT_FALSE(sample.empty()) << "the sample tree could not be written";
     TempDir run;
