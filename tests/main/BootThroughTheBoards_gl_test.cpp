@@ -28,6 +28,7 @@
 
 #include "support/GLTestWindow.h"
 #include "support/SampleTree.h"
+#include "support/SpritePageServices.h"
 #include "support/SpriteTestImages.h"
 #include "support/TempDir.h"
 
@@ -200,17 +201,7 @@ stPageState const LINKED{"linked", false, clSeqBootThread::CHECK_PASSED, 0, clSe
 // The check page drawn in this process over the sample tree's fonts, at the game's 1360 x 768.
 class clReferencePages {
 public:
-    explicit clReferencePages(std::string const& sample) : m_cwd(sample) {
-        m_saved = {SCREEN_W, SCREEN_H};
-        SCREEN_W = WIDTH;
-        SCREEN_H = HEIGHT;
-        clAppSystem::create();
-        mmCreateTextureControler();
-        clImageResourceManager::create(ImageFileList, IMAGE_FILE_COUNT);
-        new clRenderState();
-        new clMatrixStack();
-        EnsureSpriteShaders();
-        new clGraphics();
+    explicit clReferencePages(std::string const& sample) : m_cwd(sample), m_services(WIDTH, HEIGHT) {
         new clTestMode();
         new clApplication();
         m_target = std::make_unique<clTestFrameBuffer>(WIDTH, HEIGHT);
@@ -219,14 +210,6 @@ public:
         m_target.reset();
         clApplication::destroyInstance();
         clTestMode::destroyInstance();
-        clGraphics::destroyInstance();
-        clMatrixStack::destroyInstance();
-        clRenderState::destroyInstance();
-        clImageResourceManager::destroyInstance();
-        mmDestoryTextureControler();
-        clAppSystem::destroy();
-        SCREEN_W = m_saved[0];
-        SCREEN_H = m_saved[1];
     }
     clReferencePages(clReferencePages const&) = delete;
     clReferencePages& operator=(clReferencePages const&) = delete;
@@ -256,7 +239,7 @@ public:
 
 private:
     ScopedWorkingDirectory m_cwd;
-    std::array<int, 2> m_saved{};
+    clSpritePageServices m_services;
     std::unique_ptr<clTestFrameBuffer> m_target;
 };
 

@@ -20,6 +20,7 @@
 
 #include "support/GLTestWindow.h"
 #include "support/SampleTree.h"
+#include "support/SpritePageServices.h"
 #include "support/SpriteTestImages.h"
 #include "support/TempDir.h"
 
@@ -56,16 +57,7 @@ protected:
         std::string const root = SampleTreeRoot();
         ASSERT_FALSE(root.empty());
         m_cwd = std::make_unique<ScopedWorkingDirectory>(root);
-        m_saved = {SCREEN_W, SCREEN_H};
-        SCREEN_W = WIDTH;
-        SCREEN_H = HEIGHT;
-        clAppSystem::create();
-        mmCreateTextureControler();
-        clImageResourceManager::create(ImageFileList, IMAGE_FILE_COUNT);
-        new clRenderState();
-        new clMatrixStack();
-        EnsureSpriteShaders();
-        new clGraphics();
+        m_services = std::make_unique<clSpritePageServices>(WIDTH, HEIGHT);
         new clTestMode();
         new clApplication();
         m_target = std::make_unique<clTestFrameBuffer>(WIDTH, HEIGHT);
@@ -77,14 +69,7 @@ protected:
         m_target.reset();
         clApplication::destroyInstance();
         clTestMode::destroyInstance();
-        clGraphics::destroyInstance();
-        clMatrixStack::destroyInstance();
-        clRenderState::destroyInstance();
-        clImageResourceManager::destroyInstance();
-        mmDestoryTextureControler();
-        clAppSystem::destroy();
-        SCREEN_W = m_saved[0];
-        SCREEN_H = m_saved[1];
+        m_services.reset();
         m_cwd.reset();
         GLTest::TearDown();
     }
@@ -132,8 +117,8 @@ protected:
     }
 
     std::unique_ptr<clSeqBootThread> page;
-    std::array<int, 2> m_saved{};
     std::unique_ptr<ScopedWorkingDirectory> m_cwd;
+    std::unique_ptr<clSpritePageServices> m_services;
     std::unique_ptr<clTestFrameBuffer> m_target;
 };
 

@@ -1,0 +1,52 @@
+#pragma once
+
+// The services a 2-D page draws with, made over the working directory's data (a sample tree) at a
+// screen size of the test's choosing and taken down in the reverse order: the application system,
+// the texture controller, the image resources, the render state, the matrix stack, the sprite
+// shaders and the graphics with its sprite layer. The screen size from before is given back at the
+// end. Singletons a page also needs (test mode, application) are the test's own, made after these
+// and ended before them.
+
+#include "common/clImageResourceManager.h"
+#include "data/sprite/sprite_data.h"
+#include "draw/clMMTEXCTRL.h"
+#include "graphics/clMatrixStack.h"
+#include "graphics/clRenderState.h"
+#include "system/ScreenSize.h"
+#include "system/clAppSystem.h"
+#include "system/clGraphics.h"
+
+#include "support/SpriteTestImages.h"
+
+#include <array>
+#include <cstdint>
+
+class clSpritePageServices {
+public:
+    clSpritePageServices(std::int32_t width, std::int32_t height) : m_saved{SCREEN_W, SCREEN_H} {
+        SCREEN_W = width;
+        SCREEN_H = height;
+        clAppSystem::create();
+        mmCreateTextureControler();
+        clImageResourceManager::create(ImageFileList, IMAGE_FILE_COUNT);
+        new clRenderState();
+        new clMatrixStack();
+        EnsureSpriteShaders();
+        new clGraphics();
+    }
+    ~clSpritePageServices() {
+        clGraphics::destroyInstance();
+        clMatrixStack::destroyInstance();
+        clRenderState::destroyInstance();
+        clImageResourceManager::destroyInstance();
+        mmDestoryTextureControler();
+        clAppSystem::destroy();
+        SCREEN_W = m_saved[0];
+        SCREEN_H = m_saved[1];
+    }
+    clSpritePageServices(clSpritePageServices const&) = delete;
+    clSpritePageServices& operator=(clSpritePageServices const&) = delete;
+
+private:
+    std::array<std::int32_t, 2> m_saved;
+};
