@@ -3,6 +3,7 @@
 #include "system/clKickback.h"
 #include "system/q7jvio/q7jvio.h"
 
+#include <cstdio>
 #include <ctime>
 
 namespace {
@@ -83,7 +84,9 @@ bool clSystemQ7::init(bool jamma, bool keep) {
         return true;
     }
     sm_jvs_error = false;
+    sm_link_lost = false;
     sm_error_count = 0;
+    sm_missing_answers = 0;
     if (initSystemQ7(keep)) {
         return true;
     }
@@ -177,14 +180,19 @@ void clSystemQ7::Tick() {
     if (!sm_jamma_flag) {
         return;
     }
+    // A link given up after failed sends goes on being rebuilt: the library's reconnection runs
+    // inside the request step, and the board error ends with the first good answer after it.
+    bool const exchanging = !sm_jvs_error || sm_link_lost;
     // A reconnection resets the board like a re-initialisation: the answer after it starts a link.
     bool const wasReconnecting = q7jvio_info.reconnecting != 0;
     bool answered = false;
-    if (!sm_jvs_error) {
-        answered = q7JvioAckTxVsync() > 0;
+    if (exchanging) {
+        int const result = q7JvioAckTxVsync();
+        answered = result > 0;
         if (answered) {
             sm_error_count = 0;
         }
+        NoteAnswer(result);
         q7JvioService();
     }
     if (wasReconnecting || q7jvio_info.reconnecting != 0) {
@@ -204,21 +212,57 @@ void clSystemQ7::Tick() {
         sm_awaiting_answer = false;
         ++sm_link_count;
     }
+    if (answered && sm_link_lost) {
+        sm_link_lost = false;
+        sm_jvs_error = false;
+        std::printf("[JVS] link back: the I/O board answers again, its error is cleared\n");
+    }
     // The board reads its switches before it sets the outputs of the same request, so the word
     // belongs to the row selected one request earlier than the one just answered: it names its
     // row itself.
     std::uint16_t const word = q7jvio[1].sw[0][1];
     int const reported = ReportedRow(word);
     sm_tenkey_sw[reported >= 0 ? reported : previous] = word;
-    if (sm_jvs_error) {
+    if (!exchanging) {
         return;
     }
-    if (q7JvioTxVsync(1) < 0) {
-        if (++sm_error_count > FAILED_SENDS_LIMIT) {
-            sm_jvs_error = true;
-        }
-    } else {
+    int const sent = q7JvioTxVsync(1);
+    NoteReconnection(wasReconnecting);
+    if (sent >= 0) {
         sm_error_count = 0;
+    } else if (++sm_error_count > FAILED_SENDS_LIMIT && !sm_jvs_error) {
+        sm_jvs_error = true;
+        sm_link_lost = true;
+        std::printf("[JVS] link lost: %d requests could not be sent, the I/O board error is raised while the "
+                    "reconnection goes on\n",
+                    sm_error_count);
+    }
+}
+
+void clSystemQ7::NoteAnswer(int result) {
+    if (result > 0) {
+        if (sm_missing_answers >= MISSING_ANSWERS_REPORTED) {
+            std::printf("[JVS] the I/O board answers again after %d ticks without a good answer\n", sm_missing_answers);
+        }
+        sm_missing_answers = 0;
+        return;
+    }
+    if (result == Q7JVIO_ERR_RECONNECTING) {
+        return;
+    }
+    if (++sm_missing_answers == MISSING_ANSWERS_REPORTED) {
+        std::printf("[JVS] no good answer from the I/O board for %d ticks (last error %d)\n", sm_missing_answers, result);
+    }
+}
+
+void clSystemQ7::NoteReconnection(bool wasReconnecting) {
+    bool const reconnecting = q7jvio_info.reconnecting != 0;
+    if (reconnecting && !wasReconnecting) {
+        std::printf("[JVS] link lost: the I/O board did not answer %d requests in a row, it is being reconnected\n",
+                    sm_missing_answers);
+    } else if (!reconnecting && wasReconnecting) {
+        std::printf("[JVS] link back: the I/O board is reconnected\n");
+        sm_missing_answers = 0;
     }
 }
 

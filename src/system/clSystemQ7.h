@@ -38,6 +38,8 @@ public:
     // the whole sequence again, so that a board whose first answers are lost at power-on is found.
     static constexpr int CONNECTION_ATTEMPTS = 2 * CONNECTION_SEQUENCE_CALLS + CONNECTION_LONG_RESET_CALLS;
     static constexpr int FAILED_SENDS_LIMIT = 600;
+    // A run of missing answers this long (a second of ticks) is logged, and so is its end.
+    static constexpr int MISSING_ANSWERS_REPORTED = 60;
     static constexpr char const MASTER_ID[] = "orvex ltd.;Q7;Ver0.50;JPN";
 
     static bool init(bool jamma, bool keep);
@@ -52,8 +54,12 @@ public:
     static bool finalSystemQ7();
 
     static bool isError() { return sm_jvs_error; }
-    // Raises or clears the board error by hand (tests and the error screens' checks).
-    static void setError(bool error) { sm_jvs_error = error; }
+    // Raises or clears the board error by hand (tests and the error screens' checks). An error
+    // raised by hand is not one of a lost link: no answer clears it.
+    static void setError(bool error) {
+        sm_jvs_error = error;
+        sm_link_lost = false;
+    }
     static int getTenKeySW(int row);
     // A copy of the report text; safe from any thread while a re-initialisation rewrites them.
     static std::string getPCBReport(emReportID id);
@@ -72,8 +78,16 @@ public:
 private:
     static void Tick();
     static void GatherReports();
+    // The "[JVS]" log lines of the link: a run of missing answers, a reconnection begun or done.
+    static void NoteAnswer(int result);
+    static void NoteReconnection(bool wasReconnecting);
 
     static inline std::atomic<bool> sm_jvs_error{false};
+    // The error was raised because the link was lost (not at start-up nor by hand): the exchange
+    // goes on rebuilding the link, and a good answer clears the error. Board thread.
+    static inline std::atomic<bool> sm_link_lost{false};
+    // Consecutive ticks whose answer was missing or bad, reconnection ticks left out. Board thread.
+    static inline int sm_missing_answers = 0;
     static inline int sm_error_count = 0;
     static inline int sm_tenkey_counter = 0;
     static inline std::atomic<std::uint16_t> sm_tenkey_sw[3] = {};

@@ -5,6 +5,7 @@
 // loads the store again.
 #include "EmulatedBoards.h"
 #include "JvsBoardCommands.h"
+#include "PedalPresses.h"
 #include "RecordedGhostTrails.h"
 #include "RunningGame.h"
 #include "ScreenPictures.h"
@@ -42,7 +43,6 @@ using namespace nsSavedStore;
 
 constexpr char ATTRACT_LINE[] = "[SEQ] attract on a virtual display: Ctrl-C or SIGTERM quits";
 constexpr char SHUTDOWN_LINE[] = "[MAIN] shutdown finished";
-constexpr std::uint16_t PEDAL_DOWN = 60000;
 constexpr std::uint16_t PEDAL_UP = 5900;
 // The wheel and the brake at rest, as a cabinet's board reads them.
 constexpr std::uint16_t WHEEL_CENTRE = 28600;
@@ -118,42 +118,19 @@ public:
     void coins(int count) { m_boards.jvs().insertCoins(1, count); }
     // Presses and releases the pedal, a second apart, until the line has come `count` times.
     bool pedalUntil(std::string const& line, std::size_t count = 1, int tries = 240) {
-        for (int i = 0; i < tries; ++i) {
-            m_boards.jvs().setAnalog(2, i % 2 == 0 ? PEDAL_DOWN : PEDAL_UP);
-            if (m_game->waitForLineCount(line, count, 1s)) {
-                m_boards.jvs().setAnalog(2, PEDAL_UP);
-                return true;
-            }
-        }
-        m_boards.jvs().setAnalog(2, PEDAL_UP);
-        return false;
-    }
-    // How many lines start with `prefix`.
-    std::size_t countStarting(std::string const& prefix) const {
-        std::size_t count = 0;
-        for (std::string const& line : m_game->lines()) count += line.rfind(prefix, 0) == 0 ? 1 : 0;
-        return count;
+        return nsRunningGame::PumpPedal(m_boards.jvs(), PEDAL_UP, tries, [&](std::chrono::seconds limit) {
+            return m_game->waitForLineCount(line, count, limit);
+        });
     }
     // The `count`-th line starting with `prefix` within the limit.
     bool waitForStart(std::string const& prefix, std::size_t count = 1, std::chrono::seconds limit = 300s) {
-        auto const deadline = std::chrono::steady_clock::now() + limit;
-        while (countStarting(prefix) < count) {
-            if (std::chrono::steady_clock::now() >= deadline || m_game->waitForEnd(0s) != -1) return false;
-            m_game->waitForLine("\n", 1s);  // no line holds one: reads what the game printed meanwhile
-        }
-        return true;
+        return nsRunningGame::WaitForLinesStarting(*m_game, prefix, count, limit);
     }
     // As pedalUntil, for the `count`-th line starting with `prefix`.
     bool pedalUntilStart(std::string const& prefix, std::size_t count = 1, int tries = 240) {
-        for (int i = 0; i < tries; ++i) {
-            m_boards.jvs().setAnalog(2, i % 2 == 0 ? PEDAL_DOWN : PEDAL_UP);
-            if (waitForStart(prefix, count, 1s)) {
-                m_boards.jvs().setAnalog(2, PEDAL_UP);
-                return true;
-            }
-        }
-        m_boards.jvs().setAnalog(2, PEDAL_UP);
-        return false;
+        return nsRunningGame::PumpPedal(m_boards.jvs(), PEDAL_UP, tries, [&](std::chrono::seconds limit) {
+            return waitForStart(prefix, count, limit);
+        });
     }
     // One cursor step of the wheel (+1 right, -1 left): turned for a tenth of a second, inside the
     // menus' repeat delay of 36 frames even at a few hundred frames a second, then back to its centre.
@@ -229,10 +206,13 @@ void ExpectCleanEnd(clCabinet& cabinet, int status) {
     EXPECT_EQ(cabinet.game().lines().back(), SHUTDOWN_LINE) << cabinet.log();
 }
 
-// Prints the screens' figures lines ("[SEQ] <name>: F frames in S s, peak P fiber slots").
+// Prints the screens' and races' figures lines ("[SEQ] <name>: F frames in S s, peak P fiber
+// slots", "[RACE] F frames in S s, ...") and whatever the board link logged ("[JVS] ...").
 void ReportScreens(clCabinet& cabinet) {
     for (std::string const& line : cabinet.game().lines()) {
-        if (line.rfind("[SEQ] ", 0) == 0 && line.find(" frames in ") != std::string::npos) {
+        bool const figures = (line.rfind("[SEQ] ", 0) == 0 || line.rfind("[RACE] ", 0) == 0) &&
+                             line.find(" frames in ") != std::string::npos;
+        if (figures || line.rfind("[JVS] ", 0) == 0) {
             std::printf("[TEST] %s\n", line.c_str());
         }
     }
@@ -436,11 +416,19 @@ void PlayThroughTheRace(clCabinet& cabinet, std::size_t play, int carSteps, int 
     RgbaImage const entryList = cabinet.picture(
         "whole_play_entry_list_" + std::to_string(play),
         [](RgbaImage const& shot) { return nsRunningGame::ColourCount(shot) >= 64; }, 600s);
+    // The wait for that frame ends with the race at the latest: the pages after it count down on
+    // their own, and the script must be pressing their pedal by then. (On a loaded machine the
+    // entry list's picture may itself be grabbed from the race's first frames; no later frame of
+    // the race then differs from it, and the checks below say so.)
     int const most = WINDOW_W * WINDOW_H * 3 / 4;
+    auto const raceOver = [&cabinet, play] {
+        return nsRunningGame::CountLinesStarting(cabinet.game(), "[RACE] end ") >= play;
+    };
     RgbaImage const race = cabinet.picture(
         "whole_play_race_" + std::to_string(play),
-        [&entryList, most](RgbaImage const& shot) {
-            return nsRunningGame::ColourCount(shot) >= 64 && CountDifferentPixels(shot, entryList, 16) >= most;
+        [&entryList, most, &raceOver](RgbaImage const& shot) {
+            return raceOver() ||
+                   (nsRunningGame::ColourCount(shot) >= 64 && CountDifferentPixels(shot, entryList, 16) >= most);
         },
         600s);
     EXPECT_GE(nsRunningGame::ColourCount(race), 64u) << "the race is not drawn";
@@ -448,12 +436,13 @@ void PlayThroughTheRace(clCabinet& cabinet, std::size_t play, int carSteps, int 
     ASSERT_TRUE(cabinet.waitForStart("[RACE] end ", play, 3600s)) << cabinet.log();
 }
 
-// A picture of a page that is drawn (many colours, a tenth of the window lit), taken as it opens.
+// A picture of a page that is drawn (many colours, a tenth of the window lit), taken as it opens;
+// on a loaded machine its fade-in may take several seconds of slow frames.
 void ExpectDrawnPage(clCabinet& cabinet, std::string const& name) {
     auto const drawn = [](RgbaImage const& shot) {
         return nsRunningGame::ColourCount(shot) >= 16 && nsRunningGame::LitPixels(shot) >= WINDOW_W * WINDOW_H / 10;
     };
-    RgbaImage const page = cabinet.picture(name, drawn);
+    RgbaImage const page = cabinet.picture(name, drawn, 15s);
     EXPECT_TRUE(drawn(page)) << name << ": " << nsRunningGame::ColourCount(page) << " colours, "
                              << nsRunningGame::LitPixels(page) << " lit pixels";
 }
@@ -522,12 +511,6 @@ std::vector<fs::path> GhostReports(std::string const& run) {
 // courses' last plays naming it and the serial counter one past its serial. After a
 // restart the next race on Chicago has the player among its ghosts.
 TEST(WholePlay, CreditAPlaysChicagoWithANewPinThenContinuesOnSanFranciscoAndSavesBothPlays) {
-    // Two paced races hold a test slot for about ten minutes, and in one run of four the PIN
-    // offer after the first race ran out its count under the pumped pedal (cause not yet found),
-    // so this run is asked for by name until it holds every time.
-    if (std::getenv("GAME_LONG_TESTS") == nullptr) {
-        GTEST_SKIP() << "NOT RUN: credit A plays two paced races through the game program; set GAME_LONG_TESTS=1 to run it";
-    }
     std::string const sample = SampleTreeRoot();
     ASSERT_FALSE(sample.empty()) << "the sample tree could not be written";
     TempDir run;

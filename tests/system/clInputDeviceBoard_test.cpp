@@ -75,6 +75,12 @@ protected:
             Frame();
         }
     }
+    // Frames until the board error is raised (or cleared), at most a few thousand of them.
+    void FramesUntilBoardError(bool error) {
+        for (int frame = 0; clSystemQ7::isError() != error && frame < 3000; ++frame) {
+            Frame();
+        }
+    }
 
     clJvsBoardPty m_line;
     clConfig* m_config = nullptr;
@@ -158,11 +164,7 @@ TEST_F(InputFromTheBoard, ASilentBoardEndsInTheBoardErrorWithItsButtonsFrozenAnd
     ASSERT_TRUE(m_input->getButton(ID::BUTTON_NITROUS, ID::DEVICE_IO_BOARD));
 
     m_line.board().setSilent(true);
-    int frames = 0;
-    while (!clSystemQ7::isError() && frames < 3000) {
-        Frame();
-        ++frames;
-    }
+    FramesUntilBoardError(true);
     ASSERT_TRUE(clSystemQ7::isError());
     for (int frame = 0; frame < 40; ++frame) {
         Frame();
@@ -170,6 +172,27 @@ TEST_F(InputFromTheBoard, ASilentBoardEndsInTheBoardErrorWithItsButtonsFrozenAnd
         EXPECT_EQ(m_input->getRepeatRaw(ID::DEVICE_ALL), 0u) << frame;
         EXPECT_EQ(m_input->getTriggerRaw(ID::DEVICE_ALL), 0u) << frame;
     }
+}
+
+// A glitch of the line long enough for the board error is not the end of the game's input: once the
+// board answers again it is linked again, and a press of the pedal counts as a press.
+TEST_F(InputFromTheBoard, PressesCountAgainOnceASilentBoardAnswersAfterTheBoardError) {
+    Start();
+    m_line.board().setSilent(true);
+    FramesUntilBoardError(true);
+    ASSERT_TRUE(clSystemQ7::isError());
+    m_line.board().setSilent(false);
+    FramesUntilBoardError(false);
+    ASSERT_FALSE(clSystemQ7::isError());
+    Frames(4);
+    ASSERT_FALSE(m_input->getButton(ID::BUTTON_ACCEL, ID::DEVICE_IO_BOARD));
+    m_line.board().setAnalog(2, 60000);
+    bool pressed = false;
+    for (int frame = 0; frame < 4 && !pressed; ++frame) {
+        Frame();
+        pressed = (m_input->getTriggerRaw(ID::DEVICE_IO_BOARD) & ID::BUTTON_ACCEL) != 0;
+    }
+    EXPECT_TRUE(pressed);
 }
 
 TEST_F(InputFromTheBoard, WithTheLineMissingTheBoardDeviceIsNotAddedAndInputStillRuns) {

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <poll.h>
 
 namespace {
@@ -161,6 +163,56 @@ TEST_F(BoardSupport, ALinkThatStaysLostBecomesTheBoardError) {
     EXPECT_EQ(ticks, 600 + 601) << "600 failed answers start the reconnection, 601 refused sends end the link";
     EXPECT_FALSE(clSystemQ7::exec()) << "the wheel driver's tick does nothing now";
     EXPECT_TRUE(clSystemQ7::sm_jamma_flag);
+}
+
+// A board that falls silent and later answers again is linked again by the ticks alone, whether
+// the reconnection found it at once or only after the link had become the board error; the log
+// says when the link was lost and when it came back.
+TEST_F(BoardSupport, ABoardThatAnswersAgainAfterALostLinkIsLinkedAgainAndItsInputsAreRead) {
+    struct stCase {
+        char const* name;
+        int silentTicks;  // ticks of silence after those that start the reconnection
+        bool boardError;
+        char const* lostLine;
+    };
+    stCase const cases[] = {
+        {"back during the reconnection", 100, false, "[JVS] link lost: the I/O board did not answer 600 requests"},
+        {"back after the board error", 900, true, "[JVS] link lost: 601 requests could not be sent"},
+    };
+    for (stCase const& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Start());
+        Tick();  // the start-up's link reaches the block
+        std::uint32_t const links = clSystemQ7::getLinkCount();
+        testing::internal::CaptureStdout();
+        m_line.board().setSilent(true);
+        for (int tick = 0; tick < 600 + c.silentTicks; ++tick) {
+            Tick();
+        }
+        EXPECT_EQ(clSystemQ7::isError(), c.boardError);
+        m_line.board().setSwitch(1, 0, 0x2000, true);
+        m_line.board().setSilent(false);
+        int ticks = 0;
+        while ((clSystemQ7::isError() || q7jvio[1].sw[0][0] != 0x2000) && ticks < 3000) {
+            Tick();
+            ++ticks;
+        }
+        std::fflush(stdout);
+        std::string const log = testing::internal::GetCapturedStdout();
+        EXPECT_FALSE(clSystemQ7::isError());
+        EXPECT_EQ(q7jvio[1].sw[0][0], 0x2000) << "the board's switch is read again";
+        EXPECT_TRUE(clSystemQ7::exec()) << "the wheel driver's tick runs again";
+        EXPECT_EQ(clSystemQ7::getLinkCount(), links + 1) << "one new link";
+        EXPECT_EQ(m_line.board().address(), 1);
+        EXPECT_NE(log.find("[JVS] no good answer from the I/O board for 60 ticks"), std::string::npos) << log;
+        EXPECT_NE(log.find(c.lostLine), std::string::npos) << log;
+        EXPECT_NE(log.find("[JVS] link back: the I/O board is reconnected"), std::string::npos) << log;
+        EXPECT_EQ(log.find("[JVS] link back: the I/O board answers again, its error is cleared") != std::string::npos,
+                  c.boardError)
+            << log;
+        m_line.board().setSwitch(1, 0, 0x2000, false);
+        clSystemQ7::final();
+    }
 }
 
 TEST_F(BoardSupport, ReinitialisationOnRequestKeepsWhatTheGameReads) {
