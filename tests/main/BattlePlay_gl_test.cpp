@@ -244,11 +244,6 @@ protected:
 // different PINs and consent to their photos' use. Each cabinet's store ends with both players'
 // records, the partner's arrived through the link, byte for byte the same on both cabinets.
 TEST_F(BattlePlay, TwoCabinetsRaceToOneOrderAndBothStoresEndWithBothNewPinPlayersAlike) {
-    // Two paced games through a whole race hold a test slot for more than five minutes, more than
-    // the suite can give beside the single cabinet's whole credit, so this run is asked for by name.
-    if (std::getenv("GAME_LONG_TESTS") == nullptr) {
-        GTEST_SKIP() << "NOT RUN: two linked games through a paced battle race take long; set GAME_LONG_TESTS=1 to run it";
-    }
     auto const start = std::chrono::steady_clock::now();
     double const cpuBefore = CpuSeconds();
     MAKE_OR_SKIP(2);

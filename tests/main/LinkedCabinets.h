@@ -76,44 +76,19 @@ public:
     // Presses and releases the pedal, a second apart, until the line has come `count` times in all
     // or the tries run out; the pedal is left up.
     bool pedalUntil(std::string const& line, std::size_t count, int tries) {
-        for (int i = 0; i < tries; ++i) {
-            m_boards.jvs().setAnalog(2, i % 2 == 0 ? PEDAL_DOWN : PEDAL_UP);
-            if (m_game->waitForLineCount(line, count, std::chrono::seconds(1))) {
-                m_boards.jvs().setAnalog(2, PEDAL_UP);
-                return true;
-            }
-        }
-        m_boards.jvs().setAnalog(2, PEDAL_UP);
-        return false;
+        return PumpPedal(m_boards.jvs(), PEDAL_UP, tries,
+                         [&](std::chrono::seconds limit) { return m_game->waitForLineCount(line, count, limit); });
     }
     // How many lines start with `prefix`.
-    std::size_t countStarting(std::string const& prefix) const {
-        std::size_t count = 0;
-        for (std::string const& line : m_game->lines()) count += line.rfind(prefix, 0) == 0 ? 1 : 0;
-        return count;
-    }
+    std::size_t countStarting(std::string const& prefix) const { return CountLinesStarting(*m_game, prefix); }
     // The `count`-th line starting with `prefix` within the limit.
     bool waitForStart(std::string const& prefix, std::size_t count, std::chrono::seconds limit) {
-        auto const deadline = std::chrono::steady_clock::now() + limit;
-        while (countStarting(prefix) < count) {
-            if (std::chrono::steady_clock::now() >= deadline || m_game->waitForEnd(std::chrono::seconds(0)) != -1) {
-                return false;
-            }
-            m_game->waitForLine("\n", std::chrono::seconds(1));  // no line holds one: reads what came meanwhile
-        }
-        return true;
+        return WaitForLinesStarting(*m_game, prefix, count, limit);
     }
     // As pedalUntil, for the `count`-th line starting with `prefix`.
     bool pedalUntilStart(std::string const& prefix, std::size_t count, int tries) {
-        for (int i = 0; i < tries; ++i) {
-            m_boards.jvs().setAnalog(2, i % 2 == 0 ? PEDAL_DOWN : PEDAL_UP);
-            if (waitForStart(prefix, count, std::chrono::seconds(1))) {
-                m_boards.jvs().setAnalog(2, PEDAL_UP);
-                return true;
-            }
-        }
-        m_boards.jvs().setAnalog(2, PEDAL_UP);
-        return false;
+        return PumpPedal(m_boards.jvs(), PEDAL_UP, tries,
+                         [&](std::chrono::seconds limit) { return waitForStart(prefix, count, limit); });
     }
     // One key of the ten-key held and let go. A key counts once it is seen down in one frame and
     // up in a later one; the hold and the gap are far longer than a frame of these runs.
