@@ -512,12 +512,8 @@ std::vector<fs::path> GhostReports(std::string const& run) {
 // courses' last plays naming it and the serial counter one past its serial. After a
 // restart the next race on Chicago has the player among its ghosts.
 TEST(WholePlay, CreditAPlaysChicagoWithANewPinThenContinuesOnSanFranciscoAndSavesBothPlays) {
-    // Two paced races hold a test slot for about ten minutes. In the last run of the whole suite
-    // the entry list's picture was grabbed from the race's first frames (it is now taken on the
-    // entry list's own screen); until the suite has passed with that, the run is asked for by name.
-    if (std::getenv("GAME_LONG_TESTS") == nullptr) {
-        GTEST_SKIP() << "NOT RUN: credit A plays two paced races through the game program; set GAME_LONG_TESTS=1 to run it";
-    }
+    // Two paced races hold a test slot for about nine minutes; the program starts among the first
+    // of the release suite so that the others run beside it.
     std::string const sample = SampleTreeRoot();
     ASSERT_FALSE(sample.empty()) << "the sample tree could not be written";
     TempDir run;
