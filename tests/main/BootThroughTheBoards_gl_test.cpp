@@ -64,8 +64,8 @@ constexpr char TEST_MODE_LINE[] = "[SEQ] test mode";
 constexpr char PICTURE_PREFIX[] = "[PICTURE] ";
 constexpr std::chrono::seconds LIMIT(300);
 
-// Screen rectangles, y downwards, clear of the page animation's box (top left, up to y 210) and of
-// the merge screen's columns (from x 480).
+// Screen rectangles, y downwards, clear of the page animation's box (upper right, from x 1088 down
+// to y 144) and of the merge screen's columns (from x 480).
 struct stArea {
     char const* name;
     int x, y, w, h;

@@ -1,11 +1,12 @@
 // Pictures of the boot's check page over the generated sample data (its fonts), drawn at the
 // game's 1360 x 768 into a frame buffer and read back: the wait text alone on the first power-on
 // frame, then the steering line and hint, the link lines with the own cabinet's mark, the
-// count-down and the duplicate notice. With GL_TEST_PICTURES=DIR set the pictures are kept as
-// DIR/boot_page_*.ppm.
+// count-down and the duplicate notice, and each text as the font draws it alone, uncovered by the
+// page's animation. With GL_TEST_PICTURES=DIR set the pictures are kept as DIR/boot_page_*.ppm.
 #include "seq/boot/clSeqBootThread.h"
 
 #include "common/clImageResourceManager.h"
+#include "common/clSpriteFont.h"
 #include "common/clSpriteManager.h"
 #include "data/sprite/sprite_data.h"
 #include "draw/clMMTEXCTRL.h"
@@ -27,9 +28,14 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -74,20 +80,106 @@ protected:
         GLTest::TearDown();
     }
 
-    RgbaImage Shot(std::string const& name) {
+    RgbaImage Render(std::string const& name, std::function<void()> const& draw) {
         clSpriteManager* const layer = clGraphics::getInstance()->getSpriteManager();
         glViewport(0, 0, WIDTH, HEIGHT);
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
         layer->begin();
-        page->Draw();
+        draw();
         layer->end();
         layer->draw(WIDTH, HEIGHT, WIDTH, HEIGHT);
         RgbaImage const image = m_target->Read();
-        if (char const* const dir = std::getenv("GL_TEST_PICTURES")) {
+        char const* const dir = std::getenv("GL_TEST_PICTURES");
+        if (dir != nullptr && !name.empty()) {
             image.SavePPM(std::string(dir) + "/boot_page_" + name + ".ppm");
         }
         return image;
+    }
+    RgbaImage Shot(std::string const& name) {
+        return Render(name, [this] { page->Draw(); });
+    }
+
+    // One of the page's texts, placed and coloured as the page places it; an anchor of -1 and no
+    // colour leave the font's own.
+    struct stText {
+        char const* name;
+        std::wstring text;
+        float x, y;
+        int anchor;
+        bool coloured;
+        float r, g, b;
+    };
+    // The box around the lit pixels, a few pixels wider on every side; empty when nothing is lit.
+    static stArea LitBox(RgbaImage const& image) {
+        constexpr int MARGIN = 3;
+        int x0 = WIDTH, y0 = HEIGHT, x1 = -1, y1 = -1;
+        for (int y = 0; y < HEIGHT; ++y) {
+            for (int x = 0; x < WIDTH; ++x) {
+                stRGBA const p = At(image, x, y);
+                if (p.r > 60 || p.g > 60 || p.b > 60) {
+                    x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+                }
+            }
+        }
+        if (x1 < 0) return stArea{0, 0, 0, 0};
+        x0 = std::max(0, x0 - MARGIN), y0 = std::max(0, y0 - MARGIN);
+        x1 = std::min(WIDTH - 1, x1 + MARGIN), y1 = std::min(HEIGHT - 1, y1 + MARGIN);
+        return stArea{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+    }
+    // A text drawn alone and the box around it.
+    struct stAlone {
+        RgbaImage picture;
+        stArea box;
+    };
+    stAlone Alone(stText const& t) {
+        RgbaImage picture = Render(std::string("text_") + t.name, [&t] {
+            clSpriteFont font;
+            font.setFontType(clSeqBootThread::FONT);
+            if (t.anchor >= 0) font.setDatrums(t.anchor);
+            font.setString(t.text, false);
+            font.setPosition(t.x, t.y);
+            if (t.coloured) font.setModulateColor(t.r, t.g, t.b, 1.0f);
+            font.draw();
+        });
+        stArea const box = LitBox(picture);
+        return stAlone{std::move(picture), box};
+    }
+    // The pixels of the text's box where the page's picture is not the text alone: whatever else
+    // the page draws there hides or muddles the text.
+    static int Covered(RgbaImage const& shot, stAlone const& alone) {
+        int covered = 0;
+        for (int y = alone.box.y; y < alone.box.y + alone.box.h; ++y) {
+            for (int x = alone.box.x; x < alone.box.x + alone.box.w; ++x) {
+                covered += PixelNear(At(shot, x, y), At(alone.picture, x, y), 8) ? 0 : 1;
+            }
+        }
+        return covered;
+    }
+    // Draws the page for a second's frames (its animation advances one frame per draw) and expects
+    // each text uncovered on every one.
+    void ExpectUncovered(std::string const& name, std::vector<stText> const& texts) {
+        std::vector<stAlone> alone;
+        for (stText const& t : texts) {
+            alone.push_back(Alone(t));
+            ASSERT_GT(alone.back().box.w * alone.back().box.h, 0) << t.name << ": the text draws";
+        }
+        constexpr int FRAMES = 60;
+        for (int frame = 0; frame < FRAMES; ++frame) {
+            RgbaImage const shot = Shot(frame == 0 ? name : std::string());
+            for (std::size_t i = 0; i < texts.size(); ++i) {
+                stArea const& box = alone[i].box;
+                EXPECT_EQ(0, Covered(shot, alone[i])) << texts[i].name << " on frame " << frame << " in the box ("
+                                                      << box.x << ", " << box.y << ") " << box.w << " x " << box.h;
+            }
+            if (HasFailure()) return;
+        }
+    }
+    static std::wstring LinkLine(int pcb, int state) {
+        char line[64];
+        std::snprintf(line, sizeof line, "PCB ID:%d %s   %s", pcb, clSeqBootThread::LinkStateText(state),
+                      "           ");
+        return std::wstring(line, line + std::char_traits<char>::length(line));
     }
     static stRGBA At(RgbaImage const& image, int x, int y) { return image.at(x, HEIGHT - 1 - y); }
     template <class tTest>
@@ -164,6 +256,38 @@ TEST_F(BootPagePicture, ALinkErrorShowsTheDuplicateNoticeAndNoCountDown) {
     EXPECT_GT(White(shot, NOTICE), 400) << "the notice's lines";
     EXPECT_EQ(0, Lit(shot, COUNT_DOWN));
     EXPECT_EQ(0, Pink(shot, HINT));
+}
+
+// The page animation plays over the page on every frame: wherever its pictures are, they leave
+// each text as the font draws it alone (the own cabinet's mark is drawn over line 1 on purpose).
+TEST_F(BootPagePicture, ThePageAnimationCoversNoneOfThePageTexts) {
+    page->m_load_pending = false;
+    page->m_steer_check = clSeqBootThread::CHECK_RUNNING;
+    page->m_link_timer = 3599;
+    page->m_link_state = {clSeqBootNetThread::LINK_OK, clSeqBootNetThread::LINK_CHECKING, 0, 0, 0, 0, 0, 0};
+    ExpectUncovered("steering_checking_texts", {
+        {"steering_label", L"STEERING CHECK", 112.0f, 90.0f, -1, false, 0, 0, 0},
+        {"steering_result", L"CHECKING...", 380.0f, 90.0f, -1, false, 0, 0, 0},
+        {"hint", L"Please don't touch a Steering.", 600.0f, 400.0f, DATRUMS_CENTER_TOP, true, 1.0f, 0.5f, 0.5f},
+        {"link_header", L"              LINK                   ", 320.0f, 192.0f, DATRUMS_CENTER_TOP, false, 0, 0, 0},
+        {"line_2", LinkLine(2, clSeqBootNetThread::LINK_CHECKING), 380.0f, 256.0f, DATRUMS_CENTER_TOP, true, 1, 1, 1},
+        {"line_3", LinkLine(3, 0), 380.0f, 288.0f, DATRUMS_CENTER_TOP, true, 1, 1, 1},
+        {"line_4", LinkLine(4, 0), 380.0f, 320.0f, DATRUMS_CENTER_TOP, true, 1, 1, 1},
+        {"count_down", L"059:98", 1120.0f, 656.0f, -1, false, 0, 0, 0},
+    });
+
+    page->m_steer_check = clSeqBootThread::CHECK_PASSED;
+    page->m_link_error = true;
+    page->m_link_state.fill(clSeqBootNetThread::LINK_NG);
+    ExpectUncovered("duplicate_texts", {
+        {"steering_ok", L"OK", 380.0f, 90.0f, -1, false, 0, 0, 0},
+        {"notice",
+         L"\u3000\u3000\u3000\u3000Duplicate PCB-IDs found.\n"
+         L"\u3000\u3000\u3000\u3000Correct this by going to TEST MODE,\n"
+         L"\u3000\u3000\u3000\u3000select GAME OPTION and under PCB-ID,\n"
+         L"\u3000\u3000\u3000\u3000TOTAL MACHINE settings change the value.",
+         320.0f, 416.0f, DATRUMS_CENTER_TOP, false, 0, 0, 0},
+    });
 }
 
 TEST_F(BootPagePicture, TheLinkStateAndSteeringTextsFollowTheirTables) {
