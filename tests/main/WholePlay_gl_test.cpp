@@ -542,9 +542,10 @@ TEST(WholePlay, CreditAPlaysChicagoWithANewPinThenContinuesOnSanFranciscoAndSave
 
         ASSERT_NO_FATAL_FAILURE(PlayThroughTheRace(cabinet, 2, 1, 0));
         ASSERT_TRUE(cabinet.waitFor("[SEQ] dress up parts")) << cabinet.log();
+        // Read while the award shows: the continue screen's save takes the file away once stored.
+        EXPECT_EQ(nsRunningGame::TrailProblem(playerTrail, SAN_FRANCISCO), "") << "the player's trail of the race";
         ExpectDrawnPage(cabinet, "whole_play_award");
         ASSERT_TRUE(cabinet.pedalUntilStart("[SEQ] use fotavi license end ", 2)) << cabinet.log();
-        EXPECT_EQ(nsRunningGame::TrailProblem(playerTrail, SAN_FRANCISCO), "") << "the player's trail of the race";
         // No coin: the continue count runs out and the attract loop comes back.
         ASSERT_TRUE(cabinet.waitFor("[SEQ] continue", 2)) << cabinet.log();
         ASSERT_TRUE(cabinet.waitFor(ATTRACT_LINE, 2)) << cabinet.log();
