@@ -482,6 +482,40 @@ TEST_F(SeqWithTrails, TheTrailNamesAreTheRacesOwnCopies) {
     EXPECT_FALSE(std::filesystem::exists(dir->file("elsewhere.bin")));
 }
 
+// The player's trail holds the race to its goal at every step rate: the recorder, sized in seconds
+// at the race's own (clamped) step rate and taking a sample every third step, has room for the
+// count-down, the rest time and the roll-out after the time is up, the latest the goal is crossed.
+TEST_F(Seq, AtEveryStepRateTheTrailHasRoomForTheRaceToItsLatestGoal) {
+    struct Case {
+        enGameCourseId course;
+        float configured;
+        float stepped;
+    } const cases[] = {
+        {enGameCourseId_Chicago, 30.0f, 30.0f},   {enGameCourseId_London, 30.0f, 30.0f},
+        {enGameCourseId_London, 20.0f, 20.0f},    {enGameCourseId_London, 55.0f, 55.0f},
+        {enGameCourseId_NewYork, 60.0f, 60.0f},   {enGameCourseId_London, 200.0f, 200.0f},
+        {enGameCourseId_London, 10.0f, 20.0f},    {enGameCourseId_London, 240.0f, 200.0f},
+    };
+    TempDir dir;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(std::to_string(c.configured) + " frames a second on course " + std::to_string(c.course));
+        SConfigPlay config = Config(enGameMode_Single);
+        config.RaceField.eCourse = c.course;
+        config.fFrameRate = c.configured;
+        config.Sampling.sFileAry[SConfigSampling::OWN_RECORDING] = dir.file("own.bin");
+        CSeq::Init(config);
+        ASSERT_TRUE(CSeq::bIsInitialized);
+        ASSERT_NE(CSeq::pSampler, nullptr);
+        vx::CSampler const& sampler = *CSeq::pSampler;
+        EXPECT_FLOAT_EQ(sampler.fSampleSec, 3.0f / c.stepped);
+        EXPECT_FLOAT_EQ(sampler.fSampleSec, 3.0f * vx::CElapse::fdT);
+        float const latestGoal = CState::COUNT_DOWN + CSeq::pTimeKeeper->GetCheckPointTime(0) + CState::SLOW_DOWN_TIME;
+        int const steps = static_cast<int>(std::ceil(latestGoal * c.stepped)) + 1;
+        EXPECT_GE(sampler.nSampleMax, (steps + 2) / 3) << "the race to its latest goal takes " << steps << " steps";
+        CSeq::End();
+    }
+}
+
 TEST_F(Seq, ATrailThatCannotBeSavedIsReportedAtTheEnd) {
     SConfigPlay config = Config(enGameMode_TimeAttack);
     config.Sampling.sFileAry[7] = "/nonexistent-directory/own.bin";

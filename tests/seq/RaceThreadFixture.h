@@ -2,19 +2,25 @@
 
 // What the race sequences' tests share: the courses' ground files, the scene's managers in a run
 // directory of their own, finish paths of a chosen length, the race engine's play state scripted
-// frame by frame behind the play state's engine calls, the link, the application with its fiber
-// slots, a record of the sound calls and the scene's steps.
+// frame by frame behind the play state's engine calls (or the engine stepping for real behind the
+// script, its samples kept), the link, the application with its fiber slots, a record of the sound
+// calls and the scene's steps, and the save trees with a player store that the continue screen
+// saves into.
 #include "seq/clSeqRaceSingleThread.h"
 
+#include "Zevi/vxCSampler.h"
 #include "Zevi/vxCSeq.h"
 #include "audio/SNDRecord.h"
 #include "common/clImageResourceManager.h"
 #include "data/sprite/sprite_data.h"
 #include "game/clGameInput.h"
+#include "game/ghost/clGhostManager.h"
+#include "main/SaveDirectories.h"
 #include "network/clNet.h"
 #include "seq/util/clRaceScene.h"
 #include "system/clAppSystem.h"
 #include "system/clApplication.h"
+#include "testmode/clTestMode.h"
 #include "toolkit/CameraPathWriter.h"
 
 #include "seq/util/RaceSceneFixture.h"
@@ -22,6 +28,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -45,6 +53,55 @@ public:
         ++frame;
     }
     bool Result(clGame&) override { return frame > resultFrom; }
+};
+
+// The engine stepping for real under the scripted play state: the trail it records is the one a
+// race writes. `samples` are the engine's samples after its last step.
+class clRecordingScript : public clScript {
+public:
+    std::vector<vx::SSampleInfo091028> samples;
+    void Exec(clGame& game, clGameInput const& input) override {
+        vx::CSeq::Exec(input);
+        if (vx::CSeq::pSampler != nullptr) {
+            vx::CSampler const& sampler = *vx::CSeq::pSampler;
+            samples.assign(sampler.pSampleAry.begin(), sampler.pSampleAry.begin() + sampler.nSampleNum);
+        }
+        clScript::Exec(game, input);
+    }
+};
+
+// The trail file at `path` holds the samples the engine recorded, byte for byte (the writer may
+// add the sample of its last step).
+inline void ExpectTheRecordedTrail(std::vector<vx::SSampleInfo091028> const& recorded, std::string const& path) {
+    ASSERT_GT(recorded.size(), 10u) << "the engine recorded the race";
+    vx::CSampler read;
+    read.SetFileName(path.c_str());
+    ASSERT_TRUE(read.Load()) << read.LastError();
+    ASSERT_GE(read.nSampleNum, static_cast<int>(recorded.size()));
+    EXPECT_LE(read.nSampleNum, static_cast<int>(recorded.size()) + 1);
+    for (std::size_t i = 0; i < recorded.size(); ++i) {
+        std::uint8_t a[vx::SSampleInfo091028::BYTES];
+        std::uint8_t b[vx::SSampleInfo091028::BYTES];
+        recorded[i].Serialize(a);
+        read.pSampleAry[i].Serialize(b);
+        EXPECT_EQ(std::memcmp(a, b, sizeof a), 0) << "sample " << i;
+    }
+}
+
+// The cabinet's save trees with a player store, as the continue screen's save finds them.
+class clSaveStore {
+public:
+    clSaveStore() {
+        CreateSaveDirectories();
+        new clTestMode();
+        new clGhostManager();
+    }
+    ~clSaveStore() {
+        clGhostManager::destroyInstance();
+        clTestMode::destroyInstance();
+    }
+    clSaveStore(clSaveStore const&) = delete;
+    clSaveStore& operator=(clSaveStore const&) = delete;
 };
 
 inline std::vector<std::string>* g_steps = nullptr;

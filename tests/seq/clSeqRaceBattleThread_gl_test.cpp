@@ -368,40 +368,13 @@ TEST_F(RaceBattleTest, TheJoinStatesFollowTheRace) {
     EXPECT_EQ(atFinish.front(), 22) << "on the frame the engine reported GoalWait";
 }
 
+using nsRaceThreadTest::ExpectTheRecordedTrail;
+using nsRaceThreadTest::clRecordingScript;
+using nsRaceThreadTest::clSaveStore;
+
 // The trail that the engine recorded is in its file when the fiber has ended, two frames before
 // it is reaped: the continue screen (whose save, with the continue skipped, runs in its first
 // frame) follows at once.
-class clRecordingScript : public nsRaceThreadTest::clScript {
-public:
-    std::vector<vx::SSampleInfo091028> samples;  // the engine's samples after its last step
-    void Exec(clGame& game, clGameInput const& input) override {
-        vx::CSeq::Exec(input);
-        if (vx::CSeq::pSampler != nullptr) {
-            vx::CSampler const& sampler = *vx::CSeq::pSampler;
-            samples.assign(sampler.pSampleAry.begin(), sampler.pSampleAry.begin() + sampler.nSampleNum);
-        }
-        clScript::Exec(game, input);
-    }
-};
-
-// The trail file at `path` holds the samples the engine recorded, byte for byte (the writer may
-// add the sample of its last step).
-void ExpectTheRecordedTrail(std::vector<vx::SSampleInfo091028> const& recorded, std::string const& path) {
-    ASSERT_GT(recorded.size(), 10u) << "the engine recorded the race";
-    vx::CSampler read;
-    read.SetFileName(path.c_str());
-    ASSERT_TRUE(read.Load()) << read.LastError();
-    ASSERT_GE(read.nSampleNum, static_cast<int>(recorded.size()));
-    EXPECT_LE(read.nSampleNum, static_cast<int>(recorded.size()) + 1);
-    for (std::size_t i = 0; i < recorded.size(); ++i) {
-        std::uint8_t a[vx::SSampleInfo091028::BYTES];
-        std::uint8_t b[vx::SSampleInfo091028::BYTES];
-        recorded[i].Serialize(a);
-        read.pSampleAry[i].Serialize(b);
-        EXPECT_EQ(std::memcmp(a, b, sizeof a), 0) << "sample " << i;
-    }
-}
-
 TEST_F(RaceBattleTest, TheTrailIsCompleteWhenTheFiberHasEnded) {
     clRecordingScript script;
     script.state = [](int frame) { return frame < 40 ? vx::EPlayState_Run : vx::EPlayState_TimeUp; };
@@ -426,22 +399,6 @@ TEST_F(RaceBattleTest, TheTrailIsCompleteWhenTheFiberHasEnded) {
     ExpectTheRecordedTrail(script.samples, trail);
     clGame::sm_engine_script = &m_script;
 }
-
-// The cabinet's save trees with a player store, as the continue screen's save finds them.
-class clSaveStore {
-public:
-    clSaveStore() {
-        CreateSaveDirectories();
-        new clTestMode();
-        new clGhostManager();
-    }
-    ~clSaveStore() {
-        clGhostManager::destroyInstance();
-        clTestMode::destroyInstance();
-    }
-    clSaveStore(clSaveStore const&) = delete;
-    clSaveStore& operator=(clSaveStore const&) = delete;
-};
 
 // The play cycle's order after a battle: the battle flow runs the race under the frame loop until
 // the race fiber ends, then the continue screen starts. With the continue skipped (a jammed coin

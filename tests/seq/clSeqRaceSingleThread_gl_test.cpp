@@ -1,11 +1,13 @@
 // The single race with the race engine's output scripted behind the play state's engine calls: the
 // game-over timer after time-up, the finish camera's length, fade and finish sound at 60 and 30
 // frames per second, the ready display and the start, the finish camera's view, the photo
-// condition, and a race killed in the middle (run as a fiber), after which the next race starts.
+// condition, a race killed in the middle (run as a fiber), after which the next race starts, and a
+// race at 30 frames a second whose trail is whole when the pages after it open and is then saved.
 #include "seq/clSeqRaceSingleThread.h"
 #include "seq/clSeqNitroInfoToPinRegisterThread.h"
 #include "seq/clSeqUseFotaviLicense.h"
 
+#include "Zevi/vxCSampler.h"
 #include "Zevi/vxCSeq.h"
 #include "audio/SNDRecord.h"
 #include "common/clImageResourceManager.h"
@@ -17,10 +19,14 @@
 #include "graphics/clFrameBufferObjectManager.h"
 #include "network/clNet.h"
 #include "seq/clProductCamera.h"
+#include "seq/clSeqContinueThread.h"
+#include "seq/continue/GhostSaveFixture.h"
 #include "seq/util/clRaceScene.h"
+#include "support/RecordingCommandRunner.h"
 #include "system/clAppSystem.h"
 #include "system/clApplication.h"
 #include "system/clCameraDeviceManager.h"
+#include "system/stFiberSlot.h"
 #include "testmode/clTestMode.h"
 #include "toolkit/CameraPathWriter.h"
 
@@ -38,6 +44,7 @@
 
 namespace {
 
+using nsRaceThreadTest::ExpectTheRecordedTrail;
 using nsRaceThreadTest::clScript;
 
 class RaceSingleTest : public nsRaceThreadTest::RaceThreadFixture {};
@@ -355,6 +362,77 @@ TEST_F(RaceSingleTest, ARaceInItsSlotEndsThenRunsItsAwardScreen) {
             application->m_fibers.Run();
         }
     }
+}
+
+// A race at 30 frames a second, the engine stepping for real: the race ends its engine, which
+// writes the player's trail, before the first page after the race (the nitro information) opens,
+// so that page opens over the whole trail of this race (one sample every third frame, 0.1 s
+// apart). The continue screen that follows (the continue skipped) stores that trail, sample for
+// sample, and takes it away so that the next play's save cannot.
+TEST_F(RaceSingleTest, AtThirtyFramesASecondTheTrailIsWholeWhenThePagesAfterTheRaceOpenAndTheSaveStoresIt) {
+    constexpr int GOAL = 150;
+    ScopedCommandRecorder const commands;  // the frame loop's cache drop is recorded, not run
+    nsRaceThreadTest::clSaveStore const saves;
+    clAppSystem::getInstance()->setFrameRate(30);
+    clAppSystem::getInstance()->setFrameControl(false);
+    WritePaths(60);  // a finish camera of 28 frames at 30 frames a second
+    nsRaceThreadTest::clRecordingScript script;
+    script.state = [](int frame) { return frame < GOAL ? vx::EPlayState_Run : vx::EPlayState_Goal; };
+    clGame::sm_engine_script = &script;
+    clGame& game = *clGame::getInstance();
+    game.m_use_pin = false;
+    game.SetSConfigPlay(true);
+    ASSERT_EQ(game.m_config.fFrameRate, 30.0f);
+    std::string const trail = game.m_trail_path.data();
+    ASSERT_FALSE(trail.empty());
+    std::ofstream(trail, std::ios::binary) << "the trail of the race before";
+    clAwardBuffers const buffers(false);
+
+    clFiberManager& fibers = clApplication::getInstance()->m_fibers;
+    auto* const race = static_cast<clSeqRaceSingleThread*>(CreateSeqRaceSingle());
+    ASSERT_NE(race, nullptr);
+    race->Suspend();
+    clFiber* const page = race->GetNitroInfo();
+    ASSERT_NE(page, nullptr);
+    race->Resume();
+    bool opened = false;
+    for (int frame = 0; frame < 4 * GOAL && !opened; ++frame) {
+        fibers.Run();
+        opened = page->m_slot->state == stFiberSlot::STATE_RUNNING;
+    }
+    ASSERT_TRUE(opened) << "the nitro information opened after the race";
+    EXPECT_GT(script.frame, GOAL) << "the race ran to its goal";
+    EXPECT_FALSE(vx::CSeq::bIsInitialized) << "the engine ended before the page opened";
+    ExpectTheRecordedTrail(script.samples, trail);
+    vx::CSampler written;
+    written.SetFileName(trail.c_str());
+    ASSERT_TRUE(written.Load()) << written.LastError();
+    EXPECT_FLOAT_EQ(written.fSampleSec, 0.1f);
+
+    // The pages after the race are left out; the play then reaches the continue screen.
+    for (int pass = 0; pass < 6 && fibers.GetMember() != 0; ++pass) {
+        fibers.KillAll();
+        fibers.Run();
+    }
+    ASSERT_EQ(fibers.GetMember(), 0);
+    game.m_photo_consent = true;
+    game.m_photo_taken = true;
+    game.m_skip_continue = true;
+    EXPECT_EQ(::SeqContinue(), 0);
+    clGame::sm_engine_script = &m_script;
+
+    EXPECT_FALSE(game.m_time_up) << "the race ended at the goal: its trail is kept";
+    std::vector<std::string> stored;
+    for (std::string const& file : nsGhostSaveTest::GhostFiles(0)) {
+        if (file.rfind("ghost/trail/", 0) == 0) stored.push_back(file);
+    }
+    ASSERT_EQ(stored.size(), 1u) << "one trail stored";
+    std::string const packed = nsGhostSaveTest::StoredBody(stored.front());
+    ASSERT_FALSE(packed.empty());
+    std::string const unpacked = m_dir.file("stored_trail.bin");
+    std::ofstream(unpacked, std::ios::binary) << nsGhostSaveTest::Gunzip(packed);
+    ExpectTheRecordedTrail(script.samples, unpacked);
+    EXPECT_FALSE(std::filesystem::exists(trail)) << "the save took the trail";
 }
 
 TEST_F(RaceSingleTest, AnAfterRaceScreenWithoutAFreeSlotIsLeftOutWithALine) {
