@@ -29,6 +29,7 @@
 #include "tovrik/vxConfigChecker.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace vx {
 
@@ -643,7 +644,12 @@ SSeqEndStatus CSeq::End() {
     if (pMapRunner != nullptr) pMapRunner->End();
     if (pSampler != nullptr) {
         pSampler->SamplingFinish();
-        if (!pSampler->Save()) status.bTargetSave = 1;
+        if (!pSampler->Save()) {
+            status.bTargetSave = 1;
+            // The end status is only shown on the debug console: the log must say why a race has
+            // no ghost, since the save afterwards can only report the file missing.
+            std::fprintf(stderr, "the player's trail was not saved: %s\n", pSampler->LastError().c_str());
+        }
     }
     for (auto const& car : pTargetAry) if (car != nullptr) car->End();
     for (auto const& car : pLxRivalAry) if (car != nullptr) car->End();

@@ -521,9 +521,12 @@ TEST_F(Seq, ATrailThatCannotBeSavedIsReportedAtTheEnd) {
     config.Sampling.sFileAry[7] = "/nonexistent-directory/own.bin";
     ASSERT_EQ(CSeq::Init(config).bError, 0);
     Steps(10);
+    testing::internal::CaptureStderr();
     SSeqEndStatus const end = CSeq::End();
+    std::string const log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(end.bTargetSave, 1);
     EXPECT_EQ(end.bError, 1);
+    EXPECT_NE(log.find("the player's trail was not saved: /nonexistent-directory/own.bin"), std::string::npos) << log;
 }
 
 // A race link whose cabinets answer the handshake after a given number of steps (never for -1).
