@@ -17,9 +17,6 @@
 #include "common/clCSVObjectManager.h"
 #include "common/clFileCacheManager.h"
 #include "common/clFileSizeManager.h"
-#include "common/clImageResourceManager.h"
-#include "data/sprite/sprite_data.h"
-#include "draw/clMMTEXCTRL.h"
 #include "game/clGame.h"
 #include "game/ghost/clGhostManager.h"
 #include "main/SaveDirectories.h"
@@ -27,6 +24,7 @@
 #include "support/GLTestWindow.h"
 #include "support/RecordingCommandRunner.h"
 #include "support/SampleTree.h"
+#include "support/SpritePageServices.h"
 #include "support/SpriteTestImages.h"
 #include "support/TempDir.h"
 #include "system/FakeInputBackend.h"
@@ -99,17 +97,12 @@ public:
         m_backend.sticks.clear();
         m_cwd = std::make_unique<ScopedWorkingDirectory>(m_run.path());
         CreateSaveDirectories();
-        m_screen = {SCREEN_W, SCREEN_H};
-        SCREEN_W = LAYER_W;
-        SCREEN_H = LAYER_H;
-        EnsureSpriteShaders();
-        clAppSystem::create();
+        m_services = std::make_unique<clSpritePageServices>(LAYER_W, LAYER_H);
         clAppSystem::getInstance()->setFrameControl(false);
-        mmCreateTextureControler();
+        // The file cache hands the sprites it loads to the image resources: it runs inside their life.
         new clFileSizeManager();
         new clCSVObjectManager(64);
         new clFileCacheManager();
-        clImageResourceManager::create(ImageFileList, IMAGE_FILE_COUNT);
         m_backend.sticks.push_back({true, {0, 0}, 16, false});
         clInputDevice::create();
         clInputDevice::getInstance()->addDevice(static_cast<clInputDevice::emDeviceID>(
@@ -122,7 +115,6 @@ public:
             m_published.push_back({field, value, m_frame});
         });
         new clGhostManager();
-        new clGraphics();
         new clApplication();
         game()->m_own_pcb = 0;
         game()->ClearAll(1, 1);
@@ -134,7 +126,6 @@ public:
         EndFibers();
         DropTarget();
         clApplication::destroyInstance();
-        clGraphics::destroyInstance();
         clGhostManager::destroyInstance();
         if (m_net) {
             m_net->setOwnChangeObserverForTest(nullptr);
@@ -144,14 +135,10 @@ public:
         clTestMode::destroyInstance();
         clMenuInput::destroyInstance();
         clInputDevice::destroyInstance();
-        clImageResourceManager::destroyInstance();
         clFileCacheManager::destroyInstance();
         clCSVObjectManager::destroyInstance();
         clFileSizeManager::destroyInstance();
-        mmDestoryTextureControler();
-        clAppSystem::destroy();
-        SCREEN_W = m_screen.first;
-        SCREEN_H = m_screen.second;
+        m_services.reset();
         m_cwd.reset();
         GLTest::TearDown();
     }
@@ -369,7 +356,7 @@ private:
 
     TempDir m_run;
     std::unique_ptr<ScopedWorkingDirectory> m_cwd;
-    std::pair<int, int> m_screen{};
+    std::unique_ptr<clSpritePageServices> m_services;
     FakeInputBackend m_backend;
     std::map<int, bool> m_joy_held;
     std::unique_ptr<clNet> m_net;

@@ -4,8 +4,10 @@
 // screen size of the test's choosing and taken down in the reverse order: the application system,
 // the texture controller, the image resources, the render state, the matrix stack, the sprite
 // shaders and the graphics with its sprite layer. The screen size from before is given back at the
-// end. Singletons a page also needs (test mode, application) are the test's own, made after these
-// and ended before them.
+// end. The test window already holds a render state and a matrix stack: those are kept (replacing
+// them would lose the window's and leave the test without any once these end), so only what is
+// missing is made here, and only what was made here is taken down. Singletons a page also needs
+// (test mode, application) are the test's own, made after these and ended before them.
 
 #include "common/clImageResourceManager.h"
 #include "data/sprite/sprite_data.h"
@@ -29,15 +31,25 @@ public:
         clAppSystem::create();
         mmCreateTextureControler();
         clImageResourceManager::create(ImageFileList, IMAGE_FILE_COUNT);
-        new clRenderState();
-        new clMatrixStack();
+        if (clRenderState::getInstance() == nullptr) {
+            new clRenderState();
+            m_own_render_state = true;
+        }
+        if (clMatrixStack::getInstance() == nullptr) {
+            new clMatrixStack();
+            m_own_matrix_stack = true;
+        }
         EnsureSpriteShaders();
         new clGraphics();
     }
     ~clSpritePageServices() {
         clGraphics::destroyInstance();
-        clMatrixStack::destroyInstance();
-        clRenderState::destroyInstance();
+        if (m_own_matrix_stack) {
+            clMatrixStack::destroyInstance();
+        }
+        if (m_own_render_state) {
+            clRenderState::destroyInstance();
+        }
         clImageResourceManager::destroyInstance();
         mmDestoryTextureControler();
         clAppSystem::destroy();
@@ -49,4 +61,6 @@ public:
 
 private:
     std::array<std::int32_t, 2> m_saved;
+    bool m_own_render_state = false;
+    bool m_own_matrix_stack = false;
 };
