@@ -23,6 +23,7 @@
 #include "testmode/clTestMode.h"
 #include "toolkit/CameraPathWriter.h"
 
+#include "seq/continue/GhostSaveFixture.h"
 #include "seq/util/RaceSceneFixture.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +87,20 @@ inline void ExpectTheRecordedTrail(std::vector<vx::SSampleInfo091028> const& rec
         read.pSampleAry[i].Serialize(b);
         EXPECT_EQ(std::memcmp(a, b, sizeof a), 0) << "sample " << i;
     }
+}
+
+// Save tree 0 holds exactly one stored trail, and it unpacks (to `scratch`) to the samples the
+// engine recorded.
+inline void ExpectTheOneStoredTrail(std::vector<vx::SSampleInfo091028> const& recorded, std::string const& scratch) {
+    std::vector<std::string> stored;
+    for (std::string const& file : nsGhostSaveTest::GhostFiles(0)) {
+        if (file.rfind("ghost/trail/", 0) == 0) stored.push_back(file);
+    }
+    ASSERT_EQ(stored.size(), 1u) << "one trail stored";
+    std::string const packed = nsGhostSaveTest::StoredBody(stored.front());
+    ASSERT_FALSE(packed.empty());
+    std::ofstream(scratch, std::ios::binary) << nsGhostSaveTest::Gunzip(packed);
+    ExpectTheRecordedTrail(recorded, scratch);
 }
 
 // The cabinet's save trees with a player store, as the continue screen's save finds them.

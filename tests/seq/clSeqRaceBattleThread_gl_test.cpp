@@ -368,6 +368,7 @@ TEST_F(RaceBattleTest, TheJoinStatesFollowTheRace) {
     EXPECT_EQ(atFinish.front(), 22) << "on the frame the engine reported GoalWait";
 }
 
+using nsRaceThreadTest::ExpectTheOneStoredTrail;
 using nsRaceThreadTest::ExpectTheRecordedTrail;
 using nsRaceThreadTest::clRecordingScript;
 using nsRaceThreadTest::clSaveStore;
@@ -438,16 +439,7 @@ TEST_F(RaceBattleTest, WithTheContinueSkippedTheContinueScreenStoresTheTrailTheR
     EXPECT_EQ(raceId, 0);
     EXPECT_EQ(continueId, 0);
     EXPECT_FALSE(Game().m_time_up) << "the race ended at the goal: its trail is kept";
-    std::vector<std::string> stored;
-    for (std::string const& file : nsGhostSaveTest::GhostFiles(0)) {
-        if (file.rfind("ghost/trail/", 0) == 0) stored.push_back(file);
-    }
-    ASSERT_EQ(stored.size(), 1u) << "one trail stored";
-    std::string const packed = nsGhostSaveTest::StoredBody(stored.front());
-    ASSERT_FALSE(packed.empty());
-    std::string const unpacked = m_dir.file("stored_trail.bin");
-    std::ofstream(unpacked, std::ios::binary) << nsGhostSaveTest::Gunzip(packed);
-    ExpectTheRecordedTrail(script.samples, unpacked);
+    ExpectTheOneStoredTrail(script.samples, m_dir.file("stored_trail.bin"));
 }
 
 // Samples (every 4th pixel both ways) of rows [y0, y1) of a layer picture, y downward, that are

@@ -44,6 +44,7 @@
 
 namespace {
 
+using nsRaceThreadTest::ExpectTheOneStoredTrail;
 using nsRaceThreadTest::ExpectTheRecordedTrail;
 using nsRaceThreadTest::clScript;
 
@@ -422,16 +423,7 @@ TEST_F(RaceSingleTest, AtThirtyFramesASecondTheTrailIsWholeWhenThePagesAfterTheR
     clGame::sm_engine_script = &m_script;
 
     EXPECT_FALSE(game.m_time_up) << "the race ended at the goal: its trail is kept";
-    std::vector<std::string> stored;
-    for (std::string const& file : nsGhostSaveTest::GhostFiles(0)) {
-        if (file.rfind("ghost/trail/", 0) == 0) stored.push_back(file);
-    }
-    ASSERT_EQ(stored.size(), 1u) << "one trail stored";
-    std::string const packed = nsGhostSaveTest::StoredBody(stored.front());
-    ASSERT_FALSE(packed.empty());
-    std::string const unpacked = m_dir.file("stored_trail.bin");
-    std::ofstream(unpacked, std::ios::binary) << nsGhostSaveTest::Gunzip(packed);
-    ExpectTheRecordedTrail(script.samples, unpacked);
+    ExpectTheOneStoredTrail(script.samples, m_dir.file("stored_trail.bin"));
     EXPECT_FALSE(std::filesystem::exists(trail)) << "the save took the trail";
 }
 
