@@ -295,7 +295,7 @@ TEST_F(MergeFiberCabinets, AnAttractMergeWhosePartnerIsKilledPausesAndDecidesAne
     // within its 60-frame settle, cabinet 1 never reaches 49, and cabinet 0's party check ends the
     // merge while it waits there.
     cabinets[1]->send("merge 2");
-    ASSERT_TRUE(WaitAll(3, [](stView const& v) { return v.number("party") == 3; })) << Views();
+    ASSERT_TRUE(WaitAll(3, [](stView const& v) { return v.number("party") == 3; })) << Views() << Logs();
     cabinets[1]->kill(SIGKILL);
     ASSERT_TRUE(WaitAll(1, [](stView const& v) { return v.number("result") == 3; })) << Views();
     // 120 frames of pause (idle in between), then a new party decision at 41 without a partner.
