@@ -374,10 +374,16 @@ TEST_F(MergeFiberCabinets, ACabinetKilledMidTransferLeavesTheOthersGoingAndJoins
     for (int pcb = 0; pcb < TOTAL; ++pcb) {
         EXPECT_EQ("", PartlyWritten(pcb, true)) << "cabinet " << pcb;
     }
-    // Restarted, the cabinet joins the next attract merge (the survivors may have merged among
-    // themselves meanwhile); the merges end once all four hold every player.
+    // Restarted, the cabinet joins the next attract merge; the merges end once all four hold every
+    // player.
     Start(2);
     ASSERT_TRUE(WaitAll(15, LINKED_TO(15), std::chrono::seconds(60))) << Views();
+    // After their pause the survivors decide anew and wait at 41, none of them first in its cycle;
+    // the restarted cabinet must find them there, for a cabinet that arrives before them waits as
+    // well and, with no maker-logo page here, nobody would decide.
+    ASSERT_TRUE(WaitAll(4, [](stView const& v) {
+        return MergeState(v, 0) == 41 && MergeState(v, 1) == 41 && MergeState(v, 3) == 41;
+    }, std::chrono::seconds(60))) << Views();
     cabinets[2]->send("state 5");
     cabinets[2]->send("merge 2");
     auto const allHeld = [](stView const& v) {
