@@ -295,7 +295,7 @@ TEST_F(MergeFiberCabinets, AnAttractMergeWhosePartnerIsKilledPausesAndDecidesAne
     // within its 60-frame settle, cabinet 1 never reaches 49, and cabinet 0's party check ends the
     // merge while it waits there.
     cabinets[1]->send("merge 2");
-    ASSERT_TRUE(WaitAll(3, [](stView const& v) { return v.number("party") == 3; })) << Views();
+    ASSERT_TRUE(WaitAll(3, [](stView const& v) { return v.number("party") == 3; })) << Views() << Logs();
     cabinets[1]->kill(SIGKILL);
     ASSERT_TRUE(WaitAll(1, [](stView const& v) { return v.number("result") == 3; })) << Views();
     // 120 frames of pause (idle in between), then a new party decision at 41 without a partner.
@@ -374,10 +374,16 @@ TEST_F(MergeFiberCabinets, ACabinetKilledMidTransferLeavesTheOthersGoingAndJoins
     for (int pcb = 0; pcb < TOTAL; ++pcb) {
         EXPECT_EQ("", PartlyWritten(pcb, true)) << "cabinet " << pcb;
     }
-    // Restarted, the cabinet joins the next attract merge (the survivors may have merged among
-    // themselves meanwhile); the merges end once all four hold every player.
+    // Restarted, the cabinet joins the next attract merge; the merges end once all four hold every
+    // player.
     Start(2);
     ASSERT_TRUE(WaitAll(15, LINKED_TO(15), std::chrono::seconds(60))) << Views();
+    // After their pause the survivors decide anew and wait at 41, none of them first in its cycle;
+    // the restarted cabinet must find them there, for a cabinet that arrives before them waits as
+    // well and, with no maker-logo page here, nobody would decide.
+    ASSERT_TRUE(WaitAll(4, [](stView const& v) {
+        return MergeState(v, 0) == 41 && MergeState(v, 1) == 41 && MergeState(v, 3) == 41;
+    }, std::chrono::seconds(60))) << Views();
     cabinets[2]->send("state 5");
     cabinets[2]->send("merge 2");
     auto const allHeld = [](stView const& v) {

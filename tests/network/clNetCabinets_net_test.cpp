@@ -71,6 +71,38 @@ TEST_F(CabinetProcesses, AStalledCabinetIsDroppedWithinTheTimeOutAndTheOthersGoO
     EXPECT_TRUE(WaitAll(15, LINKED_TO(15))) << Views();
 }
 
+TEST_F(CabinetProcesses, CabinetsWhoseLoopIsSlowerThanTheLinkFrameStayLinked) {
+    // A loop frame of 80 ms, slower than the link's 60 frames a second, as an unoptimised build's
+    // on a loaded machine: 30 link frames counted in loop frames would put the keep-alives 2.4 s
+    // apart, past the test link's 1.5 s time-out.
+    if (!Make(80)) {
+        GTEST_SKIP() << "NOT TESTED: no network namespaces here (" << lan->failure() << ")";
+    }
+    ASSERT_TRUE(WaitAll(15, LINKED_TO(15))) << Views();
+    std::array<size_t, TOTAL> linkedAt{};
+    std::array<int, TOTAL> cycles{};
+    for (size_t pcb = 0; pcb < cabinets.size(); ++pcb) {
+        linkedAt[pcb] = cabinets[pcb]->logs().size();
+        cycles[pcb] = cabinets[pcb]->view().number("cycles");
+    }
+    // Eight keep-alive cycles of every cabinet's own link, counted by the cabinets themselves.
+    for (size_t pcb = 0; pcb < cabinets.size(); ++pcb) {
+        int const until = cycles[pcb] + 8;
+        ASSERT_TRUE(WaitAll(1 << static_cast<int>(pcb), [until](stView const& v) { return v.number("cycles") >= until; }))
+            << Views();
+    }
+    for (size_t pcb = 0; pcb < cabinets.size(); ++pcb) {
+        std::vector<std::string> const logs = cabinets[pcb]->logs();
+        for (size_t line = linkedAt[pcb]; line < logs.size(); ++line) {
+            EXPECT_EQ(logs[line].find("[CABINET] linked cabinets"), std::string::npos)
+                << "cabinet " << pcb << ": " << logs[line];
+        }
+    }
+    for (size_t pcb = 0; pcb < cabinets.size(); ++pcb) {
+        EXPECT_EQ(15, cabinets[pcb]->view().connect) << Views();
+    }
+}
+
 TEST_F(CabinetProcesses, ACabinetCutOffTheBridgeIsDroppedAndRelinksWhenBack) {
     MAKE_OR_SKIP();
     ASSERT_TRUE(WaitAll(15, LINKED_TO(15))) << Views();
@@ -104,7 +136,7 @@ TEST_F(CabinetProcesses, ThreeBattleCabinetsWithStoresAlikeAgreeOnTheSameOpponen
     cabinets[3]->send("battle 31 60 14 1");
     cabinets[2]->send("battle 5 20 14 1");
     cabinets[1]->send("battle 777 7 14 1");
-    ASSERT_TRUE(WaitAll(14, [](stView const& v) { return v.number("battle") == 3; })) << Views();
+    ASSERT_TRUE(WaitAll(14, [](stView const& v) { return v.number("battle") == 3; })) << Views() << Logs();
     EXPECT_EQ(cabinets[0]->view().number("battle"), 0);
     std::vector<std::string> const merged = cabinets[1]->slots();
     ASSERT_EQ(merged.size(), 7u);

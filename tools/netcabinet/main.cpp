@@ -4,8 +4,9 @@
 //   net_cabinet ROOT GROUP PCB TOTAL [FRAME_MS [boot]]
 //
 // FRAME_MS is the frame of the loop (the merge fiber's turns, the game object's update); the link
-// is updated once per loop frame but at most 60 times a second, as on a cabinet. With "boot" the
-// link stays down until the boot command's link check brings it up, as at a cabinet's power-on.
+// is updated 60 times a second in real time, as on a cabinet (a slower loop runs the link frames
+// it missed). With "boot" the link stays down until the boot command's link check brings it up,
+// as at a cabinet's power-on.
 //
 // ROOT holds save0/ifconfig.txt (the address the harness gave this cabinet, in the address
 // script's format) and is the cabinet's working directory: its save trees, with the player store's
@@ -43,7 +44,8 @@
 //   battle SEED FACE MASK COURSE    the battle cabinets of MASK agree on their opponents on course
 //                                   1-4: this cabinet publishes SEED (not 0) and photo index FACE,
 //                                   takes the lowest battle cabinet's, chooses, publishes its seven
-//                                   slots, waits for every battle cabinet's and merges them
+//                                   slots (again every frame, as the rule screen does), waits for
+//                                   every battle cabinet's and merges them
 //   quit
 //   answer 0|1                      answer the other cabinets' new-PIN announcements once a link
 //                                   frame as the play state does (1), or leave them unanswered (0,
@@ -64,6 +66,7 @@
 //   plan=<digest of the last transfer plan, 16 hex digits> planned=<its entries> drops=<its PIN
 //   duplicates> ended=<results of the merges so far, oldest first, the last eight, "-" for none>
 //   frame=<the longest frame of the loop while a merge fiber ran, its sleep included, ms>
+//   cycles=<the link's keep-alive cycles so far, 30 link frames each>
 //   answer=<1 while announcements are answered> answered=<the announcement number of pcb 0-3 last
 //   answered> announced=<the number of this cabinet's own last announcement, 0 before the first>
 //   boot=... lan=... linkerror=... links=... clients=... slots=...   (the boot command's)
@@ -146,7 +149,7 @@ bool g_answer = false;
 // The boot's link check of the boot command.
 clNetCabinetBoot g_boot;
 
-// The link's frame: at most one update of the link per 1/60 s.
+// The link's frame: the link is updated 60 times a second, in real time.
 constexpr std::chrono::microseconds LINK_FRAME(16667);
 
 // The longest frame of the loop while a merge fiber ran, its sleep included, milliseconds: how
@@ -300,10 +303,18 @@ void BattleStep(clNet& net, clGame const& game, clGhost& ghost) {
             g_battle.facePoint = nsGhostBattle::ChooseAndPublish(ghost, net, game);
             g_battle.phase = 2;
         }
-    } else if (g_battle.phase == 2 && nsGhostBattle::AllPublished(net, game)) {
-        nsGhostBattle::Merge(ghost, net, game, g_battle.facePoint);
-        nsToolkit::PrintOpponentSlots(ghost);
-        g_battle.phase = 3;
+    } else if (g_battle.phase == 2) {
+        // As the rule screen's barrier: the list goes out again every frame until every battle
+        // cabinet's has arrived, for a partner whose link was down when it went out first has
+        // lost it, and a record is sent on a setter's call only.
+        nsGhostBattle::tList const list = nsGhostBattle::ListImage(ghost);
+        net.setExtract(list.data(), 0, nsGhostBattle::LIST_BYTES);
+        net.setNextExtract(1);
+        if (nsGhostBattle::AllPublished(net, game)) {
+            nsGhostBattle::Merge(ghost, net, game, g_battle.facePoint);
+            nsToolkit::PrintOpponentSlots(ghost);
+            g_battle.phase = 3;
+        }
     }
 }
 
@@ -484,10 +495,10 @@ std::string View(clNet& net, clGame& game, clGhostManager& store) {
     std::snprintf(plan, sizeof plan, " plan=%016llx planned=%d drops=%d ended=%s frame=%ld",
                   static_cast<unsigned long long>(g_merge.plan), g_merge.planned, g_merge.drops,
                   ended.empty() ? "-" : ended.c_str(), g_longestFrameMs);
-    char pins[96];
-    std::snprintf(pins, sizeof pins, " answer=%d answered=%d,%d,%d,%d announced=%d", g_answer ? 1 : 0,
+    char pins[112];
+    std::snprintf(pins, sizeof pins, " answer=%d answered=%d,%d,%d,%d announced=%d cycles=%d", g_answer ? 1 : 0,
                   game.m_new_pin_answered[0], game.m_new_pin_answered[1], game.m_new_pin_answered[2],
-                  game.m_new_pin_answered[3], game.m_new_pin_num);
+                  game.m_new_pin_answered[3], game.m_new_pin_num, net.updates() / clNet::FRAMES_PER_CYCLE);
     return std::string(line) + plan + pins + g_boot.View(clApplication::getInstance()->m_fibers);
 }
 
@@ -582,17 +593,21 @@ int main(int argc, char** argv) {
             break;
         }
         // The link counts its patience in its own frames (a cabinet not heard for 120 of them is
-        // gone): it keeps the cabinet's 60 frames per second even when the loop's frames are
-        // shorter, so that a loaded machine holding one cabinet up for a moment does not make
-        // the others drop it.
+        // gone) and sends its keep-alive every 30 of them, while a partner's session gives up after
+        // a time-out in real time. So it keeps the cabinet's 60 frames per second whatever the
+        // loop's frame: never more, or a loop of short frames would take a partner held up a
+        // moment for gone; and a loop slower than that (an unoptimised build on a loaded machine)
+        // catches up, or its keep-alive would come later than the partner's time-out. A catch-up
+        // of one keep-alive cycle at most: a backlog longer than that is dropped.
         auto const linkNow = std::chrono::steady_clock::now();
-        if (linkNow >= nextLinkFrame) {
+        for (int due = 0; linkNow >= nextLinkFrame && due < clNet::FRAMES_PER_CYCLE; ++due) {
             net->update();
             if (g_answer) {
                 game->UpdateNewPinCode();
             }
-            nextLinkFrame = std::max(nextLinkFrame + LINK_FRAME, linkNow - LINK_FRAME);
+            nextLinkFrame += LINK_FRAME;
         }
+        nextLinkFrame = std::max(nextLinkFrame, linkNow - LINK_FRAME);
         if (net->getConnectFlag() != connected) {
             std::printf("[CABINET] linked cabinets %d, were %d\n", net->getConnectFlag(), connected);
             connected = net->getConnectFlag();
