@@ -43,8 +43,10 @@ inline void KeepPicture(RgbaImage const& shot, std::string const& name) {
 }
 
 // Takes pictures until `done` says one will do or the deadline passes, with `pause` between two
-// (it reads the game's output, so that the game is never held up by a full pipe); the best one
-// by `better`, the last taken when none is better.
+// (it reads the game's output, so that the game is never held up by a full pipe): the first that
+// will do, else the best one by `better` (the first taken when none is better). A picture that
+// will do is kept even when an earlier one was better: judging only the best so far would wait
+// past every later picture that does.
 inline RgbaImage BestPicture(std::function<RgbaImage()> const& take, std::function<bool(RgbaImage const&)> const& done,
                              std::function<bool(RgbaImage const&, RgbaImage const&)> const& better,
                              std::function<void()> const& pause, std::chrono::seconds limit) {
@@ -53,7 +55,7 @@ inline RgbaImage BestPicture(std::function<RgbaImage()> const& take, std::functi
     while (!done(best) && std::chrono::steady_clock::now() < deadline) {
         pause();
         RgbaImage shot = take();
-        if (better(shot, best)) best = std::move(shot);
+        if (done(shot) || better(shot, best)) best = std::move(shot);
     }
     return best;
 }
