@@ -34,10 +34,14 @@ int ChooseAndPublish(clGhost& ghost, clNet& net, clGame const& game) {
     if (lowest >= 0) ghost.SetRandom(static_cast<unsigned>(net.getJoinGhostRandomSeed(lowest)));
     ghost.SetDefaultFacePoint(facePoint);
     ghost.OptionBattle();
+    PublishList(net, ghost);
+    return facePoint;
+}
+
+void PublishList(clNet& net, clGhost const& ghost) {
     tList const list = ListImage(ghost);
     net.setExtract(list.data(), 0, LIST_BYTES);
     net.setNextExtract(1);
-    return facePoint;
 }
 
 tList ListImage(clGhost const& ghost) {

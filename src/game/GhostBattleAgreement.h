@@ -30,6 +30,10 @@ void PublishSeed(clNet& net, clGhost const& ghost, int seed);
 int ChooseAndPublish(clGhost& ghost, clNet& net, clGame const& game);
 // The seven slots as the link carries them.
 tList ListImage(clGhost const& ghost);
+// Publishes the seven slots with extract-ready 1. A record goes out only on its setter's call, so a
+// cabinet waiting for its partners publishes again each frame: a partner whose link was down when
+// it first went out has lost it.
+void PublishList(clNet& net, clGhost const& ghost);
 // Every battle cabinet has published its list.
 bool AllPublished(clNet const& net, clGame const& game);
 // Clears the slots and takes each battle cabinet's share of its published list, skipping players

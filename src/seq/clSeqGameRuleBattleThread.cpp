@@ -475,9 +475,7 @@ void clSeqGameRuleBattleThread::BlockBarrier() {
     clGhost const& ghost = *clGhost::getInstance();
     int passes = 0;
     for (;;) {
-        nsGhostBattle::tList const list = nsGhostBattle::ListImage(ghost);
-        net.setExtract(list.data(), 0, nsGhostBattle::LIST_BYTES);
-        net.setNextExtract(1);
+        nsGhostBattle::PublishList(net, ghost);
         Yield();
         if (nsGhostBattle::AllPublished(net, game)) {
             return;

@@ -305,11 +305,8 @@ void BattleStep(clNet& net, clGame const& game, clGhost& ghost) {
         }
     } else if (g_battle.phase == 2) {
         // As the rule screen's barrier: the list goes out again every frame until every battle
-        // cabinet's has arrived, for a partner whose link was down when it went out first has
-        // lost it, and a record is sent on a setter's call only.
-        nsGhostBattle::tList const list = nsGhostBattle::ListImage(ghost);
-        net.setExtract(list.data(), 0, nsGhostBattle::LIST_BYTES);
-        net.setNextExtract(1);
+        // cabinet's has arrived.
+        nsGhostBattle::PublishList(net, ghost);
         if (nsGhostBattle::AllPublished(net, game)) {
             nsGhostBattle::Merge(ghost, net, game, g_battle.facePoint);
             nsToolkit::PrintOpponentSlots(ghost);
