@@ -228,6 +228,7 @@ protected:
         }
         for (auto& cabinet : cabinets) cabinet->coins(2);
     }
+    void KillOneCabinetMidRace(int total);
 
     std::unique_ptr<nsNetTest::clTestLan> lan;
     std::vector<std::unique_ptr<TempDir>> runs;
@@ -309,30 +310,23 @@ TEST_F(BattlePlay, TwoCabinetsRaceToOneOrderAndBothStoresEndWithBothNewPinPlayer
                 SecondsSince(start), CpuSeconds() - cpuBefore);
 }
 
-// Four linked cabinets race a battle; one dies mid-race. The other three end the battle with the
+// `total` linked cabinets race a battle; the last dies mid-race. The others end the battle with the
 // network-error id, skip the continue screen and begin the next play of the same credit as a single
 // play (its car select appears), and their stores still hold every record they held before.
-TEST_F(BattlePlay, ACabinetKilledMidRaceEndsTheOthersBattleWhoseNextPlayOfTheCreditIsSingle) {
-    // Four games drawing with the software renderer at once take longer than the suite may on a
-    // two-core machine, so this run is asked for by name.
-    if (std::getenv("GAME_LONG_TESTS") == nullptr) {
-        GTEST_SKIP() << "NOT RUN: four linked games through a battle race on the software renderer take long; "
-                        "set GAME_LONG_TESTS=1 to run it";
-    }
-    constexpr int TOTAL = 4;
+void BattlePlay::KillOneCabinetMidRace(int const total) {
     auto const start = std::chrono::steady_clock::now();
     double const cpuBefore = CpuSeconds();
     // Each store holds a PIN player of its own cabinet; the link group's merges give every store all
     // of them before the play.
-    MAKE_OR_SKIP(TOTAL, [](std::string const& run, int pcb) { StorePinPlayer(run, FIRST_CABINET_SERIAL + pcb, {pcb + 1, 2, 3, 4}); });
+    MAKE_OR_SKIP(total, [](std::string const& run, int pcb) { StorePinPlayer(run, FIRST_CABINET_SERIAL + pcb, {pcb + 1, 2, 3, 4}); });
     ASSERT_FALSE(HasFatalFailure());
-    std::vector<std::map<std::string, std::string>> before(TOTAL);
-    for (int pcb = 0; pcb < TOTAL; ++pcb) {
+    std::vector<std::map<std::string, std::string>> before(total);
+    for (int pcb = 0; pcb < total; ++pcb) {
         clLinkedCabinet& cabinet = *cabinets[static_cast<std::size_t>(pcb)];
         std::string const run = runs[static_cast<std::size_t>(pcb)]->path();
         ASSERT_TRUE(cabinet.ready());
         ASSERT_TRUE(cabinet.waitFor(ATTRACT_LINE, 1, MENU_HANG)) << Logs();
-        ASSERT_TRUE(WaitForPinPlayers(cabinet, run, TOTAL, MENU_HANG)) << "cabinet " << pcb + 1 << "\n" << Logs();
+        ASSERT_TRUE(WaitForPinPlayers(cabinet, run, total, MENU_HANG)) << "cabinet " << pcb + 1 << "\n" << Logs();
         std::string error;
         ASSERT_TRUE(StoredFiles(run, &before[static_cast<std::size_t>(pcb)], &error)) << error;
     }
@@ -362,7 +356,7 @@ TEST_F(BattlePlay, ACabinetKilledMidRaceEndsTheOthersBattleWhoseNextPlayOfTheCre
         ASSERT_EQ(after[i], "") << "cabinet " << i + 1 << "\n" << Logs();
     }
     std::printf("[TEST] the survivors were at their next car select %.1f s after the cabinet died\n", SecondsSince(died));
-    for (int pcb = 0; pcb + 1 < TOTAL; ++pcb) {
+    for (int pcb = 0; pcb + 1 < total; ++pcb) {
         clLinkedCabinet& cabinet = *cabinets[static_cast<std::size_t>(pcb)];
         std::vector<std::string> const& lines = cabinet.game().lines();
         auto const ended = std::find(lines.begin(), lines.end(), "[SEQ] race battle end " + std::to_string(NETWORK_ERROR_ID));
@@ -380,7 +374,21 @@ TEST_F(BattlePlay, ACabinetKilledMidRaceEndsTheOthersBattleWhoseNextPlayOfTheCre
         }
     }
     std::printf("[TEST] %d-cabinet battle with a cabinet killed: %.1f s wall time, %.1f s CPU time of the games and the test\n",
-                TOTAL, SecondsSince(start), CpuSeconds() - cpuBefore);
+                total, SecondsSince(start), CpuSeconds() - cpuBefore);
+}
+
+TEST_F(BattlePlay, OfThreeCabinetsOneKilledMidRaceEndsTheOthersBattleWhoseNextPlayOfTheCreditIsSingle) {
+    KillOneCabinetMidRace(3);
+}
+
+TEST_F(BattlePlay, OfFourCabinetsOneKilledMidRaceEndsTheOthersBattleWhoseNextPlayOfTheCreditIsSingle) {
+    // Four games drawing with the software renderer at once take longer than the suite may on a
+    // two-core machine, beside the rest of it; three show the same and run in the suite.
+    if (std::getenv("GAME_LONG_TESTS") == nullptr) {
+        GTEST_SKIP() << "NOT RUN: four linked games through a battle race on the software renderer take long; "
+                        "set GAME_LONG_TESTS=1 to run it";
+    }
+    KillOneCabinetMidRace(4);
 }
 
 }  // namespace

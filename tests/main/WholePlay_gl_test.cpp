@@ -512,13 +512,7 @@ std::vector<fs::path> GhostReports(std::string const& run) {
 // courses' last plays naming it and the serial counter one past its serial. After a
 // restart the next race on Chicago has the player among its ghosts.
 TEST(WholePlay, CreditAPlaysChicagoWithANewPinThenContinuesOnSanFranciscoAndSavesBothPlays) {
-    // Two paced races hold a test slot for about nine minutes. In the last run of the whole suite
-    // the play went through, but the race-picture check looked at the most colourful early race
-    // frame: the picture helper judged only the best picture so far (it now keeps the first that
-    // will do). Until the suite has passed with that, the run is asked for by name.
-    if (std::getenv("GAME_LONG_TESTS") == nullptr) {
-        GTEST_SKIP() << "NOT RUN: credit A plays two paced races through the game program; set GAME_LONG_TESTS=1 to run it";
-    }
+    // Two paced races hold a test slot for about nine minutes.
     std::string const sample = SampleTreeRoot();
     ASSERT_FALSE(sample.empty()) << "the sample tree could not be written";
     TempDir run;
