@@ -48,7 +48,7 @@ constexpr std::uint16_t PEDAL_UP = 5900;
 constexpr std::uint16_t WHEEL_CENTRE = 28600;
 constexpr std::uint16_t BRAKE_UP = 29000;
 constexpr int CABINET_SERIAL = 1234567;
-// The game's window (the configuration's video size), at the display's origin.
+// The game's window (the configuration's video size), at the origin of its own display.
 constexpr int WINDOW_W = 320;
 constexpr int WINDOW_H = 180;
 constexpr int CHICAGO = 1;
@@ -106,10 +106,10 @@ public:
                                                // over each pixel's texel footprint: minutes per race warm-up.
                                                "MESA_EXTENSION_OVERRIDE=-GL_EXT_texture_filter_anisotropic "
                                                "-GL_ARB_texture_filter_anisotropic"});
-        m_game = std::make_unique<clRunningGame>(run, "", environment);
+        m_game = std::make_unique<clRunningGame>(run, m_display.name(), environment);
     }
     clRunningGame& game() { return *m_game; }
-    bool ready() const { return m_boards.isOpen() && m_game->started(); }
+    bool ready() const { return !m_display.name().empty() && m_boards.isOpen() && m_game->started(); }
 
     // The next `count`-th appearance of the line within the limit.
     bool waitFor(std::string const& line, std::size_t count = 1, std::chrono::seconds limit = 300s) {
@@ -162,10 +162,8 @@ public:
     // the most colours, kept as `name` where GL_TEST_PICTURES asks for pictures.
     RgbaImage picture(std::string const& name, std::function<bool(RgbaImage const&)> const& done,
                       std::chrono::seconds limit = 5s) {
-        char const* const display = std::getenv("DISPLAY");
-        std::string const screen = display != nullptr ? display : "";
         RgbaImage const shot = nsRunningGame::BestPicture(
-            [&screen] { return nsRunningGame::GrabScreen(screen, WINDOW_W, WINDOW_H); }, done,
+            [this] { return nsRunningGame::GrabScreen(m_display.name(), WINDOW_W, WINDOW_H); }, done,
             [](RgbaImage const& shot, RgbaImage const& best) {
                 return nsRunningGame::ColourCount(shot) > nsRunningGame::ColourCount(best);
             },
@@ -194,6 +192,9 @@ public:
     }
 
 private:
+    // The game's window is the only one on it: on a display shared with the suite's other drawing
+    // tests their windows, at the same origin, could cover it in a picture.
+    nsRunningGame::clOwnDisplay m_display;
     clEmulatedBoards m_boards;
     std::unique_ptr<clRunningGame> m_game;
 };
