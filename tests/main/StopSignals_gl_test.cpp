@@ -9,9 +9,12 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -111,6 +114,38 @@ TEST(DisplayLoss, TheGameEndsWithStatusOneAndOneLineWhenItsDisplayGoesAway) {
         ASSERT_NO_FATAL_FAILURE(ExpectEnd(game, 1, DISPLAY_LOST_LINE));
         std::vector<std::string> const& lines = game.lines();
         EXPECT_EQ(std::count(lines.begin(), lines.end(), DISPLAY_LOST_LINE), 1);
+    }
+}
+
+// Twenty games whose X server goes away 3 to 10 s after their start, wherever that finds them
+// (start-up, the boot's pages, the attract loop): each ends with status 1 and the one line. Twenty
+// starts take minutes, so the run is asked for by name.
+TEST(DisplayLoss, TwentyGamesWhoseDisplayGoesAwayThreeToTenSecondsAfterTheStartEachEndWithStatusOne) {
+    if (std::getenv("GAME_LONG_TESTS") == nullptr) {
+        GTEST_SKIP() << "NOT RUN: twenty game starts take minutes; set GAME_LONG_TESTS=1 to run it";
+    }
+    std::string const sample = SampleTreeRoot();
+    ASSERT_FALSE(sample.empty()) << "the sample tree could not be written";
+    constexpr int RUNS = 20;
+    for (int i = 0; i < RUNS; ++i) {
+        // Spread evenly from 3 s to 10 s after the start.
+        auto const after = std::chrono::milliseconds(3000 + i * 7000 / (RUNS - 1));
+        SCOPED_TRACE(std::to_string(after.count()) + " ms after the start");
+        clOwnDisplay display;
+        ASSERT_FALSE(display.name().empty()) << "no virtual display";
+        clEmulatedBoards boards;
+        ASSERT_TRUE(boards.isOpen());
+        TempDir run;
+        nsRunningGame::MakeRunDirectoryWithoutBootRun(sample, run.path());
+        clRunningGame game(run.path(), display.name(), boards.environment());
+        ASSERT_TRUE(game.started());
+        std::this_thread::sleep_for(after);
+        display.end();
+        ASSERT_NO_FATAL_FAILURE(ExpectEnd(game, 1, DISPLAY_LOST_LINE));
+        std::vector<std::string> const& lines = game.lines();
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), DISPLAY_LOST_LINE), 1);
+        std::printf("[TEST] display gone %lld ms after the start, after the line \"%s\"\n",
+                    static_cast<long long>(after.count()), lines.size() > 1 ? lines[lines.size() - 2].c_str() : "");
     }
 }
 
