@@ -13,8 +13,7 @@
 #include "effects/CarSeqCache.h"
 
 #include "FileCacheTestUtil.h"
-#include "support/GLTestWindow.h"
-#include "support/SampleTree.h"
+#include "support/SampleTreeGLTest.h"
 
 #include <gtest/gtest.h>
 
@@ -33,13 +32,10 @@ int UsedTextureSlots() {
     return used;
 }
 
-class SceneLists : public GLTest {
+class SceneLists : public SampleTreeGLTest {
 protected:
     void SetUp() override {
-        GLTest::SetUp();
-        std::string const root = SampleTreeRoot();
-        ASSERT_FALSE(root.empty());
-        m_cwd = std::make_unique<ScopedWorkingDirectory>(root);
+        ASSERT_NO_FATAL_FAILURE(SampleTreeGLTest::SetUp());
         mmCreateTextureControler();
         new clFileSizeManager();
         new clFileCacheManager();
@@ -50,8 +46,7 @@ protected:
         clImageResourceManager::destroyInstance();
         clFileSizeManager::destroyInstance();
         mmDestoryTextureControler();
-        m_cwd.reset();
-        GLTest::TearDown();
+        SampleTreeGLTest::TearDown();
     }
 
     static clFileCacheManager& cache() { return *clFileCacheManager::getInstance(); }
@@ -70,8 +65,6 @@ protected:
         }
         return files;
     }
-
-    std::unique_ptr<ScopedWorkingDirectory> m_cwd;
 };
 
 TEST_F(SceneLists, AStageLoadsInTheBackgroundAndGoesWithItsKey) {

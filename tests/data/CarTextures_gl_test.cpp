@@ -4,9 +4,7 @@
 #include "draw/clMMTEXCTRL.h"
 #include "system/clAppSystem.h"
 
-#include "support/GLTestWindow.h"
-#include "support/SampleTree.h"
-#include "support/TempDir.h"
+#include "support/SampleTreeGLTest.h"
 
 #include <gtest/gtest.h>
 
@@ -59,23 +57,19 @@ double Distance(std::array<double, 3> const& a, std::array<double, 3> const& b) 
     return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
 }
 
-class CarTextures : public GLTest {
+class CarTextures : public SampleTreeGLTest {
 protected:
     void SetUp() override {
-        GLTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(SampleTreeGLTest::SetUp());
         std::string error;
         ASSERT_TRUE(GLTestWindow::Open(error)) << error;
-        std::string const root = SampleTreeRoot();
-        ASSERT_FALSE(root.empty());
-        m_cwd = std::make_unique<ScopedWorkingDirectory>(root);
         clAppSystem::create();
         mmCreateTextureControler();
     }
     void TearDown() override {
         mmDestoryTextureControler();
         clAppSystem::destroy();
-        m_cwd.reset();
-        GLTest::TearDown();
+        SampleTreeGLTest::TearDown();
     }
 
     static stPixels Read(std::string const& path) {
@@ -99,8 +93,6 @@ protected:
     static std::string CarFile(stCar const& car, std::string const& name) {
         return std::string("data/model/") + car.directory + "/" + name;
     }
-
-    std::unique_ptr<ScopedWorkingDirectory> m_cwd;
 };
 
 TEST_F(CarTextures, TheEightBodyColoursArePlainlyDifferent) {

@@ -12,8 +12,7 @@
 #include "game/PreloadList.h"
 #include "system/clAppSystem.h"
 
-#include "support/GLTestWindow.h"
-#include "support/SampleTree.h"
+#include "support/SampleTreeGLTest.h"
 
 #include <gtest/gtest.h>
 
@@ -34,13 +33,10 @@ int Users(char const* path) {
     return slot >= 0 ? mm_control_texture[slot].refCount : 0;
 }
 
-class Preload : public GLTest {
+class Preload : public SampleTreeGLTest {
 protected:
     void SetUp() override {
-        GLTest::SetUp();
-        std::string const root = SampleTreeRoot();
-        ASSERT_FALSE(root.empty());
-        m_cwd = std::make_unique<ScopedWorkingDirectory>(root);
+        ASSERT_NO_FATAL_FAILURE(SampleTreeGLTest::SetUp());
         clAppSystem::create();
         mmCreateTextureControler();
         new clFileSizeManager();
@@ -68,11 +64,8 @@ protected:
         }
         mmDestoryTextureControler();
         clAppSystem::destroy();
-        m_cwd.reset();
-        GLTest::TearDown();
+        SampleTreeGLTest::TearDown();
     }
-
-    std::unique_ptr<ScopedWorkingDirectory> m_cwd;
 };
 
 TEST_F(Preload, TheWholeSampleTreeLoads) {

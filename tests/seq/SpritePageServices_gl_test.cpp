@@ -5,10 +5,8 @@
 #include "system/ScreenSize.h"
 #include "system/clGraphics.h"
 
-#include "support/GLTestWindow.h"
-#include "support/SampleTree.h"
+#include "support/SampleTreeGLTest.h"
 #include "support/SpritePageServices.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -17,22 +15,7 @@
 
 namespace {
 
-class SpritePageServicesTest : public GLTest {
-protected:
-    void SetUp() override {
-        GLTest::SetUp();
-        std::string const root = SampleTreeRoot();
-        ASSERT_FALSE(root.empty());
-        m_cwd = std::make_unique<ScopedWorkingDirectory>(root);
-    }
-    void TearDown() override {
-        m_cwd.reset();
-        GLTest::TearDown();
-    }
-
-private:
-    std::unique_ptr<ScopedWorkingDirectory> m_cwd;
-};
+class SpritePageServicesTest : public SampleTreeGLTest {};
 
 TEST_F(SpritePageServicesTest, TheWindowsRenderStateAndMatrixStackAreUsedAndOutliveTheServices) {
     clRenderState* const state = clRenderState::getInstance();

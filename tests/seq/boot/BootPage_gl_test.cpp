@@ -19,11 +19,9 @@
 #include "system/clGraphics.h"
 #include "testmode/clTestMode.h"
 
-#include "support/GLTestWindow.h"
-#include "support/SampleTree.h"
+#include "support/SampleTreeGLTest.h"
 #include "support/SpritePageServices.h"
 #include "support/SpriteTestImages.h"
-#include "support/TempDir.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
@@ -56,13 +54,10 @@ stArea Line(int pcb) {  // pcb 1-4
     return stArea{0, 224 + 32 * (pcb - 1), WIDTH, 30};
 }
 
-class BootPagePicture : public GLTest {
+class BootPagePicture : public SampleTreeGLTest {
 protected:
     void SetUp() override {
-        GLTest::SetUp();
-        std::string const root = SampleTreeRoot();
-        ASSERT_FALSE(root.empty());
-        m_cwd = std::make_unique<ScopedWorkingDirectory>(root);
+        ASSERT_NO_FATAL_FAILURE(SampleTreeGLTest::SetUp());
         m_services = std::make_unique<clSpritePageServices>(WIDTH, HEIGHT);
         new clTestMode();
         new clApplication();
@@ -76,8 +71,7 @@ protected:
         clApplication::destroyInstance();
         clTestMode::destroyInstance();
         m_services.reset();
-        m_cwd.reset();
-        GLTest::TearDown();
+        SampleTreeGLTest::TearDown();
     }
 
     RgbaImage Render(std::string const& name, std::function<void()> const& draw) {
@@ -209,7 +203,6 @@ protected:
     }
 
     std::unique_ptr<clSeqBootThread> page;
-    std::unique_ptr<ScopedWorkingDirectory> m_cwd;
     std::unique_ptr<clSpritePageServices> m_services;
     std::unique_ptr<clTestFrameBuffer> m_target;
 };

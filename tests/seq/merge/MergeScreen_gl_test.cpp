@@ -14,11 +14,9 @@
 #include "system/clAppSystem.h"
 #include "system/clGraphics.h"
 
-#include "support/GLTestWindow.h"
-#include "support/SampleTree.h"
+#include "support/SampleTreeGLTest.h"
 #include "support/SpritePageServices.h"
 #include "support/SpriteTestImages.h"
-#include "support/TempDir.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
@@ -49,13 +47,10 @@ stArea Row(int pcb) {
     return stArea{480, 224 + 32 * pcb, 400, 30};
 }
 
-class MergeScreenPicture : public GLTest {
+class MergeScreenPicture : public SampleTreeGLTest {
 protected:
     void SetUp() override {
-        GLTest::SetUp();
-        std::string const root = SampleTreeRoot();
-        ASSERT_FALSE(root.empty());
-        m_cwd = std::make_unique<ScopedWorkingDirectory>(root);
+        ASSERT_NO_FATAL_FAILURE(SampleTreeGLTest::SetUp());
         m_services = std::make_unique<clSpritePageServices>(WIDTH, HEIGHT);
 
         m_target = std::make_unique<clTestFrameBuffer>(WIDTH, HEIGHT);
@@ -73,8 +68,7 @@ protected:
     void TearDown() override {
         m_target.reset();
         m_services.reset();
-        m_cwd.reset();
-        GLTest::TearDown();
+        SampleTreeGLTest::TearDown();
     }
 
     // The fiber's drawing alone over black, read back; the sprites it entered into *entered.
@@ -132,7 +126,6 @@ protected:
     }
 
     M fiber;
-    std::unique_ptr<ScopedWorkingDirectory> m_cwd;
     std::unique_ptr<clSpritePageServices> m_services;
     std::unique_ptr<clTestFrameBuffer> m_target;
 };
