@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -92,6 +93,25 @@ TEST(StopSignals, TheGameQuitsThroughItsNormalShutdownWithStatusZero) {
     }
 }
 
+// A game on a display of its own whose display goes away once `beforeLoss` has returned: it ends
+// with status 1 and one line saying so.
+void ExpectTheEndWhenTheDisplayGoes(std::string const& sample, std::function<void(clRunningGame&)> const& beforeLoss) {
+    clOwnDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "no virtual display";
+    clEmulatedBoards boards;
+    ASSERT_TRUE(boards.isOpen());
+    TempDir run;
+    nsRunningGame::MakeRunDirectoryWithoutBootRun(sample, run.path());
+    clRunningGame game(run.path(), display.name(), boards.environment());
+    ASSERT_TRUE(game.started());
+    ASSERT_NO_FATAL_FAILURE(beforeLoss(game));
+    display.end();
+    ASSERT_NO_FATAL_FAILURE(ExpectEnd(game, 1, DISPLAY_LOST_LINE));
+    std::vector<std::string> const& lines = game.lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), DISPLAY_LOST_LINE), 1);
+    std::printf("[TEST] the display went away after the line \"%s\"\n", lines.size() > 1 ? lines[lines.size() - 2].c_str() : "");
+}
+
 // The X server goes away under the running game: it ends with status 1 and one line saying so,
 // never with a signal (the sound mixer and the worker threads must not run on into a freed heap).
 TEST(DisplayLoss, TheGameEndsWithStatusOneAndOneLineWhenItsDisplayGoesAway) {
@@ -99,21 +119,11 @@ TEST(DisplayLoss, TheGameEndsWithStatusOneAndOneLineWhenItsDisplayGoesAway) {
     ASSERT_FALSE(sample.empty()) << "the sample tree could not be written";
     for (int const afterMs : {0, 1500}) {
         SCOPED_TRACE(afterMs);
-        clOwnDisplay display;
-        ASSERT_FALSE(display.name().empty()) << "no virtual display";
-        clEmulatedBoards boards;
-        ASSERT_TRUE(boards.isOpen());
-        TempDir run;
-        nsRunningGame::MakeRunDirectoryWithoutBootRun(sample, run.path());
-        clRunningGame game(run.path(), display.name(), boards.environment());
-        ASSERT_TRUE(game.started());
-        ASSERT_TRUE(game.waitForLine(ATTRACT_LINE, std::chrono::seconds(120)))
-            << testing::PrintToString(game.lines());
-        std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
-        display.end();
-        ASSERT_NO_FATAL_FAILURE(ExpectEnd(game, 1, DISPLAY_LOST_LINE));
-        std::vector<std::string> const& lines = game.lines();
-        EXPECT_EQ(std::count(lines.begin(), lines.end(), DISPLAY_LOST_LINE), 1);
+        ExpectTheEndWhenTheDisplayGoes(sample, [afterMs](clRunningGame& game) {
+            ASSERT_TRUE(game.waitForLine(ATTRACT_LINE, std::chrono::seconds(120)))
+                << testing::PrintToString(game.lines());
+            std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
+        });
     }
 }
 
@@ -131,21 +141,7 @@ TEST(DisplayLoss, TwentyGamesWhoseDisplayGoesAwayThreeToTenSecondsAfterTheStartE
         // Spread evenly from 3 s to 10 s after the start.
         auto const after = std::chrono::milliseconds(3000 + i * 7000 / (RUNS - 1));
         SCOPED_TRACE(std::to_string(after.count()) + " ms after the start");
-        clOwnDisplay display;
-        ASSERT_FALSE(display.name().empty()) << "no virtual display";
-        clEmulatedBoards boards;
-        ASSERT_TRUE(boards.isOpen());
-        TempDir run;
-        nsRunningGame::MakeRunDirectoryWithoutBootRun(sample, run.path());
-        clRunningGame game(run.path(), display.name(), boards.environment());
-        ASSERT_TRUE(game.started());
-        std::this_thread::sleep_for(after);
-        display.end();
-        ASSERT_NO_FATAL_FAILURE(ExpectEnd(game, 1, DISPLAY_LOST_LINE));
-        std::vector<std::string> const& lines = game.lines();
-        EXPECT_EQ(std::count(lines.begin(), lines.end(), DISPLAY_LOST_LINE), 1);
-        std::printf("[TEST] display gone %lld ms after the start, after the line \"%s\"\n",
-                    static_cast<long long>(after.count()), lines.size() > 1 ? lines[lines.size() - 2].c_str() : "");
+        ExpectTheEndWhenTheDisplayGoes(sample, [after](clRunningGame&) { std::this_thread::sleep_for(after); });
     }
 }
 

@@ -229,7 +229,14 @@ int CountDifferentPixels(RgbaImage const& a, RgbaImage const& b, int tolerance) 
 
 void GLTest::SetUp() {
     std::string error;
-    ASSERT_TRUE(GLTestWindow::Open(error)) << error;
+    if (!GLTestWindow::Open(error)) {
+        // A fixture's own set-up and every tear-down go on to call OpenGL, which without a context
+        // would end the program with a segmentation fault that hides the cause.
+        std::fprintf(stderr, "%s\nThe drawing tests need a display: run them under xvfb-run, as scripts/test.sh does.\n",
+                     error.c_str());
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
     // OpenGL back to the state a new context has, where the caches start from.
     clMeshVBO::forcibly_cancel();
     glBindBuffer(GL_ARRAY_BUFFER, 0);
