@@ -61,8 +61,6 @@ class CarTextures : public SampleTreeGLTest {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(SampleTreeGLTest::SetUp());
-        std::string error;
-        ASSERT_TRUE(GLTestWindow::Open(error)) << error;
         clAppSystem::create();
         mmCreateTextureControler();
     }

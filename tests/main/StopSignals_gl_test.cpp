@@ -1,4 +1,5 @@
 #include "EmulatedBoards.h"
+#include "GameOnItsOwnDisplay.h"
 #include "RunningGame.h"
 #include "SmallRunDirectory.h"
 #include "support/SampleTree.h"
@@ -21,7 +22,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using nsRunningGame::clOwnDisplay;
 using nsRunningGame::clEmulatedBoards;
 using nsRunningGame::clRunningGame;
 
@@ -96,16 +96,11 @@ TEST(StopSignals, TheGameQuitsThroughItsNormalShutdownWithStatusZero) {
 // A game on a display of its own whose display goes away once `beforeLoss` has returned: it ends
 // with status 1 and one line saying so.
 void ExpectTheEndWhenTheDisplayGoes(std::string const& sample, std::function<void(clRunningGame&)> const& beforeLoss) {
-    clOwnDisplay display;
-    ASSERT_FALSE(display.name().empty()) << "no virtual display";
-    clEmulatedBoards boards;
-    ASSERT_TRUE(boards.isOpen());
-    TempDir run;
-    nsRunningGame::MakeRunDirectoryWithoutBootRun(sample, run.path());
-    clRunningGame game(run.path(), display.name(), boards.environment());
-    ASSERT_TRUE(game.started());
+    nsRunningGame::clGameOnItsOwnDisplay started(sample);
+    ASSERT_EQ(started.failure(), "");
+    clRunningGame& game = started.game();
     ASSERT_NO_FATAL_FAILURE(beforeLoss(game));
-    display.end();
+    started.display().end();
     ASSERT_NO_FATAL_FAILURE(ExpectEnd(game, 1, DISPLAY_LOST_LINE));
     std::vector<std::string> const& lines = game.lines();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), DISPLAY_LOST_LINE), 1);

@@ -2,11 +2,8 @@
 // board change the credit digits of the attract pages, and the coin that completes a play's
 // credit starts the play; read from the screen of a display of the test's own, where the game's
 // window is the only one, at the origin.
-#include "EmulatedBoards.h"
-#include "RunningGame.h"
-#include "SmallRunDirectory.h"
+#include "GameOnItsOwnDisplay.h"
 #include "support/SampleTree.h"
-#include "support/TempDir.h"
 #include "toolkit/LabelFont.h"
 
 #include <gtest/gtest.h>
@@ -25,8 +22,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using nsRunningGame::clEmulatedBoards;
-using nsRunningGame::clOwnDisplay;
 using nsRunningGame::clRunningGame;
 
 constexpr char ATTRACT_LINE[] = "[SEQ] attract: close the window, press Escape or q, or Ctrl-C to quit";
@@ -124,17 +119,12 @@ TEST(WaitingScreenCredits, TwoCoinsAtTheBoardChangeTheCreditDigitsOnTheScreen) {
     ASSERT_FALSE(sample.empty()) << "the sample tree could not be written";
     // A display of its own: on the shared one, windows of tests running beside this one can cover
     // the game's and hide its digits.
-    clOwnDisplay const display;
-    ASSERT_FALSE(display.name().empty()) << "no display of the test's own";
-    clEmulatedBoards boards;
-    ASSERT_TRUE(boards.isOpen());
-    TempDir run;
-    nsRunningGame::MakeRunDirectoryWithoutBootRun(sample, run.path());
-    clRunningGame game(run.path(), display.name(), boards.environment());
-    ASSERT_TRUE(game.started());
+    nsRunningGame::clGameOnItsOwnDisplay started(sample);
+    ASSERT_EQ(started.failure(), "");
+    clRunningGame& game = started.game();
     ASSERT_TRUE(game.waitForLine(ATTRACT_LINE, std::chrono::seconds(120)))
         << "no attract line while the game runs:\n" << testing::PrintToString(game.lines());
-    clScreen const screen(display.name());
+    clScreen const screen(started.display().name());
     ASSERT_TRUE(screen.isOpen());
     // The first pass after the boot: the notice and the short logo, the maker's logo, the live
     // camera, the replay of a recorded race (a whole race scene: slow under the software renderer),
@@ -151,10 +141,10 @@ TEST(WaitingScreenCredits, TwoCoinsAtTheBoardChangeTheCreditDigitsOnTheScreen) {
 
     // No play and no credit of the two a play costs; a coin is one credit.
     EXPECT_EQ("_0 0/2", WaitForDigits(screen, "_0 0/2"));
-    boards.jvs().insertCoins(1, 1);
+    started.boards().jvs().insertCoins(1, 1);
     EXPECT_EQ("_0 1/2", WaitForDigits(screen, "_0 1/2"));
     // The coin that completes a play's credit on the attract pages starts the play.
-    boards.jvs().insertCoins(1, 1);
+    started.boards().jvs().insertCoins(1, 1);
     EXPECT_TRUE(game.waitForLine("[SEQ] car select", std::chrono::seconds(60))) << testing::PrintToString(game.lines());
 
     game.signal(SIGTERM);

@@ -513,7 +513,8 @@ std::vector<fs::path> GhostReports(std::string const& run) {
 // courses' last plays naming it and the serial counter one past its serial. After a
 // restart the next race on Chicago has the player among its ghosts.
 TEST(WholePlay, CreditAPlaysChicagoWithANewPinThenContinuesOnSanFranciscoAndSavesBothPlays) {
-    // Two paced races hold a test slot for about nine minutes.
+    // Two paced races hold a test slot for about nine minutes; the program starts among the first
+    // of the release suite so that the others run beside it.
     std::string const sample = SampleTreeRoot();
     ASSERT_FALSE(sample.empty()) << "the sample tree could not be written";
     TempDir run;
