@@ -565,6 +565,15 @@ int clNet::getLinkTimer(int pcb) const {
     return m_pimpl->snapshot[m_pimpl->connectAddress[pcb] & 0xFF].getLinkTimer();
 }
 
+int clNet::getStatusLife(int pcb) const {
+    clPimpl const& p = *m_pimpl;
+    if (pcb < 0 || pcb >= PCB_COUNT || p.found[pcb] == ADDRESS_NONE) {
+        return 0;
+    }
+    clMutexLock const lock(const_cast<clNet*>(this)->getMutex());
+    return p.hosts[p.found[pcb] & 0xFF].getLife();
+}
+
 void clNet::finishLinkCheck() {
     clPimpl& p = *m_pimpl;
     int keep = 0;

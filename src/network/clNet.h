@@ -95,6 +95,9 @@ public:
     void setDenyAll();
     void setLinkTimer(int timer);
     int getLinkTimer(int pcb) const;
+    // What is left of found pcb's status life, in this cabinet's link frames (STATUS_LIFE when its
+    // status has just come, 0 when the pcb is not found): how long ago that cabinet was last heard.
+    int getStatusLife(int pcb) const;
 
     // Link check.
     void finishLinkCheck();

@@ -241,10 +241,14 @@ TEST_F(AttractLoop, AfterTheBootTheLinkedGameShowsItsPagesInTurnWithTheirHoldsCi
     clEmulatedBoards boards;
     ASSERT_TRUE(boards.isOpen());
 
-    // The observer boots as a cabinet does: it takes part in the boot merge, then only watches.
+    // The observer boots as a cabinet does: it takes part in the boot merge, then only watches. Its
+    // link keeps the game's pace, as a second cabinet of the installation does: the game draws with
+    // software here, at a fraction of its frames on a loaded machine, and a partner at a cabinet's
+    // 60 link frames a second would take it for gone between its keep-alives.
     TempDir observerRoot;
     MakeLinkedRunDirectory(observerRoot.path(), OBSERVER_PCB);
-    nsNetTest::clCabinetProcess observer(lan.at(OBSERVER_PCB), observerRoot.path(), OBSERVER_PCB, 10, TOTAL);
+    nsNetTest::clCabinetProcess observer(lan.at(OBSERVER_PCB), observerRoot.path(), OBSERVER_PCB, 10, TOTAL,
+                                         {"follow=" + std::to_string(GAME_PCB)});
     ASSERT_TRUE(observer.started());
     observer.send("merge 1");
 

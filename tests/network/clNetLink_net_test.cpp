@@ -101,6 +101,36 @@ TEST_F(LinkedCabinets, TwoCabinetsFindEachOtherHoldLinksBothWaysAndAgreeOnTheLow
     }));
 }
 
+TEST_F(LinkedCabinets, AFoundCabinetsStatusLifeCountsTheOwnFramesSinceItWasLastHeard) {
+    MAKE_OR_SKIP(2);
+    ASSERT_TRUE(Run([&] { return AllLinked(); }));
+    // Cabinet 0 falls silent: whatever it sent last has arrived after a moment.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    int const before = net(1).getStatusLife(0);
+    ASSERT_GT(before, 20);
+    for (int frame = 0; frame < 20; ++frame) {
+        net(1).update();
+    }
+    EXPECT_EQ(before - 20, net(1).getStatusLife(0));
+
+    // Cabinet 0's next keep-alive (one in every cycle of its frames) brings the life back to the
+    // full count.
+    for (int frame = 0; frame < clNet::FRAMES_PER_CYCLE; ++frame) {
+        net(0).update();
+    }
+    bool heard = false;
+    for (int wait = 0; wait < 2000 && !heard; ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        heard = net(1).getStatusLife(0) == clNet::STATUS_LIFE;
+    }
+    EXPECT_TRUE(heard) << "life " << net(1).getStatusLife(0);
+
+    // A pcb that is not found has none.
+    for (int pcb : {-1, 2, 3, clNet::PCB_COUNT}) {
+        EXPECT_EQ(0, net(1).getStatusLife(pcb)) << "pcb " << pcb;
+    }
+}
+
 TEST_F(LinkedCabinets, WithTheClientControllerStoppedThePublishedConnectByteShowsNoSession) {
     MAKE_OR_SKIP(2);
     ASSERT_TRUE(Run([&] { return AllLinked(); }));

@@ -1,12 +1,16 @@
 // net_cabinet: one cabinet's link as a program of its own, for the multi-cabinet tests and for a
 // developer who wants to watch cabinets find each other in network namespaces.
 //
-//   net_cabinet ROOT GROUP PCB TOTAL [FRAME_MS [boot]]
+//   net_cabinet ROOT GROUP PCB TOTAL [FRAME_MS [boot] [follow=P]]
 //
 // FRAME_MS is the frame of the loop (the merge fiber's turns, the game object's update); the link
 // is updated 60 times a second in real time, as on a cabinet (a slower loop runs the link frames
 // it missed). With "boot" the link stays down until the boot command's link check brings it up,
-// as at a cabinet's power-on.
+// as at a cabinet's power-on. With "follow=P" the link keeps the pace of cabinet P's instead,
+// as two cabinets of one installation do: its frames wait while P's last status is older than
+// one and a half keep-alive cycles of them, and a linked session waits for P as long as a
+// cabinet's does (20 s). A game drawing fewer than 60 frames a second (software drawing on a
+// loaded machine) is then not taken for gone between its keep-alives.
 //
 // ROOT holds save0/ifconfig.txt (the address the harness gave this cabinet, in the address
 // script's format) and is the cabinet's working directory: its save trees, with the player store's
@@ -151,6 +155,36 @@ clNetCabinetBoot g_boot;
 
 // The link's frame: the link is updated 60 times a second, in real time.
 constexpr std::chrono::microseconds LINK_FRAME(16667);
+
+// A link that keeps the pace of another cabinet's (follow=P): P's status is sent every
+// FRAMES_PER_CYCLE of P's link frames; the own frames wait once that many and half again have
+// passed since it came. A cabinet silent for longer than a session's patience is gone, and the
+// frames run on without it.
+struct stFollow {
+    int pcb = -1;  // -1: the link runs in real time alone
+    std::chrono::steady_clock::time_point heldSince{};
+    bool held = false;
+};
+stFollow g_follow;
+
+constexpr int FOLLOW_FRAMES = clNet::FRAMES_PER_CYCLE * 3 / 2;
+
+bool LinkFrameWaits(clNet const& net, std::chrono::steady_clock::time_point now) {
+    if (g_follow.pcb < 0) {
+        return false;
+    }
+    int const life = net.getStatusLife(g_follow.pcb);
+    bool const wait = life > 0 && clNet::STATUS_LIFE - life >= FOLLOW_FRAMES;
+    if (!wait) {
+        g_follow.held = false;
+        return false;
+    }
+    if (!g_follow.held) {
+        g_follow.held = true;
+        g_follow.heldSince = now;
+    }
+    return now - g_follow.heldSince < clLanBasicSessionControler::stTimeouts{}.receive;
+}
 
 // The longest frame of the loop while a merge fiber ran, its sleep included, milliseconds: how
 // long the link's keep-alive, sent every 30 frames, was held up at most.
@@ -538,7 +572,18 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, OnTerm);
     std::string const root = argv[1];
     int const frameMs = argc > 5 ? std::atoi(argv[5]) : 16;
-    bool const linkAtBoot = argc > 6 && std::string(argv[6]) == "boot";
+    bool linkAtBoot = false;
+    for (int n = 6; n < argc; ++n) {
+        std::string const option = argv[n];
+        if (option == "boot") {
+            linkAtBoot = true;
+        } else if (option.rfind("follow=", 0) == 0 && option.size() == 8 && option[7] >= '0' && option[7] <= '3') {
+            g_follow.pcb = option[7] - '0';
+        } else {
+            std::fprintf(stderr, "net_cabinet: unknown option %s (boot, follow=0 to follow=3)\n", option.c_str());
+            return 2;
+        }
+    }
     clCommandRunner::Install(std::make_unique<nsToolkit::clFileCommandRunner>(root + "/commands.txt"));
     if (::chdir(root.c_str()) != 0) {
         std::fprintf(stderr, "net_cabinet: cannot enter %s\n", root.c_str());
@@ -562,7 +607,10 @@ int main(int argc, char** argv) {
     auto application = std::make_unique<clApplication>();
     clFiberManager& fibers = application->m_fibers;
 
-    clNet::stConfig const config = nsToolkit::ShortLinkConfig(root);
+    clNet::stConfig config = nsToolkit::ShortLinkConfig(root);
+    if (g_follow.pcb >= 0) {
+        config.timeouts.receive = clLanBasicSessionControler::stTimeouts{}.receive;
+    }
     auto net = std::make_unique<clNet>(config);
     net->setGroup(std::atoi(argv[2]));
     net->setPcbId(std::atoi(argv[3]));
@@ -598,6 +646,10 @@ int main(int argc, char** argv) {
         // of one keep-alive cycle at most: a backlog longer than that is dropped.
         auto const linkNow = std::chrono::steady_clock::now();
         for (int due = 0; linkNow >= nextLinkFrame && due < clNet::FRAMES_PER_CYCLE; ++due) {
+            if (LinkFrameWaits(*net, linkNow)) {
+                nextLinkFrame = linkNow;
+                break;
+            }
             net->update();
             if (g_answer) {
                 game->UpdateNewPinCode();
