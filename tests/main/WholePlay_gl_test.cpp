@@ -438,13 +438,17 @@ void PlayThroughTheRace(clCabinet& cabinet, std::size_t play, int carSteps, int 
     ASSERT_TRUE(cabinet.waitForStart("[RACE] end ", play, 3600s)) << cabinet.log();
 }
 
-// A picture of a page that is drawn (many colours, a tenth of the window lit), taken as it opens;
-// on a loaded machine its fade-in may take several seconds of slow frames.
+// A picture of a page that is drawn (a few colours, a tenth of the window lit), taken as it opens;
+// on a loaded machine its fade-in may take several seconds of slow frames. The sample tree's
+// placeholder panels are flat colours with text: in some phases of their animations a whole page
+// of them shows only half a dozen colours, where a black or faded window shows one or two. The wait
+// stays well inside the pages' counts (the continue's 15 s), so that a slow picture does not decide
+// the play.
 void ExpectDrawnPage(clCabinet& cabinet, std::string const& name) {
     auto const drawn = [](RgbaImage const& shot) {
-        return nsRunningGame::ColourCount(shot) >= 16 && nsRunningGame::LitPixels(shot) >= WINDOW_W * WINDOW_H / 10;
+        return nsRunningGame::ColourCount(shot) >= 4 && nsRunningGame::LitPixels(shot) >= WINDOW_W * WINDOW_H / 10;
     };
-    RgbaImage const page = cabinet.picture(name, drawn, 15s);
+    RgbaImage const page = cabinet.picture(name, drawn, 6s);
     EXPECT_TRUE(drawn(page)) << name << ": " << nsRunningGame::ColourCount(page) << " colours, "
                              << nsRunningGame::LitPixels(page) << " lit pixels";
 }
@@ -457,8 +461,14 @@ void AcceptThePinOffer(clCabinet& cabinet) {
 }
 
 // Keys typed on the open registration, the last one "#" to enter; then consent to the photo's use.
-void RegisterAPinAndConsent(clCabinet& cabinet, std::string const& keys) {
-    for (char const key : keys) cabinet.tenKey(key);
+// With `picture` named, the page is taken with the digits shown, before the enter key: typed first,
+// the digits are in before the registration's count of 20 s can run out, which would register them
+// as they stand (the enter key then lands on the consent page, which does not read the ten-key).
+void RegisterAPinAndConsent(clCabinet& cabinet, std::string const& keys, std::string const& picture = "") {
+    for (char const key : keys) {
+        if (key == '#' && !picture.empty()) ExpectDrawnPage(cabinet, picture);
+        cabinet.tenKey(key);
+    }
     ASSERT_TRUE(cabinet.waitForStart("[SEQ] pin register end ")) << cabinet.log();
     ASSERT_TRUE(cabinet.pedalUntilStart("[SEQ] use fotavi license end ")) << cabinet.log();
 }
@@ -534,8 +544,7 @@ TEST(WholePlay, CreditAPlaysChicagoWithANewPinThenContinuesOnSanFranciscoAndSave
         ASSERT_TRUE(cabinet.waitFor("[SEQ] nitro info to pin register")) << cabinet.log();
         EXPECT_EQ(nsRunningGame::TrailProblem(playerTrail, CHICAGO), "") << "the player's trail of the race";
         ASSERT_NO_FATAL_FAILURE(AcceptThePinOffer(cabinet));
-        ExpectDrawnPage(cabinet, "whole_play_pin_register");
-        ASSERT_NO_FATAL_FAILURE(RegisterAPinAndConsent(cabinet, "13572468#"));
+        ASSERT_NO_FATAL_FAILURE(RegisterAPinAndConsent(cabinet, "13572468#", "whole_play_pin_register"));
         ASSERT_TRUE(cabinet.waitFor("[SEQ] continue")) << cabinet.log();
         ExpectDrawnPage(cabinet, "whole_play_continue");
         cabinet.coins(2);
