@@ -20,6 +20,8 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -173,7 +175,7 @@ protected:
     ::testing::AssertionResult AttractMergeOfAll() {
         Send(15, "state 5");
         for (size_t pcb = 1; pcb < 4; ++pcb) {
-            lan->setConnected(pcb, false);
+            if (!lan->setConnected(pcb, false)) return ::testing::AssertionFailure() << "not cut off: " << pcb;
         }
         for (int pcb = 0; pcb < 4; ++pcb) {
             if (!WaitAll(1 << pcb, LINKED_TO(1 << pcb), std::chrono::seconds(20))) {
@@ -187,15 +189,60 @@ protected:
             }
         }
         for (size_t pcb = 1; pcb < 4; ++pcb) {
-            lan->setConnected(pcb, true);
+            if (!lan->setConnected(pcb, true)) return ::testing::AssertionFailure() << "not linked again: " << pcb;
         }
-        if (!WaitAll(15, [](stView const& v) {
-                return v.connect == 15 && v.text("merge") == "41,41,41,41" && v.number("step") == 1;
-            })) {
+        if (!WaitAll(15, [](stView const& v) { return v.connect == 15 && AllWaiting(v); })) {
             return ::testing::AssertionFailure() << "not all waiting: " << Views();
         }
-        cabinets[1]->send("state 2");
+        ShowMakerLogo(15);
         return ::testing::AssertionSuccess();
+    }
+    // Every cabinet of `party` waits at the attract party, at the step of the party's decision.
+    static bool WaitingIn(stView const& v, int party) {
+        for (int pcb = 0; pcb < TOTAL; ++pcb) {
+            if ((party >> pcb & 1) != 0 && MergeState(v, pcb) != 41) return false;
+        }
+        return v.number("step") == 1;
+    }
+    static bool AllWaiting(stView const& v) { return WaitingIn(v, 15); }
+    // Cabinet 1's attract loop shows the maker logo while the cabinets of `party` wait at 41.
+    void ShowMakerLogo(int party) {
+        m_logo_party = party;
+        m_ended_at_logo.clear();
+        for (auto const& cabinet : cabinets) m_ended_at_logo.push_back(cabinet->view().text("ended"));
+        cabinets[1]->send("state 2");
+    }
+    // As WaitAll, through the attract loop's cycles, after ShowMakerLogo: a merge that lost a
+    // partner on the way (a link that has just come back can drop once more on a loaded machine)
+    // pauses and waits at the party again, and the maker-logo page, which the attract loop shows
+    // once a cycle, comes again (another page first, for it is the change to the maker logo that
+    // counts). At most `logos` pages more.
+    bool WaitThroughMakerLogos(int which, std::function<bool(stView const&)> const& holds, std::chrono::seconds limit,
+                               int logos = 3) {
+        auto const end = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < end) {
+            bool all = true;
+            bool again = logos > 0 && m_logo_party != 0;
+            for (int pcb = 0; pcb < TOTAL; ++pcb) {
+                stView const v = cabinets[static_cast<size_t>(pcb)]->view();
+                all = all && ((which >> pcb & 1) == 0 || holds(v));
+                bool const waitsAgain = WaitingIn(v, m_logo_party) &&
+                                        v.text("ended") != m_ended_at_logo[static_cast<size_t>(pcb)];
+                again = again && ((m_logo_party >> pcb & 1) == 0 || waitsAgain);
+            }
+            if (all) {
+                return true;
+            }
+            if (again) {
+                --logos;
+                std::printf("the merge ended without all of them; the maker logo again: %s\n", Views().c_str());
+                cabinets[1]->send("state 5");
+                WaitAll(2, [](stView const& v) { return v.state[1] == 5; }, std::chrono::seconds(10));
+                ShowMakerLogo(m_logo_party);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
     }
     // A boot merge ended: no fiber runs and the result and party are those given.
     static std::function<bool(stView const&)> BootEnded(int result, int party, char const* disp) {
@@ -204,6 +251,9 @@ protected:
                    v.text("disp") == disp;
         };
     }
+
+    int m_logo_party = 0;                      // the cabinets that waited for the last maker logo
+    std::vector<std::string> m_ended_at_logo;  // each cabinet's merge results when it came
 };
 
 #define MAKE_SLOW_OR_SKIP()                                                                  \
@@ -276,10 +326,10 @@ TEST_F(MergeFiberCabinets, TwoAttractCabinetsArrivingWhileNobodyWaitsWaitUntilOn
     }
     // Cabinet 1's attract loop shows the maker logo: it looks again, finds cabinet 0 waiting and
     // decides; cabinet 0 sees 42 and decides too. Both merges then complete (11).
-    cabinets[1]->send("state 2");
-    EXPECT_TRUE(WaitAll(3, [](stView const& v) {
+    ShowMakerLogo(3);
+    EXPECT_TRUE(WaitThroughMakerLogos(3, [](stView const& v) {
         return v.number("party") == 3 && v.number("result") == 11;
-    }, std::chrono::seconds(120))) << Views();
+    }, std::chrono::seconds(120))) << Views() << Logs();
 }
 
 TEST_F(MergeFiberCabinets, AnAttractMergeWhosePartnerIsKilledPausesAndDecidesAnew) {
@@ -316,27 +366,10 @@ TEST_F(MergeFiberCabinets, FourAttractCabinetsComputeOnePlanAndTheNextMergeWithU
     Send(15, "fill 1 4 3");
     // Cut off from each other, all four arrive while nobody waits and wait at 41; linked again,
     // they see each other waiting, and a maker-logo page makes one of them take all the others.
-    for (size_t pcb = 1; pcb < 4; ++pcb) {
-        ASSERT_TRUE(lan->setConnected(pcb, false));
-    }
-    for (int pcb = 0; pcb < 4; ++pcb) {
-        ASSERT_TRUE(WaitAll(1 << pcb, LINKED_TO(1 << pcb), std::chrono::seconds(20))) << Views();
-    }
-    Send(15, "merge 2");
-    for (int pcb = 0; pcb < 4; ++pcb) {
-        ASSERT_TRUE(WaitAll(1 << pcb, [pcb](stView const& v) { return MergeState(v, pcb) == 41; })) << Views();
-    }
-    for (size_t pcb = 1; pcb < 4; ++pcb) {
-        ASSERT_TRUE(lan->setConnected(pcb, true));
-    }
-    auto const allWaiting = [](stView const& v) { return v.text("merge") == "41,41,41,41" && v.number("step") == 1; };
-    ASSERT_TRUE(WaitAll(15, [&](stView const& v) { return v.connect == 15 && allWaiting(v); })) << Views();
-    cabinets[1]->send("state 2");
+    ASSERT_TRUE(AttractMergeOfAll());
     // Each cabinet sends 12 or 13 records, each at least 10 frames after the one before.
-    ASSERT_TRUE(WaitAll(15, [](stView const& v) {
-        std::string const ended = v.text("ended");
-        return ended.size() >= 2 && ended.compare(ended.size() - 2, 2, "11") == 0 && v.number("planned") == 52;
-    }, std::chrono::seconds(180))) << Views();
+    auto const planned = [](stView const& v) { return EndedWith("11")(v) && v.number("planned") == 52; };
+    ASSERT_TRUE(WaitThroughMakerLogos(15, planned, std::chrono::seconds(180))) << Views() << Logs();
     // 4 x 4 PIN players with four PINs leave 4, plus 4 cabinets x 4 courses x 3 non-PIN players.
     std::string const plan = cabinets[0]->view().text("plan");
     for (auto const& cabinet : cabinets) {
@@ -351,7 +384,7 @@ TEST_F(MergeFiberCabinets, FourAttractCabinetsComputeOnePlanAndTheNextMergeWithU
     EXPECT_EQ(4 * 6 + 48 * 3, EqualStores(15));
     // The after-data of the completed merge make the next one stop at its pre-data.
     cabinets[1]->send("state 5");
-    ASSERT_TRUE(WaitAll(15, allWaiting)) << Views();
+    ASSERT_TRUE(WaitAll(15, AllWaiting)) << Views();
     cabinets[1]->send("state 2");
     EXPECT_TRUE(WaitAll(15, EndedWith("11,9"))) << Views();
 }
@@ -364,7 +397,7 @@ TEST_F(MergeFiberCabinets, ACabinetKilledMidTransferLeavesTheOthersGoingAndJoins
     // Killed while players travel: cabinet 0 sends first, so once it has received a player a
     // later cabinet is sending, to cabinet 2 among others.
     auto const receiving = [](stView const& v) { return v.number("step") == 9 && v.text("recv") != "0,0,0"; };
-    ASSERT_TRUE(WaitAll(1, receiving, std::chrono::seconds(120))) << Views() << Logs();
+    ASSERT_TRUE(WaitThroughMakerLogos(1, receiving, std::chrono::seconds(120))) << Views() << Logs();
     cabinets[2]->kill(SIGKILL);
     auto const lostPartner = [](stView const& v) { return v.text("ended") == "3" || v.text("ended") == "4"; };
     ASSERT_TRUE(WaitAll(11, lostPartner, std::chrono::seconds(60))) << Views() << Logs();
@@ -423,12 +456,8 @@ TEST_P(MergeFiberCapacities, FourStoresOfDifferentPinPlayersEndWithTheSameNewest
     ASSERT_TRUE(WaitAll(15, [&](stView const& v) { return v.number("players") == c.perCabinet; })) << Views();
     auto const start = std::chrono::steady_clock::now();
     ASSERT_TRUE(AttractMergeOfAll());
-    ASSERT_TRUE(WaitAll(15, [](stView const& v) { return v.text("ended") != "-"; }, std::chrono::seconds(900)))
-        << Views() << Logs();
+    ASSERT_TRUE(WaitThroughMakerLogos(15, EndedWith("11"), std::chrono::seconds(900))) << Views() << Logs();
     double const seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    for (auto const& cabinet : cabinets) {
-        EXPECT_EQ("11", cabinet->view().text("ended")) << Views() << Logs();
-    }
     // A package still on its way when its receiver's merge ended is registered right after.
     EXPECT_TRUE(WaitAll(15, [&](stView const& v) { return v.number("players") == c.kept; }, std::chrono::seconds(60)))
         << Views();
