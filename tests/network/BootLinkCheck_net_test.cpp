@@ -121,6 +121,14 @@ protected:
         return text;
     }
 
+    std::string AllLogs() const {
+        std::string text;
+        for (size_t i = 0; i < m_cabinets.size(); ++i) {
+            text += Logs(i);
+        }
+        return text;
+    }
+
     std::unique_ptr<clTestLan> m_lan;
     std::unique_ptr<clNamespaceThread> m_alone;
     std::vector<std::unique_ptr<TempDir>> m_dirs;
@@ -187,7 +195,8 @@ TEST_P(BootLinkCheck, EndsAndMergesAsTheGroupSays) {
         }
     }
     ASSERT_TRUE(WaitBootsOver(c)) << Logs(0);
-    int seenTheDuplicate = 0;  // cabinets whose check ended on the duplicate
+    int seenTheDuplicate = 0;        // cabinets whose check ended on the duplicate
+    int stoppedRunningSessions = 0;  // of those, the ones with client sessions up until the end
     for (size_t i = 0; i < c.cabinets.size(); ++i) {
         if (!c.cabinets[i].boots()) {
             continue;
@@ -221,9 +230,12 @@ TEST_P(BootLinkCheck, EndsAndMergesAsTheGroupSays) {
         if (c.linkError) {
             EXPECT_EQ("3333", log.statesAtEnd.substr(0, 4)) << "every line NG\n" << logs;
             if (log.statesAtEnd == c.statesAtEnd) {
-                // Ended on the duplicate: the merge lines failed too, the sessions stopped.
+                // Ended on the duplicate: the merge lines failed too, the sessions stopped. A
+                // cabinet let in again by the other one can see the duplicate in the very frame
+                // in which the other drops its session again, so only the cabinet that owns the
+                // address both reach (its session to itself stays up) surely stops a running one.
                 ++seenTheDuplicate;
-                EXPECT_GT(log.clientsBeforeEnd, 0) << logs;
+                stoppedRunningSessions += log.clientsBeforeEnd > 0 ? 1 : 0;
                 EXPECT_EQ(0, log.clientsAfterEnd) << "the client sessions are stopped\n" << logs;
             } else {
                 // A cabinet that never got linked to its id (the other one held it) never saw
@@ -244,6 +256,8 @@ TEST_P(BootLinkCheck, EndsAndMergesAsTheGroupSays) {
     }
     if (c.linkError) {
         EXPECT_GE(seenTheDuplicate, 1) << "the first cabinet linked to the id sees it";
+        EXPECT_GE(stoppedRunningSessions, 1) << "a cabinet that sees it stops the sessions it runs\n"
+                                              << AllLogs();
     }
 }
 
