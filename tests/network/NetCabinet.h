@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <fstream>
@@ -109,10 +110,17 @@ private:
     std::unique_ptr<clNet> m_net;
 };
 
-// Steps every live cabinet's frame until the condition holds or the frames run out; a frame is
-// 2 ms here (the link counts frames, not time).
+// A cabinet's frame: the link counts its patience in frames (a cabinet not heard for 120 of them
+// is gone), and its keep-alives and time-outs are made for 60 of them a second.
+constexpr std::chrono::microseconds CABINET_FRAME(16667);
+
+// Steps every live cabinet's frame until the condition holds or the frames run out. Frames come
+// at most at the cabinet's pace: faster ones would shrink the link's patience to a fraction of a
+// second, and an I/O thread held up that long on a loaded machine would cost a link. A late frame
+// is not made up for, so 120 frames always span at least the 2 s a cabinet waits.
 template <class Cabinets>
 bool RunFrames(Cabinets& cabinets, std::function<bool()> const& until, int frames = 3000) {
+    auto next = std::chrono::steady_clock::now();
     for (int i = 0; i < frames; ++i) {
         for (auto& cabinet : cabinets) {
             if (cabinet->alive()) {
@@ -122,7 +130,8 @@ bool RunFrames(Cabinets& cabinets, std::function<bool()> const& until, int frame
         if (until()) {
             return true;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        next = std::max(next + CABINET_FRAME, std::chrono::steady_clock::now());
+        std::this_thread::sleep_until(next);
     }
     return false;
 }

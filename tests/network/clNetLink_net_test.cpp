@@ -23,6 +23,7 @@
 #include <cstring>
 #include <filesystem>
 #include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -54,7 +55,60 @@ protected:
             std::make_unique<clTestCabinet>(lan->at(static_cast<size_t>(pcb)), GROUP, pcb, total);
     }
     clNet& net(int pcb) { return cabinets.at(static_cast<size_t>(pcb))->net(); }
-    bool Run(std::function<bool()> const& until, int frames = 3000) { return RunFrames(cabinets, until, frames); }
+    bool Run(std::function<bool()> const& until, int frames = 3000) {
+        return RunFrames(cabinets, [&] {
+            NoteLinks();
+            return until();
+        }, frames);
+    }
+    // What each cabinet's links and master were, as they changed frame by frame, and where they
+    // are now (its own choice of master, then the one each pcb publishes to it).
+    std::string Links() {
+        std::string text = history;
+        for (size_t n = 0; n < cabinets.size(); ++n) {
+            if (!cabinets[n]->alive()) {
+                continue;
+            }
+            clNet& link = cabinets[n]->net();
+            text += "now pcb " + std::to_string(n) + ": linked " + std::to_string(link.getConnectFlag()) +
+                    ", master " + std::to_string(link.getMaster()) + ", published";
+            for (int pcb = 0; pcb < total; ++pcb) {
+                text += " " + std::to_string(link.getConnectMaster(pcb));
+            }
+            text += "\n";
+        }
+        return text;
+    }
+    // The master every cabinet of the mask follows, when it is one of them and names itself;
+    // else -1.
+    int SettledMaster(int mask) {
+        int master = -1;
+        for (int pcb = 0; pcb < total; ++pcb) {
+            if ((mask >> pcb & 1) == 0) {
+                continue;
+            }
+            int const named = net(pcb).getMaster();
+            if (master >= 0 && named != master) {
+                return -1;
+            }
+            master = named;
+        }
+        bool const settled = master >= 0 && master < total && (mask >> master & 1) != 0 && net(master).getMaster() == master;
+        return settled ? master : -1;
+    }
+    void NoteLinks() {
+        ++frame;
+        noted.resize(cabinets.size());
+        for (size_t n = 0; n < cabinets.size(); ++n) {
+            std::string const state = cabinets[n]->alive() ? "linked " + std::to_string(cabinets[n]->net().getConnectFlag()) +
+                                                                 ", master " + std::to_string(cabinets[n]->net().getMaster())
+                                                           : "gone";
+            if (state != noted[n]) {
+                noted[n] = state;
+                history += "frame " + std::to_string(frame) + ": pcb " + std::to_string(n) + " " + state + "\n";
+            }
+        }
+    }
     // Every live cabinet holds links to exactly the live cabinets, itself included.
     bool AllLinked() {
         int live = 0;
@@ -77,6 +131,9 @@ protected:
     std::unique_ptr<clTestLan> lan;
     std::vector<std::unique_ptr<clTestCabinet>> cabinets;
     int total = 0;
+    int frame = 0;                   // frames run so far
+    std::vector<std::string> noted;  // per cabinet: its links and master when last noted
+    std::string history;
 };
 
 #define MAKE_OR_SKIP(count)                                                                  \
@@ -330,13 +387,9 @@ TEST_F(LinkedCabinets, FourCabinetsLinkAllWaysMirrorAFieldAndChooseANewMasterWhe
     // order the links came up in (a pcb that links late follows the master the others chose).
     int master = -1;
     ASSERT_TRUE(Run([&] {
-        master = net(0).getMaster();
-        if (master < 0 || master > 3 || net(master).getMaster() != master) return false;
-        for (int pcb = 1; pcb < 4; ++pcb) {
-            if (net(pcb).getMaster() != master) return false;
-        }
-        return true;
-    }));
+        master = SettledMaster(0b1111);
+        return master >= 0;
+    })) << Links();
     net(2).setJoinAttractCar(42);
     ASSERT_TRUE(Run([&] {
         return net(0).getJoinAttractCar(2) == 42 && net(1).getJoinAttractCar(2) == 42 &&
@@ -358,21 +411,20 @@ TEST_F(LinkedCabinets, FourCabinetsLinkAllWaysMirrorAFieldAndChooseANewMasterWhe
 TEST_F(LinkedCabinets, ALowerPcbThatLinksLateFollowsTheMasterTheOthersChose) {
     MAKE_OR_SKIP(4);
     ASSERT_TRUE(lan->setConnected(0, false));
+    // Which of the three becomes their master depends on which of their links came up first.
+    int master = -1;
     ASSERT_TRUE(Run([&] {
         for (int pcb = 1; pcb < 4; ++pcb) {
-            if (net(pcb).getConnectFlag() != 0b1110 || net(pcb).getMaster() != 1) return false;
+            if (net(pcb).getConnectFlag() != 0b1110) return false;
         }
-        return true;
-    }));
+        master = SettledMaster(0b1110);
+        return master >= 0;
+    })) << Links();
     ASSERT_TRUE(lan->setConnected(0, true));
-    ASSERT_TRUE(Run([&] { return AllLinked(); }));
-    ASSERT_TRUE(Run([&] {
-        for (int pcb = 0; pcb < 4; ++pcb) {
-            if (net(pcb).getMaster() != 1) return false;
-        }
-        return true;
-    }));
-    ASSERT_TRUE(Run([&] { return net(1).getConnectMaster(0) == 1; })) << "pcb 0 publishes the master it follows";
+    ASSERT_TRUE(Run([&] { return AllLinked(); })) << Links();
+    ASSERT_TRUE(Run([&] { return SettledMaster(0b1111) == master; })) << "all follow " << master << "\n" << Links();
+    ASSERT_TRUE(Run([&] { return net(master).getConnectMaster(0) == master; }))
+        << "pcb 0 publishes the master it follows\n" << Links();
 }
 
 // ---- the store merge between two cabinets in one process ----
