@@ -7,12 +7,13 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 
-
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <fstream>
 #include <functional>
 #include <mutex>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -20,11 +21,34 @@ namespace nsLanTest {
 
 constexpr uint32_t LOOPBACK = 0x7F000001u;
 
-// A TCP port that was free a moment ago on the loopback interface.
+// The lowest port the kernel hands out to outgoing connections and to binds on port 0.
+inline int FirstEphemeralPort() {
+    std::ifstream range("/proc/sys/net/ipv4/ip_local_port_range");
+    int first = 0;
+    return range >> first ? first : 32768;
+}
+
+// A TCP port that was free a moment ago on the loopback interface. It is drawn below the
+// ephemeral range: a port from that range can be taken between this check and the test's bind by
+// any outgoing connection of the test processes running beside it, and the bind then fails.
 inline uint16_t FreePort() {
-    boost::asio::io_context service;
-    boost::asio::ip::tcp::endpoint const any(boost::asio::ip::address_v4::loopback(), 0);
-    boost::asio::ip::tcp::acceptor probe(service, any);
+    namespace asio = boost::asio;
+    asio::io_context service;
+    int const last = FirstEphemeralPort() - 1;
+    if (last > 2048) {
+        static std::mt19937 random(std::random_device{}());
+        std::uniform_int_distribution<int> pick(1024, last);
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            uint16_t const port = static_cast<uint16_t>(pick(random));
+            asio::ip::tcp::acceptor probe(service, asio::ip::tcp::v4());
+            boost::system::error_code error;
+            probe.bind(asio::ip::tcp::endpoint(asio::ip::address_v4::loopback(), port), error);
+            if (!error) {
+                return port;
+            }
+        }
+    }
+    asio::ip::tcp::acceptor probe(service, asio::ip::tcp::endpoint(asio::ip::address_v4::loopback(), 0));
     return probe.local_endpoint().port();
 }
 
@@ -48,6 +72,15 @@ inline clLanBuffer MakeFrame(uint16_t length, uint8_t seed = 0) {
     for (size_t i = clLanBuffer::HEADER_SIZE; i < clLanBuffer::SIZE; ++i) {
         frame.data()[i] = static_cast<uint8_t>(seed + i * 7);
     }
+    return frame;
+}
+
+// MakeFrame with the byte sum and its complement set, as a peer's session writes it.
+inline clLanBuffer MakeSealedFrame(uint16_t length, uint8_t seed = 0) {
+    clLanBuffer frame = MakeFrame(length, seed);
+    uint16_t const sum = clLanBuffer::ByteSum(frame.data(), length);
+    frame.setSum(sum);
+    frame.setComplement(static_cast<uint16_t>(~sum));
     return frame;
 }
 

@@ -11,6 +11,7 @@
 #include <boost/asio/read.hpp>
 #include <boost/asio/write.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 
@@ -25,6 +26,44 @@ bool TryConnect(tcp::socket& socket, uint16_t port) {
     socket.close(error);
     socket.connect(tcp::endpoint(asio::ip::address_v4::loopback(), port), error);
     return !error;
+}
+
+// Connects and sends a whole frame made from the seed; true when the frame went out.
+bool ConnectAndSend(tcp::socket& socket, uint16_t port, uint8_t seed) {
+    if (!TryConnect(socket, port)) {
+        return false;
+    }
+    clLanBuffer const frame = MakeSealedFrame(64, seed);
+    boost::system::error_code error;
+    asio::write(socket, asio::buffer(frame.data(), frame.getLength()), error);
+    return !error;
+}
+
+// True when a frame with the payload of ConnectAndSend's frame for the seed has arrived (the
+// session fills in header fields of its own on the way in).
+bool Received(RecordingHandler const& handler, uint8_t seed) {
+    clLanBuffer const sent = MakeSealedFrame(64, seed);
+    std::vector<uint8_t> const payload(sent.payload(), sent.data() + sent.getLength());
+    for (std::vector<uint8_t> const& frame : handler.received()) {
+        if (frame.size() == sent.getLength() &&
+            std::equal(payload.begin(), payload.end(), frame.begin() + clLanBuffer::HEADER_SIZE)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A connection can complete in the listen backlog and still be dropped: when the sessions fill up
+// with peers accepted before it, the port closes (nothing listens while every session is busy) and
+// takes the backlog with it. A peer whose frame does not arrive connects and sends again.
+bool SendUntilReceived(tcp::socket& socket, uint16_t port, RecordingHandler const& handler, uint8_t seed) {
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        if (WaitUntil([&] { return ConnectAndSend(socket, port, seed); }) &&
+            WaitUntil([&] { return Received(handler, seed); }, std::chrono::seconds(2))) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // Starts the server on a free loopback port and waits until it listens (the probe connection
@@ -54,9 +93,10 @@ TEST(clLanServer, RefusesConnectionsWhileAllSessionsAreBusyAndListensAgainWhenOn
         ASSERT_TRUE(TryConnect(*peers.back(), port)) << i;
         ASSERT_TRUE(handler.waitFor(stEvent::CONNECT, i + 1));
     }
-    // Every session is busy: nothing listens on the port.
+    // Every session is busy: nothing listens on the port (it closes right after the last session
+    // is told of its peer).
     tcp::socket ninth(service);
-    EXPECT_FALSE(TryConnect(ninth, port));
+    EXPECT_TRUE(WaitUntil([&] { return !TryConnect(ninth, port); }));
 
     // The peer of the fourth connection leaves; its session comes back and takes the next one.
     int const freed = handler.events().at(3).session;
@@ -76,15 +116,17 @@ TEST(clLanServer, APeerThatResetsAtOnceCostsNoSessionAndEndsNothing) {
     asio::io_context service;
     for (int i = 0; i < 20; ++i) {
         tcp::socket peer(service);
-        ASSERT_TRUE(TryConnect(peer, port));
+        // The port is closed while both sessions hold peers whose reset the server has not seen yet.
+        ASSERT_TRUE(WaitUntil([&] { return TryConnect(peer, port); })) << i;
         peer.set_option(asio::socket_base::linger(true, 0));
         peer.close();
     }
-    // Both sessions still serve.
+    // Both sessions still serve: two new peers each get a frame through, and once the reset peers
+    // are gone exactly these two are connected.
     tcp::socket first(service);
     tcp::socket second(service);
-    ASSERT_TRUE(WaitUntil([&] { return TryConnect(first, port); }));
-    ASSERT_TRUE(WaitUntil([&] { return TryConnect(second, port); }));
+    ASSERT_TRUE(SendUntilReceived(first, port, handler, 1));
+    ASSERT_TRUE(SendUntilReceived(second, port, handler, 2));
     ASSERT_TRUE(WaitUntil([&] {
         return handler.count(stEvent::CONNECT) - handler.count(stEvent::DISCONNECT) == 2;
     }));

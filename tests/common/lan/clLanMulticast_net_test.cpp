@@ -167,14 +167,7 @@ TEST(clLanSession, BadDatagramsOnTheGroupAreDroppedAndTheSessionReadsOn) {
         asio::io_context service;
         asio::ip::udp::socket raw(service, asio::ip::udp::v4());
         asio::ip::udp::endpoint const group(asio::ip::address_v4(GROUP), PORT);
-        auto good = [](uint16_t length) {
-            clLanBuffer frame = MakeFrame(length, 1);
-            uint16_t const sum = clLanBuffer::ByteSum(frame.data(), length);
-            frame.setSum(sum);
-            frame.setComplement(static_cast<uint16_t>(~sum));
-            return frame;
-        };
-        clLanBuffer const ok = good(80);
+        clLanBuffer const ok = MakeSealedFrame(80, 1);
         raw.send_to(asio::buffer(ok.data(), 60), group);  // shorter than its length field
         raw.send_to(asio::buffer(ok.data(), 0), group);   // empty: ignored
         clLanBuffer wrongSum = ok;

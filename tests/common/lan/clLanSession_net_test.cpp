@@ -228,10 +228,7 @@ TEST_F(LanPair, BadFramesFromAPeerAreDroppedCountedAndNeverDelivered) {
     clLanSession* const session = server.getControler()[serverHandler.events().back().session];
 
     auto good = [](uint8_t fill) {
-        clLanBuffer frame = MakeFrame(40, fill);
-        uint16_t const sum = clLanBuffer::ByteSum(frame.data(), 40);
-        frame.setSum(sum);
-        frame.setComplement(static_cast<uint16_t>(~sum));
+        clLanBuffer const frame = MakeSealedFrame(40, fill);
         return std::vector<uint8_t>(frame.data(), frame.data() + 40);
     };
     std::vector<uint8_t> stream;
