@@ -132,11 +132,14 @@ public:
             return waitForStart(prefix, count, limit);
         });
     }
-    // One cursor step of the wheel (+1 right, -1 left): turned for a tenth of a second, inside the
-    // menus' repeat delay of 36 frames even at a few hundred frames a second, then back to its centre.
+    // One cursor step of the wheel (+1 right, -1 left) in a paced run: the menu steps in the first
+    // frame that sees the wheel at full lock and repeats after 36 frames held, at least 600 ms at
+    // 60 frames a second. Turned for 300 ms, the turn outlasts the longest frames of a loaded
+    // machine (a tenth of a second was missed by a menu frame of about 230 ms) and stays far inside
+    // the repeat; then back to its centre.
     void steer(int step) {
         m_boards.jvs().setAnalog(1, step > 0 ? 55000 : 4000);
-        std::this_thread::sleep_for(100ms);
+        std::this_thread::sleep_for(300ms);
         m_boards.jvs().setAnalog(1, WHEEL_CENTRE);
         std::this_thread::sleep_for(500ms);
     }
@@ -148,13 +151,17 @@ public:
         RunJvsBoardCommand(m_boards.jvsLine(), std::string("tenkey ") + key + " off");
         std::this_thread::sleep_for(500ms);
     }
-    // A ten-key digit during car select opens the PIN screen seeded with it. The car select reads
-    // the ten-key only once its menu has come up, so the digit is pressed again until the screen
-    // has opened (each press waited on long enough that it is never counted twice).
+    // A ten-key digit during car select opens the PIN screen seeded with it. The menu reads the
+    // ten-key only from about the frame its car select takes input (a digit pressed earlier is not
+    // seen), so the first press waits for that line, and a press is repeated only when the screen
+    // has not opened. A repeat after the screen opened would be typed on it as a second digit, so a
+    // press is given long to show its line: on a loaded machine the test's reading of the game's
+    // lines can fall seconds behind.
     bool openPinInput(char digit) {
-        for (int i = 0; i < 30; ++i) {
+        if (!m_game->waitForLine("[SEQ] car select takes input", 300s)) return false;
+        for (int i = 0; i < 10; ++i) {
             tenKey(digit);
-            if (m_game->waitForLine("[SEQ] PIN input", 3s)) return true;
+            if (m_game->waitForLine("[SEQ] PIN input", 15s)) return true;
         }
         return false;
     }
