@@ -151,8 +151,8 @@ public:
         RunJvsBoardCommand(m_boards.jvsLine(), std::string("tenkey ") + key + " off");
         std::this_thread::sleep_for(500ms);
     }
-    // A ten-key digit during car select opens the PIN screen seeded with it. The menu reads the
-    // ten-key only from about the frame its car select takes input (a digit pressed earlier is not
+    // A ten-key digit during car select opens the PIN screen seeded with it. The menu starts reading
+    // the ten-key near the frame its car select takes input (a digit pressed well before is not
     // seen), so the first press waits for that line, and a press is repeated only when the screen
     // has not opened. A repeat after the screen opened would be typed on it as a second digit, so a
     // press is given long to show its line: on a loaded machine the test's reading of the game's
