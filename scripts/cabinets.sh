@@ -15,7 +15,8 @@
 # own, each cabinet gets the address the link expects of it and a run directory with
 # save0/ifconfig.txt, and everything made here (processes, namespaces, links, directories) is
 # removed when the script ends, also on Ctrl-C. The programs come from build/release (see the
-# README's "Cabinets on one PC" for the build). Prints each cabinet's output when it ends.
+# README's "Cabinets on one PC" for the build). A race prints each cabinet's output when it
+# ends; battle cabinets' logs are followed until the last has ended, net_cabinet's until Ctrl-C.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -55,7 +56,9 @@ pids=()
 # shellcheck source=scripts/lib/cabinet_namespaces.sh
 source scripts/lib/cabinet_namespaces.sh
 
+follower=
 clean_up() {
+    if [ -n "$follower" ]; then kill "$follower" 2>/dev/null || true; fi
     cabinet_lan_remove
     for pid in "${pids[@]}"; do
         wait "$pid" 2>/dev/null || true
@@ -104,5 +107,24 @@ if [ "$what" = race ]; then
     done
     exit "$status"
 fi
-echo "cabinets.sh: $total net_cabinet processes run; their logs follow. Ctrl-C ends them and removes all."
-tail -F "$work"/pcb*/out.txt
+if [ "$what" = cabinet ]; then
+    echo "cabinets.sh: $total net_cabinet processes run; their logs follow. Ctrl-C ends them and removes all."
+    tail -F "$work"/pcb*/out.txt
+fi
+
+# Battle cabinets end on their own once their screens are over: their logs are followed until the
+# last one has ended, and the script ends with a failed cabinet's status, or 0.
+echo "cabinets.sh: $total battle_cabinet processes run; their logs follow until every one has ended. Ctrl-C ends them and removes all."
+tail -F -s 0.2 "$work"/pcb*/out.txt &
+follower=$!
+status=0
+for pcb in $(seq 0 $((total - 1))); do
+    wait "${pids[$pcb]}" || status=$?
+done
+pids=()
+# The follower reads every 0.2 s: a moment more shows the last lines of the last cabinet.
+sleep 1
+kill "$follower" 2>/dev/null || true
+wait "$follower" 2>/dev/null || true
+follower=
+exit "$status"
