@@ -277,11 +277,15 @@ TEST_F(AttractLoop, AfterTheBootTheLinkedGameShowsItsPagesInTurnWithTheirHoldsCi
     game->signal(SIGTERM);
     EXPECT_EQ(0, game->waitForEnd(std::chrono::seconds(60))) << testing::PrintToString(game->lines());
 
-    // The pages in their order, with the notice's and the title's frames.
+    // The pages in their order, with the notice's and the title's frames, up to the third maker
+    // logo. The stop was asked for once the test had read that page's line; on a loaded machine the
+    // test reads late, and the game may have gone on to the next page before the signal reached it.
     std::vector<std::string> shown;
+    int makerLogos = 0;
     for (std::string const& line : game->lines()) {
         bool const page = std::find(PAGE_LINES.begin(), PAGE_LINES.end(), line) != PAGE_LINES.end();
         if (page || line.rfind("[SEQ] logo:", 0) == 0 || line.rfind("[SEQ] title:", 0) == 0) shown.push_back(line);
+        if (line == "[SEQ] maker logo" && ++makerLogos == 3) break;
     }
     std::vector<std::string> const pages = {"[SEQ] logo",       NOTICE_HELD,          "[SEQ] maker logo",
                                             "[SEQ] live camera", "[SEQ] attract demo", "[SEQ] title",
