@@ -1,4 +1,5 @@
 #include "common/clShaderManager.h"
+#include "toolkit/BuildPaths.h"
 #include "graphics/clFrameBufferObjectManager.h"
 #include "graphics/clMatrixStack.h"
 #include "graphics/clRenderState.h"

@@ -2,6 +2,7 @@
 // The race display's benchmarks read their files from parts of the sample tree: these steps of the
 // data generator are written into a fresh directory, which becomes the working directory.
 #include "common/clCSVObjectManager.h"
+#include "toolkit/BuildPaths.h"
 #include "common/clConfig.h"
 #include "common/teSingleton.h"
 #include "datagen/DataGenerator.h"

@@ -2,6 +2,7 @@
 // list going through the file cache (register, background read, conversion, free). Needs a display:
 // run under xvfb-run (see README).
 #include "common/SeqCache.h"
+#include "toolkit/BuildPaths.h"
 #include "common/clCSVObjectManager.h"
 #include "common/clFileCacheManager.h"
 #include "common/clFileSizeManager.h"

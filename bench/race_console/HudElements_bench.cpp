@@ -1,4 +1,5 @@
 #include "common/clImageResourceManager.h"
+#include "toolkit/BuildPaths.h"
 #include "common/clSpriteAnime.h"
 #include "common/clSpriteManager.h"
 #include "data/anime/sprite_anime_data.h"

@@ -1,4 +1,5 @@
 #include "common/MathUtil.h"
+#include "toolkit/BuildPaths.h"
 #include "common/clImageResourceManager.h"
 #include "common/clShaderManager.h"
 #include "common/clSpriteManager.h"

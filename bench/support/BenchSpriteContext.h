@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/clShaderManager.h"
+#include "toolkit/BuildPaths.h"
 #include "draw/clMMTEXCTRL.h"
 #include "graphics/clMatrixStack.h"
 #include "graphics/clRenderState.h"

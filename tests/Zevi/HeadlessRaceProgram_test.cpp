@@ -2,6 +2,7 @@
 // accepted, and the program ends with a status saying why.
 
 #include "support/TempDir.h"
+#include "toolkit/BuildPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 // measured with the mixer driven here period by period (no mixer thread for a busy machine to
 // stall); one test plays in real time through the driver's WAV file on the mixer thread.
 #include "SoundTestUtil.h"
+#include "toolkit/BuildPaths.h"
 
 #include "audio/SNDInterface.h"
 #include "audio/clAudio.h"

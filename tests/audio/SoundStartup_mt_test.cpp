@@ -1,6 +1,7 @@
 // The sound front's start and shutdown over the sample sounds with the mixer thread running (the
 // thread sanitizer build runs this program), and a start without a usable output driver.
 #include "audio/SNDInterface.h"
+#include "toolkit/BuildPaths.h"
 #include "audio/clAudio.h"
 #include "audio/clAudioControl.h"
 #include "support/BuildTreeSoundDriver.h"

@@ -1,4 +1,5 @@
 #include "audio/clAudio.h"
+#include "toolkit/BuildPaths.h"
 #include "audio/SNDInterface.h"
 #include "MusicBanks.h"
 

@@ -1,4 +1,5 @@
 #include "common/clShader.h"
+#include "toolkit/BuildPaths.h"
 #include "common/clShaderManager.h"
 #include "common/clShaderObject.h"
 #include "graphics/clMatrixStack.h"

@@ -1,6 +1,7 @@
 // The lookups by which the audits read the car sheets, and what the generated car and wheel sheets
 // and car textures must hold beyond what the loaders check.
 #include "CarSheetLookup.h"
+#include "toolkit/BuildPaths.h"
 
 #include "common/clCSVObject.h"
 #include "datagen/DataGenerator.h"

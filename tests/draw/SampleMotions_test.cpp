@@ -1,6 +1,7 @@
 // The motions of the generated sample tree, loaded with their models through the game's own
 // drawable objects and batches: each must bind to its model's nodes and move them.
 #include "datagen/AnimatedModels.h"
+#include "toolkit/BuildPaths.h"
 #include "draw/clDrawMotion.h"
 #include "draw/clDrawNode.h"
 #include "draw/clDrawObject.h"

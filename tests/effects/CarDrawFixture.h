@@ -4,6 +4,7 @@
 // their own, the draw managers, a view over the test window with one directional light, a CSV
 // cache and the pool of car frame buffers.
 #include "common/clCSVObjectManager.h"
+#include "toolkit/BuildPaths.h"
 #include "datagen/DataGenerator.h"
 #include "effects/clCarFBOManager.h"
 

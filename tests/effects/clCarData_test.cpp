@@ -1,6 +1,7 @@
 // A car's display data read from its car sheet and the wheel sheet: the generated sheets of the
 // sample tree for a fully dressed car, and small fixture sheets for the edges.
 #include "effects/clCarData.h"
+#include "toolkit/BuildPaths.h"
 
 #include "common/clCSVObjectManager.h"
 #include "datagen/DataGenerator.h"

@@ -2,6 +2,7 @@
 // wheels: the merged paint in place of the base texture, the stage's specular, the chosen wheel's
 // textures, opaque tyres; and the guards that narrow the material mask and the shader flag.
 #include "effects/clDisp.h"
+#include "toolkit/BuildPaths.h"
 
 #include "common/clCSVObjectManager.h"
 #include "common/clConfig.h"

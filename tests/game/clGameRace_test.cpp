@@ -1,6 +1,7 @@
 // A race run through the play state: configuration from the opponent slots, the engine's calls and
 // the play's copies of its records.
 #include "Zevi/vxCMcPilot.h"
+#include "toolkit/BuildPaths.h"
 #include "Zevi/vxCSeq.h"
 #include "common/clFileSaveSystem.h"
 #include "common/clGzip.h"

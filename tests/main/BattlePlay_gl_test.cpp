@@ -6,6 +6,7 @@
 // with the network-error id, skip the continue screen and start the next play of the same credit
 // as a single play, their stores losing nothing.
 #include "LinkedCabinets.h"
+#include "toolkit/BuildPaths.h"
 #include "SmallRunDirectory.h"
 #include "game/ghost/stGhostPinPlayerData.h"
 #include "main/SaveDirectories.h"

@@ -5,6 +5,7 @@
 
 // Google Test before Xlib, whose macros (None, Bool) would otherwise break its headers.
 #include <gtest/gtest.h>
+#include "toolkit/BuildPaths.h"
 
 #include <X11/Xlib.h>
 #include <fcntl.h>

@@ -1,4 +1,5 @@
 #include "main/GameMain.h"
+#include "toolkit/BuildPaths.h"
 #include "main/SaveDirectories.h"
 
 #include "audio/clAudio.h"

@@ -4,6 +4,7 @@
 // from the record layouts. SIGTERM at any screen ends the game with status 0, and the next start
 // loads the store again.
 #include "EmulatedBoards.h"
+#include "toolkit/BuildPaths.h"
 #include "JvsBoardCommands.h"
 #include "PedalPresses.h"
 #include "RecordedGhostTrails.h"

@@ -4,6 +4,7 @@
 // and a bridge: the processes, what each last reported and the waits on it. Every process,
 // namespace and link goes with the test, also when it fails.
 #include "NetCabinet.h"
+#include "toolkit/BuildPaths.h"
 
 #include <gtest/gtest.h>
 

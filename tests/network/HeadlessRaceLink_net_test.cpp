@@ -1,6 +1,7 @@
 // Four headless races linked over the cabinet link, one process per cabinet in four network
 // namespaces. Every process, namespace and directory goes with the test, also when it fails.
 #include "NetCabinet.h"
+#include "toolkit/BuildPaths.h"
 #include "support/NamespaceProcess.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio/SNDRecord.h"
+#include "toolkit/BuildPaths.h"
 #include "data/anime/sprite_anime_data.h"
 #include "datagen/DataGenerator.h"
 #include "datagen/HudSample.h"

@@ -2,6 +2,7 @@
 // every placeholder they replace is in the file, the sheet's sound frames fall where the
 // animations show their words, and two runs write the same bytes.
 #include "datagen/DataGenerator.h"
+#include "toolkit/BuildPaths.h"
 #include "datagen/HudSample.h"
 #include "data/sprite/sprite_uv_data.h"
 #include "race_console/RaceConsoleTables.h"

@@ -3,6 +3,7 @@
 // the test's display, its own store and its own photo. Every process, namespace and directory goes
 // with the test, also when it fails.
 #include "network/NetCabinet.h"
+#include "toolkit/BuildPaths.h"
 #include "support/NamespaceProcess.h"
 #include "support/SampleTree.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "datagen/DataGenerator.h"
+#include "toolkit/BuildPaths.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "datagen/DataGenerator.h"
+#include "toolkit/BuildPaths.h"
 #include "support/TempDir.h"
 
 #include <memory>

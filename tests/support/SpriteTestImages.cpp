@@ -1,4 +1,5 @@
 #include "support/SpriteTestImages.h"
+#include "toolkit/BuildPaths.h"
 
 #include "common/clImageResourceManager.h"
 #include "data/sprite/sprite_data.h"

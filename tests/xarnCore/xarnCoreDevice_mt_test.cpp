@@ -1,4 +1,5 @@
 #include "XarnTestUtil.h"
+#include "toolkit/BuildPaths.h"
 
 #include "support/BuildTreeSoundDriver.h"
 #include "support/TempDir.h"

@@ -1,4 +1,5 @@
 #include "datagen/DataGenerator.h"
+#include "toolkit/BuildPaths.h"
 
 #include <cstdio>
 #include <string>

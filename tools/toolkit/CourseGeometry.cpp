@@ -1,4 +1,5 @@
 #include "toolkit/CourseGeometry.h"
+#include "toolkit/BuildPaths.h"
 
 #include "toolkit/CoursePace.h"
 

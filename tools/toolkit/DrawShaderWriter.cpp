@@ -1,4 +1,5 @@
 #include "toolkit/DrawShaderWriter.h"
+#include "toolkit/BuildPaths.h"
 
 #include "draw/clDrawManager.h"
 

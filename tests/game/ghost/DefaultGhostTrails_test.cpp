@@ -1,6 +1,7 @@
 // Every built-in default ghost can race: the trail its table row names exists in the generated
 // data tree and the trail reader takes it as a run of that course.
 #include "Zevi/vxTrailFile.h"
+#include "toolkit/BuildPaths.h"
 #include "game/ghost/GhostData.h"
 #include "game/ghost/GhostDefaultTable.h"
 

@@ -1,4 +1,5 @@
 #include "MiddlewareFixture.h"
+#include "toolkit/BuildPaths.h"
 #include "StreamTestFiles.h"
 
 #include "support/BuildTreeSoundDriver.h"

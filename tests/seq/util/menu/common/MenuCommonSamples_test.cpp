@@ -2,6 +2,7 @@
 // segment the widgets play lies inside its file, and every placeholder they replace is in it,
 // on the frames where they replace it.
 #include "common/stSpriteAnimeHeader.h"
+#include "toolkit/BuildPaths.h"
 #include "data/anime/sprite_anime_data.h"
 #include "datagen/DataGenerator.h"
 #include "seq/util/menu/common/clCoin2D.h"
