@@ -3,6 +3,7 @@
 # so the compiler cache keys them alike in any clone and any build tree.
 set(GAME_DEFAULT_GHOST_TREE ${CMAKE_BINARY_DIR}/tests/default_ghosts)
 set(GAME_SOUND_SAMPLE_TREE ${CMAKE_BINARY_DIR}/tests/sound_samples)
+set(GAME_SAMPLE_TREE ${CMAKE_BINARY_DIR}/tests/sample_tree)
 
 set(build_paths_source ${CMAKE_BINARY_DIR}/generated/BuildPaths.cpp)
 file(GENERATE OUTPUT ${build_paths_source} CONTENT
@@ -16,6 +17,7 @@ char const* const ASSET_DIR = \"${PROJECT_SOURCE_DIR}/assets\";
 char const* const COURSE_DIR = \"${PROJECT_SOURCE_DIR}/tools/courses\";
 char const* const DEFAULT_GHOST_DIR = \"${GAME_DEFAULT_GHOST_TREE}\";
 char const* const SOUND_SAMPLE_DIR = \"${GAME_SOUND_SAMPLE_TREE}\";
+char const* const SAMPLE_TREE_DIR = \"${GAME_SAMPLE_TREE}\";
 char const* const GAME_ELF = \"$<TARGET_FILE:a.elf>\";
 char const* const NET_CABINET = \"$<TARGET_FILE:net_cabinet>\";
 char const* const HEADLESS_RACE = \"$<TARGET_FILE:headless_race>\";

@@ -13,6 +13,7 @@ extern char const* const ASSET_DIR;          // the repository's assets/
 extern char const* const COURSE_DIR;         // tools/courses, read by the course builder
 extern char const* const DEFAULT_GHOST_DIR;  // the default ghosts' trails, recorded once per build
 extern char const* const SOUND_SAMPLE_DIR;   // the sample sounds, written once per build
+extern char const* const SAMPLE_TREE_DIR;    // the whole sample tree, written once per build
 extern char const* const GAME_ELF;           // the game's program, a.elf
 extern char const* const NET_CABINET;        // the programs that stand in for other cabinets
 extern char const* const HEADLESS_RACE;
