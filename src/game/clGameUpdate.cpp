@@ -11,6 +11,8 @@
 #include "network/clTargetPackage.h"
 #include "testmode/clTestMode.h"
 
+#include <boost/filesystem.hpp>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -52,15 +54,25 @@ std::string FilePath(stMergeHeader const& slot, int file) {
     return std::string(path, strnlen(path, stNetGhostMerge::PATH_SIZE - 1));
 }
 
+bool ExistsInATree(std::string const& path) {
+    boost::system::error_code ignored;
+    return boost::filesystem::exists(clFileSaveSystem::TreePath(0) + path, ignored) ||
+           boost::filesystem::exists(clFileSaveSystem::TreePath(1) + path, ignored);
+}
+
 // Opens the file of a write step on the slot's writer and queues its bytes; false when it cannot.
 bool StartWrite(stMergeHeader& slot, int file) {
+    std::string const path = FilePath(slot, file);
+    if (ExistsInATree(path)) {
+        slot.m_existed = static_cast<uint8_t>(slot.m_existed | 1u << file);
+    }
     int const size = FileSize(slot, file);
     int const offset = FileOffset(slot, file);
     if (offset < 0 || size < 0 || offset > slot.m_size - size) {
         return false;
     }
     slot.m_offset = offset;
-    if (!slot.m_writer.openWriteNoCheck(FilePath(slot, file), "wb", true)) {
+    if (!slot.m_writer.openWriteNoCheck(path, "wb", true)) {
         return false;
     }
     slot.m_writer.write(slot.m_buffer.get() + offset, 1, static_cast<size_t>(size));
@@ -191,16 +203,21 @@ void clGame::FreeMergeSlot(stMergeHeader& slot) {
     slot.Free();
 }
 
-// A package whose write failed leaves none of its files behind, not even the failed one's.
+// A package whose write failed takes back only the files it created. A receiver often holds an
+// older copy of the same player: each write replaces its file atomically, so the failed file is
+// still the old one and the files written before it are newer copies; deleting them would leave
+// the stored record without its photo or trails for good.
 void clGame::DropMergePackage(stMergeHeader& slot) {
-    int const failed = slot.m_step / 2;
-    for (int position = 0; position <= failed && position < PACKAGE_FILES; ++position) {
+    int const failed = std::min(slot.m_step / 2, PACKAGE_FILES - 1);
+    for (int position = 0; position <= failed; ++position) {
         int const file = WRITE_ORDER[position];
-        if (FileSize(slot, file) > 0) {
+        bool const existed = (slot.m_existed & 1u << file) != 0;
+        if (FileSize(slot, file) > 0 && !existed) {
             clFileSaveSystem::remove(FilePath(slot, file));
         }
     }
-    std::printf("[GAME]merge: a player package could not be written and is dropped\n");
+    std::printf("[GAME]merge: the package of player %s is dropped, %s could not be written\n", FilePath(slot, 0).c_str(),
+                FilePath(slot, WRITE_ORDER[failed]).c_str());
     FreeMergeSlot(slot);
 }
 
