@@ -6,6 +6,7 @@
 #include "common/clFileSaveSystem.h"
 #include "common/clLocale.h"
 #include "game/ghost/clGhostManager.h"
+#include "game/ghost/stGhostNonPinPlayerData.h"
 #include "network/clNet.h"
 #include "network/clProtocolTarget.h"
 #include "network/clTargetPackage.h"
@@ -286,6 +287,27 @@ int clGame::RegistLimit() const {
     return 0;
 }
 
+namespace {
+
+// The writer has already put the received record, photo and trail over the files of a stored id
+// (a partner sends a non-PIN player to a cabinet holding an older copy of it, e.g. a serial reused
+// after an eviction): the store takes the newer record as well, or it would pair the old record
+// with the new files until the next boot.
+void RegisterNonPin(clGhostManager& store, int index, char const* path) {
+    stGhostNonPinPlayerData received;
+    stGhostNonPinPlayerData stored;
+    if (index >= 0 && index < clGhostManager::COURSES && received.Load(path) &&
+        store.searchById(received.GetId(), static_cast<enGameCourseId>(index + 1), stored)) {
+        if (stored.m_history.m_date < received.m_history.m_date) {
+            store.Save(received, index);
+        }
+        return;
+    }
+    store.addNonPinPlayerData(index, path);
+}
+
+}  // namespace
+
 void clGame::UpdateMergeGhostManager(bool force) {
     int const limit = force ? REGIST_FAST : RegistLimit();
     clGhostManager* const store = clGhostManager::getInstance();
@@ -306,7 +328,7 @@ void clGame::UpdateMergeGhostManager(bool force) {
             store->addPinPlayerData(entry.m_path.data());
             pin = true;
         } else {
-            store->addNonPinPlayerData(entry.m_course, entry.m_path.data());
+            RegisterNonPin(*store, entry.m_course, entry.m_path.data());
             nonPin = true;
         }
         entry.Clear();

@@ -3,6 +3,7 @@
 #include "game/clGame.h"
 
 #include "MergePackage.h"
+#include "common/clDateTime.h"
 #include "common/clFileSaveSystem.h"
 #include "game/ghost/clGhostManager.h"
 #include "main/SaveDirectories.h"
@@ -308,6 +309,38 @@ TEST_F(MergeWriter, AFailedPackageOfANewPlayerLeavesNoneOfItsFiles) {
                     << package.paths[file] << " in tree " << tree;
             }
         }
+    }
+}
+
+TEST_F(MergeWriter, AReceivedNonPinRecordReplacesTheStoredOneOfItsIdOnlyWhenNewer) {
+    struct Case {
+        char const* what;
+        int storedHours;  // the stored copy's date from now, within the days the store keeps; the
+                          // received record is dated now
+        bool replaced;
+    };
+    Case const cases[] = {{"stored copy older", -1, true}, {"stored copy newer", 1, false}};
+    int serial = 50;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++serial;
+        int const course = 1;
+        stGhostNonPinPlayerData stored;
+        stored.m_header.m_id = clGhostId(clGhostId::TYPE_NPL, serial, 1);
+        stored.m_history.m_date = clDateTime();
+        stored.m_history.m_date.addHour(c.storedHours, false, 0);
+        stored.m_life_time = 9;
+        ASSERT_TRUE(store.addNonPinPlayerData(course, stored));
+        stPackage const package = MakePackage(course, {72, 500, 0, 0, 0, 0}, serial);
+        game->m_attract = true;
+        ASSERT_TRUE(Hand(package));
+        for (int frame = 0; frame < 20 && (game->busyMergeSlots() > 0 || game->m_regist_count > 0); ++frame) game->Update();
+        ASSERT_EQ(game->busyMergeSlots(), 0);
+        ASSERT_EQ(game->m_regist_count, 0);
+        stGhostNonPinPlayerData found;
+        ASSERT_TRUE(store.searchById(stored.GetId(), static_cast<enGameCourseId>(course + 1), found));
+        std::vector<uint8_t> const expected = c.replaced ? package.files[0] : stored.GetImage();
+        EXPECT_EQ(found.GetImage(), expected);
     }
 }
 
