@@ -3,6 +3,7 @@
 // send and need-send counts tell each of them whose turn it is.
 #include "seq/merge/clSeqGhostMergeThread.h"
 
+#include "common/clFileSaveSystem.h"
 #include "common/clFileSaveSystemASync.h"
 #include "common/clFileSaveSystemASyncRemove.h"
 #include "game/clGame.h"
@@ -62,16 +63,21 @@ bool clSeqGhostMergeThread::DropDuplicates() {
             continue;
         }
         Yield();
+        // The record file and the store entry go in the same turn, the record file first: a merge
+        // killed at any yield (the attract loop ends it when a player starts) leaves the player
+        // either stored with its record or gone from both, never stored without a record that
+        // the after-race save would write back. A cabinet that stops in between finds no record
+        // at its next boot; the photo and trails left behind are the boot clean-up's orphans.
         std::vector<std::string> files;
         m_pin_data.GetRemoveList(&files);
-        // The record file goes before the player leaves the store: a cabinet that stops in
-        // between finds no record at its next boot and never brings the player back; the
-        // leftover photo and trails are the boot clean-up's orphans.
         if (!files.empty()) {
-            RemoveFiles({files.back()});
+            clFileSaveSystem::remove(files.back());
         }
         files.clear();
         store->remove(&files, id, -1);
+        if (!files.empty()) {
+            files.pop_back();
+        }
         RemoveFiles(files);
         std::printf("[MERGE] dropped %s: a newer player holds its PIN\n", id.getFileName().c_str());
         std::fflush(stdout);

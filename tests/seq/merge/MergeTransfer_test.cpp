@@ -299,4 +299,35 @@ TEST_F(MergeTransfer, DroppedPinDuplicatesLeaveTheStoreWithRecordPhotoAndFourTra
     EXPECT_FALSE(recordOutlivedEntry);
 }
 
+TEST_F(MergeTransfer, AMergeKilledAtAnyYieldOfTheDropKeepsTheDroppedPlayerStoredExactlyWhileItsRecordExists) {
+    stGhostPinPlayerData const dropped = nsGhostStoreTest::PinPlayer(5, At(10));
+    std::string const recordFile = PinFiles(dropped).back();
+    // The removals of the photo and trails take frames on the worker, so the kill points below
+    // fall before the drop, between its steps and while the worker removes.
+    struct stWorker {
+        stWorker() { new clFileSaveSystemThread(); }
+        ~stWorker() { clFileSaveSystemThread::destroyInstance(); }
+    } const worker;
+    bool sawStored = false;
+    bool sawDropped = false;
+    for (int killAt = 1; killAt <= 12; ++killAt) {
+        SCOPED_TRACE(killAt);
+        nsGhostStoreTest::WritePinFiles(dropped);
+        store->Save(dropped);
+        clTransferProbe* const fiber = Start(M::MODE_ATTRACT, OWN, 1, M::JOIN_ATTRACT_TRANSFER);
+        fiber->m_drop_ids = {dropped.GetId()};
+        fiber->m_is_start = true;
+        for (int frame = 0; frame < killAt; ++frame) Frame();
+        fiber->Kill();
+        // The fiber unwinds in its next turn and is reaped a frame later.
+        for (int frame = 0; frame < 3; ++frame) Frame();
+        stGhostPinPlayerData found;
+        bool const stored = store->searchById(dropped.GetId(), found);
+        EXPECT_EQ(stored, nsGhostStoreTest::Exists(recordFile)) << "stored " << stored;
+        sawStored = sawStored || stored;
+        sawDropped = sawDropped || !stored;
+    }
+    EXPECT_TRUE(sawStored && sawDropped) << "the kill points reach both sides of the drop";
+}
+
 }  // namespace
