@@ -139,9 +139,28 @@ clMergeJudge::tTrans::const_iterator clSeqGhostMergeThread::NextOwnEntry() {
 
 bool clSeqGhostMergeThread::SendTurns(clNet& net) {
     int const own = OwnPcb();
+    // A partner that stays linked and in the merge's join states but never takes its turn would
+    // hold a merge without a countdown of its own (the attract merge) for good: like the
+    // join-state waits of the transfer, the turns end after 3600 frames in which no member's
+    // published counts moved. The boot merge's countdown bounds its turns already.
+    bool const timed = !m_is_time_count;
+    float timeOut = TIME_OUT_FRAMES;
+    uint64_t progress = TransferProgress(net);
     for (;;) {
         if (!CheckFrame()) {
             return false;
+        }
+        uint64_t const now = TransferProgress(net);
+        if (now != progress) {
+            progress = now;
+            timeOut = TIME_OUT_FRAMES;
+        }
+        if (timed) {
+            timeOut -= clAppSystem::CurrentFramePer();
+            if (timeOut <= 0.0f) {
+                m_result = RESULT_TIME_OUT;
+                return false;
+            }
         }
         Yield();
         if (m_trans_cursor == m_trans.end() && net.getSendTargetCount() == 0) {
@@ -185,6 +204,19 @@ bool clSeqGhostMergeThread::SendTurns(clNet& net) {
         }
         net.setMergeTargetSendCount(m_send_count);
     }
+}
+
+uint64_t clSeqGhostMergeThread::TransferProgress(clNet const& net) const {
+    uint64_t digest = PartnerProgress(net);
+    auto const add = [&digest](int32_t value) { digest = (digest ^ static_cast<uint32_t>(value)) * 1099511628211ull; };
+    int const own = OwnPcb();
+    for (int pcb = 0; pcb < PCB_COUNT; ++pcb) {
+        if (pcb != own && m_party[static_cast<size_t>(pcb)]) {
+            add(net.getTargetRecvCount(pcb));
+        }
+    }
+    add(m_send_count);
+    return digest;
 }
 
 bool clSeqGhostMergeThread::PartnerBacklogFull(clNet const& net) const {
