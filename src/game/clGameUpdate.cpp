@@ -119,6 +119,9 @@ void clGame::GatherClock() {
         return;
     }
     if (state.once) {
+        // The master is the lowest cabinet found in this pass: one that has left since an earlier
+        // pass publishes no date (or a stale one), and keeping it would stop every alignment.
+        m_clock_master = PCB_COUNT;
         for (int pcb = 0; pcb < PCB_COUNT; ++pcb) {
             bool const found = net->CheckFound(pcb) && net->isFound(pcb);
             if (found) {
