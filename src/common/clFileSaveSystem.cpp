@@ -48,6 +48,7 @@ std::mutex& WriteLock() {
 // Set by tests on their own thread, read by whichever thread writes.
 std::atomic<clFileSaveSystem::BeforeReplaceHook> s_beforeReplace{nullptr};
 std::atomic<clFileSaveSystem::WriteFaultHook> s_writeFault{nullptr};
+std::atomic<clFileSaveSystem::UnderWriteLockHook> s_underWriteLock{nullptr};
 
 // Creates a temporary file beside `path` that no other write holds: `path` + "." + a suffix that
 // is unique within this process and against every file already there (O_EXCL), + ".tmp". Returns
@@ -66,8 +67,8 @@ int CreateTemporary(std::string const& path, std::string& temporary) {
 }
 
 // True for the temporary files a write of `base` leaves when its process dies:
-// `base` + ".<pid>-<n>.tmp" of another process. The fixed name `base` + ".tmp" belongs to the
-// copy and repair operations of the trees, which overwrite it themselves.
+// `base` + ".<pid>-<n>.tmp" of another process. Any other name beside it (`base` + ".tmp"
+// included) is not a write's and stays.
 bool IsStaleTemporary(std::string const& entry, std::string const& base, std::string const& ownPid) {
     std::string const ext(clFileSaveSystem::TmpExt);
     if (entry.size() <= base.size() + 1 + ext.size() || entry.compare(0, base.size() + 1, base + ".") != 0 ||
@@ -355,6 +356,22 @@ clFileSaveSystem::BeforeReplaceHook clFileSaveSystem::SetBeforeReplaceHook(Befor
 
 clFileSaveSystem::WriteFaultHook clFileSaveSystem::SetWriteFaultHook(WriteFaultHook hook) {
     return s_writeFault.exchange(hook);
+}
+
+clFileSaveSystem::UnderWriteLockHook clFileSaveSystem::SetUnderWriteLockHook(UnderWriteLockHook hook) {
+    return s_underWriteLock.exchange(hook);
+}
+
+std::unique_lock<std::mutex> clFileSaveSystem::LockWrites(std::string const& name) {
+    std::unique_lock<std::mutex> lock(WriteLock());
+    if (UnderWriteLockHook const hook = s_underWriteLock.load(); hook != nullptr) {
+        hook(name);
+    }
+    return lock;
+}
+
+int clFileSaveSystem::ReplaceCopy(std::string const& path, std::string const& content) {
+    return ReplaceAtomically(path, content);
 }
 
 bool clFileSaveSystem::finalOutput(std::stringstream& buffer, bool /*finalFlag*/) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <ios>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -105,12 +106,23 @@ public:
     // writes normally. Returns the previous hook.
     using WriteFaultHook = int (*)(std::string const& copy);
     static WriteFaultHook SetWriteFaultHook(WriteFaultHook hook);
+    // Called with the name of each copy or repair of the trees (copy, copyFromData, marge) while
+    // it holds the write lock, before it touches a file. Null (the default) calls nothing.
+    // Returns the previous hook.
+    using UnderWriteLockHook = void (*)(std::string const& name);
+    static UnderWriteLockHook SetUnderWriteLockHook(UnderWriteLockHook hook);
 
 protected:
     virtual bool openOutput(std::string const& name, std::ios_base::openmode mode, bool check);
     virtual bool openInput(std::string const& name, std::ios_base::openmode mode);
     virtual bool finalOutput(std::stringstream& buffer, bool finalFlag);
     virtual bool finalInput(std::stringstream& buffer, bool finalFlag);
+
+    // Takes the lock every write of a copy holds and calls the under-lock hook with name.
+    static std::unique_lock<std::mutex> LockWrites(std::string const& name);
+    // Replaces the copy at path by content through a temporary file of its own and a rename;
+    // 0 or the system error. The caller holds the write lock.
+    static int ReplaceCopy(std::string const& path, std::string const& content);
 
     // The write sequence, without any hook: stores the buffer's body into both trees.
     bool writeBothCopies(std::stringstream& buffer);

@@ -3,23 +3,11 @@
 
 #include "common/clFileSystem.h"
 
-#include <fstream>
 #include <set>
 
 namespace {
 
 bool l_save_flag = false;
-
-bool WritePlainFile(std::string const& path, std::string const& content) {
-    std::ofstream out(path, std::ios_base::out | std::ios_base::binary | std::ios_base::trunc);
-    if (!out) {
-        return false;
-    }
-    out.write(content.data(), static_cast<std::streamsize>(content.size()));
-    out.flush();
-    out.close();
-    return !out.fail();
-}
 
 bool IsValidCopy(int tree, std::string const& name) {
     std::string body;
@@ -70,8 +58,10 @@ std::vector<std::string> clFileSaveSystem::getFileLists(std::string const& direc
     return result;
 }
 
-// The source is read before anything is created, so a source that cannot be read leaves no empty
-// destination behind.
+// The source is read before anything is created, so a source that cannot be read leaves nothing
+// behind. Each copy is replaced whole under the write lock, through a temporary file of its own:
+// a write of the same name on the save worker, or a file someone left at the name + ".tmp", can
+// neither be overwritten by this copy nor mix with it.
 bool clFileSaveSystem::copy(std::string* resultPath, std::string const& source, std::string const& destination,
                             bool toBoth, bool addCheckSum, bool sourceIsSave, bool throughTemp) {
     std::string content;
@@ -85,30 +75,17 @@ bool clFileSaveSystem::copy(std::string* resultPath, std::string const& source, 
     } else if (!FileSystem::ReadFile(TreePath(0) + source, content) && !FileSystem::ReadFile(TreePath(1) + source, content)) {
         return false;
     }
-    std::string const suffix = throughTemp ? TmpExt : "";
-    std::string written = TreePath(0) + destination + suffix;
     std::string const bytes = addCheckSum ? Frame(content) : content;
-    if (!WritePlainFile(written, bytes)) {
-        written = TreePath(1) + destination + suffix;
-        if (!WritePlainFile(written, bytes)) {
-            return false;
-        }
-    }
-    if (!throughTemp) {
-        if (resultPath != nullptr) {
-            *resultPath = written;
-        }
-        return true;
-    }
+    std::unique_lock<std::mutex> const lock = LockWrites(destination);
     bool result = false;
-    if (toBoth) {
+    if (throughTemp && toBoth) {
         std::string const mirror = TreePath(1) + destination;
         std::string const primary = TreePath(0) + destination;
-        bool const mirrorCopied = FileSystem::Copy(written, mirror, true);
+        bool const mirrorCopied = ReplaceCopy(mirror, bytes) == 0;
         if (mirrorCopied && resultPath != nullptr) {
             *resultPath = mirror;
         }
-        bool const primaryCopied = FileSystem::Copy(written, primary, true);
+        bool const primaryCopied = ReplaceCopy(primary, bytes) == 0;
         if (primaryCopied && resultPath != nullptr) {
             *resultPath = primary;
         }
@@ -116,7 +93,7 @@ bool clFileSaveSystem::copy(std::string* resultPath, std::string const& source, 
     } else {
         for (int tree = 0; tree < 2 && !result; ++tree) {
             std::string const target = TreePath(tree) + destination;
-            if (FileSystem::Copy(written, target, true)) {
+            if (ReplaceCopy(target, bytes) == 0) {
                 result = true;
                 if (resultPath != nullptr) {
                     *resultPath = target;
@@ -124,7 +101,6 @@ bool clFileSaveSystem::copy(std::string* resultPath, std::string const& source, 
             }
         }
     }
-    FileSystem::Remove(written);
     return result;
 }
 
@@ -134,35 +110,26 @@ bool clFileSaveSystem::copyFromData(std::string const& sourcePath, std::string c
         return false;
     }
     std::string const bytes = Frame(content);
-    std::string temporary = TreePath(0) + name + TmpExt;
-    if (!WritePlainFile(temporary, bytes)) {
-        temporary = TreePath(1) + name + TmpExt;
-        if (!WritePlainFile(temporary, bytes)) {
-            return false;
-        }
-    }
-    bool const result = FileSystem::Copy(temporary, TreePath(0) + name, true) &&
-                        FileSystem::Copy(temporary, TreePath(1) + name, true);
-    FileSystem::Remove(temporary);
-    return result;
+    std::unique_lock<std::mutex> const lock = LockWrites(name);
+    return ReplaceCopy(TreePath(0) + name, bytes) == 0 && ReplaceCopy(TreePath(1) + name, bytes) == 0;
 }
 
 bool clFileSaveSystem::isBreak(std::string const& name) {
     return !IsValidCopy(0, name) && !IsValidCopy(1, name);
 }
 
-// One broken or missing copy is replaced by the valid one, through a temporary file and a rename so
-// that the repair itself never leaves a half-written copy.
+// One broken or missing copy is replaced by the valid one. The check and the repair run under the
+// write lock, so a write of the same name (the save worker's, for a received player) never falls
+// between them, and the repaired copy is replaced whole through a temporary file of its own.
 bool clFileSaveSystem::marge(std::string const& name) {
+    std::unique_lock<std::mutex> const lock = LockWrites(name);
     bool const valid0 = IsValidCopy(0, name);
     bool const valid1 = IsValidCopy(1, name);
     if (valid0 != valid1) {
         int const from = valid0 ? 0 : 1;
         int const to = valid0 ? 1 : 0;
-        std::string const target = TreePath(to) + name;
-        std::string const temporary = target + TmpExt;
-        if (!FileSystem::Copy(TreePath(from) + name, temporary, true) || !FileSystem::Rename(temporary, target)) {
-            FileSystem::Remove(temporary);
+        std::string bytes;
+        if (!FileSystem::ReadFile(TreePath(from) + name, bytes) || ReplaceCopy(TreePath(to) + name, bytes) != 0) {
             return false;
         }
     }

@@ -6,10 +6,13 @@
 #include "common/clFileSaveSystem.h"
 #include "common/clLocale.h"
 #include "game/ghost/clGhostManager.h"
+#include "game/ghost/stGhostNonPinPlayerData.h"
 #include "network/clNet.h"
 #include "network/clProtocolTarget.h"
 #include "network/clTargetPackage.h"
 #include "testmode/clTestMode.h"
+
+#include <boost/filesystem.hpp>
 
 #include <algorithm>
 #include <cstdio>
@@ -52,15 +55,25 @@ std::string FilePath(stMergeHeader const& slot, int file) {
     return std::string(path, strnlen(path, stNetGhostMerge::PATH_SIZE - 1));
 }
 
+bool ExistsInATree(std::string const& path) {
+    boost::system::error_code ignored;
+    return boost::filesystem::exists(clFileSaveSystem::TreePath(0) + path, ignored) ||
+           boost::filesystem::exists(clFileSaveSystem::TreePath(1) + path, ignored);
+}
+
 // Opens the file of a write step on the slot's writer and queues its bytes; false when it cannot.
 bool StartWrite(stMergeHeader& slot, int file) {
+    std::string const path = FilePath(slot, file);
+    if (ExistsInATree(path)) {
+        slot.m_existed = static_cast<uint8_t>(slot.m_existed | 1u << file);
+    }
     int const size = FileSize(slot, file);
     int const offset = FileOffset(slot, file);
     if (offset < 0 || size < 0 || offset > slot.m_size - size) {
         return false;
     }
     slot.m_offset = offset;
-    if (!slot.m_writer.openWriteNoCheck(FilePath(slot, file), "wb", true)) {
+    if (!slot.m_writer.openWriteNoCheck(path, "wb", true)) {
         return false;
     }
     slot.m_writer.write(slot.m_buffer.get() + offset, 1, static_cast<size_t>(size));
@@ -106,6 +119,9 @@ void clGame::GatherClock() {
         return;
     }
     if (state.once) {
+        // The master is the lowest cabinet found in this pass: one that has left since an earlier
+        // pass publishes no date (or a stale one), and keeping it would stop every alignment.
+        m_clock_master = PCB_COUNT;
         for (int pcb = 0; pcb < PCB_COUNT; ++pcb) {
             bool const found = net->CheckFound(pcb) && net->isFound(pcb);
             if (found) {
@@ -191,16 +207,21 @@ void clGame::FreeMergeSlot(stMergeHeader& slot) {
     slot.Free();
 }
 
-// A package whose write failed leaves none of its files behind, not even the failed one's.
+// A package whose write failed takes back only the files it created. A receiver often holds an
+// older copy of the same player: each write replaces its file atomically, so the failed file is
+// still the old one and the files written before it are newer copies; deleting them would leave
+// the stored record without its photo or trails for good.
 void clGame::DropMergePackage(stMergeHeader& slot) {
-    int const failed = slot.m_step / 2;
-    for (int position = 0; position <= failed && position < PACKAGE_FILES; ++position) {
+    int const failed = std::min(slot.m_step / 2, PACKAGE_FILES - 1);
+    for (int position = 0; position <= failed; ++position) {
         int const file = WRITE_ORDER[position];
-        if (FileSize(slot, file) > 0) {
+        bool const existed = (slot.m_existed & 1u << file) != 0;
+        if (FileSize(slot, file) > 0 && !existed) {
             clFileSaveSystem::remove(FilePath(slot, file));
         }
     }
-    std::printf("[GAME]merge: a player package could not be written and is dropped\n");
+    std::printf("[GAME]merge: the package of player %s is dropped, %s could not be written\n", FilePath(slot, 0).c_str(),
+                FilePath(slot, WRITE_ORDER[failed]).c_str());
     FreeMergeSlot(slot);
 }
 
@@ -269,6 +290,27 @@ int clGame::RegistLimit() const {
     return 0;
 }
 
+namespace {
+
+// The writer has already put the received record, photo and trail over the files of a stored id
+// (a partner sends a non-PIN player to a cabinet holding an older copy of it, e.g. a serial reused
+// after an eviction): the store takes the newer record as well, or it would pair the old record
+// with the new files until the next boot.
+void RegisterNonPin(clGhostManager& store, int index, char const* path) {
+    stGhostNonPinPlayerData received;
+    stGhostNonPinPlayerData stored;
+    if (index >= 0 && index < clGhostManager::COURSES && received.Load(path) &&
+        store.searchById(received.GetId(), static_cast<enGameCourseId>(index + 1), stored)) {
+        if (stored.m_history.m_date < received.m_history.m_date) {
+            store.Save(received, index);
+        }
+        return;
+    }
+    store.addNonPinPlayerData(index, path);
+}
+
+}  // namespace
+
 void clGame::UpdateMergeGhostManager(bool force) {
     int const limit = force ? REGIST_FAST : RegistLimit();
     clGhostManager* const store = clGhostManager::getInstance();
@@ -289,7 +331,7 @@ void clGame::UpdateMergeGhostManager(bool force) {
             store->addPinPlayerData(entry.m_path.data());
             pin = true;
         } else {
-            store->addNonPinPlayerData(entry.m_course, entry.m_path.data());
+            RegisterNonPin(*store, entry.m_course, entry.m_path.data());
             nonPin = true;
         }
         entry.Clear();

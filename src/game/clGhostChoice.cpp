@@ -16,13 +16,11 @@ namespace {
 constexpr int FIRST_LEVEL = 1;
 constexpr int LAST_LEVEL = 8;
 
-// The race entry's PIN as the store's search takes it; null when the entry plays without one (an
-// empty PIN would otherwise match a stored record whose digits are all empty).
+// The race entry's PIN as the store's search takes it (the store finds nobody for an entry that
+// plays without one).
 char const* EntryPin(clGame const& game, int entry) {
     if (entry < 0 || entry >= clGame::ENTRY_COUNT) return nullptr;
-    uint8_t const* const pin = clGame::GetStGamePlayerPinCode(&game.m_entry[static_cast<size_t>(entry)]);
-    if (pin[0] == stGamePlayer::NO_DIGIT) return nullptr;
-    return reinterpret_cast<char const*>(pin);
+    return reinterpret_cast<char const*>(clGame::GetStGamePlayerPinCode(&game.m_entry[static_cast<size_t>(entry)]));
 }
 
 // The own cabinet and every other cabinet whose battle bit is set.

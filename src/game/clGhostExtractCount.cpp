@@ -161,8 +161,6 @@ int clGhost::ExtractSinglePlayerDB_01(int max) {
     enGameCourseId const course = CurrentCourse();
     if (FirstFreeSlot() < 0 || game == nullptr || store == nullptr || !IsCourse(course)) return 0;
     uint8_t const* const pin = clGame::GetStGamePlayerPinCode(&game->m_entry[static_cast<size_t>(game->OwnEntry())]);
-    // An entry without a PIN has no stored record (all-empty digits must not match one).
-    if (pin[0] == stGamePlayer::NO_DIGIT) return 0;
     stGhostPinPlayerData& own = m_work[2];
     if (!store->searchByPin(reinterpret_cast<char const*>(pin), own)) return 0;
     auto& mates = own.m_course_mate[static_cast<size_t>(course - 1)];

@@ -14,6 +14,7 @@ struct stMergeHeader {
     bool m_is_pin = true;                 // PIN player package; true in a free slot
     int32_t m_size = 0;                   // package bytes
     int32_t m_offset = 0;                 // package offset of the next file to write
+    uint8_t m_existed = 0;                // bit per file: a copy was in either tree before its write
     clFileSaveSystemASync m_writer;       // the slot's own asynchronous save file
 
     void Free() {
@@ -22,5 +23,6 @@ struct stMergeHeader {
         m_is_pin = true;
         m_size = 0;
         m_offset = 0;
+        m_existed = 0;
     }
 };

@@ -53,6 +53,22 @@ bool OpenStep(stNetGhostMerge* header, int slot, std::string const& path, clFile
     return !path.empty() && file->open(path, "rb", true);
 }
 
+// A player who declined the photo service may still have the photo of an earlier consent on
+// this cabinet (kept: consent can be given again); it never leaves the cabinet with the player,
+// whose package then carries no photo (size 0).
+bool ReadPhoto(stGhostPhoto const& photo, std::string const& path, std::vector<uint8_t>& body) {
+    body.clear();
+    return photo.m_active && ReadSaveFile(path, body);
+}
+
+bool OpenPhotoStep(stGhostPhoto const& photo, stNetGhostMerge* header, std::string const& path, clFileSaveSystemASync* file) {
+    if (!photo.m_active) {
+        if (header != nullptr) header->setPath(1, path);
+        return false;
+    }
+    return OpenStep(header, 1, path, file);
+}
+
 // Writes one file of a package to the save trees; false when it cannot be written.
 bool WriteSaveFile(clTargetPackage::stFile const& file, std::vector<uint8_t> const& package) {
     clFileSaveSystem out;
@@ -100,7 +116,7 @@ bool clNet::sendTarget(stGhostPinPlayerData const& record, int destMask, bool gz
         return false;
     }
     header.setPath(1, nsGhostData::GetPhotoFileName(id, enGameCourseId_None));
-    ReadSaveFile(header.getPath(1), bodies[1]);
+    ReadPhoto(record.m_photo, header.getPath(1), bodies[1]);
     for (int c = 1; c <= stNetGhostMerge::TRAILS; ++c) {
         header.setPath(1 + c, nsGhostData::GetTrailFileName(id, static_cast<enGameCourseId>(c)));
         if (course == 0 || course == c) {
@@ -133,7 +149,7 @@ bool clNet::sendTarget(int courseIndex, stGhostNonPinPlayerData const& record, i
         return false;
     }
     header.setPath(1, nsGhostData::GetPhotoFileName(id, static_cast<enGameCourseId>(course)));
-    ReadSaveFile(header.getPath(1), bodies[1]);
+    ReadPhoto(record.m_photo, header.getPath(1), bodies[1]);
     header.setPath(2, nsGhostData::GetTrailFileName(id, static_cast<enGameCourseId>(course)));
     ReadSaveFile(header.getPath(2), bodies[2]);
     std::vector<uint8_t> package;
@@ -159,7 +175,7 @@ bool clNet::sendTargetPplGstOpen(stGhostPinPlayerData const& record, stNetGhostM
 
 bool clNet::sendTargetPplFaceOpen(stGhostPinPlayerData const& record, stNetGhostMerge* header,
                                   clFileSaveSystemASync* file) {
-    return OpenStep(header, 1, nsGhostData::GetPhotoFileName(record.GetId(), enGameCourseId_None), file);
+    return OpenPhotoStep(record.m_photo, header, nsGhostData::GetPhotoFileName(record.GetId(), enGameCourseId_None), file);
 }
 
 bool clNet::sendTargetPplTrailOpen(int courseIndex, stGhostPinPlayerData const& record, stNetGhostMerge* header,
@@ -198,7 +214,8 @@ bool clNet::sendTargetNplGstOpen(int courseIndex, stGhostNonPinPlayerData const&
 
 bool clNet::sendTargetNplFaceOpen(int courseIndex, stGhostNonPinPlayerData const& record, stNetGhostMerge* header,
                                   clFileSaveSystemASync* file) {
-    return OpenStep(header, 1, nsGhostData::GetPhotoFileName(record.GetId(), static_cast<enGameCourseId>(courseIndex + 1)), file);
+    return OpenPhotoStep(record.m_photo, header,
+                         nsGhostData::GetPhotoFileName(record.GetId(), static_cast<enGameCourseId>(courseIndex + 1)), file);
 }
 
 bool clNet::sendTargetNplTrailOpen(int courseIndex, stGhostNonPinPlayerData const& record, stNetGhostMerge* header,

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <unistd.h>
 
 using namespace savetest;
 
@@ -155,4 +156,71 @@ TEST(FileSaveSystemSavedFlag, NothingSetsIt) {
     EXPECT_FALSE(clFileSaveSystem::isSave());
     clFileSaveSystem::clearSaveFlag();
     EXPECT_FALSE(clFileSaveSystem::isSave());
+}
+
+namespace {
+
+// What the under-lock hook saw: the names it was called with, and the primary copy of each at
+// that moment (the operation has not touched it yet).
+std::vector<std::string> s_lockedNames;
+std::vector<std::string> s_primaryUnderLock;
+
+void SeeUnderLock(std::string const& name) {
+    s_lockedNames.push_back(name);
+    s_primaryUnderLock.push_back(ReadRaw("save0/" + name));
+}
+
+class ScopedUnderLockHook {
+public:
+    ScopedUnderLockHook() {
+        s_lockedNames.clear();
+        s_primaryUnderLock.clear();
+        clFileSaveSystem::SetUnderWriteLockHook(&SeeUnderLock);
+    }
+    ~ScopedUnderLockHook() { clFileSaveSystem::SetUnderWriteLockHook(nullptr); }
+    ScopedUnderLockHook(ScopedUnderLockHook const&) = delete;
+    ScopedUnderLockHook& operator=(ScopedUnderLockHook const&) = delete;
+};
+
+}  // namespace
+
+// Someone's file at the name + ".tmp" is not the operation's to overwrite or remove, and a copy
+// being replaced is renamed over, never truncated and rewritten in place (a hard link to the old
+// copy keeps the old bytes).
+TEST(FileSaveSystemTreeWrites, RepairAndCopiesRunUnderTheWriteLockThroughTemporariesOfTheirOwn) {
+    struct Case {
+        char const* what;
+        int replacedTree;  // the tree whose copy the operation replaces, watched by a hard link
+        bool (*run)();
+    };
+    Case const cases[] = {
+        {"marge", 1, [] { return clFileSaveSystem::marge("n.bin"); }},
+        {"copy", 0, [] { return clFileSaveSystem::copy(nullptr, "plain.dat", "n.bin", true, true, false, true); }},
+        {"copyFromData", 0, [] { return clFileSaveSystem::copyFromData("outside.dat", "n.bin"); }},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        SaveTrees trees;
+        ASSERT_TRUE(Save("n.bin", "old body"));
+        WriteRaw("save1/n.bin", "abc");  // broken mirror for the repair
+        WriteRaw("save0/plain.dat", "new body");
+        WriteRaw("outside.dat", "new body");
+        for (char const* tree : {"save0/", "save1/"}) WriteRaw(std::string(tree) + "n.bin.tmp", "planted");
+        std::string const watched = std::string(c.replacedTree == 0 ? "save0/" : "save1/") + "n.bin";
+        std::string const before = ReadRaw(watched);
+        ASSERT_EQ(::link(watched.c_str(), (watched + ".link").c_str()), 0);
+        {
+            ScopedUnderLockHook const hook;
+            EXPECT_TRUE(c.run());
+            EXPECT_EQ(s_lockedNames, std::vector<std::string>{"n.bin"});
+            EXPECT_EQ(s_primaryUnderLock, std::vector<std::string>{clFileSaveSystem::Frame("old body")});
+        }
+        for (char const* tree : {"save0/", "save1/"}) {
+            EXPECT_EQ(ReadRaw(std::string(tree) + "n.bin.tmp"), "planted") << tree;
+        }
+        EXPECT_EQ(ReadRaw(watched + ".link"), before) << "the old copy was replaced, not rewritten";
+        EXPECT_NE(ReadRaw(watched), before);
+        EXPECT_EQ(ReadRaw("save0/n.bin"), ReadRaw("save1/n.bin"));
+        EXPECT_FALSE(clFileSaveSystem::isBreak("n.bin"));
+    }
 }

@@ -149,4 +149,20 @@ TEST_F(ClockAlignment, TheLowestCabinetTakesNothingAndOnlyPublishes) {
     EXPECT_EQ(published, start);
 }
 
+TEST_F(ClockAlignment, ACabinetLostBeforeTheAlignmentGivesWayToTheLowestOneStillFound) {
+    Make(2);
+    std::array<int, 6> const first{2031, 7, 15, 12, 34, 56};
+    std::array<int, 6> const second{2032, 8, 16, 13, 35, 57};
+    Peer(0, 1, first);
+    Peer(1, 1, second);
+    Frames(1, false, 2);  // during a play nothing is applied
+    GD gone;
+    gone.set16(GD::JOIN_STATE, 1);
+    net->setPeerForTest(0, false, gone);
+    Frames(2, false, 1);
+    Frames(2, true, 1);
+    EXPECT_EQ(Fields(clDateTime()), second);
+    EXPECT_EQ(game->m_clock_master, 4);
+}
+
 }  // namespace

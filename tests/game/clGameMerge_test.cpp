@@ -3,6 +3,7 @@
 #include "game/clGame.h"
 
 #include "MergePackage.h"
+#include "common/clDateTime.h"
 #include "common/clFileSaveSystem.h"
 #include "game/ghost/clGhostManager.h"
 #include "main/SaveDirectories.h"
@@ -13,6 +14,8 @@
 
 #include <boost/filesystem.hpp>
 
+#include <atomic>
+#include <cerrno>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -21,6 +24,31 @@
 namespace {
 
 using namespace nsMergeTest;
+
+// The name whose writes fail, read on the save worker's thread.
+std::atomic<char const*> s_failing{nullptr};
+
+int FailNamedWrite(std::string const& copy) {
+    char const* const failing = s_failing.load();
+    return failing != nullptr && copy.find(failing) != std::string::npos ? EIO : 0;
+}
+
+class ScopedWriteFault {
+public:
+    explicit ScopedWriteFault(std::string const& name) : m_name(name) {
+        s_failing = m_name.c_str();
+        clFileSaveSystem::SetWriteFaultHook(&FailNamedWrite);
+    }
+    ~ScopedWriteFault() {
+        clFileSaveSystem::SetWriteFaultHook(nullptr);
+        s_failing = nullptr;
+    }
+    ScopedWriteFault(ScopedWriteFault const&) = delete;
+    ScopedWriteFault& operator=(ScopedWriteFault const&) = delete;
+
+private:
+    std::string const m_name;
+};
 
 class MergeWriter : public ::testing::Test {
 protected:
@@ -210,6 +238,110 @@ TEST_F(MergeWriter, AFailedWriteLeavesNoneOfThePackagesFiles) {
     ASSERT_TRUE(Hand(next)) << "the slot is free again";
     for (int frame = 0; frame < 20; ++frame) game->Update();
     EXPECT_EQ(store.getPinPlayerSize(), 1);
+}
+
+TEST_F(MergeWriter, AFailedPackageOfAStoredPlayerKeepsEveryFileWholeAndTheStoredRecord) {
+    struct Case {
+        char const* what;
+        size_t failing;  // package file whose write fails
+    };
+    Case const cases[] = {{"photo", 1}, {"third trail", 4}, {"record", 0}};
+    int serial = 20;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++serial;
+        stPackage const package = MakePackage(-1, {3704, 500, 300, 200, 100, 0}, serial);
+        // The cabinet holds an older copy of the same player: its own record and files.
+        stGhostPinPlayerData old;
+        old.m_header.m_id = clGhostId(clGhostId::TYPE_PPL, serial, 1);
+        old.m_life_time = 7;
+        std::array<std::string, stNetGhostMerge::FILES> before;
+        std::vector<uint8_t> const image = old.GetImage();
+        before[0] = std::string(image.begin(), image.end());
+        for (size_t file = 0; file < 5; ++file) {
+            if (file > 0) before[file] = "old copy of " + package.paths[file];
+            clFileSaveSystem out(package.paths[file], "wb");
+            out.write(before[file].data(), 1, before[file].size());
+            ASSERT_TRUE(out.close());
+        }
+        ASSERT_TRUE(store.addPinPlayerData(package.paths[0].c_str()));
+        {
+            ScopedWriteFault const fault(package.paths[c.failing]);
+            game->m_attract = true;
+            ASSERT_TRUE(Hand(package));
+            for (int frame = 0; frame < 20 && game->busyMergeSlots() > 0; ++frame) game->Update();
+        }
+        EXPECT_EQ(game->busyMergeSlots(), 0);
+        EXPECT_EQ(game->m_regist_count, 0);
+        for (size_t file = 0; file < 5; ++file) {
+            std::string const fresh(package.files[file].begin(), package.files[file].end());
+            for (int tree = 0; tree < 2; ++tree) {
+                std::string body;
+                EXPECT_TRUE(clFileSaveSystem::ReadCopy(tree, package.paths[file], body))
+                    << package.paths[file] << " in tree " << tree;
+                EXPECT_TRUE(body == before[file] || body == fresh) << package.paths[file] << " in tree " << tree;
+                if (file == c.failing || file == 0) {
+                    EXPECT_EQ(body, before[file]) << package.paths[file] << " in tree " << tree;
+                }
+            }
+        }
+        stGhostPinPlayerData stored;
+        ASSERT_TRUE(store.searchById(old.GetId(), stored));
+        EXPECT_EQ(stored.GetImage(), old.GetImage());
+    }
+}
+
+TEST_F(MergeWriter, AFailedPackageOfANewPlayerLeavesNoneOfItsFiles) {
+    for (size_t failing : {size_t{1}, size_t{4}, size_t{0}}) {
+        SCOPED_TRACE(failing);
+        stPackage const package = MakePackage(-1, {3704, 500, 300, 200, 100, 0}, 40 + static_cast<int>(failing));
+        {
+            ScopedWriteFault const fault(package.paths[failing]);
+            game->m_attract = true;
+            ASSERT_TRUE(Hand(package));
+            for (int frame = 0; frame < 20 && game->busyMergeSlots() > 0; ++frame) game->Update();
+        }
+        EXPECT_EQ(game->busyMergeSlots(), 0);
+        EXPECT_EQ(store.getPinPlayerSize(), 0);
+        for (size_t file = 0; file < 5; ++file) {
+            for (int tree = 0; tree < 2; ++tree) {
+                EXPECT_FALSE(boost::filesystem::exists(clFileSaveSystem::TreePath(tree) + package.paths[file]))
+                    << package.paths[file] << " in tree " << tree;
+            }
+        }
+    }
+}
+
+TEST_F(MergeWriter, AReceivedNonPinRecordReplacesTheStoredOneOfItsIdOnlyWhenNewer) {
+    struct Case {
+        char const* what;
+        int storedHours;  // the stored copy's date from now, within the days the store keeps; the
+                          // received record is dated now
+        bool replaced;
+    };
+    Case const cases[] = {{"stored copy older", -1, true}, {"stored copy newer", 1, false}};
+    int serial = 50;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++serial;
+        int const course = 1;
+        stGhostNonPinPlayerData stored;
+        stored.m_header.m_id = clGhostId(clGhostId::TYPE_NPL, serial, 1);
+        stored.m_history.m_date = clDateTime();
+        stored.m_history.m_date.addHour(c.storedHours, false, 0);
+        stored.m_life_time = 9;
+        ASSERT_TRUE(store.addNonPinPlayerData(course, stored));
+        stPackage const package = MakePackage(course, {72, 500, 0, 0, 0, 0}, serial);
+        game->m_attract = true;
+        ASSERT_TRUE(Hand(package));
+        for (int frame = 0; frame < 20 && (game->busyMergeSlots() > 0 || game->m_regist_count > 0); ++frame) game->Update();
+        ASSERT_EQ(game->busyMergeSlots(), 0);
+        ASSERT_EQ(game->m_regist_count, 0);
+        stGhostNonPinPlayerData found;
+        ASSERT_TRUE(store.searchById(stored.GetId(), static_cast<enGameCourseId>(course + 1), found));
+        std::vector<uint8_t> const expected = c.replaced ? package.files[0] : stored.GetImage();
+        EXPECT_EQ(found.GetImage(), expected);
+    }
 }
 
 }  // namespace

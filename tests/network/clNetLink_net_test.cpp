@@ -6,6 +6,7 @@
 #include "common/lan/clLanClient.h"
 #include "common/lan/clLanSession.h"
 #include "common/clFileSaveSystem.h"
+#include "common/clFileSaveSystemASync.h"
 #include "common/clGzip.h"
 #include "game/clGame.h"
 #include "game/ghost/GhostData.h"
@@ -20,6 +21,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <mutex>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
@@ -585,6 +588,86 @@ TEST_F(MergingCabinets, HostilePackagesAreRefusedWithALogLineWriteNothingAndAGoo
     EXPECT_EQ(FilesWritten(), (std::vector<std::string>{"/save0/ghost/player/pinplayer/PPL-1-000007.gst",
                                                         "/save1/ghost/player/pinplayer/PPL-1-000007.gst"}));
     EXPECT_EQ(net(0).GetLocalTargetReceiveCounts(), (std::array<int, 3>{1, 0, failed}));
+}
+
+// The copies the receiving cabinet writes, seen through the write hook on whichever thread writes.
+std::mutex g_written_lock;
+std::vector<std::string> g_written;
+
+int NoteWrite(std::string const& copy) {
+    std::lock_guard<std::mutex> const lock(g_written_lock);
+    g_written.push_back(copy);
+    return 0;
+}
+
+bool Written(std::string const& name) {
+    std::lock_guard<std::mutex> const lock(g_written_lock);
+    return std::any_of(g_written.begin(), g_written.end(),
+                       [&name](std::string const& copy) { return copy.find(name) != std::string::npos; });
+}
+
+TEST_F(MergingCabinets, APlayerWithoutPhotoConsentIsSentWithoutItsStoredPhotoAfterTheRaceAndInTheMerge) {
+    MAKE_OR_SKIP(2);
+    ASSERT_TRUE(Step([&] { return AllLinked(); }));
+    struct Case {
+        char const* what;
+        bool consent;
+        bool merge;  // the merge's file-by-file send, else the send after a race
+    };
+    Case const cases[] = {{"declined, after the race", false, false},
+                          {"consented, after the race", true, false},
+                          {"declined, in the merge", false, true},
+                          {"consented, in the merge", true, true}};
+    int serial = 30;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++serial;
+        // A photo of an earlier consented play is stored with the player.
+        clGhostId const id{clGhostId::TYPE_PPL, serial, 0};
+        std::string const photo = nsGhostData::GetPhotoFileName(id, enGameCourseId_None);
+        {
+            clFileSaveSystem file(photo, "wb");
+            std::vector<uint8_t> const bytes(500, 9);
+            file.write(bytes.data(), 1, bytes.size());
+            ASSERT_TRUE(file.close());
+        }
+        stGhostPinPlayerData record = StorePlayer(serial);
+        record.m_photo.m_active = c.consent;
+        record.m_photo.m_make = true;
+        ASSERT_TRUE(record.Save(""));
+        std::string const recordFile = nsGhostData::GetGhostFileName(id, enGameCourseId_None);
+        {
+            std::lock_guard<std::mutex> const lock(g_written_lock);
+            g_written.clear();
+        }
+        clFileSaveSystem::SetWriteFaultHook(&NoteWrite);
+        if (c.merge) {
+            stNetGhostMerge header;
+            clFileSaveSystemASync gst;
+            clFileSaveSystemASync face;
+            std::array<clFileSaveSystemASync, stNetGhostMerge::TRAILS> trails;
+            net(0).sendTargetPplInit(&header);
+            net(0).sendTargetPplGstOpen(record, &header, &gst);
+            net(0).sendTargetPplFaceOpen(record, &header, &face);
+            for (int course = 0; course < stNetGhostMerge::TRAILS; ++course) {
+                net(0).sendTargetPplTrailOpen(course, record, &header, &trails[static_cast<size_t>(course)]);
+            }
+            ASSERT_TRUE(Step([&] {
+                bool done = gst.Sync() && face.Sync();
+                for (auto& trail : trails) done = trail.Sync() && done;
+                return done;
+            }, 100));
+            ASSERT_TRUE(net(0).sendTargetPplSend(record, &header, &gst, &face, trails.data(), 1 << 1, false));
+        } else {
+            ASSERT_TRUE(net(0).sendTarget(record, 1 << 1, true, true, 0));
+        }
+        bool const arrived = Step([&] { return Written(recordFile) && game->m_merge_busy == 0 && net(0).getSendTargetCount() == 0; });
+        clFileSaveSystem::SetWriteFaultHook(nullptr);
+        ASSERT_TRUE(arrived);
+        EXPECT_EQ(Written(photo), c.consent);
+        std::string body;
+        EXPECT_TRUE(clFileSaveSystem::ReadCopy(0, photo, body)) << "the own cabinet keeps the photo";
+    }
 }
 
 TEST_F(MergingCabinets, StackedPlayersWaitForBackgroundWorkAndASecondOneIsKeptNotDropped) {

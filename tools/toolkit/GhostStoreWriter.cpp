@@ -46,7 +46,10 @@ bool WritePinPlayer(clGhostManager& store, stGhostPinPlayerData const& record, i
         ok = WriteSaveFile(nsGhostData::GetTrailFileName(id, static_cast<enGameCourseId>(course)),
                            PlayerFileContent(serial, 1 + course, trailBytes + course)) && ok;
     }
-    ok = record.Save("") && ok;
+    // A player is stored with a photo only once it agreed to its use, as after a play.
+    stGhostPinPlayerData written = record;
+    written.m_photo.m_active = written.m_photo.m_active || photoBytes > 0;
+    ok = written.Save("") && ok;
     return store.addPinPlayerData(nsGhostData::GetGhostFileName(id, enGameCourseId_None).c_str()) && ok;
 }
 
@@ -59,7 +62,9 @@ bool WriteNonPinPlayer(clGhostManager& store, int course, stGhostNonPinPlayerDat
     auto const courseId = static_cast<enGameCourseId>(course);
     bool ok = WriteSaveFile(nsGhostData::GetPhotoFileName(id, courseId), PlayerFileContent(serial, 11, bytes));
     ok = WriteSaveFile(nsGhostData::GetTrailFileName(id, courseId), PlayerFileContent(serial, 12, bytes)) && ok;
-    ok = record.Save(clGame::GetCourseName(course)) && ok;
+    stGhostNonPinPlayerData written = record;
+    written.m_photo.m_active = true;  // a non-PIN player is stored only with its photo's consent
+    ok = written.Save(clGame::GetCourseName(course)) && ok;
     return store.addNonPinPlayerData(course - 1, nsGhostData::GetGhostFileName(id, courseId).c_str()) && ok;
 }
 

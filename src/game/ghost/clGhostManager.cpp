@@ -18,6 +18,12 @@ tGhostPin ClampPin(char const* digits) {
     return pin;
 }
 
+// A PIN without a single digit is the PIN of nobody: a record whose PIN was never set holds the
+// same twelve empty places, and must not be found for a player who entered none.
+bool IsEmptyPin(tGhostPin const& pin) {
+    return std::all_of(pin.begin(), pin.end(), [](auto const& digit) { return digit.get() == -1; });
+}
+
 // A course name as a literal part of a regular expression ("San Francisco" holds a space; no name
 // may ever turn into an operator).
 std::string EscapeRegex(std::string const& text) {
@@ -266,7 +272,7 @@ bool clGhostManager::has(clGhostId const& id, enGameCourseId course) const {
 }
 
 bool clGhostManager::has(tGhostPin const& pin) const {
-    return std::any_of(m_pimpl->m_pin_player.begin(), m_pimpl->m_pin_player.end(),
+    return !IsEmptyPin(pin) && std::any_of(m_pimpl->m_pin_player.begin(), m_pimpl->m_pin_player.end(),
                        [&pin](auto const& entry) { return entry.second.IsSelfPin(pin); });
 }
 
@@ -275,6 +281,9 @@ bool clGhostManager::has(char const* pin) const {
 }
 
 bool clGhostManager::searchByPin(tGhostPin const& pin, stGhostPinPlayerData& out) const {
+    if (IsEmptyPin(pin)) {
+        return false;
+    }
     for (auto const& entry : m_pimpl->m_pin_player) {
         if (entry.second.IsSelfPin(pin)) {
             out = entry.second;

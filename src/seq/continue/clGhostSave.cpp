@@ -269,7 +269,13 @@ void clGhostSave::SavePinPlayer() {
 
     AddBattleMates();
 
-    if (!m_work.Save("")) std::printf("[SAVE] could not write the record of %s\n", id.getFileName().c_str());
+    // The record file is what the store loads at the next boot and what the link reads to send
+    // the player: without it written, the store keeps the player as it was and nothing is sent,
+    // or a returning player's old record would travel with the new photo and trail.
+    if (!m_work.Save("")) {
+        std::printf("[SAVE] could not write the record of %s\n", id.getFileName().c_str());
+        return;
+    }
     if (store != nullptr) {
         if (isNew) {
             store->addPinPlayerData(m_work);

@@ -181,6 +181,9 @@ bool clSeqGhostMergeThread::RunAttractMerge() {
         if (m_result != RESULT_NONE) {
             return false;
         }
+        // No time-out of its own: every partner comes here through its WaitStack, which ends
+        // after 3600 frames without a package written or registered, and a partner that leaves
+        // the merge's join states or the link ends the wait through the party check.
         SyncJoinState(JOIN_ATTRACT_WRITTEN, true);
         if (m_result != RESULT_NONE) {
             return false;

@@ -224,6 +224,9 @@ protected:
     // A digest of what the other members publish of their transfer progress: send count and
     // display counts.
     uint64_t PartnerProgress(clNet const& net) const;
+    // The partners' progress with their backlogs of received packages and the own send count:
+    // what the turns of the transfer watch for their time-out.
+    uint64_t TransferProgress(clNet const& net) const;
     void JoinStateSyncWaitTime();
     void WaitFrames(float frames);
     void DecideParty();

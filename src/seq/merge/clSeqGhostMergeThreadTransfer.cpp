@@ -3,6 +3,7 @@
 // send and need-send counts tell each of them whose turn it is.
 #include "seq/merge/clSeqGhostMergeThread.h"
 
+#include "common/clFileSaveSystem.h"
 #include "common/clFileSaveSystemASync.h"
 #include "common/clFileSaveSystemASyncRemove.h"
 #include "game/clGame.h"
@@ -62,16 +63,21 @@ bool clSeqGhostMergeThread::DropDuplicates() {
             continue;
         }
         Yield();
+        // The record file and the store entry go in the same turn, the record file first: a merge
+        // killed at any yield (the attract loop ends it when a player starts) leaves the player
+        // either stored with its record or gone from both, never stored without a record that
+        // the after-race save would write back. A cabinet that stops in between finds no record
+        // at its next boot; the photo and trails left behind are the boot clean-up's orphans.
         std::vector<std::string> files;
         m_pin_data.GetRemoveList(&files);
-        // The record file goes before the player leaves the store: a cabinet that stops in
-        // between finds no record at its next boot and never brings the player back; the
-        // leftover photo and trails are the boot clean-up's orphans.
         if (!files.empty()) {
-            RemoveFiles({files.back()});
+            clFileSaveSystem::remove(files.back());
         }
         files.clear();
         store->remove(&files, id, -1);
+        if (!files.empty()) {
+            files.pop_back();
+        }
         RemoveFiles(files);
         std::printf("[MERGE] dropped %s: a newer player holds its PIN\n", id.getFileName().c_str());
         std::fflush(stdout);
@@ -133,9 +139,28 @@ clMergeJudge::tTrans::const_iterator clSeqGhostMergeThread::NextOwnEntry() {
 
 bool clSeqGhostMergeThread::SendTurns(clNet& net) {
     int const own = OwnPcb();
+    // A partner that stays linked and in the merge's join states but never takes its turn would
+    // hold a merge without a countdown of its own (the attract merge) for good: like the
+    // join-state waits of the transfer, the turns end after 3600 frames in which no member's
+    // published counts moved. The boot merge's countdown bounds its turns already.
+    bool const timed = !m_is_time_count;
+    float timeOut = TIME_OUT_FRAMES;
+    uint64_t progress = TransferProgress(net);
     for (;;) {
         if (!CheckFrame()) {
             return false;
+        }
+        uint64_t const now = TransferProgress(net);
+        if (now != progress) {
+            progress = now;
+            timeOut = TIME_OUT_FRAMES;
+        }
+        if (timed) {
+            timeOut -= clAppSystem::CurrentFramePer();
+            if (timeOut <= 0.0f) {
+                m_result = RESULT_TIME_OUT;
+                return false;
+            }
         }
         Yield();
         if (m_trans_cursor == m_trans.end() && net.getSendTargetCount() == 0) {
@@ -179,6 +204,19 @@ bool clSeqGhostMergeThread::SendTurns(clNet& net) {
         }
         net.setMergeTargetSendCount(m_send_count);
     }
+}
+
+uint64_t clSeqGhostMergeThread::TransferProgress(clNet const& net) const {
+    uint64_t digest = PartnerProgress(net);
+    auto const add = [&digest](int32_t value) { digest = (digest ^ static_cast<uint32_t>(value)) * 1099511628211ull; };
+    int const own = OwnPcb();
+    for (int pcb = 0; pcb < PCB_COUNT; ++pcb) {
+        if (pcb != own && m_party[static_cast<size_t>(pcb)]) {
+            add(net.getTargetRecvCount(pcb));
+        }
+    }
+    add(m_send_count);
+    return digest;
 }
 
 bool clSeqGhostMergeThread::PartnerBacklogFull(clNet const& net) const {

@@ -115,6 +115,27 @@ TEST_F(GhostStore, APinSearchMatchesAllTwelveDigitsAndClampsRawValues) {
     EXPECT_FALSE(store.has(pin)) << "no player without any digit";
 }
 
+TEST_F(GhostStore, TwelveEmptyPlacesFindNobodyNotEvenARecordWhosePinWasNeverSet) {
+    stGhostPinPlayerData neverSet;
+    neverSet.m_header.m_id = clGhostId(clGhostId::TYPE_PPL, 3, 1000);
+    store.addPinPlayerData(neverSet);
+    store.addPinPlayerData(PinPlayer(4, {1, 2, 3, 4, -1, -1, -1, -1, -1, -1, -1, -1}));
+    // Empty places as the store keeps them (-1), as the ten-key leaves them (255) and beyond the range.
+    for (char const empty : {static_cast<char>(-1), static_cast<char>(255), static_cast<char>(-5)}) {
+        SCOPED_TRACE(static_cast<int>(empty));
+        std::vector<char> const typed(12, empty);
+        stGhostPinPlayerData out;
+        EXPECT_FALSE(store.searchByPin(typed.data(), out));
+        EXPECT_FALSE(store.has(typed.data()));
+    }
+    tGhostPin const none;
+    stGhostPinPlayerData out;
+    EXPECT_FALSE(store.searchByPin(none, out));
+    EXPECT_FALSE(store.has(none));
+    std::vector<char> const four{1, 2, 3, 4, -1, -1, -1, -1, -1, -1, -1, -1};
+    EXPECT_TRUE(store.searchByPin(four.data(), out)) << "a PIN with digits is still found";
+}
+
 TEST_F(GhostStore, AddingAStoredNonPinIdChangesNothingAndSaveReplacesIt) {
     stGhostNonPinPlayerData first = NonPinPlayer(7);
     first.m_life_time = 1;

@@ -1,6 +1,7 @@
 // The save at the end of a play: which files each kind of play leaves in both save trees, what the
 // records hold byte by byte, the new ids, and the eviction when a write fails.
 #include "GhostSaveFixture.h"
+#include "game/ghost/GhostDirectory.h"
 
 #include <cerrno>
 #include <set>
@@ -380,6 +381,39 @@ TEST_F(GhostSaveFaults, AReadOnlyTreeLeavesEveryPlayerInPlace) {
     stGhostPinPlayerData held;
     ASSERT_TRUE(store->searchById(clGhostId(clGhostId::TYPE_PPL, 42, CABINET), held));
     EXPECT_FALSE(held.m_trail[COURSE - 1].m_valid);
+}
+
+int FailPinRecordWrites(std::string const& copy) {
+    return copy.find(nsGhostData::PIN_PLAYER_DIRECTORY) != std::string::npos ? EIO : 0;
+}
+
+TEST_F(GhostSaveFaults, AFailedPinRecordWriteChangesNoStoreEntryAndSendsNothing) {
+    for (bool const returning : {true, false}) {
+        SCOPED_TRACE(returning ? "returning player" : "new player");
+        store->clear();
+        sent.clear();
+        stGhostPinPlayerData before;
+        if (returning) {
+            UsePin(false);
+            before = StoredPinPlayer(42);
+        } else {
+            UsePin(true);
+        }
+        int const players = store->getPinPlayerSize();
+        clFileSaveSystem::SetWriteFaultHook(&FailPinRecordWrites);
+        Save();
+        clFileSaveSystem::SetWriteFaultHook(nullptr);
+        EXPECT_EQ(store->getPinPlayerSize(), players);
+        if (returning) {
+            stGhostPinPlayerData held;
+            ASSERT_TRUE(store->searchById(before.GetId(), held));
+            EXPECT_EQ(held.GetImage(), before.GetImage());
+        }
+        EXPECT_TRUE(sent.empty());
+        stGhostLastPlayData last;
+        ASSERT_TRUE(store->searchByCourse(static_cast<enGameCourseId>(COURSE), last));
+        EXPECT_TRUE(last.m_id == clGhostId()) << "the last play names no player";
+    }
 }
 
 }  // namespace

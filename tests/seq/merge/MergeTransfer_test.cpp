@@ -242,6 +242,26 @@ TEST_F(MergeTransfer, APartnerLostWhileItsTurnLastsEndsTheTransferWithoutTheRema
     EXPECT_NE(M::JOIN_ATTRACT_SENT, net->getMergeJoinState(2));
 }
 
+TEST_F(MergeTransfer, APartnerThatNeverTakesItsTurnEndsTheAttractMergeWith5After3600FramesWithoutProgress) {
+    // Partner 1 goes first and stays linked at the transfer state, but its send count stands
+    // still; the own cabinet (2) waits for its turn. One record of the partner, at frame 1000,
+    // restarts the time-out.
+    clTransferProbe* const fiber = Start(M::MODE_ATTRACT, 2, 1, M::JOIN_ATTRACT_TRANSFER);
+    PartnerCounts(1, 0, 5);
+    for (int serial = 10; serial < 13; ++serial) {
+        AddEntry(fiber->m_trans, serial, 2, 1 << 1);
+    }
+    fiber->m_is_start = true;
+    ASSERT_FALSE(RunUntil([&] { return fiber->done; }, 1000));
+    PartnerCounts(1, 1, 5);
+    int const lastProgress = frames;
+    ASSERT_TRUE(RunUntil([&] { return fiber->done; }, 3700)) << "ended with " << fiber->m_result;
+    EXPECT_EQ(M::RESULT_TIME_OUT, fiber->m_result);
+    EXPECT_NEAR(3600, frames - lastProgress, 2);
+    EXPECT_EQ(0, fiber->m_send_count) << "the own turn never came";
+    EXPECT_NE(M::JOIN_ATTRACT_SENT, net->getMergeJoinState(2));
+}
+
 // ---- dropped duplicates ----
 
 std::vector<std::string> PinFiles(stGhostPinPlayerData const& record) {
@@ -297,6 +317,37 @@ TEST_F(MergeTransfer, DroppedPinDuplicatesLeaveTheStoreWithRecordPhotoAndFourTra
         EXPECT_TRUE(nsGhostStoreTest::Exists(path)) << path;
     }
     EXPECT_FALSE(recordOutlivedEntry);
+}
+
+TEST_F(MergeTransfer, AMergeKilledAtAnyYieldOfTheDropKeepsTheDroppedPlayerStoredExactlyWhileItsRecordExists) {
+    stGhostPinPlayerData const dropped = nsGhostStoreTest::PinPlayer(5, At(10));
+    std::string const recordFile = PinFiles(dropped).back();
+    // The removals of the photo and trails take frames on the worker, so the kill points below
+    // fall before the drop, between its steps and while the worker removes.
+    struct stWorker {
+        stWorker() { new clFileSaveSystemThread(); }
+        ~stWorker() { clFileSaveSystemThread::destroyInstance(); }
+    } const worker;
+    bool sawStored = false;
+    bool sawDropped = false;
+    for (int killAt = 1; killAt <= 12; ++killAt) {
+        SCOPED_TRACE(killAt);
+        nsGhostStoreTest::WritePinFiles(dropped);
+        store->Save(dropped);
+        clTransferProbe* const fiber = Start(M::MODE_ATTRACT, OWN, 1, M::JOIN_ATTRACT_TRANSFER);
+        fiber->m_drop_ids = {dropped.GetId()};
+        fiber->m_is_start = true;
+        for (int frame = 0; frame < killAt; ++frame) Frame();
+        fiber->Kill();
+        // The fiber unwinds in its next turn and is reaped a frame later.
+        for (int frame = 0; frame < 3; ++frame) Frame();
+        stGhostPinPlayerData found;
+        bool const stored = store->searchById(dropped.GetId(), found);
+        EXPECT_EQ(stored, nsGhostStoreTest::Exists(recordFile)) << "stored " << stored;
+        sawStored = sawStored || stored;
+        sawDropped = sawDropped || !stored;
+    }
+    EXPECT_TRUE(sawStored && sawDropped) << "the kill points reach both sides of the drop";
 }
 
 }  // namespace
