@@ -80,7 +80,7 @@ clMap::clMap(enGameCourseId course, bool attract)
     clCSVObjectManager const* const cache = clCSVObjectManager::getInstance();
     if (path != nullptr && cache != nullptr) {
         clCSVObject const* const sheet = cache->LoadObject(path);
-        if (sheet->isOpen() && !LoadSheet(*sheet)) {
+        if (sheet->isOpen() && !LoadSheet(*sheet, path)) {
             std::printf("[MAP] %s: the sheet's layout is broken; the map has no models\n", path);
             m_models.clear();
             m_areas.clear();
@@ -98,7 +98,7 @@ clMap::clMap(enGameCourseId course, bool attract)
 
 clMap::~clMap() = default;
 
-bool clMap::LoadSheet(clCSVObject const& sheet) {
+bool clMap::LoadSheet(clCSVObject const& sheet, char const* path) {
     int const dataRow = sheet.getColumnNo("<<data-directory>>");
     int const modelBegin = sheet.getColumnNo("<<model-data>>");
     int const modelEnd = sheet.getColumnNo("<</model-data>>");
@@ -116,7 +116,12 @@ bool clMap::LoadSheet(clCSVObject const& sheet) {
         names.push_back(sheet.getCell(modelColumn, static_cast<unsigned>(row)));
     }
 
-    // The areas are checked whole before any model is loaded, so a broken sheet loads nothing.
+    // The areas are read whole before any model is loaded, so a sheet refused for its markers
+    // loads nothing. A damaged row inside the split data costs that row only: the city keeps the
+    // rest of its map.
+    auto const skip = [path](int row, char const* what) {
+        std::printf("[MAP] %s: line %d %s\n", path, row + 1, what);
+    };
     unsigned const cs = static_cast<unsigned>(sheet.getRowNo("<<split-data>>"));
     std::vector<stSplitMap> areas;
     stSplitMap finish;
@@ -128,15 +133,18 @@ bool clMap::LoadSheet(clCSVObject const& sheet) {
         area.name = sheet.getCell(cs + 1, areaRow).substr(0, AREA_NAME_MAX);
         bool const isFinish = area.name.find("FINISH") != std::string::npos;
         if (!isFinish) {
-            if (!HasCell(sheet, cs + 3, areaRow)) {
-                return false;
+            if (HasCell(sheet, cs + 3, areaRow)) {
+                area.first = sheet.getCellInt(cs + 2, areaRow);
+                area.last = sheet.getCellInt(cs + 3, areaRow);
+            } else {
+                // Kept in its place, so that the later areas keep their numbers; -1..-1 is never selected.
+                skip(row, "has no line points: the area is never selected");
             }
-            area.first = sheet.getCellInt(cs + 2, areaRow);
-            area.last = sheet.getCellInt(cs + 3, areaRow);
         }
-        int const end = sheet.getColumnNo("<</area>>", 0, areaRow);
-        if (end < 0) {
-            return false;
+        int end = sheet.getColumnNo("<</area>>", 0, areaRow);
+        if (end < 0 || end > splitEnd) {
+            skip(row, "has no end of its area: the area ends with the split data");
+            end = splitEnd;
         }
         for (int e = row + 1; e < end; ++e) {
             unsigned const entryRow = static_cast<unsigned>(e);
@@ -145,7 +153,8 @@ bool clMap::LoadSheet(clCSVObject const& sheet) {
                 continue;
             }
             if (!HasCell(sheet, cs + 1, entryRow)) {
-                return false;
+                skip(e, "has no fog column: the entry is left out");
+                continue;
             }
             auto const it = std::find(names.begin(), names.end(), name);
             if (it == names.end()) {

@@ -39,8 +39,11 @@ public:
     static constexpr std::uint32_t FEATURE_BITS = 0x800 | 0x1000;  // reflection, environment map
 
     // Loads the course's map sheet (the attract sheet for an attract replay), its models, the
-    // sky dome and the scenery. A sheet that cannot be opened or whose layout is broken leaves a
-    // map without models and areas; the sky and the scenery are there all the same.
+    // sky dome and the scenery. A sheet that cannot be opened or lacks its data-directory,
+    // model-data or split-data markers leaves a map without models and areas; the sky and the
+    // scenery are there all the same. A damaged row of the split data is skipped with one line:
+    // an entry without its fog column is left out, an area without its line points keeps its
+    // place but is never selected, an area without its end marker ends with the split data.
     clMap(enGameCourseId course, bool attract);
     ~clMap();
     clMap(clMap const&) = delete;
@@ -70,7 +73,7 @@ public:
     static char const* SheetPath(int course, bool attract);
 
 private:
-    bool LoadSheet(clCSVObject const& sheet);
+    bool LoadSheet(clCSVObject const& sheet, char const* path);
     void DrawChosen(int area);
     static bool GoalReached();
 

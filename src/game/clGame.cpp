@@ -145,9 +145,25 @@ void clGame::ClearAll(int mode, int course) {
         own.m_transmission = enGameTransmission_AT;
         own.m_parts.m_color = enCarPartsBodyColorId_01;
     }
-    m_config = SConfigPlay();
+    // The race HUD is built at the rule screen, before the engine's first refresh, and the test
+    // mode's pages read these between plays: neither may see the previous race.
+    m_config.SetDefault();
+    m_play_state = SPlayState();
+    m_info_play = S2DInfoPlay();
     m_info_meter = S2DInfoMeter();
+    m_info_sign = S2DInfoSign();
+    m_info_rival = S2DInfoRival();
+    m_play_result = SPlayResult();
+    m_reactive = SReactiveParam();
     m_car_param.Init();
+    m_init_status.SetDefault();
+    m_exec_status.SetDefault();
+    m_end_status.SetDefault();
+    m_info_play_valid = false;
+    m_info_meter_valid = false;
+    m_info_sign_valid = false;
+    m_info_rival_valid = false;
+    m_reactive_valid = false;
     m_race_running = false;
     m_rand_seed = Seconds();
     m_attract = false;

@@ -80,6 +80,7 @@ void clGame::UpdateNewPinCode() {
         if (!std::all_of(announced.begin(), announced.end(),
                          [](char digit) { return static_cast<uint8_t>(digit) == stGamePlayer::NO_DIGIT; })) {
             tPin forStore;
+            // A received byte above 9 is no digit: it counts as an empty place, never as the digit 9.
             std::transform(announced.begin(), announced.end(), forStore.begin(),
                            [](char digit) { return static_cast<uint8_t>(digit) <= 9 ? digit : static_cast<char>(-1); });
             clash = std::memcmp(announced.data(), m_new_pin.data(), PIN_DIGITS) == 0 ||

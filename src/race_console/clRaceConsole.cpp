@@ -164,8 +164,8 @@ int clRaceConsole::GetVoiceFrame(int voice) const {
 
 void clRaceConsole::StartReadySet() {
     m_ready_active = true;
-    // An attract replay never draws the ready display; its city intro would only speak the
-    // course sounds over the replay.
+    // An attract replay never draws the ready display, so its city intro stays silent: it would
+    // only speak the course sounds over the replay.
     if (!Attract()) m_ready->SetAnime();
 }
 

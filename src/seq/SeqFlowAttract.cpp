@@ -383,6 +383,7 @@ int SeqFlowAttract() {
         }
         switch (verdict) {
             case enPass::END:
+                // The test switch wins over a checked coin: the frame loop has already ended every fiber for it.
                 return EndLoop(fibers, d == SEQ_ID_TEST_MODE ? SEQ_ID_TEST_MODE : SEQ_ID_START);
             case enPass::RETURN:
                 return d;

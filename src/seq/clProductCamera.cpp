@@ -38,8 +38,9 @@ constexpr std::size_t MAX_FILE_SIZE = 4u << 20;
 }  // namespace
 
 bool clProductCamera::Decode(uint8_t const* data, std::size_t size, std::vector<stCamData>* records,
-                             std::string* error) {
+                             std::string* error, std::size_t* extra) {
     records->clear();
+    if (extra != nullptr) *extra = 0;
     if (size < HEADER_SIZE) {
         *error = "shorter than its record count";
         return false;
@@ -52,10 +53,6 @@ bool clProductCamera::Decode(uint8_t const* data, std::size_t size, std::vector<
     std::size_t const available = (size - HEADER_SIZE) / RECORD_SIZE;
     if (static_cast<std::size_t>(count) > available) {
         *error = "the file holds fewer records than its count";
-        return false;
-    }
-    if (HEADER_SIZE + RECORD_SIZE * static_cast<std::size_t>(count) != size) {
-        *error = "bytes after the last record";
         return false;
     }
     records->reserve(static_cast<std::size_t>(count));
@@ -74,6 +71,7 @@ bool clProductCamera::Decode(uint8_t const* data, std::size_t size, std::vector<
         }
         records->push_back(record);
     }
+    if (extra != nullptr) *extra = size - HEADER_SIZE - RECORD_SIZE * static_cast<std::size_t>(count);
     return true;
 }
 
@@ -123,9 +121,14 @@ void clProductCamera::Init(char const* path) {
         return;
     }
     std::vector<stCamData> records;
-    if (!Decode(bytes.data(), bytes.size(), &records, &m_error)) {
+    std::size_t extra = 0;
+    if (!Decode(bytes.data(), bytes.size(), &records, &m_error, &extra)) {
         m_error = std::string(name) + ": " + m_error;
         return;
+    }
+    if (extra > 0) {
+        // A data file padded to a block keeps its camera; the count says where the path ends.
+        std::printf("[CAMERA] %s: %zu bytes after the last record are not read\n", name, extra);
     }
     m_file_count = static_cast<int32_t>(records.size());
     clAppSystem const* const app = clAppSystem::getInstance();

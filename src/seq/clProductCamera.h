@@ -11,7 +11,7 @@
 // car after the goal. Main thread only.
 //
 // Path file (little-endian): int32 count N, then N records of seven float32 (eye x y z, target x y z,
-// roll), nothing after them.
+// roll); bytes after them are not read.
 class clProductCamera {
 public:
     struct stCamData {
@@ -29,9 +29,10 @@ public:
     void Init(char const* path);
 
     // The file's bytes as a path; false, with the reason, for a short header, a negative count, a
-    // count that the file's size does not hold exactly (no reserve is made before the size is
-    // checked) or a value that is not a finite number.
-    static bool Decode(uint8_t const* data, std::size_t size, std::vector<stCamData>* records, std::string* error);
+    // count that the file's size does not hold (no reserve is made before the size is checked) or
+    // a value that is not a finite number. *extra (when given): the bytes after the last record.
+    static bool Decode(uint8_t const* data, std::size_t size, std::vector<stCamData>* records, std::string* error,
+                       std::size_t* extra = nullptr);
     // The path resampled from 60 frames per second to a step of `step` frames of 60 (60 divided by
     // the frame rate): t starts at step, the record between int(t) and int(t) + 1 is taken while
     // int(t) + 1 < count.

@@ -586,3 +586,5 @@ int SeqFlowApp() {
     StartOfCredit();
     return RunCredit();
 }
+
+int SeqFlowWaitForLastBattle() { return WaitForLastBattle(); }

@@ -22,6 +22,11 @@ int SeqFlowAppAttract();
 // play and their photos loaded), as the developer switch's races need.
 int SeqFlowSingleRace(bool chooseOpponents);
 
+// The wait at the start of a play for the partners of the credit's last battle that are still
+// deciding whether to continue: runs the continue-wait screen while one of them is, and returns its
+// id (0 when nobody had to be waited for).
+int SeqFlowWaitForLastBattle();
+
 // The dummy ghost id of a player without PIN: from the saved next id (raised to the range's base
 // when below it) the first id of the range base..base+9999 that no stored PIN player carries as
 // its dummy id, wrapping from the range's end to its base; the last one tried when all are taken.

@@ -386,6 +386,9 @@ void clSeqGameRuleBattleThread::AgreeMask() {
         }
     }
     game.m_battle_bits = static_cast<uint8_t>(mask & 0x0fu);
+    // The play cycle's continue wait after this battle reads the old mask: without it a partner
+    // still deciding would be left behind.
+    game.m_battle_bits_old = game.m_battle_bits;
     m_pimpl->m_mask = game.m_battle_bits;
     net.setBattlePcbBit(game.m_battle_bits);
     net.setBattlePcbBitOld(game.m_battle_bits);
@@ -581,6 +584,7 @@ void clSeqGameRuleBattleThread::Run(void*) {
     YieldFrames(10);
     uint8_t const entrants = EntrantBarrier();
     game.m_battle_bits = entrants;
+    game.m_battle_bits_old = entrants;
     net.setBattlePcbBit(entrants);
     net.setBattlePcbBitOld(entrants);
     game.m_scene = JOIN_FIXED;

@@ -37,6 +37,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -306,12 +307,18 @@ TEST_F(MapFixtureTest, ABrokenSheetGivesAMapWithoutModels) {
     reversed.replace(reversed.find("<<xxxxx-data>>"), 14, "<</model-data>>");
     std::string noSplitEnd = whole;
     noSplitEnd.erase(noSplitEnd.find("<</split-data>>"));
+    std::string noSplitStart = whole;
+    noSplitStart.erase(noSplitStart.find("<<split-data>>"), 15);
+    std::string noDirectory = whole;
+    noDirectory.erase(0, noDirectory.find("<<model-data>>"));
+    std::string noModelEnd = whole;
+    noModelEnd.erase(noModelEnd.find("<</model-data>>"), 16);
     stCase const cases[] = {
         {"reversed model markers", reversed},
         {"no end of the split data", noSplitEnd},
-        {"an entry row without its fog cell", Sheet("<<area>>,a,0,10\nroad\n<</area>>\n")},
-        {"an area row without its last point", Sheet("<<area>>,a,0\nroad,1\n<</area>>\n")},
-        {"an area without its end", Sheet("<<area>>,a,0,10\nroad,1\n")},
+        {"no start of the split data", noSplitStart},
+        {"no data directory", noDirectory},
+        {"no end of the model data", noModelEnd},
     };
     for (stCase const& c : cases) {
         SCOPED_TRACE(c.what);
@@ -329,6 +336,75 @@ TEST_F(MapFixtureTest, ABrokenSheetGivesAMapWithoutModels) {
         EXPECT_EQ(CountDraws([&] { m_map->Draw(); }), 0);
         EXPECT_STREQ(m_map->GetAreaName(), "unknwon");
     }
+}
+
+// One damaged row of the split data costs that row only: every model is loaded, the other areas
+// draw as before, and one line names the sheet and the file line skipped.
+TEST_F(MapFixtureTest, AShortEntryRowIsLeftOutOfItsAreaAlone) {
+    std::string broken = TWO_AREAS;
+    std::string const row = "<<area>>,third,30,40\nroad,1\ntower_bkg,1\n";
+    broken.replace(broken.find(row), row.size(), "<<area>>,third,30,40\nroad,1\ntower_bkg\n");
+    testing::internal::CaptureStdout();
+    Build(Sheet(broken));
+    std::string const log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(m_map->GetModelCount(), 4);
+    for (int i = 0; i < m_map->GetModelCount(); ++i) EXPECT_TRUE(m_map->GetModel(i).object->isLoaded()) << i;
+    ASSERT_EQ(m_map->GetAreaIndexMax(), 4);
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    EXPECT_NE(log.find("map_chicago.csv: line 19 "), std::string::npos) << log;
+    struct stCase {
+        int point;
+        int area;
+        int draws;
+    };
+    for (stCase const c : {stCase{3, 0, 1}, stCase{15, 1, 2}, stCase{35, 2, 2}}) {
+        clMapWorld::PutOwnCar(c.point);
+        m_map->Update();
+        EXPECT_EQ(m_map->GetAreaIndex(), c.area) << "point " << c.point;
+        EXPECT_EQ(CountDraws([&] { m_map->Draw(); }), c.draws) << "area " << c.area;
+    }
+    std::vector<int> models;
+    for (clMap::stDrawData const& entry : m_map->GetSplitMap(2).entries) models.push_back(entry.model);
+    EXPECT_EQ(models, (std::vector<int>{0, 2})) << "road and shiny stay, the background model's row is left out";
+}
+
+TEST_F(MapFixtureTest, AnAreaWithoutItsPointsOrItsEndIsKeptAndTheOthersStay) {
+    struct stCase {
+        char const* what;
+        std::string areas;
+        int areaCount;
+        std::vector<int> points;  // line points the car visits in turn
+        std::vector<int> chosen;  // the area chosen at each
+        std::vector<int> draws;   // and the draw calls of Draw there
+    };
+    stCase const cases[] = {
+        {"the second area has no line points",
+         "<<area>>,first,0,10\nroad,1\n<</area>>\n<<area>>,second\nroad,1\nshiny,1\n<</area>>\n"
+         "<<area>>,third,30,40\nroad,1\ntower_bkg,1\nshiny,1\n<</area>>\n",
+         3, {3, 15, 35, -1}, {0, 0, 2, 2}, {1, 1, 3, 3}},
+        {"the last area has no end marker",
+         "<<area>>,first,0,10\nroad,1\n<</area>>\n<<area>>,second,20,30\nroad,1\nshiny,1\n",
+         2, {3, 25}, {0, 1}, {1, 2}},
+    };
+    for (stCase const& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_map.reset();
+        m_world.reset();
+        testing::internal::CaptureStdout();
+        Build(Sheet(c.areas));
+        std::string const log = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(m_map->GetModelCount(), 4);
+        ASSERT_EQ(m_map->GetAreaIndexMax(), c.areaCount);
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+        EXPECT_NE(log.find("[MAP] data/csv/map/area/map_chicago.csv: line "), std::string::npos) << log;
+        for (std::size_t i = 0; i < c.points.size(); ++i) {
+            clMapWorld::PutOwnCar(c.points[i]);
+            m_map->Update();
+            EXPECT_EQ(m_map->GetAreaIndex(), c.chosen[i]) << "point " << c.points[i];
+            EXPECT_EQ(CountDraws([&] { m_map->Draw(); }), c.draws[i]) << "point " << c.points[i];
+        }
+    }
+    EXPECT_STREQ(m_map->GetAreaName(1), "second");
 }
 
 TEST(clMapData, CoursesGiveTheirSkyAndGroundFiles) {

@@ -15,11 +15,15 @@
 // (bits 0-1 the loop count, bit 2 the camera number, bits 3-5 the car number, bits 6-7 the photo
 // number), then files, each a file byte (its index in nsAttractWalk::FileNames modulo their
 // count), a little-endian u32 length, a u16 pattern length and the pattern, repeated to the
-// length (zeros without one; at most 2 MiB). An entry cut short ends the list. Every list the
+// length (zeros without one; at most maxFileBytes). An entry cut short ends the list. Every list the
 // load fills must stay within its frame count. Returns whether the recording validates.
 namespace nsAttractWalk {
 
 constexpr std::size_t MAX_FILE_BYTES = 2u << 20;  // above the longest read, n frames of a run file
+// A fuzz run keeps its files short: most of an input's time went into filling and copying
+// megabytes of repeated pattern, while the readers' checks lie in the headers and the first
+// frames.
+constexpr std::size_t FUZZ_FILE_BYTES = 64u << 10;
 
 inline std::vector<std::string> FileNames(int course) {
     using Recording = clAttractDemoRecording;
@@ -35,7 +39,7 @@ inline std::vector<std::string> FileNames(int course) {
     return names;
 }
 
-inline bool WalkAttractDemo(uint8_t const* data, std::size_t size) {
+inline bool WalkAttractDemoWithin(uint8_t const* data, std::size_t size, std::size_t maxFileBytes) {
     using Recording = clAttractDemoRecording;
     if (size < 2) return false;
     int const course = (data[0] & 1) != 0 ? Recording::COURSE_SANFRANCISCO : Recording::COURSE_LONDON;
@@ -55,7 +59,7 @@ inline bool WalkAttractDemo(uint8_t const* data, std::size_t size) {
         std::size_t const pattern = std::size_t(data[at + 5]) | std::size_t(data[at + 6]) << 8;
         at += 7;
         if (size - at < pattern) break;
-        std::vector<uint8_t> bytes(std::min<std::size_t>(length, MAX_FILE_BYTES), 0);
+        std::vector<uint8_t> bytes(std::min<std::size_t>(length, maxFileBytes), 0);
         for (std::size_t i = 0; pattern > 0 && i < bytes.size(); ++i) bytes[i] = data[at + i % pattern];
         files[name] = std::move(bytes);
         at += pattern;
@@ -89,6 +93,11 @@ inline bool WalkAttractDemo(uint8_t const* data, std::size_t size) {
     for (auto const& wheel : recording.m_wheels) sane = sane && wheel.size() <= Recording::CAR_SLOTS;
     if (!sane || valid != recording.m_valid) __builtin_trap();
     return valid;
+}
+
+// The whole walk, as the corpus replay runs it.
+inline bool WalkAttractDemo(uint8_t const* data, std::size_t size) {
+    return WalkAttractDemoWithin(data, size, MAX_FILE_BYTES);
 }
 
 }  // namespace nsAttractWalk

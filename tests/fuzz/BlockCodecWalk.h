@@ -10,11 +10,15 @@
 
 // Drives the "VAG " and "IS14" codecs over one input the way a voice would: once as a resident
 // sound (the input is the header, the data inside it) and once as a stream fed through a small
-// ring. Returns whether the codec accepted the input as a resident sound.
+// ring, each for at most `requests` decode requests. Returns whether the codec accepted the input as
+// a resident sound.
 namespace nsBlockCodecWalk {
 
 constexpr int32_t kRequestFrames = 700;  // not a multiple of a block or a frame
 constexpr int kRequests = 40;            // enough for every corpus sound, bounded for looping ones
+// A fuzz run decodes only the start of a sound: its header and first blocks are where the inputs
+// differ, and ten times the requests would cost ten times the executions.
+constexpr int kFuzzRequests = 4;
 
 inline void Check(bool ok) {
     if (!ok) {
@@ -22,11 +26,12 @@ inline void Check(bool ok) {
     }
 }
 
-// Decodes up to kRequests requests; every value must be a number and delivery within the request.
-inline void Play(XARN_CODEC_INFO const& codec, void* state, bool stream, std::vector<uint8_t> const& feed) {
+// Decodes up to `requests` requests; every value must be a number and delivery within the request.
+inline void Play(XARN_CODEC_INFO const& codec, void* state, bool stream, std::vector<uint8_t> const& feed,
+                 int requests) {
     std::vector<float> frames(static_cast<size_t>(XARN_FRAME_CHANNELS) * kRequestFrames);
     size_t fed = 0;
-    for (int request = 0; request < kRequests; ++request) {
+    for (int request = 0; request < requests; ++request) {
         if (stream && fed < feed.size()) {
             uint32_t const room = codec.pGetWritableStreamDataSizeFunc(state);
             uint32_t const size = static_cast<uint32_t>(std::min<size_t>(room, feed.size() - fed));
@@ -48,7 +53,7 @@ inline void Play(XARN_CODEC_INFO const& codec, void* state, bool stream, std::ve
     }
 }
 
-inline bool WalkVag(uint8_t const* data, size_t size) {
+inline bool WalkVagFor(uint8_t const* data, size_t size, int requests) {
     if (size > UINT32_MAX) {
         return false;
     }
@@ -59,7 +64,7 @@ inline bool WalkVag(uint8_t const* data, size_t size) {
     bool const accepted =
         xarnCoreCodecVAGInit(state, input.data(), static_cast<uint32_t>(size), nullptr, 0, false, &attr) == XARNC_OK;
     if (accepted) {
-        Play(g_xarnCoreCodecInfoVAG, state, false, {});
+        Play(g_xarnCoreCodecInfoVAG, state, false, {}, requests);
         xarnCoreCodecVAGQuit(state);
     }
     if (size >= XARN_VAG_HEADER_SIZE) {
@@ -67,14 +72,14 @@ inline bool WalkVag(uint8_t const* data, size_t size) {
         std::vector<uint8_t> const feed(input.begin() + XARN_VAG_HEADER_SIZE, input.end());
         if (xarnCoreCodecVAGInit(state, input.data(), XARN_VAG_HEADER_SIZE, ring.data(),
                                  static_cast<uint32_t>(ring.size()), true, &attr) == XARNC_OK) {
-            Play(g_xarnCoreCodecInfoVAG, state, true, feed);
+            Play(g_xarnCoreCodecInfoVAG, state, true, feed, requests);
             xarnCoreCodecVAGQuit(state);
         }
     }
     return accepted;
 }
 
-inline bool WalkIS14(uint8_t const* data, size_t size) {
+inline bool WalkIS14For(uint8_t const* data, size_t size, int requests) {
     if (size > UINT32_MAX) {
         return false;
     }
@@ -85,7 +90,7 @@ inline bool WalkIS14(uint8_t const* data, size_t size) {
         xarnCoreCodecIS14Init(state, input.data(), static_cast<uint32_t>(size), nullptr, 0, false, &attr) == XARNC_OK;
     if (accepted) {
         Check(attr.nNumChannels >= 1 && attr.nNumChannels <= XARN_FRAME_CHANNELS);
-        Play(g_xarnCoreCodecInfoIS14, state, false, {});
+        Play(g_xarnCoreCodecInfoIS14, state, false, {}, requests);
         xarnCoreCodecIS14Quit(state);
     }
     // As a stream: the frames of the "sdat" chunk go through a ring of three coded frames.
@@ -96,11 +101,15 @@ inline bool WalkIS14(uint8_t const* data, size_t size) {
                                                                                      input.data() + size - format.pData));
         if (xarnCoreCodecIS14Init(state, input.data(), static_cast<uint32_t>(size), ring.data(),
                                   static_cast<uint32_t>(ring.size()), true, &attr) == XARNC_OK) {
-            Play(g_xarnCoreCodecInfoIS14, state, true, feed);
+            Play(g_xarnCoreCodecInfoIS14, state, true, feed, requests);
             xarnCoreCodecIS14Quit(state);
         }
     }
     return accepted;
 }
+
+// The whole walk, as the corpus replay runs it.
+inline bool WalkVag(uint8_t const* data, size_t size) { return WalkVagFor(data, size, kRequests); }
+inline bool WalkIS14(uint8_t const* data, size_t size) { return WalkIS14For(data, size, kRequests); }
 
 }  // namespace nsBlockCodecWalk

@@ -4,6 +4,6 @@
 #include "fuzz/AttractWalk.h"
 
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
-    nsAttractWalk::WalkAttractDemo(data, size);
+    nsAttractWalk::WalkAttractDemoWithin(data, size, nsAttractWalk::FUZZ_FILE_BYTES);
     return 0;
 }

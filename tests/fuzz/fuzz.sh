@@ -7,6 +7,8 @@
 # Needs clang and libclang-rt-14-dev (apt-get install clang libclang-rt-14-dev). New inputs go to
 # build/fuzz/corpus_TARGET; crashes to build/fuzz/. Not part of the GCC build: the GCC test build
 # replays every target's corpus under tests/fuzz/corpus/ as a regression test (the *Corpus tests).
+# The target target also links the GCC build's game libraries (GAME_BUILD_DIR, build/release by
+# default).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -42,14 +44,29 @@ case "$target" in
                        src/Zevi/vxCTable.cpp src/Zevi/vxRandom.cpp src/Zevi/Area/*.cpp src/Geo/*.cpp src/Wraps/vxCSE.cpp
                        src/common/clMatrix44f.cpp) ;;
     line) sources=(src/game/LineFile.cpp) ;;
-    campath) sources=(src/seq/clProductCamera.cpp src/system/clAppSystem.cpp) ;;
+    campath) sources=(src/seq/clProductCamera.cpp src/system/clAppSystem.cpp src/system/clFiber.cpp
+                      src/system/clFiberManager.cpp)
+             libs=(-lGL -lboost_context -lpthread) ;;
     attract) sources=(src/seq/attract/clAttractDemoRecording.cpp src/seq/attract/AttractRecordBytes.cpp
                       src/common/clMatrix44f.cpp) ;;
     ground) sources=(src/common/clGroundColl.cpp src/common/stGroundCollFile.cpp src/common/clPlaneHitManager.cpp)
             libs=(-lGL) ;;
-    target) sources=(src/network/clTargetReceiver.cpp src/network/clTargetPackage.cpp
-                     src/game/ghost/GhostDirectory.cpp src/common/clGzip.cpp)
-            libs=(-lboost_iostreams -lz) ;;
+    target) sources=(src/network/clTargetReceiver.cpp src/network/clTargetPackage.cpp src/common/clGzip.cpp
+                     src/game/ghost/GhostDirectory.cpp src/game/ghost/GhostImage.cpp src/game/ghost/clGhostId.cpp
+                     src/game/ghost/stGhostCustom.cpp src/game/ghost/stGhostHistory.cpp src/game/ghost/stGhostMate.cpp
+                     src/game/ghost/stGhostTrail.cpp src/game/ghost/stGhostNonPinPlayerData.cpp
+                     src/game/ghost/stGhostPinPlayerData.cpp)
+            # The record files the walk checks share their sources with their loads, saves and store
+            # look-ups, which reach most of the game: those come uninstrumented from the GCC build.
+            game_libs=("${GAME_BUILD_DIR:-build/release}"/libgame_*.a)
+            if [ ! -f "${game_libs[0]}" ]; then
+                echo "fuzz.sh: the target fuzz target links the game's libraries: build them first" \
+                     "(scripts/build.sh build/release) or name their directory in GAME_BUILD_DIR" >&2
+                exit 1
+            fi
+            libs=(-Wl,--start-group "${game_libs[@]}" -Wl,--end-group -lSDL -lGLEW -lGL -lGLU -lboost_iostreams
+                  -lboost_filesystem -lboost_system -lboost_thread -lboost_regex -lboost_context -lboost_date_time
+                  -lz -lpthread -ldl) ;;
 esac
 clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -Isrc -Itests \
     "tests/fuzz/${target}_fuzz.cpp" "${sources[@]}" "${libs[@]}" -o "$out/${target}_fuzz"

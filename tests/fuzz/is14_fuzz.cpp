@@ -4,6 +4,6 @@
 #include "fuzz/BlockCodecWalk.h"
 
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
-    nsBlockCodecWalk::WalkIS14(data, size);
+    nsBlockCodecWalk::WalkIS14For(data, size, nsBlockCodecWalk::kFuzzRequests);
     return 0;
 }

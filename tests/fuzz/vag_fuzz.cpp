@@ -3,6 +3,6 @@
 #include "fuzz/BlockCodecWalk.h"
 
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
-    nsBlockCodecWalk::WalkVag(data, size);
+    nsBlockCodecWalk::WalkVagFor(data, size, nsBlockCodecWalk::kFuzzRequests);
     return 0;
 }

@@ -7,8 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
+#include <functional>
+#include <iterator>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -74,6 +79,122 @@ TEST_F(PlayState, AfterEveryResetTheOwnEntryHasCarThreeAndTheOthersCarOne) {
             EXPECT_FALSE(game->m_use_pin);
         }
     }
+}
+
+// The plain engine records carry their padding as zeroed fields, so equal bytes mean equal records.
+template <typename Record>
+bool SameBytes(Record const& a, Record const& b) {
+    static_assert(std::is_trivially_copyable<Record>::value, "plain record");
+    return std::memcmp(&a, &b, sizeof(Record)) == 0;
+}
+
+template <typename Record>
+void Scribble(Record* record) {
+    static_assert(std::is_trivially_copyable<Record>::value, "plain record");
+    std::array<unsigned char, sizeof(Record)> bytes;
+    bytes.fill(0x5A);
+    std::memcpy(record, bytes.data(), sizeof(Record));
+}
+
+bool SameCarType(SConfigCarType const& a, SConfigCarType const& b) {
+    return a.eCarId == b.eCarId && std::equal(std::begin(a.fFront), std::end(a.fFront), std::begin(b.fFront)) &&
+           std::equal(std::begin(a.fRear), std::end(a.fRear), std::begin(b.fRear)) && a.nSpork == b.nSpork;
+}
+
+bool SameConfig(SConfigPlay const& a, SConfigPlay const& b) {
+    bool same = a.fFrameRate == b.fFrameRate && SameCarType(a.MyCar.CarType, b.MyCar.CarType) &&
+                a.MyCar.eTransmission == b.MyCar.eTransmission && a.MyCar.bPin == b.MyCar.bPin && a.eView == b.eView &&
+                a.nNitroNum == b.nNitroNum && a.bReverse == b.bReverse && a.RaceField.eCourse == b.RaceField.eCourse &&
+                a.eMode == b.eMode && a.Friend.bNoBoost == b.Friend.bNoBoost &&
+                a.Friend.nOwnPcbId == b.Friend.nOwnPcbId && a.Friend.nFriendNum == b.Friend.nFriendNum &&
+                a.bNoBand == b.bNoBand;
+    for (int pcb = 0; pcb < CONFIG_PCBS; ++pcb) {
+        same = same && a.Friend.bPresent[pcb] == b.Friend.bPresent[pcb] &&
+               SameCarType(a.Friend.CarType[pcb], b.Friend.CarType[pcb]);
+    }
+    for (int slot = 0; slot < CONFIG_TARGET_SLOTS; ++slot) {
+        same = same && a.Target.nPcbId[slot] == b.Target.nPcbId[slot] &&
+               SameCarType(a.Target.CarType[slot], b.Target.CarType[slot]);
+    }
+    for (int file = 0; file < SConfigSampling::FILES; ++file) {
+        same = same && a.Sampling.sFileAry[file] == b.Sampling.sFileAry[file];
+    }
+    return same;
+}
+
+// One record a race leaves behind: how a race fills it, and whether it is back at its default.
+struct stRaceRecord {
+    char const* name;
+    std::function<void(clGame&)> fill;
+    std::function<bool(clGame const&)> isDefault;
+};
+
+template <typename Record>
+stRaceRecord PlainRecord(char const* name, Record clGame::*member) {
+    return {name, [member](clGame& game) { Scribble(&(game.*member)); },
+            [member](clGame const& game) { return SameBytes(game.*member, Record()); }};
+}
+
+stRaceRecord Flag(char const* name, bool clGame::*member) {
+    return {name, [member](clGame& game) { game.*member = true; },
+            [member](clGame const& game) { return !(game.*member); }};
+}
+
+// Everything a race writes into the play is back at its default after the next reset, so the HUD
+// built before the next race's first refresh, and the test mode between plays, never read the last race.
+TEST_F(PlayState, ClearAllReturnsEveryRaceRecordToItsDefault) {
+    Make(2);
+    SConfigPlay defaults;
+    defaults.SetDefault();
+    SInfoCarCamera const freshCamera = [] {
+        clRaceCarParam fresh;
+        fresh.Init();
+        SInfoCarCamera camera;
+        fresh.GetSInfoCarCamera(&camera);
+        return camera;
+    }();
+    std::vector<stRaceRecord> const records = {
+        {"m_config",
+         [](clGame& game) {
+             game.m_config.nNitroNum = 9;
+             game.m_config.eMode = enGameMode_Battle;
+             game.m_config.MyCar.CarType.eCarId = enGameCarId(6);
+             game.m_config.Target.nPcbId[2] = 1;
+             game.m_config.Sampling.sFileAry[SConfigSampling::OWN_RECORDING] = "save0/tmp/trail.bin";
+         },
+         [&defaults](clGame const& game) { return SameConfig(game.m_config, defaults); }},
+        PlainRecord("m_play_state", &clGame::m_play_state),
+        PlainRecord("m_info_play", &clGame::m_info_play),
+        PlainRecord("m_info_meter", &clGame::m_info_meter),
+        PlainRecord("m_info_sign", &clGame::m_info_sign),
+        PlainRecord("m_info_rival", &clGame::m_info_rival),
+        PlainRecord("m_play_result", &clGame::m_play_result),
+        PlainRecord("m_reactive", &clGame::m_reactive),
+        PlainRecord("m_init_status", &clGame::m_init_status),
+        PlainRecord("m_exec_status", &clGame::m_exec_status),
+        PlainRecord("m_end_status", &clGame::m_end_status),
+        {"m_car_param",
+         [](clGame& game) {
+             SInfoCarCamera camera;
+             Scribble(&camera);
+             game.m_car_param.SetSInfoCarCamera(camera);
+         },
+         [&freshCamera](clGame const& game) {
+             SInfoCarCamera camera;
+             return !game.m_car_param.GetSInfoCarCamera(&camera) && SameBytes(camera, freshCamera);
+         }},
+        Flag("m_info_play_valid", &clGame::m_info_play_valid),
+        Flag("m_info_meter_valid", &clGame::m_info_meter_valid),
+        Flag("m_info_sign_valid", &clGame::m_info_sign_valid),
+        Flag("m_info_rival_valid", &clGame::m_info_rival_valid),
+        Flag("m_reactive_valid", &clGame::m_reactive_valid),
+        Flag("m_race_running", &clGame::m_race_running),
+    };
+    EXPECT_TRUE(SameConfig(game->m_config, defaults)) << "a new play starts from the race configuration's defaults";
+    for (stRaceRecord const& record : records) record.fill(*game);
+    for (stRaceRecord const& record : records) EXPECT_FALSE(record.isDefault(*game)) << record.name << " was not filled";
+    game->ClearAll(enGameMode_Single, enGameCourseId_Chicago);
+    for (stRaceRecord const& record : records) EXPECT_TRUE(record.isDefault(*game)) << record.name;
 }
 
 TEST_F(PlayState, ClearAllOfZeroKeepsModeAndCourseAndPublishesTheJoinStateAndLeavesSingle) {

@@ -42,6 +42,7 @@ struct stReport {
     std::string ownPhoto;
     std::string noPhoto;             // what a photo image holds before a photo arrives
     std::string agreed;              // the "agreed:" line whole
+    int previousMask = -1;           // the mask the play cycle waits on after the battle
     std::vector<std::string> slots;  // the seven "slot N ..." lines
     std::map<int, std::string> images;  // photo image id -> hash
 };
@@ -67,6 +68,7 @@ stReport Parse(std::string const& output) {
             std::sscanf(line.c_str(), "rule: id=%d frames=%d photo=%d raised=%d watched=%d", &report.id, &report.frames,
                         &report.photoFrames, &report.raised, &report.watched);
             std::sscanf(line.c_str(), "rule images: shown=%d left=%d", &report.shownRuleImages, &report.leftRuleImages);
+            std::sscanf(line.c_str(), "previous battle: mask=%d", &report.previousMask);
         }
     }
     return report;
@@ -87,8 +89,10 @@ stSlot ParseSlot(std::string const& line) {
 
 class BattleRuleCabinets : public ::testing::Test {
 protected:
-    // total cabinets, each voting its course of `courses`; extra: more of the tool's options.
-    bool Make(std::vector<int> const& courses, std::vector<std::string> const& extra = {}) {
+    // total cabinets, each voting its course of `courses`; extra: more of the tool's options, for
+    // every cabinet; perCabinet: more for each cabinet in turn.
+    bool Make(std::vector<int> const& courses, std::vector<std::string> const& extra = {},
+              std::vector<std::vector<std::string>> const& perCabinet = {}) {
         int const total = static_cast<int>(courses.size());
         std::vector<uint32_t> addresses;
         for (int pcb = 0; pcb < total; ++pcb) addresses.push_back(CabinetAddress(GROUP, pcb, total));
@@ -109,6 +113,10 @@ protected:
                                            std::to_string(total), "--course",
                                            std::to_string(courses[static_cast<size_t>(pcb)])};
             words.insert(words.end(), extra.begin(), extra.end());
+            if (static_cast<size_t>(pcb) < perCabinet.size()) {
+                auto const& own = perCabinet[static_cast<size_t>(pcb)];
+                words.insert(words.end(), own.begin(), own.end());
+            }
             cabinets.push_back(std::make_unique<clNamespaceProcess>(lan->at(static_cast<size_t>(pcb)), words,
                                                                     root + "/out.txt"));
         }
@@ -160,6 +168,8 @@ TEST_P(BattleRuleCabinetsOf, AgreeOnEverythingAndHoldEveryPartnersPhotos) {
         EXPECT_EQ(0, report.raised) << Outputs();
         EXPECT_EQ(0, report.watched) << Outputs();
         EXPECT_EQ(expected, report.agreed) << Outputs();
+        EXPECT_EQ((1 << total) - 1, report.previousMask)
+            << "the play cycle waits after the battle for the partners it was played with\n" << Outputs();
         EXPECT_EQ(reports[0].slots, report.slots) << Outputs();
         EXPECT_NE(report.noPhoto, report.ownPhoto) << Outputs();
         EXPECT_GT(report.shownRuleImages, 0) << Outputs();
@@ -222,6 +232,33 @@ TEST_F(BattleRuleCabinets, APartnerKilledAfterTheParticipantsAreFixedEndsTheOthe
         EXPECT_EQ(Parse(cabinets[2]->output()).ownPhoto, report.images.at(FIRST_PLAYER_IMAGE + 2))
             << "the killed cabinet's photo had arrived whole\n" << Outputs();
     }
+}
+
+// A player who continues at once after a battle waits at the start of the next play for the
+// partner still counting down on its continue screen, and goes on when the partner decides.
+TEST_F(BattleRuleCabinets, AContinueAfterABattleWaitsForThePartnerStillDeciding) {
+    MAKE_OR_SKIP((std::vector<int>{1, 1}), {}, {{"--decide-seconds", "0"}, {"--decide-seconds", "3"}});
+    auto const deadline = std::chrono::steady_clock::now() + HANG;
+    for (auto& cabinet : cabinets) ASSERT_TRUE(cabinet->started());
+    for (auto& cabinet : cabinets) ASSERT_EQ(0, cabinet->wait(deadline)) << Outputs();
+    EXPECT_EQ(3, Parse(cabinets[0]->output()).previousMask) << Outputs();
+    EXPECT_NE(cabinets[1]->output().find("decided: continue"), std::string::npos) << Outputs();
+    int id = -1;
+    int frames = -1;
+    int undecided = -1;
+    int decided = -1;
+    std::istringstream in(cabinets[0]->output());
+    std::string line;
+    int parsed = 0;
+    while (std::getline(in, line) && parsed != 4) {
+        parsed = std::sscanf(line.c_str(), "continue wait: id=%d frames=%d undecided=%d decided=%d", &id, &frames,
+                             &undecided, &decided);
+    }
+    ASSERT_EQ(4, parsed) << Outputs();
+    EXPECT_EQ(0, id) << Outputs();
+    EXPECT_GT(frames, 0) << "the continue-wait screen ran\n" << Outputs();
+    EXPECT_EQ(1, undecided) << "it began while the partner was counting down\n" << Outputs();
+    EXPECT_EQ(1, decided) << "it ended when the partner decided, still on the link\n" << Outputs();
 }
 
 // ---- the battle flow after the rule screen (the tool's --race) -----------------------------------

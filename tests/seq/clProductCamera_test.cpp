@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <string>
@@ -95,7 +96,7 @@ TEST_F(ProductCameraTest, UnusableFilesGiveAnEmptyPathWithTheReason) {
                                 stCase{"count 2^31-1 with 3 records", huge}, stCase{"NaN", nan},
                                 stCase{"infinite roll", infinite},
                                 stCase{"cut record", three.substr(0, three.size() - 3)},
-                                stCase{"cut header", three.substr(0, 2)}, stCase{"trailing", three + "x"}}) {
+                                stCase{"cut header", three.substr(0, 2)}}) {
             clProductCamera camera;
             camera.Init(Write(c.bytes).c_str());
             EXPECT_TRUE(camera.IsEmpty()) << c.name << " at " << rate;
@@ -110,6 +111,29 @@ TEST_F(ProductCameraTest, UnusableFilesGiveAnEmptyPathWithTheReason) {
     missing.Init(m_dir.file("none.bin").c_str());
     EXPECT_TRUE(missing.IsEmpty());
     EXPECT_FALSE(missing.GetError().empty());
+}
+
+// A path file padded after its records (to a block, say) keeps its camera; one line names the file
+// and the bytes left unread.
+TEST_F(ProductCameraTest, BytesAfterTheLastRecordAreLeftWithOneLine) {
+    clAppSystem::getInstance()->setFrameRate(60);
+    std::string const path = Write(nsToolkit::WriteCameraPath(Numbered(3)) + std::string("\0\xff\x01x\0", 5));
+    clProductCamera camera;
+    ::testing::internal::CaptureStdout();
+    camera.Init(path.c_str());
+    std::string const printed = ::testing::internal::GetCapturedStdout();
+    ASSERT_EQ(camera.GetCount(), 3) << camera.GetError();
+    EXPECT_EQ(camera.GetFileCount(), 3);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(camera.GetKey(k).roll, 100.0f + static_cast<float>(k));
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
+    EXPECT_NE(printed.find(path), std::string::npos) << printed;
+    EXPECT_NE(printed.find(" 5 bytes"), std::string::npos) << printed;
+
+    ::testing::internal::CaptureStdout();
+    clProductCamera exact;
+    exact.Init(Write(nsToolkit::WriteCameraPath(Numbered(3))).c_str());
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "") << "a file without padding says nothing";
+    EXPECT_EQ(exact.GetCount(), 3);
 }
 
 TEST_F(ProductCameraTest, ANotFiniteValueIsRefusedWithItsRecord) {

@@ -2,7 +2,7 @@
 // and for a developer who wants to watch linked cabinets agree on a battle in network namespaces.
 //
 //   battle_cabinet ROOT GROUP PCB TOTAL [--course 1-4] [--car 1-8] [--link-seconds S] [--race]
-//                  [--frame-rate 20-60]
+//                  [--frame-rate 20-60] [--decide-seconds S]
 //
 // ROOT is the cabinet's working directory: ROOT/data the game's data tree (the generated sample
 // tree will do), ROOT/save0/ifconfig.txt the address the harness gave this cabinet (in the address
@@ -17,7 +17,11 @@
 // draws them, at 60 frames a second of game time; with it they are paced at that rate, as on a
 // cabinet whose "FRAME_RATE" it is, so that the cabinets keep the same time however fast each
 // draws (a race's cars wait for their partners' finishes only for a while of their own frames, so
-// unpaced cabinets that drift apart end their races without the others' goals). After each screen it prints what the cabinets agreed on;
+// unpaced cabinets that drift apart end their races without the others' goals). With
+// --decide-seconds (and without --race) the rule screen is followed by the end of the battle's
+// continue screen: with 0 the player continues at once and the next play starts with the play
+// cycle's wait for the partners still deciding; with S > 0 the player decides to continue S
+// seconds after every partner has gone on to its next play. After each screen it prints what the cabinets agreed on;
 // standard output gets, in this order:
 //   linked: <TOTAL> cabinets
 //   own photo: <hash of image 1604>
@@ -29,6 +33,7 @@
 //         watched=<1 when the application's link watch ended the battle without that request>
 //   rule images: shown=<most rule-page images live at once> left=<live after the screen>
 //   agreed: mask=<participants> lead=<lead cabinet> course=<course> sound=<race sound of it>
+//   previous battle: mask=<the participants the play cycle waits for after the battle>
 //   slot N empty | slot N pcb=<chooser> db=<store> id=<type>-<serial>-<creator> level=<skill>
 //                  car=<car> photo=<photo file>                           (seven lines, 0-6)
 //   image N: <hash of the photo image N>                                  (N = 1605 .. 1615)
@@ -41,7 +46,12 @@
 //         request>, order: <grid slots by their place>
 // after which the cabinet stays on the link in the continue screen's join state until no partner
 // is in the battle any more (at most the --link-seconds), as a cabinet goes on to its continue
-// screen
+// screen; with --decide-seconds 0
+//   continue wait: id=<the wait's id> frames=<frames of the continue-wait screen>
+//                  undecided=<partners still deciding at its first frame>
+//                  decided=<partners decided at its last frame>
+// and with --decide-seconds S > 0
+//   decided: continue                 once this cabinet's player has continued
 //   end
 // Hashes are FNV-1a over the image's 57600 photo bytes, 16 hex digits. Exit status 0 after a
 // played screen, 1 when the link or the window could not start, 2 on a bad command line; SIGTERM
@@ -82,7 +92,10 @@
 #include "network/clNet.h"
 #include "network/clProtocolRecords.h"
 #include "seq/SeqFlowBattle.h"
+#include "seq/clSeqContinueWaitThread.h"
+#include "seq/clSeqFlowApp.h"
 #include "seq/clSeqGameRuleBattleThread.h"
+#include "seq/system/SeqLaunch.h"
 #include "system/ScreenSize.h"
 #include "system/clAppSystem.h"
 #include "system/clApplication.h"
@@ -114,7 +127,7 @@ namespace {
 
 char const USAGE[] =
     "usage: battle_cabinet ROOT GROUP PCB TOTAL [--course 1-4] [--car 1-8] [--link-seconds S] [--race]\n"
-    "                      [--frame-rate 20-60]\n";
+    "                      [--frame-rate 20-60] [--decide-seconds S]\n";
 
 // The play cycle's join state when the battle rule screen starts.
 constexpr int JOIN_BATTLE_RULE = 14;
@@ -122,6 +135,8 @@ constexpr int JOIN_BATTLE_RULE = 14;
 // continue screen, 27, is no longer part of it).
 constexpr int JOIN_BATTLE_LAST = 28;
 constexpr int JOIN_CONTINUE = 27;
+// The join state of the car select, where a player who continued goes on to.
+constexpr int JOIN_NEXT_PLAY = 3;
 // The window, the race scene's buffers and the rival car's buffers: small, so that the software
 // renderer draws quickly; what the screens draw is the in-process tests' concern.
 constexpr int WINDOW_W = 320;
@@ -139,6 +154,7 @@ struct stOptions {
     int linkSeconds = 120;               // how long the other cabinets may take to link
     bool race = false;                   // the battle flow goes on after the rule screen
     int frameRate = 0;                   // frames a second, paced; 0: unpaced at 60
+    int decideSeconds = -1;              // the continue after the rule screen; -1: none
 };
 
 bool ParseInt(char const* text, int low, int high, int* value) {
@@ -177,6 +193,8 @@ bool ParseOptions(int argc, char** argv, stOptions* options) {
             ok = ok && ParseInt(value, 1, 8, &options->car);
         } else if (option == "--link-seconds") {
             ok = ok && ParseInt(value, 1, 3600, &options->linkSeconds);
+        } else if (option == "--decide-seconds") {
+            ok = ok && ParseInt(value, 0, 600, &options->decideSeconds);
         } else if (option == "--frame-rate") {
             // The race engine steps at 20 frames a second at the least.
             ok = ok && ParseInt(value, 20, 60, &options->frameRate);
@@ -524,6 +542,7 @@ int PlayRuleScreen() {
                 raised ? 1 : 0, application.m_battle_aborted && !raised ? 1 : 0);
     std::printf("rule images: shown=%d left=%d\n", record.ruleImages, LiveRuleImages());
     std::printf("agreed: mask=%d lead=%d course=%d sound=%d\n", game.m_battle_bits, record.lead, game.m_course, sound);
+    std::printf("previous battle: mask=%d\n", game.m_battle_bits_old);
     nsToolkit::PrintOpponentSlots(*clGhost::getInstance());
     for (int image = 1605; image <= 1615; ++image) {
         std::vector<uint8_t> const photo = PhotoOf(image);
@@ -575,6 +594,110 @@ int PlayBattle() {
                 application.m_battle_aborted && !raised ? 1 : 0, FormatRaceGridOrder(RaceGridOrder()).c_str());
     std::fflush(stdout);
     return id;
+}
+
+// What the watch below saw of the continue-wait screen.
+struct stWaitRecord {
+    int frames = 0;
+    int undecided = -1;  // partners still deciding at the screen's first frame
+    int decided = -1;    // partners decided at its last frame
+};
+
+// Partners of the battle just played, each counted once: still deciding, or decided.
+void CountPartners(int* undecided, int* decided) {
+    clNet const& net = *clNet::getInstance();
+    clGame const& game = *clGame::getInstance();
+    *undecided = 0;
+    *decided = 0;
+    for (int pcb = 0; pcb < clGame::PCB_COUNT; ++pcb) {
+        if (pcb == game.m_own_pcb || (game.m_battle_bits & (1u << pcb)) == 0 || !net.isFound(pcb)) continue;
+        bool const done = net.isBattleEntry(pcb) || net.getBattlePcbBitOld(pcb) == 0;
+        ++(done ? *decided : *undecided);
+    }
+}
+
+// Watches the continue-wait screen from the first fiber slot, once a frame.
+class clContinueWaitWatch : public clFiber {
+public:
+    void Run(void* argument) {
+        stWaitRecord& record = *static_cast<stWaitRecord*>(argument);
+        for (;;) {
+            clApplication& application = *clApplication::getInstance();
+            for (int i = 0; i < clFiberManager::SLOT_COUNT; ++i) {
+                stFiberSlot& slot = application.m_fibers.Slot(i);
+                if (slot.isAlive() && dynamic_cast<clSeqContinueWaitThread*>(slot.object) != nullptr) {
+                    int undecided = 0;
+                    int decided = 0;
+                    CountPartners(&undecided, &decided);
+                    if (record.frames++ == 0) record.undecided = undecided;
+                    record.decided = decided;
+                }
+            }
+            Yield();
+        }
+    }
+};
+
+// The player continued at once: the next play begins, and the play cycle waits for the partners
+// still deciding.
+void ContinueAtOnce(clNet& net) {
+    clGame& game = *clGame::getInstance();
+    game.m_scene = JOIN_NEXT_PLAY;
+    net.setJoinState(JOIN_NEXT_PLAY);
+    stWaitRecord record;
+    clApplication::getInstance()->m_fibers.Launch<clContinueWaitWatch>(&record);
+    int const id = SeqFlowWaitForLastBattle();
+    ReapFibers();
+    std::printf("continue wait: id=%d frames=%d undecided=%d decided=%d\n", id, record.frames, record.undecided,
+                record.decided);
+    std::fflush(stdout);
+}
+
+bool AnyPartnerIn(clNet const& net, int total, bool (*in)(int state)) {
+    for (int pcb = 0; pcb < total; ++pcb) {
+        if (pcb != net.getPcbId() && net.isFound(pcb) && in(net.getJoinState(pcb))) return true;
+    }
+    return false;
+}
+
+// What the countdown below is told: the seconds it counts after every partner has gone on to its
+// next play, the cabinets of the link.
+struct stCountdown {
+    int seconds = 0;
+    int total = 0;
+};
+
+// The player is still counting down on the continue screen until every partner has gone on to its
+// next play, then for the given seconds more, then continues; the screen stays on the link until
+// the partners have left it. A fiber, so that its frames, and with them the link's updates, run as
+// a partner's do.
+class clContinueCountdown : public clFiber {
+public:
+    void Run(void* argument) {
+        stCountdown const& countdown = *static_cast<stCountdown const*>(argument);
+        clNet& net = *clNet::getInstance();
+        net.setJoinState(JOIN_CONTINUE);
+        while (g_quit == 0 && AnyPartnerIn(net, countdown.total, [](int state) { return state != JOIN_NEXT_PLAY; })) {
+            Yield();
+        }
+        auto const decide = std::chrono::steady_clock::now() + std::chrono::seconds(countdown.seconds);
+        while (g_quit == 0 && std::chrono::steady_clock::now() < decide) {
+            Yield();
+        }
+        net.setBattleEntry(true);
+        std::printf("decided: continue\n");
+        std::fflush(stdout);
+        while (g_quit == 0 && AnyPartnerIn(net, countdown.total, [](int) { return true; })) {
+            Yield();
+        }
+        clApplication::getInstance()->SetNextSeqId(SEQ_ID_NONE);
+    }
+};
+
+void ContinueLater(int total, int seconds) {
+    stCountdown countdown{seconds, total};
+    RunScreen<clContinueCountdown>("continue countdown", stScreenLoading{}, &countdown);
+    ReapFibers();
 }
 
 }  // namespace
@@ -637,9 +760,14 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
             // The battle's screens in the play cycle's order; the entry list and the race follow the
             // rule screen when it ends with 0.
-            if (PlayRuleScreen() == 0 && options.race) {
+            int const ruleId = PlayRuleScreen();
+            if (ruleId == 0 && options.race) {
                 PlayBattle();
                 StayLinkedWhilePartnersBattle(*net, options.total, std::chrono::seconds(options.linkSeconds));
+            } else if (ruleId == 0 && options.decideSeconds == 0) {
+                ContinueAtOnce(*net);
+            } else if (ruleId == 0 && options.decideSeconds > 0) {
+                ContinueLater(options.total, options.decideSeconds);
             }
             status = 0;
         }

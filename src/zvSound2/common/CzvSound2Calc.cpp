@@ -2,17 +2,26 @@
 
 #include "zvSound2/common/zvSound2Level.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 float CzvSound2Calc::GetVol(float base, float program, float bus, float offset, float limit) const {
     float const v = program + base + bus;
     return v > limit ? v + offset : v;
 }
 
 int32_t CzvSound2Calc::GetPitch(int32_t base, int32_t program, int32_t bus, int32_t pitch3D, float adjust) const {
-    int32_t const s = (program + bus) + pitch3D;
-    if (adjust < 0.0f) {
-        return base + s;
+    // A bus chain's pitch may already stand at the end of the range of int: the sums are taken wide
+    // and held at that range, as is a scaled sum that no int holds.
+    int64_t const s = (int64_t{program} + bus) + pitch3D;
+    int64_t added = s;
+    if (!(adjust < 0.0f)) {
+        double const scaled = static_cast<double>(adjust * static_cast<float>(s));
+        added = std::isnan(scaled) ? 0 : static_cast<int64_t>(std::clamp(scaled, -4.0e18, 4.0e18));
     }
-    return base + static_cast<int32_t>(adjust * static_cast<float>(s));
+    return static_cast<int32_t>(std::clamp<int64_t>(base + added, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
 }
 
 float CzvSound2Calc::GetPan(float base, float program, float bus) const { return program + base + bus; }

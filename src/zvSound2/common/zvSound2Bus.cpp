@@ -2,6 +2,9 @@
 
 #include "zvSound2/common/zvSound2Error.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 ZVS_SOUND_BUS_PARAM zvg_BusParam[ZVD_SOUND_BUS_ENTRY_NUM];
@@ -337,7 +340,9 @@ int32_t _zvSoundBusExec(uint32_t bus, ZVS_SOUND_BUS_RETURN* result) {
     result->nNumEffect = 0;
     float volume = 0.0f;
     float pan = 0.0f;
-    int32_t pitch = 0;
+    // Loaded or set pitches are any int: a chain's sum may pass the range of int, so it is summed
+    // wide and held at the range's ends.
+    int64_t pitch = 0;
     // The configuration refuses looping chains; the step limit keeps a walk finite regardless.
     for (int step = 0; step < ZVD_SOUND_BUS_ENTRY_NUM; ++step) {
         ZVS_SOUND_BUS_PARAM const* const e = Entry(bus);
@@ -356,7 +361,8 @@ int32_t _zvSoundBusExec(uint32_t bus, ZVS_SOUND_BUS_RETURN* result) {
         if (next < 0) {
             result->fVolume = volume;
             result->fPan = pan;
-            result->nPitch = pitch;
+            result->nPitch = static_cast<int32_t>(std::clamp<int64_t>(pitch, std::numeric_limits<int32_t>::min(),
+                                                                       std::numeric_limits<int32_t>::max()));
             return ZVD_SOUND2_OK;
         }
         bus = static_cast<uint32_t>(next);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -54,6 +55,32 @@ TEST_F(BusGraph, ChainResultsAddUpLevelsPansAndPitches) {
     EXPECT_EQ(r.nEffectBus[0], 64);
     EXPECT_EQ(_zvSoundBusGetEffectPreset(1), 9);
     EXPECT_EQ(_zvSoundBusGetEffectPreset(2), -1);  // no such FX type: no record to read
+}
+
+// Chain 5 -> 8 -> 0 with the pitches a configuration or a caller may give: a sum beyond the range
+// of int is held at the range's end instead of wrapping round to the other sign.
+TEST_F(BusGraph, ChainPitchesBeyondTheRangeOfIntAreHeldAtItsEnds) {
+    constexpr int32_t MAX = std::numeric_limits<int32_t>::max();
+    constexpr int32_t MIN = std::numeric_limits<int32_t>::min();
+    struct stCase {
+        int32_t bus5, bus8, bus0;
+        int32_t sum;
+    };
+    for (stCase const c : {stCase{MAX, MAX, 10, MAX}, stCase{MAX, 1, 0, MAX}, stCase{MIN, -50, -1, MIN},
+                           stCase{MIN, MIN, MIN, MIN}, stCase{MAX, MIN, 1, 0}, stCase{MAX - 10, 5, 5, MAX}}) {
+        stSoundConfig g = Graph();
+        g.buses[5].pitch = c.bus5;
+        g.buses[8].pitch = c.bus8;
+        g.buses[0].pitch = c.bus0;
+        Apply(g);
+        ZVS_SOUND_BUS_RETURN r{};
+        ASSERT_EQ(_zvSoundBusExec(5, &r), ZVD_SOUND2_OK);
+        EXPECT_EQ(r.nPitch, c.sum) << c.bus5 << " + " << c.bus8 << " + " << c.bus0;
+        EXPECT_EQ(zvSound2BusGetResultPitch(5), c.sum);
+    }
+    Apply(Graph());
+    ASSERT_EQ(zvSound2BusSetPitch(8, MAX), ZVD_SOUND2_OK);
+    EXPECT_EQ(zvSound2BusGetResultPitch(5), MAX) << "a pitch set at run time is held the same way";
 }
 
 TEST_F(BusGraph, ChainThroughAnUnconfiguredBusFails) {

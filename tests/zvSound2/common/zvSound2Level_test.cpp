@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -64,6 +65,26 @@ TEST(RandomGenerator, IsTheMiddlewaresOwnCongruentialSequence) {
     uint32_t const second = 12345u * 110515245u + 12345u;
     EXPECT_EQ(_zvSound2Rand(), static_cast<int32_t>((second >> 16) & 0x7FFF));
     EXPECT_EQ(_zvSound2GetRandMax(), 32767);
+}
+
+// A voice's pitch adds its base, program, bus chain and 3-D pitch: sums beyond the range of int are
+// held at its ends instead of wrapping round to the other sign.
+TEST(Calc, PitchSumsBeyondTheRangeOfIntAreHeldAtItsEnds) {
+    CzvSound2Calc const calc;
+    constexpr int32_t MAX = std::numeric_limits<int32_t>::max();
+    constexpr int32_t MIN = std::numeric_limits<int32_t>::min();
+    struct stCase {
+        int32_t base, program, bus, pitch3D;
+        float adjust;
+        int32_t pitch;
+    };
+    for (stCase const c : {stCase{100, 50, MAX, 0, -1.0f, MAX}, stCase{MAX, 1, 0, 0, -1.0f, MAX},
+                           stCase{-100, -50, MIN, -1, -1.0f, MIN}, stCase{0, MAX, MAX, MAX, 1.0f, MAX},
+                           stCase{0, MIN, MIN, 0, 2.0f, MIN}, stCase{MAX, MIN, 0, 0, -1.0f, -1},
+                           stCase{10, 20, 30, 40, 0.5f, 55}}) {
+        EXPECT_EQ(calc.GetPitch(c.base, c.program, c.bus, c.pitch3D, c.adjust), c.pitch)
+            << c.base << " + " << c.program << " + " << c.bus << " + " << c.pitch3D << " x " << c.adjust;
+    }
 }
 
 TEST(Calc, SumsAndEnvelopes) {
