@@ -49,6 +49,13 @@ std::mutex& WriteLock() {
 std::atomic<clFileSaveSystem::BeforeReplaceHook> s_beforeReplace{nullptr};
 std::atomic<clFileSaveSystem::WriteFaultHook> s_writeFault{nullptr};
 std::atomic<clFileSaveSystem::UnderWriteLockHook> s_underWriteLock{nullptr};
+std::atomic<clFileSaveSystem::SaveStepHook> s_saveStep{nullptr};
+
+void PassStep(clFileSaveSystem::emSaveStep step, std::string const& copy) {
+    if (clFileSaveSystem::SaveStepHook const hook = s_saveStep.load(); hook != nullptr) {
+        hook(step, copy);
+    }
+}
 
 // Creates a temporary file beside `path` that no other write holds: `path` + "." + a suffix that
 // is unique within this process and against every file already there (O_EXCL), + ".tmp". Returns
@@ -123,16 +130,21 @@ int ReplaceAtomically(std::string const& path, std::string const& content) {
     if (fd < 0) {
         return errno != 0 ? errno : EIO;
     }
+    using emSaveStep = clFileSaveSystem::emSaveStep;
+    PassStep(emSaveStep::TEMPORARY_CREATED, path);
     int failure = 0;
     auto const note = [&failure](bool ok) {
         if (!ok && failure == 0) failure = errno != 0 ? errno : EIO;
     };
     errno = 0;
     note(FileSystem::WriteAll(fd, content.data(), content.size()));
+    PassStep(emSaveStep::CONTENT_WRITTEN, path);
     errno = 0;
     note(::fsync(fd) == 0);
+    PassStep(emSaveStep::CONTENT_SYNCED, path);
     errno = 0;
     note(::close(fd) == 0);
+    PassStep(emSaveStep::TEMPORARY_CLOSED, path);
     if (clFileSaveSystem::BeforeReplaceHook const hook = s_beforeReplace.load(); failure == 0 && hook != nullptr) {
         hook(temporary, path);
     }
@@ -141,14 +153,41 @@ int ReplaceAtomically(std::string const& path, std::string const& content) {
         note(::rename(temporary.c_str(), path.c_str()) == 0);
     }
     if (failure == 0) {
+        PassStep(emSaveStep::RENAMED, path);
         SyncDirectoryOf(path);
+        PassStep(emSaveStep::DIRECTORY_SYNCED, path);
         return 0;
     }
     ::unlink(temporary.c_str());
     return failure;
 }
 
+// The name a write's temporary file stands beside: the entry without its ".<pid>-<n>.tmp".
+std::string WrittenNameOf(std::string const& entry) {
+    std::string const ext(clFileSaveSystem::TmpExt);
+    if (entry.size() <= ext.size()) {
+        return std::string();
+    }
+    std::string::size_type const dot = entry.rfind('.', entry.size() - ext.size() - 1);
+    return dot == std::string::npos ? std::string() : entry.substr(0, dot);
+}
+
 }  // namespace
+
+void clFileSaveSystem::RemoveDeadTemporaries(std::string const& directory) {
+    std::string const ownPid = std::to_string(::getpid());
+    std::lock_guard<std::mutex> const lock(WriteLock());
+    for (int tree = 0; tree < 2; ++tree) {
+        for (std::string const& path : FileSystem::Find(TreePath(tree) + directory, "\\.tmp$", true)) {
+            std::string::size_type const slash = path.rfind('/');
+            std::string const entry = slash == std::string::npos ? path : path.substr(slash + 1);
+            std::string const base = WrittenNameOf(entry);
+            if (!base.empty() && IsStaleTemporary(entry, base, ownPid)) {
+                ::unlink(path.c_str());
+            }
+        }
+    }
+}
 
 clFileSaveSystem::clFileSaveSystem()
     : m_buffer(std::ios_base::in | std::ios_base::out | std::ios_base::binary),
@@ -356,6 +395,10 @@ clFileSaveSystem::BeforeReplaceHook clFileSaveSystem::SetBeforeReplaceHook(Befor
 
 clFileSaveSystem::WriteFaultHook clFileSaveSystem::SetWriteFaultHook(WriteFaultHook hook) {
     return s_writeFault.exchange(hook);
+}
+
+clFileSaveSystem::SaveStepHook clFileSaveSystem::SetSaveStepHook(SaveStepHook hook) {
+    return s_saveStep.exchange(hook);
 }
 
 clFileSaveSystem::UnderWriteLockHook clFileSaveSystem::SetUnderWriteLockHook(UnderWriteLockHook hook) {

@@ -92,6 +92,10 @@ public:
     static bool copyFromData(std::string const& sourcePath, std::string const& name);
     static bool isBreak(std::string const& name);
     static bool marge(std::string const& name);
+    // Deletes, in both trees under directory and below, the temporary files that writes of other
+    // processes left when they were killed (name + ".<pid>-<n>.tmp"): nothing else ever removes the
+    // temporary of a name that is not written again. Files of any other name stay.
+    static void RemoveDeadTemporaries(std::string const& directory);
     static bool isSave();
     static void clearSaveFlag();
 
@@ -111,6 +115,21 @@ public:
     // Returns the previous hook.
     using UnderWriteLockHook = void (*)(std::string const& name);
     static UnderWriteLockHook SetUnderWriteLockHook(UnderWriteLockHook hook);
+    // The steps of replacing one copy, in their order. Each leaves the copy's directory in a state
+    // that a process killed right after it must survive.
+    enum class emSaveStep {
+        TEMPORARY_CREATED,  // an empty temporary file beside the copy
+        CONTENT_WRITTEN,    // the new content written to it, not yet on disk
+        CONTENT_SYNCED,     // the content on disk, the temporary file still open
+        TEMPORARY_CLOSED,   // closed, not yet renamed over the copy
+        RENAMED,            // the copy replaced, its directory not yet on disk
+        DIRECTORY_SYNCED,   // the replacement durable
+    };
+    // Called with each step of each copy's replacement just after the step, on the writing thread,
+    // so that a test can stop or kill a write at an exact point. Null (the default) calls nothing.
+    // Returns the previous hook.
+    using SaveStepHook = void (*)(emSaveStep step, std::string const& copy);
+    static SaveStepHook SetSaveStepHook(SaveStepHook hook);
 
 protected:
     virtual bool openOutput(std::string const& name, std::ios_base::openmode mode, bool check);

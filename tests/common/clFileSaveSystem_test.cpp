@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace savetest;
 
@@ -246,6 +247,30 @@ TEST(FileSaveSystemWrite, TemporaryFilesLeftByKilledWritersAreRemovedByTheNextWr
     EXPECT_EQ((std::vector<std::string>{"save0/t.bin.notes.tmp", "save0/t.bin.tmp"}), left);
     EXPECT_TRUE(TemporaryFiles("save1/", "t.bin").empty());
     EXPECT_TRUE(Exists("save0/t.binary.1-2.tmp"));
+}
+
+TEST(FileSaveSystemWrite, TemporaryFilesOfKilledWritersAreSweptFromADirectoryTree) {
+    SaveTrees trees;
+    for (char const* tree : {"save0/", "save1/"}) {
+        ::mkdir((std::string(tree) + "ghost").c_str(), 0777);
+        ::mkdir((std::string(tree) + "ghost/deep").c_str(), 0777);
+    }
+    std::string const own = std::to_string(::getpid());
+    WriteRaw("save0/ghost/a.bin.1-3.tmp", "dead");
+    WriteRaw("save1/ghost/deep/b.gst.1-4.tmp", "dead");
+    WriteRaw("save0/ghost/c.bin." + own + "-5.tmp", "a write of this process");
+    WriteRaw("save0/ghost/c.bin.tmp", "keep");
+    WriteRaw("save0/ghost/c.bin.notes.tmp", "keep");
+    WriteRaw("save0/ghost/c.bin", "keep");
+    WriteRaw("save0/outside.bin.1-6.tmp", "not under the directory");
+    clFileSaveSystem::RemoveDeadTemporaries("ghost/");
+    EXPECT_FALSE(Exists("save0/ghost/a.bin.1-3.tmp"));
+    EXPECT_FALSE(Exists("save1/ghost/deep/b.gst.1-4.tmp"));
+    for (std::string const& path : {"save0/ghost/c.bin." + own + "-5.tmp", std::string("save0/ghost/c.bin.tmp"),
+                                   std::string("save0/ghost/c.bin.notes.tmp"), std::string("save0/ghost/c.bin"),
+                                   std::string("save0/outside.bin.1-6.tmp")}) {
+        EXPECT_TRUE(Exists(path)) << path;
+    }
 }
 
 TEST(FileSaveSystemWrite, NamesInSubdirectoriesOfTheTrees) {

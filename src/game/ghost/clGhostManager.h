@@ -149,7 +149,8 @@ public:
                     eCompare kind) const;
     void checkUnuse(std::vector<stGhostNonPinPlayerData const*>* records, std::vector<std::string>* paths,
                     eCompare kind) const;
-    // Deletes the trail and photo files of no stored player; records and last plays stay.
+    // Deletes the trail and photo files of no stored player and the temporary files that killed
+    // writes left in the store's directories; records and last plays stay.
     void removeUnuseData();
     // Deletes every stored player and every record, trail and photo file; each course's last play
     // goes back to the default record.

@@ -144,6 +144,13 @@ void clGhostManager::removeUnuseData() {
     for (auto& list : nonPinPlayers) checkUnuse(&list, &photos, COMPARE_PHOTO);
     remove(&trails);
     remove(&photos);
+    // A write killed before its rename leaves its temporary file, which only a later write of the
+    // same name would clear: a player never saved again would keep it for good.
+    for (char const* const directory : {nsGhostData::PIN_PLAYER_DIRECTORY, nsGhostData::NON_PIN_PLAYER_DIRECTORY,
+                                        nsGhostData::LAST_PLAY_DIRECTORY, nsGhostData::TRAIL_DIRECTORY,
+                                        nsGhostData::PHOTO_DIRECTORY}) {
+        clFileSaveSystem::RemoveDeadTemporaries(directory);
+    }
 }
 
 void clGhostManager::removeOldPinPlayerData() {
