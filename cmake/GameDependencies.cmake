@@ -26,5 +26,13 @@ if(GAME_SANITIZE)
         # boost.asio's fenced blocks use std::atomic_thread_fence, which GCC warns ThreadSanitizer
         # does not model; asio's own locking is what orders the handlers, and TSan sees that.
         target_compile_options(game_options INTERFACE -Wno-tsan)
+    else()
+        # A position-independent AddressSanitizer program carries millions of relative relocations
+        # (its globals' descriptors), which the loader applies at every start: half a second of
+        # each of the list's many one-case test processes. Linked at a fixed address it has none.
+        target_link_options(game_options INTERFACE -no-pie)
+        # Optimised a little, as AddressSanitizer's authors advise: its tests spend half the CPU
+        # time of an unoptimised build, with every check and every stack trace's line kept.
+        target_compile_options(game_options INTERFACE -O1)
     endif()
 endif()
