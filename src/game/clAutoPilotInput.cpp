@@ -16,6 +16,14 @@ constexpr float PACE_LOOKAHEAD = 250000.0f;  // mm
 constexpr float PACE_STEP = 10000.0f;        // mm
 constexpr float PACE_MAX = 2.0f;
 
+// Takes `suffix` off the end of `value` when it ends so, leaving something before it.
+bool EraseSuffix(std::string& value, char const* suffix) {
+    std::size_t const length = std::char_traits<char>::length(suffix);
+    if (value.size() <= length || value.compare(value.size() - length, length, suffix) != 0) return false;
+    value.erase(value.size() - length);
+    return true;
+}
+
 }  // namespace
 
 // The lowest reference speed of the course's speed cells over the next 250 m, mixed by the car's
@@ -47,15 +55,14 @@ clAutoPilotInput::stSwitch clAutoPilotInput::ParseSwitch(char const* text) {
     stSwitch result;
     if (text == nullptr) return result;
     std::string value = text;
-    std::size_t const suffix = std::char_traits<char>::length(PAID_PLAYS_SUFFIX);
-    if (value.size() > suffix && value.compare(value.size() - suffix, suffix, PAID_PLAYS_SUFFIX) == 0) {
-        value.erase(value.size() - suffix);
-        result.paidPlays = true;
-    }
+    result.unpacedRaces = EraseSuffix(value, UNPACED_SUFFIX);
+    result.paidPlays = EraseSuffix(value, PAID_PLAYS_SUFFIX);
     result.pace = ParsePace(value.c_str());
-    if (result.pace <= 0.0f) result.paidPlays = false;
+    if (result.pace <= 0.0f || (result.unpacedRaces && !result.paidPlays)) return stSwitch{};
     return result;
 }
+
+bool clAutoPilotInput::UnpacedRacesFromEnvironment() { return ParseSwitch(std::getenv(ENVIRONMENT)).unpacedRaces; }
 
 float clAutoPilotInput::PaceFromEnvironment() { return ParseSwitch(std::getenv(ENVIRONMENT)).pace; }
 

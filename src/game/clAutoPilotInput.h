@@ -28,12 +28,18 @@ public:
     // (attract, credit, menus, the screens after the race) runs as it does for a person. A plain
     // "<pace>" instead races at once, one race after another, without a credit or the menus.
     static constexpr char const* PAID_PLAYS_SUFFIX = ",play";
+    // "<pace>,play,unpaced" besides: the races the pilot drives alone (no linked partner shares
+    // them) run as fast as the machine draws instead of at the frame rate, while the menus and
+    // screens around them keep their pace. The whole-program tests play so: nobody answers a race.
+    static constexpr char const* UNPACED_SUFFIX = ",unpaced";
     struct stSwitch {
         float pace = 0.0f;         // 0: off
         bool paidPlays = false;
+        bool unpacedRaces = false;
     };
     static stSwitch ParseSwitch(char const* text);
     static bool PaidPlaysFromEnvironment();
+    static bool UnpacedRacesFromEnvironment();
 
     // Places the pilot on the car at the start of a race.
     void SetFirst(vx::CMachine const& car) { m_pilot.SetFirst(car); }

@@ -39,6 +39,7 @@
 #include "system/clCameraDeviceManager.h"
 #include "system/clGraphics.h"
 #include "system/clLampPack.h"
+#include "system/clScopedFrameControl.h"
 #include "testmode/clTestMode.h"
 
 #include <algorithm>
@@ -292,7 +293,8 @@ void clSeqRaceThreadBase::StartEngine() {
     if (pace > 0.0f && vx::CSeq::pMachine != nullptr) {
         m_pilot = std::make_unique<clAutoPilotInput>(pace);
         m_pilot->SetFirst(*vx::CSeq::pMachine);
-        std::printf("[RACE] the auto-pilot drives at pace %.2f\n", static_cast<double>(pace));
+        std::printf("[RACE] the auto-pilot drives at pace %.2f%s\n", static_cast<double>(pace),
+                    UnpacedRace() ? ", unpaced" : "");
         std::fflush(stdout);
     }
 }
@@ -310,6 +312,7 @@ void clSeqRaceThreadBase::ReadFinishSound() {
 }
 
 void clSeqRaceThreadBase::RunRaceLoop() {
+    clScopedFrameControl const pacing(UnpacedRace());
     clRaceFrameTimes times;
     while (!Frame()) {
         Yield();
@@ -325,6 +328,10 @@ void clSeqRaceThreadBase::RunRaceLoop() {
             Yield();
         }
     }
+}
+
+bool clSeqRaceThreadBase::UnpacedRace() const {
+    return m_pilot != nullptr && m_kind == enKind::SINGLE && clAutoPilotInput::UnpacedRacesFromEnvironment();
 }
 
 int clSeqRaceThreadBase::PlayState() { return clGame::getInstance()->m_play_state.eState; }

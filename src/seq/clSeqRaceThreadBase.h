@@ -107,6 +107,8 @@ protected:
     void RemoveFromDrawList();
     // The engine's play state as the play holds it.
     static int PlayState();
+    // The auto-pilot drives this single race and the developer switch asks for unpaced races.
+    bool UnpacedRace() const;
 
     clGameInput& Input() { return *m_input; }
     clLampPack* Lamp() { return m_lamp.get(); }

@@ -22,18 +22,28 @@ TEST(AutoPilotSwitch, APaceAboveZeroAndAtMostTwoSwitchesItOn) {
     }
 }
 
-TEST(AutoPilotSwitch, APaceFollowedByPlayDrivesThePaidPlaysRaces) {
+TEST(AutoPilotSwitch, APaceFollowedByPlayDrivesThePaidPlaysRacesAndUnpacedRunsThemUnpaced) {
     struct stCase {
         char const* text;
         float pace;
         bool paidPlays;
+        bool unpacedRaces;
     };
-    for (stCase const& c : {stCase{"1,play", 1.0f, true}, stCase{"0.9,play", 0.9f, true}, stCase{"1", 1.0f, false},
-                            stCase{",play", 0.0f, false}, stCase{"3,play", 0.0f, false}, stCase{"1,Play", 0.0f, false},
-                            stCase{"1,play,play", 0.0f, false}, stCase{"1play", 0.0f, false}, stCase{nullptr, 0.0f, false}}) {
+    for (stCase const& c :
+         {stCase{"1,play", 1.0f, true, false}, stCase{"0.9,play", 0.9f, true, false}, stCase{"1", 1.0f, false, false},
+          stCase{",play", 0.0f, false, false}, stCase{"3,play", 0.0f, false, false},
+          stCase{"1,Play", 0.0f, false, false}, stCase{"1,play,play", 0.0f, false, false},
+          stCase{"1play", 0.0f, false, false}, stCase{nullptr, 0.0f, false, false},
+          stCase{"1,play,unpaced", 1.0f, true, true}, stCase{"0.8,play,unpaced", 0.8f, true, true},
+          // Unpaced races belong to paid plays: the plain switch races at once, paced.
+          stCase{"1,unpaced", 0.0f, false, false}, stCase{"1,unpaced,play", 0.0f, false, false},
+          stCase{"1,play,unpaced,unpaced", 0.0f, false, false}, stCase{",play,unpaced", 0.0f, false, false},
+          stCase{"3,play,unpaced", 0.0f, false, false}, stCase{"1,play,Unpaced", 0.0f, false, false}}) {
         clAutoPilotInput::stSwitch const parsed = clAutoPilotInput::ParseSwitch(c.text);
-        EXPECT_EQ(parsed.pace, c.pace) << (c.text != nullptr ? c.text : "(unset)");
-        EXPECT_EQ(parsed.paidPlays, c.paidPlays) << (c.text != nullptr ? c.text : "(unset)");
+        char const* const text = c.text != nullptr ? c.text : "(unset)";
+        EXPECT_EQ(parsed.pace, c.pace) << text;
+        EXPECT_EQ(parsed.paidPlays, c.paidPlays) << text;
+        EXPECT_EQ(parsed.unpacedRaces, c.unpacedRaces) << text;
     }
 }
 

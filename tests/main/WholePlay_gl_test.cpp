@@ -63,7 +63,8 @@ constexpr double GHOST_PACE = 1.15;
 // sound driver beside the program on its null output. Unpaced frames run the screens' countdowns
 // faster than wall time (the pages after a race, cheap to draw, count their eight seconds in under
 // one); paced ones (at most 60 a second) give a countdown at least its seconds, so that a player's
-// answers reach their screens in time on a loaded machine, for a race only a few seconds longer.
+// answers reach their screens in time on a loaded machine. The races, which nobody answers, run
+// unpaced in both (the auto-pilot's switch asks so): a paced race held a test slot for minutes.
 enum class emPacing { UNPACED, PACED };
 void MakeCabinetDirectory(std::string const& sample, std::string const& run, emPacing pacing = emPacing::UNPACED,
                           std::vector<std::pair<std::string, std::string>> const& extra = {}) {
@@ -94,7 +95,7 @@ void StorePinPlayer(std::string const& run, int serial, std::vector<int> const& 
 // One cabinet: its boards and its game, started in the run directory.
 class clCabinet {
 public:
-    // The auto-pilot drives the races of paid plays, at the player's pace.
+    // The auto-pilot drives the races of paid plays, at the player's pace and unpaced.
     explicit clCabinet(std::string const& run) {
         m_boards.jvs().setAnalog(1, WHEEL_CENTRE);
         m_boards.jvs().setAnalog(2, PEDAL_UP);
@@ -102,7 +103,7 @@ public:
         std::vector<std::string> environment = m_boards.environment();
         environment.insert(environment.end(), {"ZQADRV_OUTPUT=null", "GAME_VIRTUAL_DISPLAY=1",
                                                "GAME_CABINET_SERIAL=" + std::to_string(CABINET_SERIAL),
-                                               "GAME_AUTO_PILOT=" + std::to_string(PLAYER_PACE) + ",play",
+                                               "GAME_AUTO_PILOT=" + std::to_string(PLAYER_PACE) + ",play,unpaced",
                                                // Mesa's software renderer filters anisotropically with a loop
                                                // over each pixel's texel footprint: minutes per race warm-up.
                                                "MESA_EXTENSION_OVERRIDE=-GL_EXT_texture_filter_anisotropic "
@@ -379,7 +380,7 @@ TEST(WholePlay, SigtermAtEachScreenEndsWithStatusZeroAndTheNextStartLoadsTheStor
         }
         ASSERT_TRUE(cabinet.waitFor(stop.line, 1, stop.limit)) << cabinet.log();
         if (stop.route == emRoute::RACE) {
-            EXPECT_TRUE(cabinet.waitFor("[RACE] the auto-pilot drives at pace 1.00", 1, 600s))
+            EXPECT_TRUE(cabinet.waitFor("[RACE] the auto-pilot drives at pace 1.00, unpaced", 1, 600s))
                 << "the auto-pilot drives the paid play's race\n" << cabinet.log();
         }
         ASSERT_NO_FATAL_FAILURE(ExpectCleanEnd(cabinet, cabinet.terminate()));
@@ -428,6 +429,8 @@ void PlayThroughTheRace(clCabinet& cabinet, std::size_t play, int carSteps, int 
         "whole_play_entry_list_" + std::to_string(play),
         [](RgbaImage const& shot) { return nsRunningGame::ColourCount(shot) >= 64; }, 600s);
     ASSERT_TRUE(cabinet.waitFor("[SEQ] race single", play, 1800s)) << cabinet.log();
+    EXPECT_TRUE(cabinet.waitFor("[RACE] the auto-pilot drives at pace 1.00, unpaced", play, 600s))
+        << "the auto-pilot drives the race, unpaced\n" << cabinet.log();
     // The wait for a race frame ends with the race at the latest: the pages after it count down on
     // their own, and the script must be pressing their pedal by then.
     int const most = WINDOW_W * WINDOW_H * 3 / 4;

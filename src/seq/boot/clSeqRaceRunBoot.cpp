@@ -11,10 +11,10 @@
 #include "seq/util/clRaceReadyCamera.h"
 #include "seq/util/clRaceScene.h"
 #include "system/ScreenSize.h"
-#include "system/clAppSystem.h"
 #include "system/clApplication.h"
 #include "system/clGraphics.h"
 #include "system/clKickback.h"
+#include "system/clScopedFrameControl.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -241,9 +241,7 @@ void SetSeqRaceRunBootDrawFont(clFiber* fiber, bool show) {
 }
 
 int SeqRaceRunBoot() {
-    clAppSystem* const system = clAppSystem::getInstance();
-    bool const pacing = system != nullptr && system->isFrameControl();
-    if (system != nullptr) system->setFrameControl(false);
+    clScopedFrameControl const unpaced(true);
     clGraphics* const graphics = clGraphics::getInstance();
     if (graphics != nullptr) graphics->getFader()->setFade(1.0f, 1.0f, 0.0f, true);
     nsAudio::SNDLoadVolumeCSVData();
@@ -271,7 +269,6 @@ int SeqRaceRunBoot() {
         delete clCarResourceManager::getInstance();
         clCarResourceManager::sm_instance = nullptr;
     }
-    if (system != nullptr) system->setFrameControl(pacing);
     if (graphics != nullptr) graphics->getFader()->setFade(1.0f, 1.0f, 0.0f, true);
     return 0;
 }
