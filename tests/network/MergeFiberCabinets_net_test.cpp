@@ -453,7 +453,11 @@ TEST_P(MergeFiberCapacities, FourStoresOfDifferentPinPlayersEndWithTheSameNewest
         cabinets[static_cast<size_t>(pcb)]->send("fillpins " + std::to_string(1 + c.perCabinet * pcb) + " " +
                                                  std::to_string(c.perCabinet));
     }
-    ASSERT_TRUE(WaitAll(15, [&](stView const& v) { return v.number("players") == c.perCabinet; })) << Views();
+    // Hundreds of players, six files each in both mirrored trees, on four cabinets at once: on a
+    // loaded machine the stores take far longer than the default wait to fill.
+    ASSERT_TRUE(WaitAll(15, [&](stView const& v) { return v.number("players") == c.perCabinet; },
+                        std::chrono::seconds(600)))
+        << Views();
     auto const start = std::chrono::steady_clock::now();
     ASSERT_TRUE(AttractMergeOfAll());
     ASSERT_TRUE(WaitThroughMakerLogos(15, EndedWith("11"), std::chrono::seconds(900))) << Views() << Logs();
