@@ -473,6 +473,17 @@ struct stRuleRecord {
     bool sent = false;
 };
 
+// The live screen of type T among the fiber slots, null when none runs.
+template <typename T>
+T const* LiveScreenOf() {
+    clFiberManager& fibers = clApplication::getInstance()->m_fibers;
+    for (int i = 0; i < clFiberManager::SLOT_COUNT; ++i) {
+        stFiberSlot& slot = fibers.Slot(i);
+        if (auto const* const screen = slot.isAlive() ? dynamic_cast<T const*>(slot.object) : nullptr) return screen;
+    }
+    return nullptr;
+}
+
 // Watches the battle rule screen from the first fiber slot, so that it sees the screen's state
 // after every one of its turns. Says when the participants are fixed (this cabinet's opponent
 // block is out) and when this cabinet's own photo has gone out whole, so that a test knows when to
@@ -482,14 +493,7 @@ public:
     void Run(void* argument) {
         stRuleRecord& record = *static_cast<stRuleRecord*>(argument);
         for (;;) {
-            clApplication& application = *clApplication::getInstance();
-            for (int i = 0; i < clFiberManager::SLOT_COUNT; ++i) {
-                stFiberSlot& slot = application.m_fibers.Slot(i);
-                auto const* const rule = slot.isAlive() ? dynamic_cast<clSeqGameRuleBattleThread*>(slot.object) : nullptr;
-                if (rule != nullptr) {
-                    Watch(*rule, record);
-                }
-            }
+            if (auto const* const rule = LiveScreenOf<clSeqGameRuleBattleThread>()) Watch(*rule, record);
             PassStopOn();
             Yield();
         }
@@ -622,16 +626,12 @@ public:
     void Run(void* argument) {
         stWaitRecord& record = *static_cast<stWaitRecord*>(argument);
         for (;;) {
-            clApplication& application = *clApplication::getInstance();
-            for (int i = 0; i < clFiberManager::SLOT_COUNT; ++i) {
-                stFiberSlot& slot = application.m_fibers.Slot(i);
-                if (slot.isAlive() && dynamic_cast<clSeqContinueWaitThread*>(slot.object) != nullptr) {
-                    int undecided = 0;
-                    int decided = 0;
-                    CountPartners(&undecided, &decided);
-                    if (record.frames++ == 0) record.undecided = undecided;
-                    record.decided = decided;
-                }
+            if (LiveScreenOf<clSeqContinueWaitThread>() != nullptr) {
+                int undecided = 0;
+                int decided = 0;
+                CountPartners(&undecided, &decided);
+                if (record.frames++ == 0) record.undecided = undecided;
+                record.decided = decided;
             }
             Yield();
         }
