@@ -1,0 +1,31 @@
+#include "effects/clBloom.h"
+
+#include "graphics/clFrameBufferObject.h"
+#include "graphics/clFrameBufferObjectManager.h"
+
+#include <cmath>
+
+clBloom::clBloom(enGameCourseId) {
+    if (clFrameBufferObjectManager::getInstance() == nullptr) return;
+    m_result = std::make_unique<clFrameBufferObject>(FBO_BLOOM_RESULT);
+    glPushAttrib(GL_COLOR_BUFFER_BIT);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    m_result->clearBuffer();
+    glPopAttrib();
+}
+
+clBloom::~clBloom() = default;
+
+void clBloom::SetParam(float dispersion, float skyMinRate, float skyMaxRate, float skyAttenuation, float brightRate,
+                       clVector3f const& skyColor) {
+    m_param = stParam{dispersion, skyMinRate, skyMaxRate, skyAttenuation, brightRate, skyColor};
+}
+
+void clBloom::SetSunVector(clVector3f const& v) {
+    float const length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    if (length > 0.0f) m_sun = clVector3f(v.x / length, v.y / length, v.z / length);
+}
+
+void clBloom::Draw(int, int) {}
+
+GLuint clBloom::GetResultTexture() const { return m_result ? m_result->getBackColorTexture() : 0; }
