@@ -1,6 +1,7 @@
-// The post-effect files of the four cities: a small contrast everywhere, fog over London, the sky
-// glow on the day courses and tone mapping with one zone per tunnel of the course line, in which
-// the picture flashes on entering and eases to a brighter exposure. Named "tracks_effect_map" so
+// The post-effect files of the four cities: a small contrast everywhere, fog over London (from
+// 120 m to 1.2 km; the display unit is 10 cm), the sky glow on the day courses and tone mapping
+// with one zone per tunnel of the course line, in which the picture flashes on entering and eases
+// to a brighter exposure. Named "tracks_effect_map" so
 // that it runs after the "tables" step and replaces its placeholders.
 #include "datagen/DataGenerator.h"
 #include "toolkit/CourseGeometry.h"
@@ -49,7 +50,7 @@ std::string EffectSheet(stCityEffect const& city, nsToolkit::stCourse const& cou
     out += "<<color-control>>\r\n,Param\r\nEnable,1\r\nGamma," + Number(city.gamma) + "\r\nContrast," +
            Number(city.contrast) + "\r\n<<end-color-control>>\r\n";
     out += "<<fog>>\r\n,Param1,Param2,Param3\r\nEnable," + std::string(city.fog ? "1" : "0") +
-           "\r\nNear,150000\r\nFar,1800000\r\nColor,0.72,0.74,0.78\r\n<<end-fog>>\r\n";
+           "\r\nNear,1200\r\nFar,12000\r\nColor,0.72,0.74,0.78\r\n<<end-fog>>\r\n";
     out += "<<bloom>>\r\n,Param1,Param2,Param3\r\nEnable," + std::string(city.bloom ? "1" : "0") +
            "\r\nDispersionRev,4\r\nDispersionSun,8\r\nSkyMinRate,0.8\r\nSkyMaxRate,1.2\r\nSkyAttenuation,1\r\n"
            "SkyColor,1,0.95,0.85\r\nBrightRate,1\r\n<<end-bloom>>\r\n";
