@@ -2,6 +2,7 @@
 
 #include "common/MathUtil.h"
 #include "draw/clDrawScreen.h"
+#include "graphics/clFrameBufferObject.h"
 #include "graphics/clMatrixStack.h"
 #include "graphics/clRenderState.h"
 
@@ -19,6 +20,19 @@ void DrawTexture(clDrawScreen& quad, GLuint texture) {
     ms->LoadIdentity(MATRIX_MODEL);
     quad.draw();
     ms->PopAll();
+}
+
+void ClearToNothing(clFrameBufferObject& buffer) {
+    GLint bound = 0;
+    GLint drawBuffer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &bound);
+    glGetIntegerv(GL_DRAW_BUFFER, &drawBuffer);
+    glPushAttrib(GL_COLOR_BUFFER_BIT);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    buffer.clearBuffer();
+    glPopAttrib();
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, static_cast<GLuint>(bound));
+    glDrawBuffer(static_cast<GLenum>(drawBuffer));
 }
 
 }  // namespace nsEffectScreen

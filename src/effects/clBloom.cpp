@@ -1,5 +1,6 @@
 #include "effects/clBloom.h"
 
+#include "effects/EffectScreen.h"
 #include "graphics/clFrameBufferObject.h"
 #include "graphics/clFrameBufferObjectManager.h"
 
@@ -8,10 +9,6 @@
 clBloom::clBloom(enGameCourseId) {
     if (clFrameBufferObjectManager::getInstance() == nullptr) return;
     m_result = std::make_unique<clFrameBufferObject>(FBO_BLOOM_RESULT);
-    glPushAttrib(GL_COLOR_BUFFER_BIT);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    m_result->clearBuffer();
-    glPopAttrib();
 }
 
 clBloom::~clBloom() = default;
@@ -28,4 +25,11 @@ void clBloom::SetSunVector(clVector3f const& v) {
 
 void clBloom::Draw(int, int) {}
 
-GLuint clBloom::GetResultTexture() const { return m_result ? m_result->getBackColorTexture() : 0; }
+// Cleared when first asked for rather than when built: a scene may be built inside another
+// sequence's draw, with a frame buffer bound that the binding chain does not know.
+GLuint clBloom::GetResultTexture() {
+    if (!m_result) return 0;
+    if (!m_cleared) nsEffectScreen::ClearToNothing(*m_result);
+    m_cleared = true;
+    return m_result->getBackColorTexture();
+}

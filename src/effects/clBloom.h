@@ -11,7 +11,7 @@ class clFrameBufferObject;
 enum enGameCourseId : int32_t;
 
 // The sky glow's parameters as the effect manager sets them each frame. Its pass draws nothing
-// yet; its result buffer is kept clear, so a composite that adds it changes nothing.
+// yet; its result buffer is cleared, so a composite that adds it changes nothing.
 class clBloom {
 public:
     explicit clBloom(enGameCourseId course);
@@ -37,10 +37,11 @@ public:
     stParam const& GetParam() const { return m_param; }
     clVector3f const& GetSunVector() const { return m_sun; }
     // The glow that the composite adds; 0 without the frame-buffer manager.
-    GLuint GetResultTexture() const;
+    GLuint GetResultTexture();
 
 private:
     std::unique_ptr<clFrameBufferObject> m_result;
+    bool m_cleared = false;
     stParam m_param;
     clVector3f m_sun{0.0f, 0.0f, 1.0f};
 };

@@ -1,5 +1,6 @@
 #include "effects/clBlur.h"
 
+#include "effects/EffectScreen.h"
 #include "graphics/clFrameBufferObject.h"
 #include "graphics/clFrameBufferObjectManager.h"
 
@@ -8,10 +9,6 @@
 clBlur::clBlur() {
     if (clFrameBufferObjectManager::getInstance() == nullptr) return;
     m_buffer = std::make_unique<clFrameBufferObject>(FBO_BLUR);
-    glPushAttrib(GL_COLOR_BUFFER_BIT);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    m_buffer->clearBuffer();
-    glPopAttrib();
 }
 
 clBlur::~clBlur() = default;
@@ -45,4 +42,11 @@ void clBlur::SetSize(float x, float y) {
 
 void clBlur::Draw(int) {}
 
-GLuint clBlur::GetResultTexture() const { return m_buffer ? m_buffer->getBackColorTexture() : 0; }
+// Cleared when first asked for rather than when built: a scene may be built inside another
+// sequence's draw, with a frame buffer bound that the binding chain does not know.
+GLuint clBlur::GetResultTexture() {
+    if (!m_buffer) return 0;
+    if (!m_cleared) nsEffectScreen::ClearToNothing(*m_buffer);
+    m_cleared = true;
+    return m_buffer->getBackColorTexture();
+}

@@ -7,7 +7,7 @@
 class clFrameBufferObject;
 
 // The nitro blur's switches: how strong it is now, how far its fade has come, whether it is
-// finishing. Its pass draws nothing yet; its result buffer is kept clear, so a composite that
+// finishing. Its pass draws nothing yet; its result buffer is cleared, so a composite that
 // takes it changes nothing.
 class clBlur {
 public:
@@ -28,12 +28,13 @@ public:
     float GetSizeX() const { return m_sizeX; }
     float GetSizeY() const { return m_sizeY; }
     // The blurred picture that the composite reads; 0 without the frame-buffer manager.
-    GLuint GetResultTexture() const;
+    GLuint GetResultTexture();
 
 private:
     bool Idle() const { return m_amount < 0.001f && m_fade < 0.001f && m_finishing; }
 
     std::unique_ptr<clFrameBufferObject> m_buffer;
+    bool m_cleared = false;
     float m_amount = 0.0f;
     float m_fade = 0.0f;
     bool m_finishing = true;

@@ -384,7 +384,7 @@ void clEffectManager::SendColorControl(clShader const& program, bool changed) {
 }
 
 // Unit 1 the glow when bloom runs; the next unit the nitro blur, or the reduced particle picture.
-void clEffectManager::BindCompositeTextures(bool bloom, bool blur) const {
+void clEffectManager::BindCompositeTextures(bool bloom, bool blur) {
     clRenderState& rs = *clRenderState::getInstance();
     stTextureState texture = rs.GetTextureState();
     int unit = 1;

@@ -155,7 +155,7 @@ private:
     void DrawComposite(int key, bool changed, bool bloom, bool tone, bool blur);
     void SendToneUniforms(clShader const& program, bool changed);
     void SendColorControl(clShader const& program, bool changed);
-    void BindCompositeTextures(bool bloom, bool blur) const;
+    void BindCompositeTextures(bool bloom, bool blur);
     void DrawLensFlare();
 
     std::unique_ptr<clToneMapping> m_toneMapping;

@@ -279,6 +279,12 @@ TEST_F(EffectChainTest, AGreyRampTakesTheCoursesGammaAndContrast) {
     effects().SetUseColorControl(false);
     RgbaImage const plain = Frame(&scene);
     for (int x = 2; x < W; x += 9) EXPECT_NEAR(plain.at(x, H / 2).r, scene.at(x, H / 2).r, 1) << x;
+    // The glow and the nitro blur draw nothing yet: their empty results leave the picture alone.
+    effects().SetBloomParameter(true, 6.0f, 6.0f, 1.0f, 1.0f, 1.0f, 1.0f, {1.0f, 1.0f, 1.0f});
+    effects().SetBlurParameter(1.0f, 1.0f);
+    RgbaImage const passes = Frame(&scene);
+    EXPECT_EQ(effects().GetCompositeKey(), 5);
+    for (int x = 2; x < W; x += 9) EXPECT_NEAR(passes.at(x, H / 2).r, scene.at(x, H / 2).r, 1) << x;
 }
 
 GLuint WhiteTexture() {
