@@ -56,8 +56,6 @@ clReductionBuffer::clReductionBuffer() : m_pimpl(std::make_unique<stPimpl>()) {
 clReductionBuffer::~clReductionBuffer() = default;
 
 clFrameBufferObject* clReductionBuffer::GetBuffer() const { return m_pimpl->inUse(); }
-clFrameBufferObject* clReductionBuffer::GetBlurredBuffer() const { return m_pimpl->blurred.get(); }
-bool clReductionBuffer::IsLarge() const { return m_pimpl->useLarge; }
 
 void clReductionBuffer::Bind(clFrameBufferObject& scene, float rate) {
     stPimpl& p = *m_pimpl;

@@ -23,8 +23,6 @@ public:
 
     // The buffer in use; null without the frame-buffer manager.
     clFrameBufferObject* GetBuffer() const;
-    clFrameBufferObject* GetBlurredBuffer() const;
-    bool IsLarge() const;
 
 private:
     struct stPimpl;

@@ -405,4 +405,30 @@ TEST_F(EffectChainTest, AHundredManagersLeaveNoTextureAndNoGLObjectBehind) {
     new clEffectManager(static_cast<enGameCourseId>(1));
 }
 
+// Without frame buffers the scene draws into whatever is bound: its depth must start cleared, its
+// colour (what lies under the scene) stays.
+class BareSceneTest : public GLTest {
+protected:
+    void TearDown() override {
+        teSingleton<clEffectManager>::destroyInstance();
+        GLTest::TearDown();
+    }
+};
+
+TEST_F(BareSceneTest, WithoutASceneBufferBeginSceneClearsTheTargetsDepthAndKeepsItsColour) {
+    auto* const effects = new clEffectManager(static_cast<enGameCourseId>(1));
+    ASSERT_EQ(effects->GetSceneBuffer(), nullptr);
+    ClearWindow(0.0f, 0.0f, 1.0f, 1.0f);
+    glClearDepth(0.0);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glClearDepth(1.0);
+    effects->BeginScene();
+    GLfloat depth = 0.0f;
+    glReadPixels(W / 2, H / 2, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+    EXPECT_EQ(depth, 1.0f);
+    EXPECT_TRUE(PixelNear(ReadPixels(0, 0, W, H).at(W / 2, H / 2), stRGBA{0, 0, 255, 255}, 1));
+    effects->EndScene();
+    effects->DrawFrameBuffer();
+}
+
 }  // namespace
