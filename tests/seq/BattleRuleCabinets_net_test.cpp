@@ -265,8 +265,10 @@ TEST_F(BattleRuleCabinets, AContinueAfterABattleWaitsForThePartnerStillDeciding)
 // ---- the developers' gathering: the rival-car display, then the battle wait ----------------------
 
 TEST_F(BattleRuleCabinets, TwoCabinetsGatherThroughTheRivalCarDisplayAndBattleWaitOnOneMaskAndCourse) {
-    // One vote each: the tie goes to the lower cabinet's course.
-    MAKE_OR_SKIP((std::vector<int>{3, 2}), {"--wait-rival"});
+    // One vote each: the tie goes to the lower cabinet's course. Paced as cabinets: the battle wait
+    // has almost nothing to draw, and an unpaced cabinet runs through the application's link watch's
+    // seconds of frames while its partner still builds its screen.
+    MAKE_OR_SKIP((std::vector<int>{3, 2}), {"--wait-rival", "--frame-rate", "30"});
     auto const deadline = std::chrono::steady_clock::now() + HANG;
     for (auto& cabinet : cabinets) ASSERT_TRUE(cabinet->started());
     for (auto& cabinet : cabinets) ASSERT_EQ(0, cabinet->wait(deadline)) << Outputs();
@@ -280,7 +282,7 @@ TEST_F(BattleRuleCabinets, TwoCabinetsGatherThroughTheRivalCarDisplayAndBattleWa
                             &course, &single) == 5) {
                 ++found;
                 EXPECT_EQ(0, rival) << Outputs();
-                EXPECT_EQ(0, battle);
+                EXPECT_EQ(0, battle) << Outputs();
                 EXPECT_EQ(0b11, mask) << "both cabinets take part";
                 EXPECT_EQ(enGameCourseId_SanFrancisco, course);
                 EXPECT_EQ(0, single);
