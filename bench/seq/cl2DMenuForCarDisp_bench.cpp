@@ -1,7 +1,8 @@
 // The award car display against Mesa under Xvfb on the generated sample cars: one frame of the
 // three cars (the update, the mirror pass and the car pass of all three, the composite), drawn at
 // the game's 1360 x 768 over the window and ended by glFinish, so that the wall
-// time holds the driver's work.
+// time holds the driver's work. Beside it the rival-car display's frame of one car with its
+// mirror pass.
 #include "common/clCSVObjectManager.h"
 #include "common/clConfig.h"
 #include "draw/clDrawManager.h"
@@ -18,6 +19,8 @@
 #include "seq/dress_up_parts/cl2DMenuForCarDisp.h"
 #include "seq/dress_up_parts/clCarMenu.h"
 #include "seq/util/menu/dress_up/clEquipIcon.h"
+#include "seq/wait_rival/cl2DMenuForCarDisp.h"
+#include "seq/wait_rival/clCarMenu.h"
 #include "support/BenchWindow.h"
 
 #include <GL/glew.h>
@@ -80,5 +83,23 @@ void BM_DressUpThreeCarFrame(benchmark::State& state) {
     clMMVIEW::active = nullptr;
 }
 BENCHMARK(BM_DressUpThreeCarFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_WaitRivalCarFrame(benchmark::State& state) {
+    if (!Prepare()) {
+        state.SkipWithError("no sample tree or no OpenGL window (run under xvfb-run)");
+        return;
+    }
+    clGame::getInstance()->m_entry[0].m_car_id = 4;
+    {
+        nsSeqWaitRival::cl2DMenuForCarDisp display(nsSeqWaitRival::cl2DMenuForCarDisp::ReadParam());
+        for (auto _ : state) {
+            display.Menu()->Update();
+            display.Draw();
+            glFinish();
+        }
+    }
+    clMMVIEW::active = nullptr;
+}
+BENCHMARK(BM_WaitRivalCarFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace

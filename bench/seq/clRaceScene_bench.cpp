@@ -3,11 +3,15 @@
 // and 45 units behind the own car) and the traffic; per frame the engine's step, Update, Draw and
 // the buffer swap, ended by glFinish. Reports the median and the worst frame of 1800 (wall time)
 // against Mesa under Xvfb, at the sample configuration's window (1360 x 768) and 3-D size
-// (1120 x 630).
+// (1120 x 630). The scene is composited by the effect manager through its frame buffers and
+// programs, as in the game.
 #include "common/FastMath.h"
 #include "common/Rand.h"
+#include "common/clShaderManager.h"
 #include "effects/clCarFBOManager.h"
 #include "game/clCarManager.h"
+#include "graphics/clFrameBufferObjectManager.h"
+#include "main/FrameBufferParams.h"
 #include "main/clCreateHitData.h"
 #include "support/BenchWindow.h"
 #include "effects/BenchSampleSteps.h"
@@ -39,7 +43,7 @@ bool Prepare(benchmark::State& state) {
     static bool const ready = [] {
         std::set<std::string> const wanted{"tracks",         "models_animated", "tracks_map",      "tracks_scenery",
                                            "tracks_display", "vehicle_sheets",  "vehicle_models",  "vehicle_textures",
-                                           "vehicle_traffic"};
+                                           "vehicle_traffic", "tracks_effect_map", "shader_resource"};
         int const ran = nsBench::WriteSampleSteps("game-bench-%%%%-%%%%",
                                                   [&wanted](std::string const& name) { return wanted.count(name) != 0; });
         return ran == static_cast<int>(wanted.size()) && OpenBenchWindow(WINDOW_W, WINDOW_H, true);
@@ -119,6 +123,9 @@ void BM_RaceSceneFrame(benchmark::State& state) {
     SCREEN_RENDER_H = RENDER_H;
     SCREEN_REAL_W = WINDOW_W;
     SCREEN_REAL_H = WINDOW_H;
+    ApplyFrameBufferSizes(false);
+    nsBench::clKeepOrMake<clShaderManager> const programs;
+    nsBench::clKeepOrMake<clFrameBufferObjectManager> const frameBuffers;
     char const* const asked = std::getenv("BENCH_RACE_FRAMES");
     int const count = asked != nullptr && std::atoi(asked) > 0 ? std::atoi(asked) : FRAMES;
     std::vector<double> frames;

@@ -3,6 +3,7 @@
 #include "common/clShaderManager.h"
 #include "common/clShaderObject.h"
 #include "graphics/GraphicsMisuse.h"
+#include "graphics/clGLStateCalls.h"
 #include "graphics/clMatrixStack.h"
 
 #include <GL/glew.h>
@@ -59,14 +60,14 @@ int clShader::location(int slot) const {
 void clShader::setUniform1f(int slot, float x) const {
     GLint const at = location(slot);
     if (at >= 0) {
-        glUniform1f(at, x);
+        glStateCalls().Uniform1f(at, x);
     }
 }
 
 void clShader::setUniform2f(int slot, float x, float y) const {
     GLint const at = location(slot);
     if (at >= 0) {
-        glUniform2f(at, x, y);
+        glStateCalls().Uniform2f(at, x, y);
     }
 }
 
@@ -87,7 +88,7 @@ void clShader::setUniform4f(int slot, float x, float y, float z, float w) const 
 void clShader::setUniform1i(int slot, int x) const {
     GLint const at = location(slot);
     if (at >= 0) {
-        glUniform1i(at, x);
+        glStateCalls().Uniform1i(at, x);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "common/teSingleton.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 // Per-frame timing figures of the developer overlays, created empty at start-up.
@@ -23,6 +24,15 @@ public:
 
     clPerformanceMonitor() { sm_instance = this; }
     ~clPerformanceMonitor() = default;
+
+    // Adds a measured section to this frame's time of an entry; entries outside 0..63 take nothing.
+    void AddTime(int entry, double seconds) {
+        if (entry >= 0 && entry < TIMING_COUNT) m_timings[static_cast<std::size_t>(entry)].elapsed += seconds;
+    }
+    // The entry's time of the last finished frame in seconds; 0 for an entry outside 0..63.
+    double LastTime(int entry) const {
+        return entry >= 0 && entry < TIMING_COUNT ? m_timings[static_cast<std::size_t>(entry)].last : 0.0;
+    }
 
     int32_t m_frame_count = 0;
     std::array<stTiming, TIMING_COUNT> m_timings{};

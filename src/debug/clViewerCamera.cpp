@@ -18,10 +18,6 @@ constexpr int HEIGHT_BUTTON = 0x40;
 constexpr int KEY_RIGHT_CONTROL = 118;
 constexpr int KEY_LEFT_CONTROL = 119;
 
-float Dead(float v) {
-    return std::fabs(v) >= clViewerCamera::DEAD_ZONE ? v : 0.0f;
-}
-
 void Normalised(float const in[3], float out[3]) {
     float const length = std::sqrt(in[0] * in[0] + in[1] * in[1] + in[2] * in[2]);
     for (int i = 0; i < 3; ++i) {
@@ -67,7 +63,16 @@ void clViewerCamera::move(float const direction[3], float amount, bool eyeOnly) 
 }
 
 void clViewerCamera::UpdatePad(stPad const& pad) {
-    float const yaw = Dead(pad.axis[0]);
+    UpdatePad(pad, DEAD_ZONE, 1.0f);
+}
+
+void clViewerCamera::UpdatePad(stPad const& pad, float deadZone, float scale) {
+    // The turn's dead zone tests the stick itself, the others the scaled value.
+    float const yaw = std::fabs(pad.axis[0]) >= deadZone ? pad.axis[0] * scale : 0.0f;
+    auto const dead = [deadZone, scale](float axis) {
+        float const v = axis * scale;
+        return std::fabs(v) >= deadZone ? v : 0.0f;
+    };
     if (yaw != 0.0f) {
         float front[3];
         Normalised(m_orientation[2], front);
@@ -78,12 +83,12 @@ void clViewerCamera::UpdatePad(stPad const& pad) {
         }
     }
     if (pad.height) {
-        m_height_offset -= Dead(pad.axis[1]);
+        m_height_offset -= dead(pad.axis[1]);
         return;
     }
-    float const forward = -Dead(pad.axis[3]);
-    float const side = -Dead(pad.axis[2]);
-    float const rise = -Dead(pad.axis[1]);
+    float const forward = -dead(pad.axis[3]);
+    float const side = -dead(pad.axis[2]);
+    float const rise = -dead(pad.axis[1]);
     move(m_orientation[2], forward * std::fabs(forward) * m_forward_speed);
     move(m_orientation[0], side * std::fabs(side) * m_side_speed);
     move(m_orientation[1], rise * std::fabs(rise) * m_side_speed);
@@ -140,6 +145,10 @@ void clViewerCamera::UpdatePad() {
 
 void clViewerCamera::UpdateInput() {
     UpdatePad();
+    UpdateMouse();
+}
+
+void clViewerCamera::UpdateMouse() {
     clInputDevice const* const input = clInputDevice::getInstance();
     if (input == nullptr || !input->isDevice(clInputDevice::DEVICE_MOUSE) || input->getMouse() == nullptr) {
         return;

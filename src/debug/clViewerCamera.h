@@ -34,7 +34,12 @@ public:
     // UpdatePad, then the mouse when one exists.
     void UpdateInput();
     void UpdatePad(stPad const& pad);
+    // The pads with another dead zone and the axes scaled first (a slow mode); the turn's dead zone
+    // tests the unscaled stick. The height button's axis moves the height linearly.
+    void UpdatePad(stPad const& pad, float deadZone, float scale);
     void UpdateMouse(stMouse const& mouse);
+    // The mouse read from the input devices, when a mouse exists.
+    void UpdateMouse();
 
     clMatrix44f m_view;
     // Rows: right, up, front (viewing direction), and the fourth completing the matrix; (x, y, z, w).

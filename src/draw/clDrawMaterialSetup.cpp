@@ -24,8 +24,8 @@ bool LDRConfigured() {
     return config != nullptr && config->USE_LDR;
 }
 
-// The scene's environment picture: the colour texture of the race's effect buffer, or none
-// outside races.
+// The scene's environment picture: the reduced particle picture of the scene's effect manager,
+// or none outside 3-D scenes.
 GLuint SceneEnvironmentTexture() {
     clEffectManager const* const effects = clEffectManager::getInstance();
     return effects != nullptr ? effects->getEnvironmentTexture() : 0;

@@ -1,123 +1,199 @@
 #pragma once
 
 #include "common/clMatrix44f.h"
+#include "common/clShader.h"
 #include "common/clVector3f.h"
 #include "common/teSingleton.h"
+#include "effects/stEffectParam.h"
 
 #include <GL/glew.h>
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 enum enGameCourseId : int32_t;
 class clBlackMarkManager;
+class clBloom;
+class clBlur;
+class clBufferCopy;
 class clCarLightDrawManager;
 class clCourseLight;
+class clDestroyEffectManager;
+class clDrawScreen;
 class clFrameBufferObject;
+class clLeavesManager;
+class clLensFlare;
+class clNitroFireManager;
+class clReductionBuffer;
 class clSmokeManager;
+class clSnowEffect;
+class clSparkManager;
+class clStageSteamer;
+class clToneMapping;
 class clVaporManager;
 
-// The race's effect manager, present only during a race. It owns the scene frame buffer the race
-// draws into and the race's pooled effect managers, and keeps the settings the race scene hands
-// it. So far the post-effect chain passes the scene picture through unchanged, fog is off and no
-// particle is drawn.
+// The effect hub of one 3-D scene (race, boot run, boot objects, attract replay). The scene is
+// drawn into its scene frame buffer; the particles are laid over it, partly through the reduced
+// buffer; then one composite program, chosen by which of bloom, tone mapping and nitro blur are
+// active, puts it through the post frame buffer onto the screen with the course's gamma and
+// contrast. It owns every pooled effect manager of the scene.
 //
-// Material setup takes the scene's environment texture from it; 0 means none.
+// The constructor publishes the instance before it builds its members, so that they already find
+// it; should one of them fail, the pointer is cleared again. The destructor leaves the pointer
+// to the owner, which clears it right after deleting the manager and builds a new one only while
+// it is null.
 class clEffectManager : public teSingleton<clEffectManager> {
 public:
+    static constexpr int COMPOSITE_COUNT = 8;
+
     explicit clEffectManager(enGameCourseId course);
     ~clEffectManager();
     clEffectManager(clEffectManager const&) = delete;
     clEffectManager& operator=(clEffectManager const&) = delete;
 
-    // The own car's course-line point and the camera's direction (kept normalised).
-    void Update(int ownPoint, clVector3f const& cameraAxis);
-    // Binds and clears the scene frame buffer and keeps the view matrix of this moment; without
-    // one, clears the depth and stencil of the target bound now, which the scene draws into.
+    // One frame: the tone zones of the course-line point, the bloom parameters for the camera's
+    // direction, then every member's update.
+    void Update(int linePoint, clVector3f const& viewDirection);
+    void UpdateLineData(int linePoint);
+    void UpdateBloom(clVector3f const& viewDirection);
+
+    // Binds and clears the scene frame buffer; without a complete one, clears the depth and
+    // stencil of the target bound now, which the scene then draws into.
     void BeginScene();
-    void EndScene();
     void DrawParticle();
-    // Draws the scene picture over the current viewport.
+    void EndScene();
     void DrawFrameBuffer();
 
-    // The boot's and the replay's settings of the post effects. They are kept as handed over and
-    // change nothing drawn until the post-effect chain takes them.
-    struct stPostSettings {
-        bool toneMap = true;
-        bool colorControl = true;
-        bool fog = false;
-        float fogStart = 0.0f;
-        float fogEnd = 0.0f;
-        clVector3f fogColour;
-        bool bloom = false;
-        float bloomValues[6] = {};
-        clVector3f bloomColour;
-    };
-    void SetToneMapParameter(bool on) { m_post.toneMap = on; }
-    void SetUseColorControl(bool on) { m_post.colorControl = on; }
-    void SetFogParameter(bool on, float start, float end, clVector3f const& colour);
-    void SetBloomParameter(bool on, float const (&values)[6], clVector3f const& colour);
-    stPostSettings const& GetPostSettings() const { return m_post; }
+    void SetSunVector(clVector3f const& v);
+    void SetColorControl(float gamma, float contrast);
+    void SetUseColorControl(bool on);
+    void SetFogParameter(bool enable, float nearDistance, float farDistance, clVector3f const& color);
+    void SetBloomParameter(bool enable, float dispersionRev, float dispersionSun, float skyMinRate, float skyMaxRate,
+                           float skyAttenuation, float brightRate, clVector3f const& skyColor);
+    void SetToneMapParameter(bool on) { m_param.toneMapEnable = on; }
+    void SetPostEffectEnable(bool on) { m_postEffectEnable = on; }
+    void SetNitroBlur(float amount);
+    void SetBlurParameter(float amount, float size);
+    void FinishBlur(bool fade);
+    void SetSnowEnable(bool on);
+    void SetAddSnow(bool on);
 
-    void SetSunVector(clVector3f const& sun) { m_sun = sun; }
-    void SetPostEffectEnable(bool enable) { m_postEffect = enable; }
-    // The nitro blur amount and its second parameter.
-    void SetBlurParameter(float amount, float second);
-    // Whether fog is on (never, yet), its near and far distances and colour; each written when
-    // not null.
-    void GetFogParameter(bool* on, float* nearDistance, float* farDistance,
-                         clVector3f* colour) const;
+    // Each output is skipped when null.
+    void GetColorControl(bool* enable, float* gamma, float* contrast) const;
+    void GetFogParameter(bool* enable, float* nearDistance, float* farDistance, clVector3f* color) const;
+    void GetBloomParameter(bool* enable, float* dispersion, float* dispersionRev, float* dispersionSun,
+                           float* skyMinRate, float* skyMaxRate, float* skyAttenuation, float* brightRate,
+                           clVector3f* skyColor) const;
+    void GetToneMapParameter(bool* enable, float* rate) const;
     void GetNitroBlur(float* amount) const;
-    void SetSnowEnable(bool enable) { m_snow = enable; }
-    void SetAddSnow(bool add) { m_addSnow = add; }
+
+    // Writes the switches and values back into the course's effect file; false when there is
+    // none or it could not be replaced.
+    bool SaveParam() const;
 
     void SetCourseLight(clCourseLight* light) { m_courseLight = light; }
     clCourseLight* GetCourseLight() const { return m_courseLight; }
+    // The view matrix taken at the start of the last DrawFrameBuffer (identity before).
+    clMatrix44f const& GetViewMatrix() const { return m_viewMatrix; }
 
-    GLuint getEnvironmentTexture() const { return m_environmentTexture; }
-    void setEnvironmentTexture(GLuint texture) { m_environmentTexture = texture; }
     // The depth texture of the scene frame buffer's current side, which the rival markers compare
     // against; a texture set here takes its place (0 goes back to the frame buffer's). 0 without
     // a scene frame buffer.
     GLuint getSceneDepthTexture() const;
     void setSceneDepthTexture(GLuint texture) { m_sceneDepthOverride = texture; }
+    // The reduced particle picture that reflections show; 0 without the frame buffers.
+    GLuint getEnvironmentTexture() const;
 
-    // The view matrix kept by the last BeginScene (identity before the first).
-    clMatrix44f const& GetViewMatrix() const { return m_viewMatrix; }
-    enGameCourseId GetCourse() const { return m_course; }
-    int GetOwnPoint() const { return m_ownPoint; }
-    clVector3f const& GetCameraAxis() const { return m_cameraAxis; }
-    clVector3f const& GetSunVector() const { return m_sun; }
-    bool IsPostEffectEnable() const { return m_postEffect; }
-    bool IsSnowEnable() const { return m_snow; }
-    bool IsAddSnow() const { return m_addSnow; }
-    float GetBlurSecond() const { return m_blurSecond; }
+    int GetCourse() const { return m_course; }
+    int GetFrameCounter() const { return m_frameCounter; }
+    int GetLinePoint() const { return m_linePoint; }
+    int GetPreviousLinePoint() const { return m_previousLinePoint; }
+    int GetToneZone() const { return m_toneZone; }
+    float GetZoneBloom() const { return m_zoneBloom; }
+    float GetDispersion() const { return m_dispersion; }
+    clVector3f const& GetSunVector() const { return m_sunVector; }
+    bool IsPostEffectEnable() const { return m_postEffectEnable; }
+    int GetCompositeKey() const { return m_compositeKey; }
+    std::vector<stToneMapData> const& GetToneMapData() const { return m_param.toneMapData; }
 
+    // The composite key of a frame and the program and texture units it takes.
+    static int CompositeKey(bool bloom, bool tone, bool blur) { return (bloom ? 4 : 0) | (tone ? 2 : 0) | (blur ? 1 : 0); }
+    static emShaderID CompositeShader(int key);
+
+    clToneMapping& GetToneMapping() { return *m_toneMapping; }
+    clBlur& GetBlur() { return *m_blur; }
+    clBloom& GetBloom() { return *m_bloom; }
+    clFrameBufferObject* GetSceneBuffer() const { return m_scene.get(); }
+    clFrameBufferObject* GetPostBuffer() const { return m_post.get(); }
+    clReductionBuffer& GetReductionBuffer() { return *m_reduction; }
+    clLensFlare& GetLensFlare() { return *m_lensFlare; }
     clSmokeManager& GetSmokeManager() { return *m_smoke; }
+    clSparkManager& GetSparkManager() { return *m_sparks; }
     clBlackMarkManager& GetBlackMarkManager() { return *m_blackMarks; }
-    clVaporManager& GetVaporManager() { return *m_vapor; }
     clCarLightDrawManager& GetCarLightDrawManager() { return *m_carLights; }
     clCarLightDrawManager const& GetCarLightDrawManager() const { return *m_carLights; }
+    clNitroFireManager& GetNitroFireManager() { return *m_nitroFire; }
+    clDestroyEffectManager& GetDestroyEffectManager() { return *m_destroy; }
+    clSnowEffect& GetSnowEffect() { return *m_snow; }
+    clSnowEffect const& GetSnowEffect() const { return *m_snow; }
+    clVaporManager& GetVaporManager() { return *m_vapor; }
+    clStageSteamer& GetStageSteamer() { return *m_steam; }
+    clLeavesManager& GetLeavesManager() { return *m_leaves; }
+
+    // Asked with a member's name ("lensflare", "reduction", "sparks", ...) before that member
+    // draws; false leaves the draw out while the member's update still runs, so that a test can
+    // draw one frame with and without one effect. Null in the game.
+    static inline bool (*sm_drawFilter)(char const* member) = nullptr;
 
 private:
+    static bool Draws(char const* member) { return sm_drawFilter == nullptr || sm_drawFilter(member); }
     static void ClearBound(GLbitfield bits);
-    enGameCourseId m_course;
-    GLuint m_environmentTexture = 0;
-    GLuint m_sceneDepthOverride = 0;  // 0: the scene frame buffer's own depth
+    void ReadCourseFile();
+    void SetupComposites() const;
+    void UpdateMembers(int linePoint, clVector3f const& viewDirection);
+    void DrawComposite(int key, bool changed, bool bloom, bool tone, bool blur);
+    void SendToneUniforms(clShader const& program, bool changed);
+    void SendColorControl(clShader const& program, bool changed);
+    void BindCompositeTextures(bool bloom, bool blur);
+    void DrawLensFlare();
+
+    std::unique_ptr<clToneMapping> m_toneMapping;
+    std::unique_ptr<clBlur> m_blur;
+    std::unique_ptr<clBloom> m_bloom;
     std::unique_ptr<clFrameBufferObject> m_scene;  // null without the frame-buffer manager
-    clMatrix44f m_viewMatrix = clMatrix44f::Identity();
-    int m_ownPoint = 0;
-    clVector3f m_cameraAxis{0.0f, 0.0f, 1.0f};
-    clVector3f m_sun{0.0f, 1.0f, 0.0f};
-    bool m_postEffect = true;
-    stPostSettings m_post;
-    float m_nitroBlur = 0.0f;
-    float m_blurSecond = 0.0f;
-    bool m_snow = false;
-    bool m_addSnow = false;
-    clCourseLight* m_courseLight = nullptr;
+    std::unique_ptr<clFrameBufferObject> m_post;
+    std::vector<clShader> m_composites;
+    std::unique_ptr<clBufferCopy> m_bufferCopy;
+    std::unique_ptr<clDrawScreen> m_screen;
+    std::unique_ptr<clReductionBuffer> m_reduction;
+    std::unique_ptr<clLensFlare> m_lensFlare;
     std::unique_ptr<clSmokeManager> m_smoke;
+    std::unique_ptr<clSparkManager> m_sparks;
     std::unique_ptr<clBlackMarkManager> m_blackMarks;
-    std::unique_ptr<clVaporManager> m_vapor;
     std::unique_ptr<clCarLightDrawManager> m_carLights;
+    std::unique_ptr<clNitroFireManager> m_nitroFire;
+    std::unique_ptr<clDestroyEffectManager> m_destroy;
+    std::unique_ptr<clSnowEffect> m_snow;
+    std::unique_ptr<clVaporManager> m_vapor;
+    std::unique_ptr<clStageSteamer> m_steam;
+    std::unique_ptr<clLeavesManager> m_leaves;
+
+    clMatrix44f m_viewMatrix = clMatrix44f::Identity();
+    std::int32_t m_frameCounter = 0;
+    std::int32_t m_linePoint = -1;
+    std::int32_t m_previousLinePoint = -1;
+    std::int32_t m_course = 0;
+    bool m_postEffectEnable = true;
+    stEffectParam m_param;  // the course file's values: colour control, fog, bloom, tone zones
+    float m_dispersion = 6.0f;
+    std::int32_t m_toneZone = -1;
+    float m_zoneBloom = 0.0f;
+    clVector3f m_sunVector{0.0f, 0.0f, 1.0f};
+    std::int32_t m_compositeKey = -1;
+    clCourseLight* m_courseLight = nullptr;
+    bool m_colorControlDirty = true;
+    float m_lastToneRate = -1.0f;
+    float m_lastToneAverage = -1.0f;
+    GLuint m_sceneDepthOverride = 0;  // 0: the scene frame buffer's own depth
 };

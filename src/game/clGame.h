@@ -228,6 +228,7 @@ public:
     bool m_attract_marker = false;
     int32_t m_rand_seed = 0;
     uint8_t m_battle_bits = 0;    // bit n: cabinet n takes part in the current battle
+    uint8_t m_battle_seed = 0;    // the seed the last battle wait handed back
     int8_t m_attract_sound = 0;   // 0-7
     std::array<int32_t, 4> m_race_sound{};
     int32_t m_wait_challenger = 0;

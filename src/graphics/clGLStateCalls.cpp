@@ -132,6 +132,18 @@ void clGLStateCalls::UseProgram(GLuint program) {
     glUseProgram(program);
 }
 
+void clGLStateCalls::Uniform1f(GLint location, GLfloat x) {
+    glUniform1f(location, x);
+}
+
+void clGLStateCalls::Uniform2f(GLint location, GLfloat x, GLfloat y) {
+    glUniform2f(location, x, y);
+}
+
+void clGLStateCalls::Uniform1i(GLint location, GLint x) {
+    glUniform1i(location, x);
+}
+
 void clGLStateCalls::UseProgramObjectARB(GLhandleARB program) {
     glUseProgramObjectARB(program);
 }

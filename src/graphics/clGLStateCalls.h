@@ -54,6 +54,10 @@ public:
     // Programs.
     virtual void UseProgram(GLuint program);
     virtual void UseProgramObjectARB(GLhandleARB program);
+    // The uniforms that per-frame code re-sends only on change, so that tests can count them.
+    virtual void Uniform1f(GLint location, GLfloat x);
+    virtual void Uniform2f(GLint location, GLfloat x, GLfloat y);
+    virtual void Uniform1i(GLint location, GLint x);
 
     // Buffers and client arrays.
     virtual void GenBuffers(GLsizei n, GLuint* buffers);

@@ -88,6 +88,8 @@ clSeqRaceRunSingleThread::clSeqRaceRunSingleThread() {
         env->SetStage(static_cast<enGameCourseId>(game.m_course));
     }
     if (clGhost* const ghost = clGhost::getInstance()) ghost->ExtractFaceLoad();
+    clConfig const* const config = Config();
+    if (config != nullptr && config->USE_PERFORMANCE_BAR) m_bar.SetDrawFlag(true, true);
     m_scene->DrawFirst();
 }
 
@@ -176,6 +178,8 @@ bool clSeqRaceRunSingleThread::Frame() {
         return true;
     }
     --m_perf_frames;
+    clInputDevice const* const input = clInputDevice::getInstance();
+    if (input != nullptr && input->getTrigger(DISP_NOW_TRIGGER, 0xff)) m_checker.DispNow();
     if (sm_engine_step != nullptr) {
         sm_engine_step(*m_input);
     } else {
@@ -204,7 +208,6 @@ bool clSeqRaceRunSingleThread::Frame() {
         if (clApplication* const application = clApplication::getInstance()) application->SetNextSeqId(SEQ_ID_NONE);
         return true;
     }
-    clInputDevice const* const input = clInputDevice::getInstance();
     if (input != nullptr && input->getTrigger(HIDE_DISPLAY_TRIGGER, 0xff)) m_display = !m_display;
     UpdateCamera(state);
     m_scene->Update();
@@ -212,6 +215,7 @@ bool clSeqRaceRunSingleThread::Frame() {
         if (clPerformanceMonitor* const monitor = clPerformanceMonitor::getInstance()) monitor->m_reset_request = true;
         std::printf("clear perf\n");
         std::fflush(stdout);
+        m_checker.Reset();
     }
     return false;
 }
@@ -278,6 +282,7 @@ bool clSeqRaceRunSingleThread::HandleEnd(int state) {
         std::copy(std::begin(m_camera.mView), std::end(m_camera.mView), m_finish_view.m.begin());
         m_end_timer = END_TIME;
         game.m_finish = true;
+        m_checker.Disp();
     }
     return false;
 }
@@ -339,6 +344,9 @@ void clSeqRaceRunSingleThread::Draw() {
     clGame const& game = *clGame::getInstance();
     m_scene->SetDraw2D(game.m_play_state.bFlag0 != 0 && m_display);
     m_scene->Draw();
+    m_checker.Update();
+    m_bar.Update();
+    if (m_display) m_bar.Draw();
     int const rate = clAppSystem::CurrentFrameRate();
     int const rest = static_cast<int>(game.m_info_play.fRestTime);
     clConsole::Print(7, 1, 11, "TIME       : %02d:%02d (Rest)", rest / rate, rest % rate);

@@ -2,6 +2,8 @@
 
 #include "common/clMatrix44f.h"
 #include "game/car_interface/carSeqStatus.h"
+#include "seq/util/clRacePerformanceBar.h"
+#include "seq/util/clRacePerformanceChecker.h"
 #include "system/clFiber.h"
 #include "system/emSeqId.h"
 
@@ -20,6 +22,7 @@ class clSeqRaceRunSingleThread : public clFiber {
 public:
     static constexpr int PERF_RESET_FRAMES = 300;
     static constexpr int HIDE_DISPLAY_TRIGGER = 0x100;
+    static constexpr int DISP_NOW_TRIGGER = 0x10;  // writes the current timings to a file
     static constexpr float READY_COUNT_DOWN = 8.083333f;  // s left when the ready display starts
     static constexpr float END_TIME = 2.5f;               // s of the end timer
     static constexpr float END_STEP = 0.016f;             // s taken off the end timer per frame
@@ -53,6 +56,8 @@ public:
     float GetEndTimer() const { return m_end_timer; }
     bool IsFinished() const { return m_finished; }
     bool IsDisplay() const { return m_display; }
+    clRacePerformanceChecker const& GetChecker() const { return m_checker; }
+    clRacePerformanceBar const& GetBar() const { return m_bar; }
     // The finish-camera frame at which the fade to black was started; -1 before.
     int GetFadeStartedAt() const { return m_fade_started_at; }
 
@@ -67,6 +72,8 @@ private:
     void UpdateCamera(int state);
     void FinishCameraFrame();
 
+    clRacePerformanceChecker m_checker;
+    clRacePerformanceBar m_bar;
     std::unique_ptr<clRaceScene> m_scene;
     std::unique_ptr<clRaceReadyCamera> m_ready_camera;
     SInfoCarCamera m_camera;
@@ -78,7 +85,7 @@ private:
     float m_end_timer = -1.0f;   // s left before the race ends; -1 until finish or time-up
     int m_fade_frame = 0;        // finish-camera frame at which the fade-out starts
     int m_last_frame = 0;        // the finish camera's last frame
-    bool m_display = true;       // the heads-up display is shown
+    bool m_display = true;       // the heads-up display and the performance bars are shown
     clMatrix44f m_finish_view = clMatrix44f::Identity();
     int m_finish_frame = 0;      // finish-camera frames shown so far
     clMatrix44f m_camera_matrix = clMatrix44f::Identity();

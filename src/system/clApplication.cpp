@@ -7,6 +7,7 @@
 #include "common/clDateTime.h"
 #include "common/clFileSystem.h"
 #include "common/clLocale.h"
+#include "debug/clPerformanceSection.h"
 #include "graphics/clMatrixStack.h"
 #include "game/clGame.h"
 #include "game/clGhost.h"
@@ -32,6 +33,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -139,6 +141,7 @@ emSeqId clApplication::Exec(clFiber* fiber) {
             frameStart = Now();
         }
 
+        std::optional<clPerformanceSection> wholeFrame(std::in_place, clPerformanceSection::FRAME);
         if (m_pause) {
             if (clInputDevice* const input = clInputDevice::getInstance()) {
                 input->update();
@@ -157,15 +160,22 @@ emSeqId clApplication::Exec(clFiber* fiber) {
                 drawError->update();
             }
             TitleLoopSeqMove(fiber);
-            Update();
+            {
+                clPerformanceSection const section(clPerformanceSection::FRAME_UPDATE);
+                Update();
+            }
             if (m_pause) {
                 continue;
             }
-            DrawFrame(finishCall);
+            {
+                clPerformanceSection const section(clPerformanceSection::FRAME_DRAW);
+                DrawFrame(finishCall);
+            }
             clConsole::Clear();
             if (clMatrixStack* const matrices = clMatrixStack::getInstance()) {
                 matrices->ClearMatrix();
             }
+            clPerformanceSection const section(clPerformanceSection::FRAME_SWAP);
             if (HasWindow()) {
                 if (clFramePictures::IsOn()) {
                     clFramePictures::Take(SCREEN_REAL_W, SCREEN_REAL_H);
@@ -175,6 +185,8 @@ emSeqId clApplication::Exec(clFiber* fiber) {
         }
 
         Service(Now(), fiber, frameSeconds);
+        // The whole frame ends before its figures roll over.
+        wholeFrame.reset();
         UpdateDebug(fiber);
         nsFrameFigures::CountFrame(m_fibers.GetMember());
 

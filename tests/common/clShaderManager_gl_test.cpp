@@ -119,11 +119,15 @@ TEST_F(ShaderTableTest, EveryProgramCompilesLinksAndFindsItsUniforms) {
     new clShaderManager();
     // The reduced-particle draw program has no use for the scene depth: its target holds a copy
     // of that depth already, and its user never gives the sampler a unit. The composites without
-    // glow keep the bloom slot only so that the later slots line up with the others.
+    // glow keep the bloom slot only so that the later slots line up with the others. The
+    // composites without blur find the particles in the scene already (the reduced picture was
+    // laid over it): they keep the reduced picture's slot and read nothing from it.
     std::set<std::pair<int, std::string>> const unused = {
         {SHADER_REDUCTION_DRAW, "depth_texture"}, {SHADER_COLOR_CONTROL, "bloom_tex"},
         {SHADER_COLOR_CONTROL_NB, "bloom_tex"},   {SHADER_COLOR_TONE, "bloom_tex"},
-        {SHADER_COLOR_TONE_NB, "bloom_tex"}};
+        {SHADER_COLOR_TONE_NB, "bloom_tex"},      {SHADER_COLOR_CONTROL_NB, "reduction_tex"},
+        {SHADER_COLOR_TONE_NB, "reduction_tex"},  {SHADER_BLOOM_COLOR_NB, "reduction_tex"},
+        {SHADER_BLOOM_COLOR_TONE_NB, "reduction_tex"}};
     for (int id = 0; id < SHADER_COUNT; ++id) {
         SCOPED_TRACE("program " + std::to_string(id));
         stShaderParam const& row = *clShaderManager::getParam(id);

@@ -1,136 +1,434 @@
+// The scene's frame chain on the software renderer: the composite program and texture units of
+// every key, the uniforms sent only on change, the pass-through with post effects off, gamma and
+// contrast on a grey ramp, the reduced particle buffer, and building and destroying managers.
+// GL_TEST_PICTURES=DIR keeps the pictures.
 #include "effects/clEffectManager.h"
 
 #include "common/MathUtil.h"
+#include "common/clConfig.h"
+#include "common/clShaderManager.h"
+#include "common/clShaderObject.h"
 #include "draw/clDrawScreen.h"
+#include "draw/clMMTEXCTRL.h"
+#include "effects/EffectScreen.h"
+#include "effects/clBloom.h"
+#include "effects/clBlur.h"
+#include "effects/clReductionBuffer.h"
+#include "effects/clToneMapping.h"
+#include "game/clGame.h"
 #include "graphics/clFrameBufferObject.h"
 #include "graphics/clFrameBufferObjectManager.h"
 #include "graphics/clMatrixStack.h"
+#include "graphics/clRenderState.h"
+#include "support/GLCallRecorder.h"
 #include "support/GLTestWindow.h"
+#include "support/TempDir.h"
+#include "toolkit/BuildPaths.h"
+#include "toolkit/ShaderSources.h"
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
-class EffectSceneTest : public GLTest {
+constexpr int W = GLTestWindow::WIDTH;
+constexpr int H = GLTestWindow::HEIGHT;
+
+void Keep(RgbaImage const& image, std::string const& name) {
+    if (char const* dir = std::getenv("GL_TEST_PICTURES")) image.SavePPM(std::string(dir) + "/" + name + ".ppm");
+}
+
+// The shader table from the authored sources, the frame buffers with the scene and post buffers at
+// the window's size, the configuration and an effect manager on Chicago.
+class EffectChainTest : public GLTest {
 protected:
     void SetUp() override {
         GLTest::SetUp();
-        ASSERT_EQ(clFrameBufferObjectManager::getInstance(), nullptr);
-        m_saved = *GetFramBufferObjectParam(FBO_SCENE);
-        // A scene buffer smaller than the window and of another shape, as the render size is.
-        stFrameBufferObjectParam scene = m_saved;
-        scene.width = 64;
-        scene.height = 32;
-        ASSERT_TRUE(SetFramBufferObjectParam(FBO_SCENE, scene));
+        std::vector<nsToolkit::stShaderSource> sources;
+        std::string error;
+        ASSERT_TRUE(nsToolkit::ReadShaderSources(GAME_ASSET_DIR, &sources, &error)) << error;
+        ASSERT_TRUE(nsToolkit::WriteShaderSources(m_dir.path(), sources, &error)) << error;
+        m_cwd = std::make_unique<ScopedWorkingDirectory>(m_dir.path());
+        new clShaderManager();
+        for (emFrameBufferID id : {FBO_SCENE, FBO_POST}) {
+            m_saved[id] = *GetFramBufferObjectParam(id);
+            stFrameBufferObjectParam resized = m_saved[id];
+            resized.width = W;
+            resized.height = H;
+            ASSERT_TRUE(SetFramBufferObjectParam(id, resized));
+        }
         new clFrameBufferObjectManager();
+        new clConfig();
         new clEffectManager(static_cast<enGameCourseId>(1));
     }
     void TearDown() override {
+        clEffectManager::sm_drawFilter = nullptr;
         teSingleton<clEffectManager>::destroyInstance();
+        teSingleton<clGame>::destroyInstance();
+        teSingleton<clConfig>::destroyInstance();
         teSingleton<clFrameBufferObjectManager>::destroyInstance();
-        SetFramBufferObjectParam(FBO_SCENE, m_saved);
+        for (auto const& [id, param] : m_saved) SetFramBufferObjectParam(id, param);
+        teSingleton<clShaderManager>::destroyInstance();
+        m_cwd.reset();
         EXPECT_EQ(clFrameBufferObject::getCurrent(), nullptr);
         GLTest::TearDown();
     }
 
-    // A red quad over the left half of whatever is bound, under an orthographic unit square.
-    static void DrawLeftHalfRed() {
+    clEffectManager& effects() { return *clEffectManager::getInstance(); }
+
+    // Colour per corner over the whole bound target: a horizontal grey ramp by default.
+    static void DrawRamp(float left = 0.0f, float right = 1.0f) {
         clMatrixStack& ms = *clMatrixStack::getInstance();
+        clRenderState& rs = *clRenderState::getInstance();
+        stColorState colour = rs.GetColorState();
+        colour.b.is_color_blend = 0;
+        colour.b.is_color_material = 0;
+        stWriteState write = rs.GetWriteState();
+        write.shade_model = GL_SMOOTH;
+        stLightState light = rs.GetLightState();
+        light.b.is_lighting = 0;
+        rs.Push();
+        rs.SetColorState(colour);
+        rs.SetWriteState(write);
+        rs.SetLightState(light);
+        rs.Setup();
         ms.PushAll();
         clMatrix44f ortho;
         CreateOrtho2DMatrix(&ortho, 0.0f, 1.0f, 0.0f, 1.0f);
         ms.LoadIdentity(MATRIX_PROJECTION);
         ms.LoadMatrix(MATRIX_VIEW, ortho);
         ms.LoadIdentity(MATRIX_MODEL);
-        clDrawScreen quad;
-        quad.color = clVector4f(1.0f, 0.0f, 0.0f, 1.0f);
-        for (auto& v : quad.vertex) {
-            v.x *= 0.5f;
-        }
-        quad.draw();
+        ms.SetRenderMatrix();
+        glBegin(GL_QUADS);
+        glColor4f(left, left, left, 1.0f);
+        glVertex2f(0.0f, 0.0f);
+        glColor4f(right, right, right, 1.0f);
+        glVertex2f(1.0f, 0.0f);
+        glVertex2f(1.0f, 1.0f);
+        glColor4f(left, left, left, 1.0f);
+        glVertex2f(0.0f, 1.0f);
+        glEnd();
+        glColor4fv(rs.GetColorState().color);  // the state cache's current colour, which it will not send again
         ms.PopAll();
+        rs.Pop();
+        rs.Setup();
     }
 
-    stFrameBufferObjectParam m_saved{};
+    // One frame of the chain with a ramp as the scene; the window's pixels after it.
+    RgbaImage Frame(RgbaImage* scene = nullptr) {
+        effects().BeginScene();
+        DrawRamp();
+        if (scene != nullptr) *scene = ReadColourAttachment(W, H);
+        effects().EndScene();
+        ClearWindow(0.0f, 0.0f, 1.0f, 1.0f);
+        effects().DrawFrameBuffer();
+        return ReadPixels(0, 0, W, H);
+    }
+
+    TempDir m_dir;
+    std::unique_ptr<ScopedWorkingDirectory> m_cwd;
+    std::map<emFrameBufferID, stFrameBufferObjectParam> m_saved;
 };
 
-TEST_F(EffectSceneTest, AQuadDrawnIntoTheSceneReachesTheWindowAtTheWindowsSize) {
-    clEffectManager& effects = *clEffectManager::getInstance();
-    ClearWindow(0.0f, 0.0f, 1.0f, 1.0f);  // blue: what the scene picture must cover
-    clMatrix44f view = clMatrix44f::Identity();
-    view[12] = 7.0f;
-    clMatrixStack::getInstance()->LoadMatrix(MATRIX_VIEW, view);
-    effects.BeginScene();
-    EXPECT_EQ(effects.GetViewMatrix()[12], 7.0f);
-    GLint viewport[4] = {};
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    EXPECT_EQ(viewport[2], 64);
-    EXPECT_EQ(viewport[3], 32);
-    DrawLeftHalfRed();
-    effects.EndScene();
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    ASSERT_EQ(viewport[2], GLTestWindow::WIDTH);
-    effects.DrawFrameBuffer();
-    RgbaImage const image = ReadPixels(0, 0, GLTestWindow::WIDTH, GLTestWindow::HEIGHT);
-    if (char const* dir = std::getenv("GL_TEST_PICTURES")) {
-        image.SavePPM(std::string(dir) + "/effect_scene_pass_through.ppm");
+// The texture bound on each unit by the recorded calls between the composite program's use and
+// the return to the fixed pipeline.
+std::map<int, unsigned> UnitsWhileProgram(RecordingGLStateCalls const& calls, unsigned program) {
+    std::map<int, unsigned> units;
+    bool inside = false;
+    int active = 0;
+    for (std::string const& call : calls.calls()) {
+        unsigned value = 0;
+        unsigned target = 0;
+        if (std::sscanf(call.c_str(), "glUseProgram(%u)", &value) == 1) {
+            if (inside && value != program) break;
+            inside = value == program;
+        } else if (std::sscanf(call.c_str(), "glActiveTexture(%u)", &value) == 1) {
+            active = static_cast<int>(value - GL_TEXTURE0);
+        } else if (inside && std::sscanf(call.c_str(), "glBindTexture(%u, %u)", &target, &value) == 2) {
+            units[active] = value;
+        }
     }
-    stRGBA const red{255, 0, 0, 255};
-    stRGBA const black{0, 0, 0, 255};
-    for (int y : {2, 64, 125}) {
-        EXPECT_TRUE(PixelNear(image.at(2, y), red, 8)) << y;
-        EXPECT_TRUE(PixelNear(image.at(58, y), red, 8)) << y;
-        // The rest of the scene was cleared to black; no blue of the window is left.
-        EXPECT_TRUE(PixelNear(image.at(70, y), black, 8)) << y;
-        EXPECT_TRUE(PixelNear(image.at(125, y), black, 8)) << y;
-    }
+    return units;
 }
 
-TEST_F(EffectSceneTest, EachSceneStartsCleared) {
-    clEffectManager& effects = *clEffectManager::getInstance();
-    effects.BeginScene();
-    DrawLeftHalfRed();
-    effects.EndScene();
-    effects.BeginScene();
-    effects.EndScene();
-    ClearWindow(0.0f, 0.0f, 1.0f, 1.0f);
-    effects.DrawFrameBuffer();
-    RgbaImage const image = ReadPixels(0, 0, GLTestWindow::WIDTH, GLTestWindow::HEIGHT);
-    EXPECT_TRUE(PixelNear(image.at(10, 64), stRGBA{0, 0, 0, 255}, 8));
+// Every unit's texture forgotten by the state cache and by OpenGL, so that the next draw binds
+// every unit it uses again.
+void UnbindAllUnits() {
+    clRenderState& rs = *clRenderState::getInstance();
+    stTextureState texture = rs.GetTextureState();
+    for (auto& unit : texture.unit) {
+        unit.enable = 0;
+        unit.bind_id = 0;
+    }
+    rs.SetTextureState(texture);
+    rs.Setup();
 }
 
-// The boot's post-effect settings are kept as handed over, and the scene picture still passes
-// through unchanged with fog, bloom, tone mapping and colour control switched off.
-TEST_F(EffectSceneTest, ThePostEffectSettingsAreKeptAndTheScenePassesThroughUnchanged) {
-    clEffectManager& effects = *clEffectManager::getInstance();
-    EXPECT_TRUE(effects.GetPostSettings().toneMap);
-    EXPECT_TRUE(effects.GetPostSettings().colorControl);
-    effects.SetToneMapParameter(false);
-    effects.SetUseColorControl(false);
-    effects.SetFogParameter(true, 1.0f, 10000.0f, clVector3f(0.1f, 0.2f, 0.3f));
-    float const bloom[6] = {1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f};
-    effects.SetBloomParameter(true, bloom, clVector3f(0.5f, 0.6f, 0.7f));
-    clEffectManager::stPostSettings const& kept = effects.GetPostSettings();
-    EXPECT_FALSE(kept.toneMap);
-    EXPECT_FALSE(kept.colorControl);
-    EXPECT_TRUE(kept.fog);
-    EXPECT_FLOAT_EQ(kept.fogStart, 1.0f);
-    EXPECT_FLOAT_EQ(kept.fogEnd, 10000.0f);
-    EXPECT_FLOAT_EQ(kept.fogColour.z, 0.3f);
-    EXPECT_TRUE(kept.bloom);
-    EXPECT_FLOAT_EQ(kept.bloomValues[5], 6.0f);
-    EXPECT_FLOAT_EQ(kept.bloomColour.x, 0.5f);
-    bool fog = true;
-    effects.GetFogParameter(&fog, nullptr, nullptr, nullptr);
-    EXPECT_FALSE(fog) << "the drawing's fog stays off until the effects take the settings";
-    effects.BeginScene();
-    DrawLeftHalfRed();
-    effects.EndScene();
+TEST_F(EffectChainTest, EveryKeyTakesItsProgramAndTextureUnitsAndNoBlurWithoutTheBlurSwitch) {
+    clFrameBufferObject const& scene = *effects().GetSceneBuffer();
+    for (int configBlur = 0; configBlur < 2; ++configBlur) {
+        clConfig::getInstance()->USE_EFFECT_BLUR = configBlur != 0;
+        for (int wanted = 0; wanted < clEffectManager::COMPOSITE_COUNT; ++wanted) {
+            bool const bloom = (wanted & 4) != 0;
+            bool const tone = (wanted & 2) != 0;
+            bool const blur = (wanted & 1) != 0;
+            SCOPED_TRACE("config blur " + std::to_string(configBlur) + " key " + std::to_string(wanted));
+            effects().SetBloomParameter(bloom, 6.0f, 6.0f, 1.0f, 1.0f, 1.0f, 1.0f, {1.0f, 1.0f, 1.0f});
+            effects().SetToneMapParameter(tone);
+            effects().GetToneMapping().SetRate(tone ? 0.5f : 1.0f);
+            effects().SetBlurParameter(blur ? 1.0f : 0.0f, 1.0f);
+            effects().Update(1, {0.0f, 0.0f, 1.0f});  // an odd frame: no blur pass to bind anything
+            int const key = clEffectManager::CompositeKey(bloom, tone, blur && configBlur != 0);
+            effects().BeginScene();
+            effects().EndScene();
+            UnbindAllUnits();
+            ScopedGLCallRecorder recorder(true);
+            effects().DrawFrameBuffer();
+            EXPECT_EQ(effects().GetCompositeKey(), key);
+            unsigned const program = clShader(clEffectManager::CompositeShader(key)).getProgram();
+            ASSERT_NE(program, 0u);
+            std::map<int, unsigned> const units = UnitsWhileProgram(*recorder, program);
+            std::map<int, unsigned> expected = {{0, scene.getColorTexture()}};
+            int next = 1;
+            if (bloom) expected[next++] = effects().GetBloom().GetResultTexture();
+            expected[next] = (blur && configBlur != 0) ? effects().GetBlur().GetResultTexture()
+                                                       : effects().GetReductionBuffer().GetBuffer()->getColorTexture();
+            EXPECT_EQ(units, expected);
+        }
+    }
+    EXPECT_EQ(clEffectManager::CompositeShader(0), SHADER_COLOR_CONTROL_NB);
+    EXPECT_EQ(clEffectManager::CompositeShader(3), SHADER_COLOR_TONE);
+    EXPECT_EQ(clEffectManager::CompositeShader(5), SHADER_BLOOM_COLOR);
+    EXPECT_EQ(clEffectManager::CompositeShader(6), SHADER_BLOOM_COLOR_TONE_NB);
+}
+
+int Uniforms(RecordingGLStateCalls const& calls) {
+    return calls.count("glUniform1f") + calls.count("glUniform1i") + calls.count("glUniform2f");
+}
+
+TEST_F(EffectChainTest, UnchangedFramesSendNoUniformAfterTheFirst) {
+    effects().SetBloomParameter(true, 6.0f, 6.0f, 1.0f, 1.0f, 1.0f, 1.0f, {1.0f, 1.0f, 1.0f});
+    effects().SetToneMapParameter(true);
+    effects().GetToneMapping().SetRate(0.6f);
+    {
+        ScopedGLCallRecorder recorder(true);
+        effects().DrawFrameBuffer();
+        EXPECT_EQ(recorder->count("glUniform1f"), 4) << "gamma, contrast and both tone values";
+    }
+    {
+        ScopedGLCallRecorder recorder(true);
+        for (int frame = 0; frame < 10; ++frame) effects().DrawFrameBuffer();
+        EXPECT_EQ(Uniforms(*recorder), 0);
+    }
+    ScopedGLCallRecorder recorder(true);
+    effects().SetColorControl(1.5f, 0.2f);
+    effects().DrawFrameBuffer();
+    EXPECT_EQ(recorder->count("glUniform1f"), 2) << "only gamma and contrast";
+    recorder->clear();
+    effects().GetToneMapping().SetRate(0.7f);
+    effects().DrawFrameBuffer();
+    EXPECT_EQ(recorder->count("glUniform1f"), 1) << "the white point; the clamped average stays 0.3";
+    recorder->clear();
+    effects().SetBloomParameter(false, 6.0f, 6.0f, 1.0f, 1.0f, 1.0f, 1.0f, {1.0f, 1.0f, 1.0f});
+    effects().DrawFrameBuffer();
+    EXPECT_EQ(recorder->count("glUniform1f"), 4) << "another program: all again";
+}
+
+TEST_F(EffectChainTest, WithPostEffectsOffTheScreenIsTheSceneAndTheFlareStillDraws) {
+    static std::vector<std::string> drawn;
+    drawn.clear();
+    clEffectManager::sm_drawFilter = [](char const* member) {
+        drawn.push_back(member);
+        return true;
+    };
+    effects().SetPostEffectEnable(false);
+    effects().SetColorControl(2.2f, 0.3f);
+    RgbaImage scene;
+    RgbaImage const screen = Frame(&scene);
+    Keep(screen, "effect_chain_post_off");
+    int differing = 0;
+    for (int y = 0; y < H; ++y) {
+        for (int x = 0; x < W; ++x) {
+            stRGBA const a = screen.at(x, y);
+            stRGBA const b = scene.at(x, y);
+            differing += (a.r != b.r || a.g != b.g || a.b != b.b) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_NE(std::find(drawn.begin(), drawn.end(), std::string("lensflare")), drawn.end());
+}
+
+// out = clamp(((in ^ (1 / gamma)) - 0.5) x (1 + contrast / 2) + 0.5), in 0..1.
+TEST_F(EffectChainTest, AGreyRampTakesTheCoursesGammaAndContrast) {
+    effects().SetColorControl(2.2f, 0.3f);
+    RgbaImage scene;
+    RgbaImage const screen = Frame(&scene);
+    Keep(screen, "effect_chain_gamma_contrast");
+    for (int x = 2; x < W; x += 9) {
+        float const in = scene.at(x, H / 2).r / 255.0f;
+        float const graded = (std::pow(in, 1.0f / 2.2f) - 0.5f) * 1.15f + 0.5f;
+        int const expected = static_cast<int>(std::lround(std::min(std::max(graded, 0.0f), 1.0f) * 255.0f));
+        EXPECT_NEAR(screen.at(x, H / 2).r, expected, 2) << "x " << x << " in " << in;
+        EXPECT_NEAR(screen.at(x, H / 2).g, expected, 2) << "x " << x;
+    }
+    effects().SetUseColorControl(false);
+    RgbaImage const plain = Frame(&scene);
+    for (int x = 2; x < W; x += 9) EXPECT_NEAR(plain.at(x, H / 2).r, scene.at(x, H / 2).r, 1) << x;
+    // The glow and the nitro blur draw nothing yet: their empty results leave the picture alone.
+    effects().SetBloomParameter(true, 6.0f, 6.0f, 1.0f, 1.0f, 1.0f, 1.0f, {1.0f, 1.0f, 1.0f});
+    effects().SetBlurParameter(1.0f, 1.0f);
+    RgbaImage const passes = Frame(&scene);
+    EXPECT_EQ(effects().GetCompositeKey(), 5);
+    for (int x = 2; x < W; x += 9) EXPECT_NEAR(passes.at(x, H / 2).r, scene.at(x, H / 2).r, 1) << x;
+}
+
+GLuint WhiteTexture() {
+    GLuint texture = 0;
+    GLubyte const white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return texture;
+}
+
+TEST_F(EffectChainTest, AParticleInTheReducedBufferComesBackSoftAndNothingElseChanges) {
+    clFrameBufferObject& scene = *effects().GetSceneBuffer();
+    clReductionBuffer& reduction = effects().GetReductionBuffer();
+    GLuint const white = WhiteTexture();
+    effects().BeginScene();
+    DrawRamp(0.1f, 0.4f);
+    RgbaImage const before = ReadColourAttachment(W, H);
+    reduction.Bind(scene, 1.0f);
+    clDrawScreen square;
+    for (auto& v : square.vertex) {
+        v.x = 0.375f + 0.25f * v.x;
+        v.y = 0.375f + 0.25f * v.y;
+    }
+    nsEffectScreen::DrawTexture(square, white);
+    reduction.Unbind();
+    EXPECT_EQ(clFrameBufferObject::getCurrent(), &scene);
+    reduction.Flip();
+    RgbaImage const after = ReadColourAttachment(W, H);
+    effects().EndScene();
+    glDeleteTextures(1, &white);
+    Keep(after, "reduction_buffer_square");
+    EXPECT_GT(after.at(W / 2, H / 2).r, 230) << "the square's middle is white";
+    int unchanged = 0;
+    int outside = 0;
+    int soft = 0;
+    for (int y = 0; y < H; ++y) {
+        for (int x = 0; x < W; ++x) {
+            bool const far = x < W / 4 || x >= 3 * W / 4 || y < H / 4 || y >= 3 * H / 4;
+            stRGBA const a = after.at(x, y);
+            stRGBA const b = before.at(x, y);
+            if (far) {
+                ++outside;
+                unchanged += (a.r == b.r && a.g == b.g && a.b == b.b) ? 1 : 0;
+            } else if (a.r > b.r + 3 && a.r < 252) {
+                ++soft;
+            }
+        }
+    }
+    EXPECT_EQ(unchanged, outside) << "no pixel away from the particle changes";
+    // A square drawn straight onto the scene would have none: each of its four edges is 32 pixels.
+    EXPECT_GT(soft, 64) << "the square's edge lies between the scene and white";
+}
+
+TEST_F(EffectChainTest, TheCountdownUsesTheLargeBufferAndTheToneRateShiftsTheParticles) {
+    clFrameBufferObject& scene = *effects().GetSceneBuffer();
+    clReductionBuffer& reduction = effects().GetReductionBuffer();
+    new clGame();
+    clShaderObject const& draw = *clShaderManager::getInstance()->getShader(SHADER_REDUCTION_DRAW);
+    struct stCase {
+        int state;
+        float rate;
+        int width;
+        int height;
+        float offset;
+    };
+    for (stCase const& c : {stCase{1, 1.0f, 448, 252, 0.0f}, stCase{2, 0.5f, 280, 158, -0.35f}}) {
+        clGame::getInstance()->m_play_state.eState = c.state;
+        effects().BeginScene();
+        reduction.Bind(scene, c.rate);
+        EXPECT_EQ(reduction.GetBuffer()->getWidth(), c.width);
+        EXPECT_EQ(reduction.GetBuffer()->getHeight(), c.height);
+        GLfloat offset = 99.0f;
+        glGetUniformfv(draw.getProgram(), draw.getLocation(2), &offset);
+        EXPECT_NEAR(offset, c.offset, 1e-6f);
+        reduction.Unbind();
+        effects().EndScene();
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+int TexturesInUse() {
+    int used = 0;
+    for (int i = 0; mm_control_texture != nullptr && i < clMMTEXCTRL::SLOT_COUNT; ++i) {
+        used += mm_control_texture[i].refCount > 0 ? 1 : 0;
+    }
+    return used;
+}
+
+// Live textures, buffers and frame buffers among the first names OpenGL hands out.
+std::vector<int> LiveObjects() {
+    std::vector<int> live(3, 0);
+    for (GLuint name = 1; name < 4096; ++name) {
+        live[0] += glIsTexture(name) ? 1 : 0;
+        live[1] += glIsBuffer(name) ? 1 : 0;
+        live[2] += glIsFramebufferEXT(name) ? 1 : 0;
+    }
+    return live;
+}
+
+TEST_F(EffectChainTest, AHundredManagersLeaveNoTextureAndNoGLObjectBehind) {
+    teSingleton<clEffectManager>::destroyInstance();
+    mmCreateTextureControler();
+    int const textures = TexturesInUse();
+    std::vector<int> const objects = LiveObjects();
+    for (int i = 0; i < 100; ++i) {
+        new clEffectManager(static_cast<enGameCourseId>(1 + i % 4));
+        clEffectManager::getInstance()->Update(i, {0.0f, 0.0f, 1.0f});
+        teSingleton<clEffectManager>::destroyInstance();
+        ASSERT_EQ(clEffectManager::getInstance(), nullptr);
+    }
+    EXPECT_EQ(TexturesInUse(), textures);
+    EXPECT_EQ(LiveObjects(), objects);
+    mmDestoryTextureControler();
+    new clEffectManager(static_cast<enGameCourseId>(1));
+}
+
+// Without frame buffers the scene draws into whatever is bound: its depth must start cleared, its
+// colour (what lies under the scene) stays.
+class BareSceneTest : public GLTest {
+protected:
+    void TearDown() override {
+        teSingleton<clEffectManager>::destroyInstance();
+        GLTest::TearDown();
+    }
+};
+
+TEST_F(BareSceneTest, WithoutASceneBufferBeginSceneClearsTheTargetsDepthAndKeepsItsColour) {
+    auto* const effects = new clEffectManager(static_cast<enGameCourseId>(1));
+    ASSERT_EQ(effects->GetSceneBuffer(), nullptr);
     ClearWindow(0.0f, 0.0f, 1.0f, 1.0f);
-    effects.DrawFrameBuffer();
-    RgbaImage const image = ReadPixels(0, 0, GLTestWindow::WIDTH, GLTestWindow::HEIGHT);
-    EXPECT_TRUE(PixelNear(image.at(10, 64), stRGBA{255, 0, 0, 255}, 8));
+    glClearDepth(0.0);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glClearDepth(1.0);
+    effects->BeginScene();
+    GLfloat depth = 0.0f;
+    glReadPixels(W / 2, H / 2, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+    EXPECT_EQ(depth, 1.0f);
+    EXPECT_TRUE(PixelNear(ReadPixels(0, 0, W, H).at(W / 2, H / 2), stRGBA{0, 0, 255, 255}, 1));
+    effects->EndScene();
+    effects->DrawFrameBuffer();
 }
 
 }  // namespace

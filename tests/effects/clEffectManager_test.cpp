@@ -1,11 +1,21 @@
 #include "effects/clEffectManager.h"
 
+#include "common/clCSVObjectManager.h"
+#include "effects/clBloom.h"
+#include "effects/clBlur.h"
 #include "effects/clCarLightDrawManager.h"
+#include "effects/clDestroyEffectManager.h"
+#include "effects/clLensFlare.h"
 #include "effects/clShadowManager.h"
 #include "effects/clSmokeManager.h"
+#include "effects/clSnowEffect.h"
+#include "effects/clToneMapping.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 namespace {
@@ -162,40 +172,167 @@ TEST_F(EffectManager, AStaleHandleDoesNotFreeTheLightOfTheSlotsNextOwner) {
     EXPECT_FALSE(next.getObject()->headlightOn[0]);
 }
 
-TEST_F(EffectManager, SettingsAreKeptAsGivenAndFogIsOff) {
+TEST_F(EffectManager, SettersAndGettersKeepTheValuesAndSkipNullOutputs) {
     clEffectManager& e = effects();
-    EXPECT_EQ(static_cast<int>(e.GetCourse()), 2);
-    e.Update(321, {0.0f, 3.0f, 4.0f});
-    EXPECT_EQ(e.GetOwnPoint(), 321);
-    EXPECT_FLOAT_EQ(e.GetCameraAxis().y, 0.6f);
-    EXPECT_FLOAT_EQ(e.GetCameraAxis().z, 0.8f);
+    EXPECT_EQ(e.GetCourse(), 2);
     e.SetBlurParameter(0.75f, 0.25f);
     float blur = 0.0f;
     e.GetNitroBlur(&blur);
     EXPECT_EQ(blur, 0.75f);
-    EXPECT_EQ(e.GetBlurSecond(), 0.25f);
-    e.SetSunVector({1.0f, 2.0f, 3.0f});
-    EXPECT_EQ(e.GetSunVector().z, 3.0f);
-    e.SetPostEffectEnable(false);
-    EXPECT_FALSE(e.IsPostEffectEnable());
+    EXPECT_EQ(e.GetBlur().GetSizeY(), 0.25f);
+    e.SetNitroBlur(3.0f);
+    e.GetNitroBlur(&blur);
+    EXPECT_EQ(blur, 1.0f) << "at most 1";
+    e.SetSunVector({0.0f, 3.0f, 4.0f});
+    EXPECT_FLOAT_EQ(e.GetSunVector().y, 0.6f);
+    EXPECT_FLOAT_EQ(e.GetBloom().GetSunVector().z, 0.8f);
+    e.SetFogParameter(true, 5.0f, 6.0f, {0.1f, 0.2f, 0.3f});
+    bool fog = false;
+    float farDistance = 0.0f;
+    clVector3f colour;
+    e.GetFogParameter(&fog, nullptr, &farDistance, &colour);
+    EXPECT_TRUE(fog);
+    EXPECT_EQ(farDistance, 6.0f);
+    EXPECT_EQ(colour.z, 0.3f);
+    e.GetFogParameter(nullptr, nullptr, nullptr, nullptr);
+    e.SetColorControl(2.0f, 0.5f);
+    float gamma = 0.0f;
+    e.GetColorControl(nullptr, &gamma, nullptr);
+    EXPECT_EQ(gamma, 2.0f);
     e.SetSnowEnable(true);
     e.SetAddSnow(true);
-    EXPECT_TRUE(e.IsSnowEnable());
-    EXPECT_TRUE(e.IsAddSnow());
-    bool fog = true;
-    float nearDistance = 9.0f, farDistance = 9.0f;
-    clVector3f colour{1.0f, 1.0f, 1.0f};
-    e.GetFogParameter(&fog, &nearDistance, &farDistance, &colour);
-    EXPECT_FALSE(fog);
-    e.GetFogParameter(nullptr, nullptr, nullptr, nullptr);
+    EXPECT_TRUE(e.GetSnowEffect().IsEnable());
+    EXPECT_TRUE(e.GetSnowEffect().IsAddSnow());
     auto* const light = reinterpret_cast<clCourseLight*>(&blur);  // only the pointer is kept
     e.SetCourseLight(light);
     EXPECT_EQ(e.GetCourseLight(), light);
     // Without a frame-buffer manager there is no scene buffer: the scene calls do nothing.
     e.BeginScene();
-    e.EndScene();
     e.DrawParticle();
+    e.EndScene();
     e.DrawFrameBuffer();
+}
+
+TEST_F(EffectManager, ANewManagerStartsSwitchedAsItsCourseAsks) {
+    EXPECT_TRUE(effects().GetLensFlare().IsEnable());
+    EXPECT_FALSE(effects().GetSnowEffect().IsEnable());
+    EXPECT_TRUE(effects().GetDestroyEffectManager().IsSprayDrawEnable());
+    EXPECT_EQ(effects().GetViewMatrix().m, clMatrix44f::Identity().m);
+    teSingleton<clEffectManager>::destroyInstance();
+    new clEffectManager(static_cast<enGameCourseId>(4));
+    EXPECT_FALSE(effects().GetLensFlare().IsEnable()) << "no flare on New York";
+}
+
+// The camera looking along the sun gives the dispersion at sun factor 0, against it that at 1;
+// without bloom the bloom gets no sky and no brightness.
+TEST_F(EffectManager, TheBloomParametersFollowTheCamerasAngleToTheSun) {
+    clEffectManager& e = effects();
+    e.SetSunVector({0.0f, 0.0f, 1.0f});
+    e.SetBloomParameter(true, 2.0f, 10.0f, 0.5f, 1.5f, 0.7f, 1.2f, {0.1f, 0.2f, 0.3f});
+    struct stCase {
+        clVector3f view;
+        float dispersion;
+    };
+    for (stCase const& c : {stCase{{0.0f, 0.0f, 5.0f}, 2.0f}, stCase{{0.0f, 0.0f, -1.0f}, 10.0f},
+                            stCase{{1.0f, 0.0f, 0.0f}, 6.0f}, stCase{{0.0f, 0.0f, 0.0f}, 6.0f}}) {
+        e.Update(1, c.view);
+        float dispersion = 0.0f;
+        e.GetBloomParameter(nullptr, &dispersion, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        EXPECT_FLOAT_EQ(dispersion, c.dispersion) << c.view.x << " " << c.view.z;
+        clBloom::stParam const& sent = e.GetBloom().GetParam();
+        EXPECT_FLOAT_EQ(sent.dispersion, c.dispersion);
+        EXPECT_FLOAT_EQ(sent.skyMaxRate, 1.5f);
+        EXPECT_FLOAT_EQ(sent.skyColor.y, 0.2f);
+    }
+    e.SetBloomParameter(false, 2.0f, 10.0f, 0.5f, 1.5f, 0.7f, 1.2f, {0.1f, 0.2f, 0.3f});
+    e.Update(2, {0.0f, 0.0f, -1.0f});
+    clBloom::stParam const& off = e.GetBloom().GetParam();
+    EXPECT_FLOAT_EQ(off.dispersion, 10.0f);
+    EXPECT_EQ(off.skyMinRate, 0.0f);
+    EXPECT_EQ(off.skyMaxRate, 0.0f);
+    EXPECT_EQ(off.skyAttenuation, 1.0f);
+    EXPECT_EQ(off.brightRate, 0.0f);
+    EXPECT_EQ(off.skyColor.x + off.skyColor.y + off.skyColor.z, 0.0f);
+}
+
+TEST_F(EffectManager, EachUpdateCountsAFrameAndKeepsTheLastTwoPoints) {
+    effects().Update(7, {0.0f, 0.0f, 1.0f});
+    effects().Update(9, {0.0f, 0.0f, 1.0f});
+    EXPECT_EQ(effects().GetFrameCounter(), 2);
+    EXPECT_EQ(effects().GetLinePoint(), 9);
+    EXPECT_EQ(effects().GetPreviousLinePoint(), 7);
+    effects().UpdateLineData(11);
+    effects().UpdateBloom({0.0f, 0.0f, 1.0f});
+    EXPECT_EQ(effects().GetFrameCounter(), 2) << "the halves count no frame";
+    EXPECT_EQ(effects().GetLinePoint(), 11);
+}
+
+// A course file with zones A (10..20) and B (21..30) next to each other, on London.
+class ToneZones : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(m_dir.file("data/csv/effect/map"));
+        std::ofstream(m_dir.file("data/csv/effect/map/map_effect_london.csv"), std::ios::binary)
+            << "<<tone-mapping>>\n,Param\nEnable,1\n"
+               "<<data>>\nStartPoint,10\nEndPoint,20\nRate,0.5\nInCounter,0.3\nOutCounter,0.1\nBloom,2\n"
+               "FocusOut,8\nFocusWait,60\nFocusReverse,120\n<<end-data>>\n"
+               "<<data>>\nStartPoint,21\nEndPoint,30\nRate,0.7\nInCounter,0.2\nOutCounter,0.4\nBloom,3\n"
+               "FocusOut,4\nFocusWait,30\nFocusReverse,90\n<<end-data>>\n<<end-tone-mapping>>\n";
+        new clCSVObjectManager(8);
+        new clEffectManager(LONDON);
+    }
+    void TearDown() override {
+        teSingleton<clEffectManager>::destroyInstance();
+        teSingleton<clCSVObjectManager>::destroyInstance();
+    }
+    clEffectManager& effects() { return *clEffectManager::getInstance(); }
+    clToneMapping& tone() { return effects().GetToneMapping(); }
+    void At(int point) { effects().Update(point, {0.0f, 0.0f, 1.0f}); }
+
+    TempDir m_dir;
+    ScopedWorkingDirectory m_cwd{m_dir.path()};
+};
+
+TEST_F(ToneZones, FromOneZoneStraightIntoTheNextTakesTheNextZonesValues) {
+    At(5);
+    EXPECT_EQ(effects().GetToneZone(), -1);
+    EXPECT_EQ(tone().GetTimer(), 0.0f) << "outside every zone nothing starts";
+    At(15);
+    EXPECT_EQ(effects().GetToneZone(), 0);
+    EXPECT_EQ(tone().GetTargetRate(), 0.5f);
+    for (int i = 0; i < 200; ++i) At(15);
+    float const rateInA = tone().GetRate();
+    ASSERT_NEAR(rateInA, 0.5f, 1e-3f);
+    At(25);
+    EXPECT_EQ(effects().GetToneZone(), 1);
+    EXPECT_EQ(effects().GetZoneBloom(), 3.0f);
+    EXPECT_EQ(tone().GetTargetRate(), 0.7f);
+    EXPECT_EQ(tone().GetFlash(), 0.2f);
+    EXPECT_EQ(tone().GetTimer(), 90.0f - 1.0f) << "B's transition, started once and updated once";
+    At(26);
+    EXPECT_EQ(tone().GetTimer(), 90.0f - 2.0f) << "moving inside B restarts nothing";
+    At(40);
+    EXPECT_EQ(effects().GetToneZone(), -1);
+    EXPECT_EQ(tone().GetTargetRate(), 1.0f);
+    EXPECT_EQ(tone().GetFlash(), 0.4f) << "B's OutCounter";
+    EXPECT_EQ(tone().GetTimer(), 90.0f - 1.0f) << "with B's lengths";
+    EXPECT_EQ(effects().GetZoneBloom(), 3.0f) << "kept after leaving";
+}
+
+TEST_F(ToneZones, TheSamePointTwiceChangesNothing) {
+    At(15);
+    float const timer = tone().GetTimer();
+    At(15);
+    EXPECT_EQ(tone().GetTimer(), timer - 1.0f) << "the running transition only advances";
+    EXPECT_EQ(effects().GetToneZone(), 0);
+}
+
+TEST_F(ToneZones, WithToneMappingOffTheRateIsNeutralAndNoZoneIsEntered) {
+    effects().SetToneMapParameter(false);
+    At(15);
+    EXPECT_EQ(effects().GetToneZone(), -1);
+    EXPECT_EQ(tone().GetRate(), 1.0f);
+    EXPECT_EQ(tone().GetTimer(), 0.0f);
 }
 
 TEST_F(EffectManager, ShadowsTakeEightSlotsAndTheirHandlesActOnlyWhileLive) {

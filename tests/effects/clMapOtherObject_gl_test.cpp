@@ -16,6 +16,7 @@
 #include "effects/MapOtherData.h"
 #include "effects/clAnimModel.h"
 #include "effects/clEffectManager.h"
+#include "effects/clSnowEffect.h"
 #include "effects/clLightControl.h"
 #include "effects/clMap.h"
 #include "effects/clMapObjectChicago.h"
@@ -190,17 +191,17 @@ TEST_F(SceneryTest, TheLapBoardsShiftOncePerLapInTheLapsSecondHalf) {
 
 TEST_F(SceneryTest, NewYorkSwitchesSnowOnAndTheAddedSnowFromLapTwoAndSweepsItsSearchLights) {
     clMapObjectNewYork& newYork = Build<clMapObjectNewYork>(enGameCourseId_NewYork, true, true);
-    clEffectManager const& effects = *clEffectManager::getInstance();
+    clSnowEffect const& snow = clEffectManager::getInstance()->GetSnowEffect();
     At(40, 1);
-    EXPECT_TRUE(effects.IsSnowEnable());
-    EXPECT_FALSE(effects.IsAddSnow());
+    EXPECT_TRUE(snow.IsEnable());
+    EXPECT_FALSE(snow.IsAddSnow());
     EXPECT_TRUE(newYork.IsSearchLightActive(0));
     EXPECT_FALSE(newYork.IsSearchLightActive(1));
     At(80, 1);
     EXPECT_TRUE(newYork.IsSearchLightActive(0));
     EXPECT_TRUE(newYork.IsSearchLightActive(1));
     At(100, 2);
-    EXPECT_TRUE(effects.IsAddSnow());
+    EXPECT_TRUE(snow.IsAddSnow());
     EXPECT_FALSE(newYork.IsSearchLightActive(0));
     EXPECT_TRUE(newYork.IsSearchLightActive(1));
     At(109, 2);

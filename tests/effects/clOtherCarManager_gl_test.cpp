@@ -74,7 +74,7 @@ protected:
         CreateLookAtMatrix(&view, at.x - 60.0f * dx, at.y + 25.0f, at.z - 60.0f * dz, at.x + 300.0f * dx, at.y,
                            at.z + 300.0f * dz, 0.0f, 1.0f, 0.0f);
         clMatrixStack::getInstance()->LoadMatrix(MATRIX_VIEW, view);
-        clEffectManager::getInstance()->BeginScene();
+        clEffectManager::getInstance()->DrawFrameBuffer();
     }
 
     static inline std::unique_ptr<TempDir> sm_tree;

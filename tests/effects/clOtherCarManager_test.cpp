@@ -91,12 +91,12 @@ protected:
             clGame::getInstance()->m_car_param.Init();
         }
     }
-    // The view of a camera at eye looking at target, kept by the effect manager as a frame begins.
+    // The view of a camera at eye looking at target, kept by the effect manager as a frame is composited.
     static void Camera(clVector3f eye, clVector3f target) {
         clMatrix44f view;
         CreateLookAtMatrix(&view, eye.x, eye.y, eye.z, target.x, target.y, target.z, 0.0f, 1.0f, 0.0f);
         clMatrixStack::getInstance()->LoadMatrix(MATRIX_VIEW, view);
-        if (clEffectManager* effects = clEffectManager::getInstance()) effects->BeginScene();
+        if (clEffectManager* effects = clEffectManager::getInstance()) effects->DrawFrameBuffer();
     }
     int ActiveCars() const {
         int active = 0;

@@ -2,6 +2,7 @@
 // network namespace of its own, linked over a bridge as on a cabinet LAN, each with its window on
 // the test's display, its own store and its own photo. Every process, namespace and directory goes
 // with the test, also when it fails.
+#include "game/car_interface/carConfigFriend.h"
 #include "network/NetCabinet.h"
 #include "toolkit/BuildPaths.h"
 #include "support/NamespaceProcess.h"
@@ -259,6 +260,36 @@ TEST_F(BattleRuleCabinets, AContinueAfterABattleWaitsForThePartnerStillDeciding)
     EXPECT_GT(frames, 0) << "the continue-wait screen ran\n" << Outputs();
     EXPECT_EQ(1, undecided) << "it began while the partner was counting down\n" << Outputs();
     EXPECT_EQ(1, decided) << "it ended when the partner decided, still on the link\n" << Outputs();
+}
+
+// ---- the developers' gathering: the rival-car display, then the battle wait ----------------------
+
+TEST_F(BattleRuleCabinets, TwoCabinetsGatherThroughTheRivalCarDisplayAndBattleWaitOnOneMaskAndCourse) {
+    // One vote each: the tie goes to the lower cabinet's course. Paced as cabinets: the battle wait
+    // has almost nothing to draw, and an unpaced cabinet runs through the application's link watch's
+    // seconds of frames while its partner still builds its screen.
+    MAKE_OR_SKIP((std::vector<int>{3, 2}), {"--wait-rival", "--frame-rate", "30"});
+    auto const deadline = std::chrono::steady_clock::now() + HANG;
+    for (auto& cabinet : cabinets) ASSERT_TRUE(cabinet->started());
+    for (auto& cabinet : cabinets) ASSERT_EQ(0, cabinet->wait(deadline)) << Outputs();
+    for (auto& cabinet : cabinets) {
+        std::istringstream lines(cabinet->output());
+        std::string line;
+        int found = 0;
+        while (std::getline(lines, line)) {
+            int rival = -1, battle = -1, mask = -1, course = -1, single = -1;
+            if (std::sscanf(line.c_str(), "wait: rival=%d battle=%d mask=%d course=%d single=%d", &rival, &battle, &mask,
+                            &course, &single) == 5) {
+                ++found;
+                EXPECT_EQ(0, rival) << Outputs();
+                EXPECT_EQ(0, battle) << Outputs();
+                EXPECT_EQ(0b11, mask) << "both cabinets take part";
+                EXPECT_EQ(enGameCourseId_SanFrancisco, course);
+                EXPECT_EQ(0, single);
+            }
+        }
+        EXPECT_EQ(1, found) << Outputs();
+    }
 }
 
 // ---- the battle flow after the rule screen (the tool's --race) -----------------------------------

@@ -3,11 +3,15 @@
 // records, PLAYER ONLY, and the next race after the end.
 #include "seq/clSeqRaceRunSingleThread.h"
 
+#include "common/clConfig.h"
+#include "debug/clPerformanceMonitor.h"
 #include "game/clCarManager.h"
 #include "game/clGameInput.h"
 #include "seq/clProductCamera.h"
 #include "seq/util/clRaceScene.h"
+#include "system/ScreenSize.h"
 #include "system/clAppSystem.h"
+#include "system/clInputDevice.h"
 #include "toolkit/CameraPathWriter.h"
 
 #include "seq/util/RaceSceneFixture.h"
@@ -175,6 +179,115 @@ TEST_F(RaceRunSingleTest, EveryChosenOpponentGetsItsCarAndTheNextRaceStartsAfter
         EXPECT_TRUE(clGame::getInstance()->m_race_running);
     }
     EXPECT_FALSE(clGame::getInstance()->m_race_running);
+}
+
+// The developer's keys and the performance monitor of the frame loop, which the tests fill.
+class RaceRunSinglePerformanceTest : public RaceRunSingleTest {
+protected:
+    void SetUp() override {
+        RaceRunSingleTest::SetUp();
+        m_screen[0] = SCREEN_W;
+        m_screen[1] = SCREEN_H;
+        new clPerformanceMonitor();
+        clInputDevice::create()->addDevice(clInputDevice::DEVICE_KEYBOARD);
+        g_script = [](int frame) { return frame < 5 ? vx::EPlayState_CountDown : vx::EPlayState_Run; };
+    }
+    void TearDown() override {
+        clInputDevice::destroyInstance();
+        clPerformanceMonitor::destroyInstance();
+        SCREEN_W = m_screen[0];
+        SCREEN_H = m_screen[1];
+        RaceRunSingleTest::TearDown();
+    }
+    // One frame of the race with these keys held.
+    static bool Step(clSeqRaceRunSingleThread& race, int keys) {
+        clInputDevice::getInstance()->setScriptedButtons(clInputDevice::DEVICE_KEYBOARD, keys);
+        clInputDevice::getInstance()->update();
+        return race.Frame();
+    }
+    static void SetTimes(double frameMs, double mapMs) {
+        clPerformanceMonitor& monitor = *clPerformanceMonitor::getInstance();
+        monitor.m_timings[0].last = frameMs / 1000.0;
+        monitor.m_timings[51].last = mapMs / 1000.0;
+        monitor.m_timings[52].last = 0.0;
+    }
+
+    int m_screen[2] = {0, 0};
+};
+
+TEST_F(RaceRunSinglePerformanceTest, TheBarsFollowTheTimingsAndBit0x100HidesAndShowsThem) {
+    clConfig::getInstance()->USE_PERFORMANCE_BAR = true;
+    SCREEN_W = GLTestWindow::WIDTH;
+    SCREEN_H = GLTestWindow::HEIGHT;
+    clSeqRaceRunSingleThread race;
+    race.Start();
+    ASSERT_TRUE(race.GetBar().IsDraw(clRacePerformanceBar::FRAME_BAR));
+    ASSERT_TRUE(race.GetBar().IsDraw(clRacePerformanceBar::MAP_BAR));
+    // The frame bar's right part lies in the window, its value painted from its foot.
+    clRacePerformanceBar::stRect const r =
+        clRacePerformanceBar::BarRect(clRacePerformanceBar::FRAME_BAR, GLTestWindow::WIDTH, GLTestWindow::HEIGHT);
+    int const x = GLTestWindow::WIDTH - 2;
+    int const y = GLTestWindow::HEIGHT - 1 - static_cast<int>(r.bottom - 3);
+    stRGBA const yellow{153, 153, 51, 255};
+    stRGBA const red{153, 51, 51, 255};
+    struct stStep {
+        int keys;
+        double frameMs;
+        bool shown;
+        stRGBA colour;
+    };
+    stStep const steps[] = {{0, 17.0, true, yellow}, {0, 19.0, true, red}, {0x100, 19.0, false, red},
+                            {0, 19.0, false, red},   {0x100, 17.0, true, yellow}};
+    for (stStep const& step : steps) {
+        ASSERT_FALSE(Step(race, step.keys));
+        SetTimes(step.frameMs, 2.5);
+        ClearWindow(0.0f, 0.0f, 0.0f, 1.0f);
+        race.Draw();
+        EXPECT_FLOAT_EQ(race.GetBar().GetValue(clRacePerformanceBar::FRAME_BAR), static_cast<float>(step.frameMs));
+        EXPECT_FLOAT_EQ(race.GetBar().GetValue(clRacePerformanceBar::MAP_BAR), 2.5f);
+        EXPECT_EQ(race.IsDisplay(), step.shown);
+        RgbaImage const shot = ReadPixels(0, 0, GLTestWindow::WIDTH, GLTestWindow::HEIGHT);
+        EXPECT_EQ(PixelNear(shot.at(x, y), step.colour, 3), step.shown) << step.frameMs << " ms, keys " << step.keys;
+    }
+}
+
+TEST_F(RaceRunSinglePerformanceTest, WithoutTheConfigurationRowTheBarsStayOff) {
+    clSeqRaceRunSingleThread race;
+    EXPECT_FALSE(race.GetBar().IsDraw(clRacePerformanceBar::FRAME_BAR));
+    EXPECT_FALSE(race.GetBar().IsDraw(clRacePerformanceBar::MAP_BAR));
+}
+
+TEST_F(RaceRunSinglePerformanceTest, Bit0x10WritesTheTimingFileOncePerPress) {
+    clSeqRaceRunSingleThread race;
+    race.Start();
+    std::string const file = m_dir.file(clRacePerformanceChecker::NOW_FILE);
+    int const keys[] = {0x10, 0x10, 0x10, 0, 0x10};
+    bool const written[] = {true, false, false, false, true};
+    for (std::size_t i = 0; i < std::size(keys); ++i) {
+        std::filesystem::remove(file);
+        ASSERT_FALSE(Step(race, keys[i]));
+        EXPECT_EQ(std::filesystem::exists(file), written[i]) << "frame " << i;
+    }
+}
+
+TEST_F(RaceRunSinglePerformanceTest, TheCheckerTakesFramesAsTheRaceDrawsAndStartsOverAfterThe300thFrame) {
+    clSeqRaceRunSingleThread race;
+    race.Start();
+    SetTimes(16.0, 2.0);
+    // The first updates may see free video memory "fall" from the checker's start value 0.
+    int warm = 0;
+    for (int frame = 1; frame <= 300; ++frame) {
+        ASSERT_FALSE(Step(race, 0));
+        if (frame <= 3 || (frame >= 297 && frame < 300)) race.Draw();
+        if (frame == 3) warm = race.GetChecker().GetFrameCount();
+        if (frame == 299) {
+            EXPECT_EQ(race.GetChecker().GetFrameCount(), warm + 3);
+        }
+    }
+    EXPECT_EQ(race.GetChecker().GetFrameCount(), 0);
+    EXPECT_TRUE(clPerformanceMonitor::getInstance()->m_reset_request);
+    race.Draw();
+    EXPECT_EQ(race.GetChecker().GetFrameCount(), 1);
 }
 
 }  // namespace

@@ -350,6 +350,27 @@ void RecordingGLStateCalls::UseProgram(GLuint program) {
     }
 }
 
+void RecordingGLStateCalls::Uniform1f(GLint location, GLfloat x) {
+    Record("glUniform1f", {FormatGLArg(location), FormatGLArg(x)});
+    if (m_forward) {
+        clGLStateCalls::Uniform1f(location, x);
+    }
+}
+
+void RecordingGLStateCalls::Uniform2f(GLint location, GLfloat x, GLfloat y) {
+    Record("glUniform2f", {FormatGLArg(location), FormatGLArg(x), FormatGLArg(y)});
+    if (m_forward) {
+        clGLStateCalls::Uniform2f(location, x, y);
+    }
+}
+
+void RecordingGLStateCalls::Uniform1i(GLint location, GLint x) {
+    Record("glUniform1i", {FormatGLArg(location), FormatGLArg(x)});
+    if (m_forward) {
+        clGLStateCalls::Uniform1i(location, x);
+    }
+}
+
 void RecordingGLStateCalls::UseProgramObjectARB(GLhandleARB program) {
     std::vector<std::string> args;
     args.push_back(FormatGLArg(program));

@@ -57,6 +57,9 @@ public:
     void LoadMatrixf(GLfloat const* m) override;
     void UseProgram(GLuint program) override;
     void UseProgramObjectARB(GLhandleARB program) override;
+    void Uniform1f(GLint location, GLfloat x) override;
+    void Uniform2f(GLint location, GLfloat x, GLfloat y) override;
+    void Uniform1i(GLint location, GLint x) override;
     void GenBuffers(GLsizei n, GLuint* buffers) override;
     void DeleteBuffers(GLsizei n, GLuint const* buffers) override;
     void BindBuffer(GLenum target, GLuint buffer) override;

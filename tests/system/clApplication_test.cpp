@@ -2,6 +2,7 @@
 
 #include "common/clDateTime.h"
 #include "common/clLocale.h"
+#include "debug/clPerformanceMonitor.h"
 
 #include <string>
 #include <vector>
@@ -28,6 +29,28 @@ TEST_F(Application, ASequenceRunsOneTurnPerFrameAndItsIdIsReturned) {
     EXPECT_EQ(net()->updates(), 4);
     // Reaped: the slot is free again.
     EXPECT_EQ(app()->GetFiberManager().GetMember(), 0);
+}
+
+TEST_F(Application, TheFrameLoopTimesTheWholeFrameItsTurnsItsDrawingAndItsSwap) {
+    new clPerformanceMonitor();
+    struct stFrame {
+        double whole, update, draw, swap;
+    };
+    std::vector<stFrame> seen;
+    RunScript([&seen](int frame) {
+        // During a turn the figures of the frame before are complete.
+        clPerformanceMonitor const& monitor = *clPerformanceMonitor::getInstance();
+        if (frame > 0) seen.push_back({monitor.LastTime(0), monitor.LastTime(1), monitor.LastTime(2), monitor.LastTime(4)});
+        return frame < 3;
+    });
+    clPerformanceMonitor::destroyInstance();
+    ASSERT_EQ(seen.size(), 3u);
+    for (stFrame const& f : seen) {
+        EXPECT_GT(f.update, 0.0);
+        EXPECT_GT(f.draw, 0.0);
+        EXPECT_GT(f.swap, 0.0);
+        EXPECT_LE(f.update + f.draw + f.swap, f.whole);
+    }
 }
 
 TEST_F(Application, AFiberDeadBeforeExecRunsNoFrameAndIsReaped) {

@@ -2,7 +2,7 @@
 // and for a developer who wants to watch linked cabinets agree on a battle in network namespaces.
 //
 //   battle_cabinet ROOT GROUP PCB TOTAL [--course 1-4] [--car 1-8] [--link-seconds S] [--race]
-//                  [--frame-rate 20-60] [--decide-seconds S]
+//                  [--frame-rate 20-60] [--decide-seconds S] [--wait-rival]
 //
 // ROOT is the cabinet's working directory: ROOT/data the game's data tree (the generated sample
 // tree will do), ROOT/save0/ifconfig.txt the address the harness gave this cabinet (in the address
@@ -21,7 +21,11 @@
 // --decide-seconds (and without --race) the rule screen is followed by the end of the battle's
 // continue screen: with 0 the player continues at once and the next play starts with the play
 // cycle's wait for the partners still deciding; with S > 0 the player decides to continue S
-// seconds after every partner has gone on to its next play. After each screen it prints what the cabinets agreed on;
+// seconds after every partner has gone on to its next play. With --wait-rival the cabinet plays the
+// developers' gathering for a LAN battle instead of the rule screen: the rival-car display, then
+// the battle wait, and prints
+//   wait: rival=<id> battle=<id> mask=<battle mask> course=<course> single=<1 when the play became single>
+// After each screen it prints what the cabinets agreed on;
 // standard output gets, in this order:
 //   linked: <TOTAL> cabinets
 //   own photo: <hash of image 1604>
@@ -95,6 +99,8 @@
 #include "seq/clSeqContinueWaitThread.h"
 #include "seq/clSeqFlowApp.h"
 #include "seq/clSeqGameRuleBattleThread.h"
+#include "seq/clSeqWaitBattleThread.h"
+#include "seq/clSeqWaitRivalCarThread.h"
 #include "seq/system/SeqLaunch.h"
 #include "system/ScreenSize.h"
 #include "system/clAppSystem.h"
@@ -127,7 +133,7 @@ namespace {
 
 char const USAGE[] =
     "usage: battle_cabinet ROOT GROUP PCB TOTAL [--course 1-4] [--car 1-8] [--link-seconds S] [--race]\n"
-    "                      [--frame-rate 20-60] [--decide-seconds S]\n";
+    "                      [--frame-rate 20-60] [--decide-seconds S] [--wait-rival]\n";
 
 // The play cycle's join state when the battle rule screen starts.
 constexpr int JOIN_BATTLE_RULE = 14;
@@ -155,6 +161,7 @@ struct stOptions {
     bool race = false;                   // the battle flow goes on after the rule screen
     int frameRate = 0;                   // frames a second, paced; 0: unpaced at 60
     int decideSeconds = -1;              // the continue after the rule screen; -1: none
+    bool waitRival = false;              // the developers' rival-car display and battle wait instead
 };
 
 bool ParseInt(char const* text, int low, int high, int* value) {
@@ -183,6 +190,10 @@ bool ParseOptions(int argc, char** argv, stOptions* options) {
         std::string const option = argv[i];
         if (option == "--race") {
             options->race = true;
+            continue;
+        }
+        if (option == "--wait-rival") {
+            options->waitRival = true;
             continue;
         }
         bool ok = i + 1 < argc;
@@ -556,6 +567,19 @@ int PlayRuleScreen() {
     return id;
 }
 
+// The developers' gathering for a LAN battle: the rival-car display, then the battle wait; what
+// they settled.
+void PlayWaitScreens() {
+    int const rival = SeqWaitRivalCar();
+    ReapFibers();
+    int const battle = SeqWaitBattle();
+    ReapFibers();
+    clGame const& game = *clGame::getInstance();
+    std::printf("wait: rival=%d battle=%d mask=%d course=%d single=%d\n", rival, battle, game.m_battle_bits,
+                game.m_course, game.m_mode == enGameMode_Single ? 1 : 0);
+    std::fflush(stdout);
+}
+
 // What the race needs beyond the rule screen, as the game's start makes it: the model and motion
 // pools, the course's ground files, the trail writer's compressor and the course object tables.
 // False (the reason printed) when a ground file cannot be used.
@@ -760,8 +784,10 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
             // The battle's screens in the play cycle's order; the entry list and the race follow the
             // rule screen when it ends with 0.
-            int const ruleId = PlayRuleScreen();
-            if (ruleId == 0 && options.race) {
+            int const ruleId = options.waitRival ? -1 : PlayRuleScreen();
+            if (options.waitRival) {
+                PlayWaitScreens();
+            } else if (ruleId == 0 && options.race) {
                 PlayBattle();
                 StayLinkedWhilePartnersBattle(*net, options.total, std::chrono::seconds(options.linkSeconds));
             } else if (ruleId == 0 && options.decideSeconds == 0) {

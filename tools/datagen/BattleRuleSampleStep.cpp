@@ -1,7 +1,9 @@
 // The sample animations of the battle rule screen: the ready title (111), 160 frames whose
 // entrance 0-59 slides a banner in, loop 60-119 pulses it and exit 120-159 fades it out, and the
-// rival car's layout (66), whose element of image 75 marks where the car stands. Runs after
-// "anime" and writes over its default files for these animations.
+// rival car's layout (66), whose element of image 75 marks where the car stands, and the battle
+// wait's animation (119), 120 frames whose bar shows which range plays: red at the left for the
+// intro 0-29, green in the middle for the loop 30-89, blue at the right for the outro 90-119.
+// Runs after "anime" and writes over its default files for these animations.
 #include "datagen/DataGenerator.h"
 
 #include "data/anime/sprite_anime_data.h"
@@ -42,6 +44,17 @@ std::vector<stAnmElement> Title(int frame) {
     return {Banner(230.0f, 1.0f - static_cast<float>(frame - 119) / 40.0f, 0.0f)};
 }
 
+constexpr int WAIT_FRAMES = 120;
+
+std::vector<stAnmElement> Wait(int frame) {
+    int const range = frame < 30 ? 0 : (frame < 90 ? 1 : 2);
+    stAnmElement e = nsToolkit::AnmPlace(CROSS, 180.0f + 400.0f * static_cast<float>(range), 600.0f);
+    e.a = 300.0f / SCREEN_W;
+    e.d = 80.0f / SCREEN_H;
+    e.mul = {range == 0 ? 256 : 0, range == 1 ? 256 : 0, range == 2 ? 256 : 0, 256};
+    return {e};
+}
+
 bool WriteBattleRuleSamples(nsDataGen::stContext const& context) {
     std::vector<nsToolkit::stAnmFrame> title(160);
     for (int f = 0; f < 160; ++f) {
@@ -49,7 +62,12 @@ bool WriteBattleRuleSamples(nsDataGen::stContext const& context) {
     }
     std::vector<nsToolkit::stAnmFrame> place(1);
     place[0].elements = {nsToolkit::AnmPlace(CAR_PLACE, 480.0f, 360.0f)};
+    std::vector<nsToolkit::stAnmFrame> wait(WAIT_FRAMES);
+    for (int f = 0; f < WAIT_FRAMES; ++f) {
+        wait[static_cast<std::size_t>(f)].elements = Wait(f);
+    }
     return nsDataGen::WriteFile(context, sprite_anime_data_file[111], nsToolkit::WriteAnm(title)) &&
+           nsDataGen::WriteFile(context, sprite_anime_data_file[119], nsToolkit::WriteAnm(wait)) &&
            nsDataGen::WriteFile(context, sprite_anime_data_file[66], nsToolkit::WriteAnm(place));
 }
 

@@ -1300,26 +1300,34 @@ std::string MakeCourseLineFile(stCourse const& course) {
     return out;
 }
 
-std::string MakeCourseLineTable(stCourse const& course) {
+std::vector<std::pair<int, int>> CourseLineRuns(stCourse const& course, int attribute) {
     std::vector<float> xyz;
     std::vector<double> az;
     CourseLinePoints(course, &xyz, &az);
+    std::vector<std::pair<int, int>> runs;
+    int first = -1;
+    for (std::size_t i = 0; i <= az.size(); ++i) {
+        bool on = false;
+        if (i < az.size()) {
+            stCourseSegment const& seg = course.SegmentAt(az[i]).segment;
+            on = attribute == 0 ? seg.tunnel : seg.bright;
+        }
+        if (on && first < 0) first = static_cast<int>(i);
+        if (!on && first >= 0) {
+            runs.emplace_back(first, static_cast<int>(i) - 1);
+            first = -1;
+        }
+    }
+    return runs;
+}
+
+std::string MakeCourseLineTable(stCourse const& course) {
     std::string out;
     for (int attribute = 0; attribute < 2; ++attribute) {
         char const* name = attribute == 0 ? "tonnel" : "bright-building";
         out += std::string("<<") + name + ">>\r\nStart,End\r\n";
-        int first = -1;
-        for (std::size_t i = 0; i <= az.size(); ++i) {
-            bool on = false;
-            if (i < az.size()) {
-                stCourseSegment const& seg = course.SegmentAt(az[i]).segment;
-                on = attribute == 0 ? seg.tunnel : seg.bright;
-            }
-            if (on && first < 0) first = static_cast<int>(i);
-            if (!on && first >= 0) {
-                out += std::to_string(first) + "," + std::to_string(i - 1) + "\r\n";
-                first = -1;
-            }
+        for (auto const& run : CourseLineRuns(course, attribute)) {
+            out += std::to_string(run.first) + "," + std::to_string(run.second) + "\r\n";
         }
         out += std::string("<<end-") + name + ">>\r\n";
     }

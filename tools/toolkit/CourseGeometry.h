@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The authored city courses. A course source (tools/courses/<city>.course) describes one closed
@@ -140,6 +141,9 @@ std::vector<stCourseTriangle> CourseTriangles(stCourse const& course, int first,
 // The course line file and its attribute table (tunnel and bright-building ranges).
 std::string MakeCourseLineFile(stCourse const& course);
 std::string MakeCourseLineTable(stCourse const& course);
+// The runs of consecutive course-line points that carry an attribute (0 tunnel, 1 bright building),
+// as first and last point, in driving order.
+std::vector<std::pair<int, int>> CourseLineRuns(stCourse const& course, int attribute);
 // The course line's points in display units (x, y, z each) and their odometers (mm).
 void CourseLinePoints(stCourse const& course, std::vector<float>* xyz, std::vector<double>* az);
 

@@ -1,7 +1,7 @@
-// Final composite of the race picture: the scene with exposure, the soft reduced particle image
-// and gamma and contrast.
-// Where particles are thick (the reduced image's alpha), the scene behind them is seen
-// through the smooth low-resolution picture.
+// Final composite of the race picture: the scene with exposure and gamma and contrast.
+// The reduced particle picture is bound as reduction_tex, but the particles are already in the
+// scene: the reduced buffer's blurred image was laid over it before this pass, and mixing it in
+// again would draw every particle twice. The sampler stays declared so the slots line up.
 // Tone: ave_luminance scales luminance to the key, max_luminance is the squared white point.
 // gamma is the exponent (1 / gamma of the settings), contrast stretches around mid grey.
 uniform sampler2D texture;
@@ -19,8 +19,6 @@ void main()
     float scaled = lum * ave_luminance;
     float mapped = scaled * (1.0 + scaled / max(max_luminance, 0.0001)) / (1.0 + scaled);
     color *= lum > 0.0001 ? mapped / lum : 0.0;
-    vec4 reduced = texture2D(reduction_tex, uv);
-    color = mix(color, reduced.rgb, reduced.a * 0.5);
     color = pow(clamp(color, 0.0, 1.0), vec3(gamma));
     color = (color - 0.5) * (1.0 + contrast) + 0.5;
     gl_FragColor = vec4(clamp(color, 0.0, 1.0), 1.0);

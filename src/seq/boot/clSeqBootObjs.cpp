@@ -100,8 +100,7 @@ void clSeqBootObjs::SetupEffects() const {
     effects->SetPostEffectEnable(false);
     effects->SetUseColorControl(false);
     effects->SetFogParameter(false, 1.0f, 10000.0f, clVector3f(0.0f, 0.0f, 0.0f));
-    float const bloom[6] = {};
-    effects->SetBloomParameter(false, bloom, clVector3f(0.0f, 0.0f, 0.0f));
+    effects->SetBloomParameter(false, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, clVector3f(0.0f, 0.0f, 0.0f));
 }
 
 void clSeqBootObjs::Run(void*) {

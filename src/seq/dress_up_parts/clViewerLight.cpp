@@ -18,6 +18,7 @@ namespace {
 
 constexpr float PI = 3.14159265f;
 constexpr float DEGREE = PI / 180.0f;
+constexpr double RAD_TO_DEG = 57.29577951308232;
 constexpr int NEXT_BUTTON = clInputDevice::BUTTON_ACCEL;
 constexpr int UP_BUTTON = clInputDevice::BUTTON_STICK_UP;
 constexpr int DOWN_BUTTON = clInputDevice::BUTTON_STICK_DOWN;
@@ -83,6 +84,10 @@ clVector3f clViewerLight::Direction(float const yawDegrees, float const pitchDeg
 }
 
 void clViewerLight::Update() {
+    Update(ReadInput());
+}
+
+clViewerLight::stInput clViewerLight::ReadInput() {
     stInput input;
     if (clInputDevice const* const device = clInputDevice::getInstance()) {
         for (int i = 0; i < 3; ++i) {
@@ -92,7 +97,7 @@ void clViewerLight::Update() {
         input.up = device->getRepeat(UP_BUTTON, clInputDevice::DEVICE_ALL);
         input.down = device->getRepeat(DOWN_BUTTON, clInputDevice::DEVICE_ALL);
     }
-    Update(input);
+    return input;
 }
 
 void clViewerLight::Update(stInput const& input) {
@@ -238,4 +243,39 @@ void clViewerLight::Draw() {
         font.setPosition(PANEL_X, PANEL_Y);
         font.draw();
     }
+}
+
+void clViewerLight::Init(clVector3f const&) {}
+
+void clViewerLight::SetLight(int const index, clLight const& light) {
+    if (index < 0 || index >= m_count) return;
+    std::size_t const i = static_cast<std::size_t>(index);
+    m_lights[i] = light;
+    clVector3f const d = Normalised(light.position[0], light.position[1], light.position[2]);
+    m_directions[i] = d;
+    m_angles[i] = clVector2f(static_cast<float>(std::atan2(d.x, d.z) * RAD_TO_DEG),
+                             static_cast<float>(std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)) * RAD_TO_DEG));
+}
+
+clLight const* clViewerLight::GetLight(int const index) const {
+    return index >= 0 && index < m_count ? &m_lights[static_cast<std::size_t>(index)] : nullptr;
+}
+
+bool clViewerLight::DumpLight(std::ostream* const out, char const* const name) const {
+    if (out == nullptr) return false;
+    auto const colour = [out](char const* label, float const* c) {
+        *out << "    " << label << " = {" << c[0] << ", " << c[1] << ", " << c[2] << "}," << '\n';
+    };
+    *out << (name != nullptr ? name : "") << " = {" << '\n';
+    for (clLight const& light : m_lights) {
+        *out << "  {" << '\n';
+        colour("ambient", light.ambient);
+        colour("diffuse", light.diffuse);
+        colour("specular", light.specular);
+        *out << "    dir = {" << light.position[0] << ", " << light.position[1] << ", " << light.position[2] << "},"
+             << '\n';
+        *out << "  }," << '\n';
+    }
+    *out << "}" << '\n';
+    return true;
 }

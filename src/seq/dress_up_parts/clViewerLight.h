@@ -5,6 +5,7 @@
 #include "effects/clLightControl.h"
 
 #include <array>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -36,8 +37,21 @@ public:
     // One update from the cabinet's input devices; nothing while off.
     void Update();
     void Update(stInput const& input);
+    // This frame's pad from the cabinet's input devices.
+    static stInput ReadInput();
     // The markers around the focus point and, when on, the text panel.
     void Draw();
+    // The focus point is set by the owner every frame: nothing to prepare.
+    void Init(clVector3f const& position);
+
+    // Copies a light into a slot (an index outside the lights is ignored) and turns the slot's
+    // angles and direction to the light's normalised direction.
+    void SetLight(int index, clLight const& light);
+    // The light of a slot; null outside the lights.
+    clLight const* GetLight(int index) const;
+    // The lights as text for the screens' tables, under `name`; false, writing nothing, without a
+    // stream.
+    bool DumpLight(std::ostream* out, char const* name) const;
     // The text panel's lines, one per entry.
     std::vector<std::string> PanelLines() const;
 

@@ -289,6 +289,28 @@ clMatrix44f clMenuCarDispFrame::FloorMirror(clMatrix44f const& saved, int carId)
     return mirror;
 }
 
+bool clMenuCarDispFrame::ReadCarPlacement(std::string const& label, float& yaw, std::array<float, 3>& position) {
+    stSeqSheetCell const cell =
+        FindSeqSheetCell(CAR_MATRIX_SHEET, "<<car_mat_data>>", "<<end_car_mat_data>>", label, "AXIS_X");
+    if (cell.sheet == nullptr) {
+        return false;
+    }
+    yaw += cell.sheet->getCellFloat(cell.column + 1, cell.row);
+    for (unsigned axis = 0; axis < 3; ++axis) {
+        position[axis] += cell.sheet->getCellFloat(cell.column + 3 + axis, cell.row);
+    }
+    return true;
+}
+
+clMatrix44f clMenuCarDispFrame::StandMatrix(float scale, float pitch, float yaw, clMatrix44f const& base,
+                                            std::array<float, 3> const& position) {
+    clMatrix44f m = Scale(scale, scale, scale);
+    m = RowProduct(m, RotationX(pitch));
+    m = RowProduct(m, RotationY(yaw));
+    m = RowProduct(m, base);
+    return RowProduct(m, Translation(position[0], position[1], position[2]));
+}
+
 float clMenuCarDispFrame::StandTilt(int carId) {
     constexpr float DEGREE = 3.14159265f / 180.0f;
     switch (carId) {

@@ -70,6 +70,10 @@ public:
     // changing nothing, when the sheet, the row or the "ambient" column is missing.
     bool ReadLights(std::string const& label);
     void SetOwnLight(int index, clLight const& light);
+    // The placement row labelled `label` of the car-matrix sheet: the cell one right of "AXIS_X" is
+    // added to `yaw` (degrees), the cells three to five right of it to `position`. False, changing
+    // nothing, when the sheet, the row or the column is missing.
+    static bool ReadCarPlacement(std::string const& label, float& yaw, std::array<float, 3>& position);
     // Leaves a light table this frame created to the screens that follow (it is not deleted with
     // the frame).
     void KeepLightTable() { m_created_light_table = false; }
@@ -109,6 +113,10 @@ public:
     // The nose-down tilt of a car standing in a menu, radians: car 2 0.65 degrees, car 4 1.03
     // degrees, every other car level.
     static float StandTilt(int carId);
+    // A menu car's world matrix: the uniform scale, the pitch about X, the yaw about Y (radians),
+    // the base matrix, the translation to the position.
+    static clMatrix44f StandMatrix(float scale, float pitch, float yaw, clMatrix44f const& base,
+                                   std::array<float, 3> const& position);
 
     // Matrices in row-vector order (a point is transformed by the leftmost factor first), stored as
     // the renderer keeps them (translation in elements 12-14).

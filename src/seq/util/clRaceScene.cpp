@@ -5,6 +5,7 @@
 #include "draw/DrawSwitches.h"
 #include "draw/clDrawManager.h"
 #include "draw/clMMVIEW.h"
+#include "debug/clPerformanceSection.h"
 #include "effects/clBlackMarkManager.h"
 #include "effects/clCarDisp2.h"
 #include "effects/clCarLightDrawManager.h"
@@ -37,6 +38,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -506,6 +508,7 @@ void clRaceScene::DrawMap() {
     stPimpl& p = *m_pimpl;
     if (!p.m_map) return;
     Trace("DrawMap");
+    std::optional<clPerformanceSection> opaque(std::in_place, clPerformanceSection::MAP_DRAW);
     float const farCull = p.m_view->setCullFar(p.m_map_far_clip);
     bool const posture = SetCalcPostureMatrix(Config().CALC_MAP_POSTURE);
     bool const fog = FogState();
@@ -529,6 +532,8 @@ void clRaceScene::DrawMap() {
     DrawOtherCar();
     Finish();
     SetCalcPostureMatrix(Config().CALC_MAP_POSTURE);
+    opaque.reset();
+    clPerformanceSection const translucent(clPerformanceSection::MAP_DRAW_ALPHA);
     clDrawManager* const draw = clDrawManager::getInstance();
     if (draw != nullptr) {
         if (Config().USE_MAP_ALPHA) {

@@ -33,15 +33,8 @@ cl2DMenuForCarDisp::cl2DMenuForCarDisp(stWaitRivalCarParam const& param)
     m_frame->EnsureLightTable();
     m_frame->View().setClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     m_frame->ReadLights(LIGHTING_ROW);
-    stSeqSheetCell const matrix = FindSeqSheetCell(clMenuCarDispFrame::CAR_MATRIX_SHEET, "<<car_mat_data>>",
-                                                   "<<end_car_mat_data>>", CAR_MATRIX_ROW, "AXIS_X");
-    if (matrix.sheet != nullptr) {
-        // Degrees, as the turntable keeps its yaw; the offset columns stay unused on this screen.
-        m_menu->m_yaw += matrix.sheet->getCellFloat(matrix.column + 1, matrix.row);
-        for (unsigned axis = 0; axis < 3; ++axis) {
-            m_menu->m_offset[axis] = matrix.sheet->getCellFloat(matrix.column + 3 + axis, matrix.row);
-        }
-    }
+    // Degrees, as the turntable keeps its yaw; the offset stays unused on this screen.
+    clMenuCarDispFrame::ReadCarPlacement(CAR_MATRIX_ROW, m_menu->m_yaw, m_menu->m_offset);
 }
 
 cl2DMenuForCarDisp::~cl2DMenuForCarDisp() {

@@ -22,11 +22,8 @@ clCarMenu::~clCarMenu() {
 }
 
 clMatrix44f clCarMenu::ModelMatrix(int carId) const {
-    clMatrix44f m = clMenuCarDispFrame::Scale(m_scale, m_scale, m_scale);
-    m = clMenuCarDispFrame::RowProduct(m, clMenuCarDispFrame::RotationX(clMenuCarDispFrame::StandTilt(carId)));
-    m = clMenuCarDispFrame::RowProduct(m, clMenuCarDispFrame::RotationY(m_yaw * DEGREE));
-    m = clMenuCarDispFrame::RowProduct(m, m_base);
-    return clMenuCarDispFrame::RowProduct(m, clMenuCarDispFrame::Translation(0.0f, 0.0f, 0.0f));
+    return clMenuCarDispFrame::StandMatrix(m_scale, clMenuCarDispFrame::StandTilt(carId), m_yaw * DEGREE, m_base,
+                                           {0.0f, 0.0f, 0.0f});
 }
 
 void clCarMenu::Turn(float framePer) {

@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -162,5 +163,29 @@ private:
     vx::CMcPilot m_pilot;
     bool m_started = false;
 };
+
+// The scene drawn over a sky-blue window: the window's pixels after it.
+inline RgbaImage Picture(clRaceScene& scene) {
+    glClearColor(0.5f, 0.7f, 0.9f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    scene.Draw();
+    return ReadPixels(0, 0, GLTestWindow::WIDTH, GLTestWindow::HEIGHT);
+}
+
+// Keeps a picture as name.ppm in the directory GL_TEST_PICTURES names, if any.
+inline void Keep(RgbaImage const& image, std::string const& name) {
+    if (char const* dir = std::getenv("GL_TEST_PICTURES")) image.SavePPM(std::string(dir) + "/" + name + ".ppm");
+}
+
+// Pixels of the middle third (both ways) that differ between two pictures.
+inline int MiddleThirdDifference(RgbaImage const& a, RgbaImage const& b) {
+    int changed = 0;
+    for (int y = GLTestWindow::HEIGHT / 3; y < 2 * GLTestWindow::HEIGHT / 3; ++y) {
+        for (int x = GLTestWindow::WIDTH / 3; x < 2 * GLTestWindow::WIDTH / 3; ++x) {
+            changed += PixelNear(a.at(x, y), b.at(x, y), 8) ? 0 : 1;
+        }
+    }
+    return changed;
+}
 
 }  // namespace nsRaceSceneTest

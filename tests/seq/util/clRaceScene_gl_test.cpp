@@ -7,6 +7,8 @@
 #include "break_object/clBOManager.h"
 #include "common/FastMath.h"
 #include "common/Rand.h"
+#include "common/clShaderManager.h"
+#include "draw/clMMTEXCTRL.h"
 #include "effects/clEffectManager.h"
 #include "effects/clLightControl.h"
 #include "effects/clOtherCar.h"
@@ -15,6 +17,7 @@
 #include "game/clCarManager.h"
 #include "game/clCarObject.h"
 #include "game/clLineManager.h"
+#include "graphics/clFrameBufferObjectManager.h"
 #include "race_console/clRaceConsole.h"
 #include "seq/util/clRaceSceneResourceManager.h"
 #include "seq/util/clTestCarDisp.h"
@@ -26,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -36,6 +40,9 @@ namespace {
 using nsRaceSceneTest::CarParam;
 using nsRaceSceneTest::clPilotRace;
 using nsRaceSceneTest::clSceneWorld;
+using nsRaceSceneTest::Keep;
+using nsRaceSceneTest::MiddleThirdDifference;
+using nsRaceSceneTest::Picture;
 using nsRaceSceneTest::RaceParam;
 
 std::vector<std::string>* g_steps = nullptr;
@@ -102,6 +109,46 @@ TEST_F(RaceSceneOrderTest, TheSingletonsTheSceneMakesDieWithIt) {
     EXPECT_EQ(clEffectManager::getInstance(), nullptr);
     EXPECT_EQ(clLineManager::getInstance(), nullptr);
     EXPECT_EQ(clShadowManager::getInstance(), nullptr);
+}
+
+// Live textures, buffers and frame buffers among the first names OpenGL hands out.
+std::vector<int> LiveObjects() {
+    std::vector<int> live(3, 0);
+    for (GLuint name = 1; name < 4096; ++name) {
+        live[0] += glIsTexture(name) ? 1 : 0;
+        live[1] += glIsBuffer(name) ? 1 : 0;
+        live[2] += glIsFramebufferEXT(name) ? 1 : 0;
+    }
+    return live;
+}
+
+int TexturesInUse() {
+    int used = 0;
+    for (int i = 0; mm_control_texture != nullptr && i < clMMTEXCTRL::SLOT_COUNT; ++i) {
+        used += mm_control_texture[i].refCount > 0 ? 1 : 0;
+    }
+    return used;
+}
+
+TEST_F(RaceSceneOrderTest, FiveScenesLeaveNoTextureNoGLObjectAndNoEffectManagerBehind) {
+    auto* const buffers = new clFrameBufferObjectManager();
+    int const textures = TexturesInUse();
+    std::vector<int> const objects = LiveObjects();
+    for (int i = 0; i < 5; ++i) {
+        {
+            clRaceScene scene(RaceParam(1 + i % 4));
+            ASSERT_NE(clEffectManager::getInstance(), nullptr);
+            ASSERT_NE(clEffectManager::getInstance()->GetSceneBuffer(), nullptr);
+            scene.Update();
+            scene.Draw();
+        }
+        EXPECT_EQ(clEffectManager::getInstance(), nullptr) << i;
+    }
+    EXPECT_EQ(TexturesInUse(), textures);
+    EXPECT_EQ(LiveObjects(), objects);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    ASSERT_EQ(clFrameBufferObjectManager::getInstance(), buffers);
+    clFrameBufferObjectManager::destroyInstance();
 }
 
 TEST_F(RaceSceneOrderTest, WithoutShadowsNoShadowManagerIsMade) {
@@ -285,7 +332,8 @@ protected:
         std::string const& root = sm_tree->path();
         sm_written = true;
         for (char const* step : {"tracks", "models_animated", "tracks_map", "tracks_scenery", "tracks_display",
-                                 "vehicle_sheets", "vehicle_models", "vehicle_textures", "vehicle_traffic"}) {
+                                 "vehicle_sheets", "vehicle_models", "vehicle_textures", "vehicle_traffic", "tracks_effect_map",
+                                 "shader_resource"}) {
             sm_written = sm_written && nsCourseTree::RunStep(root, step);
         }
     }
@@ -303,25 +351,6 @@ protected:
         GLTest::TearDown();
     }
 
-    static RgbaImage Picture(clRaceScene& scene) {
-        glClearColor(0.5f, 0.7f, 0.9f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        scene.Draw();
-        return ReadPixels(0, 0, GLTestWindow::WIDTH, GLTestWindow::HEIGHT);
-    }
-    static void Keep(RgbaImage const& image, std::string const& name) {
-        if (char const* dir = std::getenv("GL_TEST_PICTURES")) image.SavePPM(std::string(dir) + "/" + name + ".ppm");
-    }
-    // Pixels of the middle third (both ways) that differ between two pictures.
-    static int MiddleThirdDifference(RgbaImage const& a, RgbaImage const& b) {
-        int changed = 0;
-        for (int y = GLTestWindow::HEIGHT / 3; y < 2 * GLTestWindow::HEIGHT / 3; ++y) {
-            for (int x = GLTestWindow::WIDTH / 3; x < 2 * GLTestWindow::WIDTH / 3; ++x) {
-                changed += PixelNear(a.at(x, y), b.at(x, y), 8) ? 0 : 1;
-            }
-        }
-        return changed;
-    }
     // The picture of this frame without the entry's car.
     static RgbaImage PictureWithout(clRaceScene& scene, int entry) {
         SInfoCarDisp disp;
@@ -448,6 +477,89 @@ TEST_F(RaceScenePictureTest, SixHundredFramesOnEachCourseDrawTheOwnCarWithoutGLE
         RgbaImage const without = PictureWithout(scene, 0);
         EXPECT_GT(MiddleThirdDifference(with, without), 40) << "course " << course;
     }
+}
+
+// The picture chain with the composite programs: the shader table from the tree and the frame
+// buffers with the scene at the window's size.
+class RaceSceneEffectTest : public RaceScenePictureTest {
+protected:
+    void SetUp() override {
+        RaceScenePictureTest::SetUp();
+        new clShaderManager();
+        for (emFrameBufferID id : {FBO_SCENE, FBO_POST}) {
+            m_saved[id] = *GetFramBufferObjectParam(id);
+            stFrameBufferObjectParam resized = m_saved[id];
+            resized.width = GLTestWindow::WIDTH;
+            resized.height = GLTestWindow::HEIGHT;
+            ASSERT_TRUE(SetFramBufferObjectParam(id, resized));
+        }
+        new clFrameBufferObjectManager();
+    }
+    void TearDown() override {
+        teSingleton<clFrameBufferObjectManager>::destroyInstance();
+        for (auto const& [id, param] : m_saved) SetFramBufferObjectParam(id, param);
+        teSingleton<clShaderManager>::destroyInstance();
+        RaceScenePictureTest::TearDown();
+    }
+
+    static double MeanLuminance(RgbaImage const& image) {
+        double sum = 0.0;
+        for (int y = 0; y < image.height; ++y) {
+            for (int x = 0; x < image.width; ++x) {
+                stRGBA const p = image.at(x, y);
+                sum += 0.299 * p.r + 0.587 * p.g + 0.114 * p.b;
+            }
+        }
+        return sum / (image.width * image.height);
+    }
+    // The frame's mean luminance over that of the same frame drawn with tone mapping off.
+    static double ToneRatio(clRaceScene& scene, std::string const& name) {
+        clEffectManager& effects = *clEffectManager::getInstance();
+        RgbaImage const toned = Picture(scene);
+        effects.SetToneMapParameter(false);
+        RgbaImage const plain = Picture(scene);
+        effects.SetToneMapParameter(true);
+        Keep(toned, name);
+        Keep(plain, name + "_tone_off");
+        return MeanLuminance(toned) / std::max(MeanLuminance(plain), 1.0);
+    }
+
+    std::map<emFrameBufferID, stFrameBufferObjectParam> m_saved;
+};
+
+// The Chicago file's zone covers the tunnel's course-line points: on entering, the exposure ramps
+// to its flash (a darker picture) and holds it, then eases to the zone's brighter rate.
+TEST_F(RaceSceneEffectTest, InChicagosTunnelThePictureFlashesHoldsAndEasesToTheZonesExposure) {
+    clRaceScene scene(RaceParam(1));
+    clPilotRace race(scene, 1);
+    ASSERT_TRUE(race.Started());
+    clEffectManager& effects = *clEffectManager::getInstance();
+    ASSERT_EQ(effects.GetToneMapData().size(), 1u) << "one zone for the one tunnel";
+    stToneMapData const zone = effects.GetToneMapData()[0];
+    int frames = 0;
+    auto const stepUntil = [&](auto const& done) {
+        while (!done() && frames < 60 * 600) {
+            race.Step();
+            ++frames;
+        }
+        return done();
+    };
+    ASSERT_TRUE(stepUntil([&] { return effects.GetLinePoint() >= zone.StartPoint - 4; }));
+    double const before = ToneRatio(scene, "race_scene_chicago_before_tunnel");
+    ASSERT_TRUE(stepUntil([&] { return effects.GetToneZone() == 0; }));
+    int const entered = frames;
+    ASSERT_TRUE(stepUntil([&] { return frames >= entered + 30; }));
+    double const hold = ToneRatio(scene, "race_scene_chicago_tunnel_flash");
+    ASSERT_TRUE(stepUntil([&] { return frames >= entered + static_cast<int>(zone.FocusReverse) + 5; }));
+    EXPECT_EQ(effects.GetToneZone(), 0) << "still in the tunnel";
+    double const eased = ToneRatio(scene, "race_scene_chicago_tunnel_eased");
+    EXPECT_NEAR(before, 1.0, 0.02) << "outside the zone the exposure is neutral";
+    EXPECT_LT(hold, 0.9) << "the flash darkens the picture";
+    EXPECT_GT(eased, 1.05) << "the zone's rate brightens it";
+    effects.SetToneMapParameter(false);
+    race.Step();
+    EXPECT_NEAR(ToneRatio(scene, "race_scene_chicago_tone_off"), 1.0, 0.01) << "with tone mapping off the picture stays as drawn";
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 }  // namespace
