@@ -546,6 +546,6 @@ void clSeqRaceThreadBase::RunAfterRaceScreens(std::function<void()> const& frame
 void clSeqRaceThreadBase::DrawRace() {
     clGame const& game = *clGame::getInstance();
     m_scene->SetDraw2D(game.m_play_state.bFlag0 != 0);
-    m_scene->Draw();
+    if (m_draw_rate.DrawsThisFrame()) m_scene->Draw();
     m_shutter->draw();
 }

@@ -2,6 +2,7 @@
 
 #include "common/clMatrix44f.h"
 #include "game/car_interface/carSeqStatus.h"
+#include "seq/util/clSceneDrawRate.h"
 #include "system/clFiber.h"
 
 #include <functional>
@@ -135,6 +136,7 @@ private:
     SInfoCarCamera m_camera;
     std::unique_ptr<clGameInput> m_input;
     std::unique_ptr<clAutoPilotInput> m_pilot;  // the developer switch's auto-pilot; null without
+    clSceneDrawRate m_draw_rate;
     std::unique_ptr<clProductCamera> m_product_camera;
     std::unique_ptr<clSpriteAnime> m_shutter;
     bool m_finished = false;

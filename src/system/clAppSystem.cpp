@@ -7,6 +7,7 @@
 #include <pthread.h>
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -44,6 +45,7 @@ bool IsSyncControl() {
 struct clAppSystem::stPimpl {
     pthread_t mainThread = pthread_self();
     bool frameControl = true;
+    bool presentHeld = false;  // main thread: set by a sequence's draw, taken by the frame loop
     int frameRate = kDefaultFrameRate;
     float frameSec = 1.0f / kDefaultFrameRate;
     float framePer = 1.0f;
@@ -86,6 +88,10 @@ int clAppSystem::setFrameRate(int const rate) {
 void clAppSystem::setFrameControl(bool const on) { m_pimpl->frameControl = on; }
 
 bool clAppSystem::isFrameControl() const { return m_pimpl->frameControl; }
+
+void clAppSystem::holdPresent() { m_pimpl->presentHeld = true; }
+
+bool clAppSystem::takeHeldPresent() { return std::exchange(m_pimpl->presentHeld, false); }
 
 int clAppSystem::getFrameRate() const { return m_pimpl->frameRate; }
 

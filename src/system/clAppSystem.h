@@ -23,6 +23,11 @@ public:
     int setFrameRate(int rate);
     void setFrameControl(bool on);
     bool isFrameControl() const;
+    // Asks the frame loop to leave this frame's picture unshown: a frame whose scene was not drawn
+    // keeps the last drawn picture on the screen instead of showing a half-drawn one.
+    void holdPresent();
+    // True once after holdPresent, for the frame loop.
+    bool takeHeldPresent();
     int getFrameRate() const;
     float getFrameSec() const;
     float getFramePer() const;

@@ -176,7 +176,9 @@ emSeqId clApplication::Exec(clFiber* fiber) {
                 matrices->ClearMatrix();
             }
             clPerformanceSection const section(clPerformanceSection::FRAME_SWAP);
-            if (HasWindow()) {
+            clAppSystem* const shown = clAppSystem::getInstance();
+            bool const held = shown != nullptr && shown->takeHeldPresent();
+            if (HasWindow() && !held) {
                 if (clFramePictures::IsOn()) {
                     clFramePictures::Take(SCREEN_REAL_W, SCREEN_REAL_H);
                 }

@@ -259,6 +259,11 @@ TEST_F(AttractLoop, AfterTheBootTheLinkedGameShowsItsPagesInTurnWithTheirHoldsCi
     for (char const* variable : {"GAME_LINK_ISOLATED=1", "GAME_PCB_ID=1", "GAME_TOTAL_MACHINES=2", "GAME_NET_GROUP=1"}) {
         environment.emplace_back(variable);
     }
+    // The demo's replays (whole race scenes) drawn in one frame of eight and without anisotropic
+    // filtering, a loop over each pixel's texel footprint in Mesa's software renderer: the pages
+    // looked at are the logos and the titles.
+    environment.emplace_back("GAME_SCENE_DRAW_EVERY=8");
+    environment.emplace_back("MESA_EXTENSION_OVERRIDE=-GL_EXT_texture_filter_anisotropic -GL_ARB_texture_filter_anisotropic");
     // Started from the namespace's thread, the game lives on that namespace's network.
     lan.at(GAME_PCB).run([&] { game = std::make_unique<clRunningGame>(run.path(), display->name(), environment); });
     ASSERT_TRUE(game->started());

@@ -202,6 +202,9 @@ protected:
                 std::vector<std::string>{"ZQADRV_OUTPUT=null", "GAME_VIRTUAL_DISPLAY=1",
                                          "GAME_CABINET_SERIAL=" + std::to_string(FIRST_CABINET_SERIAL + pcb),
                                          "GAME_AUTO_PILOT=1.0,play",
+                                         // The race scenes drawn in one frame of eight: nobody
+                                         // looks at the battle, the partners' exchange is the test.
+                                         "GAME_SCENE_DRAW_EVERY=8",
                                          // Mesa's software renderer filters anisotropically with a loop
                                          // over each pixel's texel footprint: minutes per race warm-up.
                                          "MESA_EXTENSION_OVERRIDE=-GL_EXT_texture_filter_anisotropic "

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace nsRunningGame {
 
@@ -15,10 +16,13 @@ namespace nsRunningGame {
 // the game's and killing the display touches no other test. Members go in reverse: the game first.
 class clGameOnItsOwnDisplay {
 public:
-    explicit clGameOnItsOwnDisplay(std::string const& sample) {
+    // `extra`: variables added to the game's environment (NAME=VALUE), besides the boards' lines.
+    explicit clGameOnItsOwnDisplay(std::string const& sample, std::vector<std::string> const& extra = {}) {
         MakeRunDirectoryWithoutBootRun(sample, m_run.path());
         if (!m_display.name().empty() && m_boards.isOpen()) {
-            m_game = std::make_unique<clRunningGame>(m_run.path(), m_display.name(), m_boards.environment());
+            std::vector<std::string> environment = m_boards.environment();
+            environment.insert(environment.end(), extra.begin(), extra.end());
+            m_game = std::make_unique<clRunningGame>(m_run.path(), m_display.name(), environment);
         }
     }
     // Empty once the display, the boards and the game have started; else what did not.

@@ -119,7 +119,12 @@ TEST(WaitingScreenCredits, TwoCoinsAtTheBoardChangeTheCreditDigitsOnTheScreen) {
     ASSERT_FALSE(sample.empty()) << "the sample tree could not be written";
     // A display of its own: on the shared one, windows of tests running beside this one can cover
     // the game's and hide its digits.
-    nsRunningGame::clGameOnItsOwnDisplay started(sample);
+    // The attract demo's replay (a whole race scene on the full screen) drawn in one frame of
+    // eight and without anisotropic filtering, which Mesa's software renderer runs as a loop over
+    // each pixel's texel footprint: the digits are read from the title page after it.
+    nsRunningGame::clGameOnItsOwnDisplay started(
+        sample, {"GAME_SCENE_DRAW_EVERY=8",
+                 "MESA_EXTENSION_OVERRIDE=-GL_EXT_texture_filter_anisotropic -GL_ARB_texture_filter_anisotropic"});
     ASSERT_EQ(started.failure(), "");
     clRunningGame& game = started.game();
     ASSERT_TRUE(game.waitForLine(ATTRACT_LINE, std::chrono::seconds(120)))

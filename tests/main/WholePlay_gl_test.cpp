@@ -44,6 +44,7 @@ using namespace nsSavedStore;
 
 constexpr char ATTRACT_LINE[] = "[SEQ] attract on a virtual display: Ctrl-C or SIGTERM quits";
 constexpr char SHUTDOWN_LINE[] = "[MAIN] shutdown finished";
+constexpr char PILOT_LINE[] = "[RACE] the auto-pilot drives at pace 1.00, unpaced";
 constexpr std::uint16_t PEDAL_UP = 5900;
 // The wheel and the brake at rest, as a cabinet's board reads them.
 constexpr std::uint16_t WHEEL_CENTRE = 28600;
@@ -95,7 +96,8 @@ void StorePinPlayer(std::string const& run, int serial, std::vector<int> const& 
 // One cabinet: its boards and its game, started in the run directory.
 class clCabinet {
 public:
-    // The auto-pilot drives the races of paid plays, at the player's pace and unpaced.
+    // The auto-pilot drives the races of paid plays, at the player's pace and unpaced, their scene
+    // drawn in one frame of eight: the software renderer's frames were most of a race's time.
     explicit clCabinet(std::string const& run) {
         m_boards.jvs().setAnalog(1, WHEEL_CENTRE);
         m_boards.jvs().setAnalog(2, PEDAL_UP);
@@ -104,6 +106,7 @@ public:
         environment.insert(environment.end(), {"ZQADRV_OUTPUT=null", "GAME_VIRTUAL_DISPLAY=1",
                                                "GAME_CABINET_SERIAL=" + std::to_string(CABINET_SERIAL),
                                                "GAME_AUTO_PILOT=" + std::to_string(PLAYER_PACE) + ",play,unpaced",
+                                               "GAME_SCENE_DRAW_EVERY=8",
                                                // Mesa's software renderer filters anisotropically with a loop
                                                // over each pixel's texel footprint: minutes per race warm-up.
                                                "MESA_EXTENSION_OVERRIDE=-GL_EXT_texture_filter_anisotropic "
@@ -380,7 +383,7 @@ TEST(WholePlay, SigtermAtEachScreenEndsWithStatusZeroAndTheNextStartLoadsTheStor
         }
         ASSERT_TRUE(cabinet.waitFor(stop.line, 1, stop.limit)) << cabinet.log();
         if (stop.route == emRoute::RACE) {
-            EXPECT_TRUE(cabinet.waitFor("[RACE] the auto-pilot drives at pace 1.00, unpaced", 1, 600s))
+            EXPECT_TRUE(cabinet.waitFor(PILOT_LINE, 1, 600s))
                 << "the auto-pilot drives the paid play's race\n" << cabinet.log();
         }
         ASSERT_NO_FATAL_FAILURE(ExpectCleanEnd(cabinet, cabinet.terminate()));
@@ -429,7 +432,7 @@ void PlayThroughTheRace(clCabinet& cabinet, std::size_t play, int carSteps, int 
         "whole_play_entry_list_" + std::to_string(play),
         [](RgbaImage const& shot) { return nsRunningGame::ColourCount(shot) >= 64; }, 600s);
     ASSERT_TRUE(cabinet.waitFor("[SEQ] race single", play, 1800s)) << cabinet.log();
-    EXPECT_TRUE(cabinet.waitFor("[RACE] the auto-pilot drives at pace 1.00, unpaced", play, 600s))
+    EXPECT_TRUE(cabinet.waitFor(PILOT_LINE, play, 600s))
         << "the auto-pilot drives the race, unpaced\n" << cabinet.log();
     // The wait for a race frame ends with the race at the latest: the pages after it count down on
     // their own, and the script must be pressing their pedal by then.

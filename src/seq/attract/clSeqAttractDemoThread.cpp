@@ -848,7 +848,7 @@ void clSeqAttractDemoThread::Draw() {
     if (!p.valid || p.phase == PHASE_BUILT || p.phase == PHASE_START) return;
     // 3-4. The scene with its HUD; the overlay and the photo card unless the camera hides them.
     m_scene->SetDraw2D(game != nullptr && game->m_play_state.bFlag0 != 0 && !p.ending);
-    m_scene->Draw();
+    if (m_draw_rate.DrawsThisFrame()) m_scene->Draw();
     if (p.overlayHidden) {
         if (game != nullptr) game->m_attract_marker = true;
     } else {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "seq/util/clSceneDrawRate.h"
 #include "system/clFiber.h"
 
 #include <array>
@@ -101,6 +102,7 @@ private:
 
     std::unique_ptr<clAttractConsole> m_console;
     std::unique_ptr<clRaceScene> m_scene;
+    clSceneDrawRate m_draw_rate;
     std::unique_ptr<clAttractDemoRecording> m_recording;
     std::unique_ptr<clPlayerMarker> m_marker;
     std::unique_ptr<clRaceCarParam> m_cars;
