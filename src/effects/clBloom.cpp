@@ -68,14 +68,22 @@ clBloom::~clBloom() {
 
 void clBloom::SetParam(float dispersion, float skyMinRate, float skyMaxRate, float skyAttenuation, float brightRate,
                        clVector3f const& skyColor) {
-    m_param = stParam{dispersion, skyMinRate, skyMaxRate, skyAttenuation, brightRate, skyColor};
-    m_paramDirty = true;
+    stParam const next{dispersion, skyMinRate, skyMaxRate, skyAttenuation, brightRate, skyColor};
+    // The effect manager sets the parameters every frame: only a change is sent and recomputed.
+    m_paramDirty = m_paramDirty || !SameParam(m_param, next);
+    m_param = next;
 }
 
 void clBloom::SetSunVector(clVector3f const& v) {
     float const length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
     if (length > 0.0f) m_sun = clVector3f(v.x / length, v.y / length, v.z / length);
     m_sunDirty = true;
+}
+
+bool clBloom::SameParam(stParam const& a, stParam const& b) {
+    return a.dispersion == b.dispersion && a.skyMinRate == b.skyMinRate && a.skyMaxRate == b.skyMaxRate &&
+           a.skyAttenuation == b.skyAttenuation && a.brightRate == b.brightRate && a.skyColor.x == b.skyColor.x &&
+           a.skyColor.y == b.skyColor.y && a.skyColor.z == b.skyColor.z;
 }
 
 bool clBloom::HasSkyModel() const { return m_skyModel != nullptr && m_skyModel->isLoaded(); }

@@ -60,6 +60,7 @@ public:
     static clVector3f CameraPosition(clMatrix44f const& view);
 
 private:
+    static bool SameParam(stParam const& a, stParam const& b);
     bool SkyShows() const;
     void ClearSkyTarget();
     void DrawSky();

@@ -91,6 +91,19 @@ inline void DrawRect(float x0, float y0, float x1, float y1, float grey0, float 
     rs.Setup();
 }
 
+// One frame of the chain: Update, the scene drawn by draw, the composite over a black window;
+// the window's pixels after it.
+inline RgbaImage Frame(std::function<void()> const& draw) {
+    clEffectManager::getInstance()->Update(0, {1.0f, 0.0f, 0.0f});
+    clEffectManager::getInstance()->BeginScene();
+    draw();
+    clEffectManager::getInstance()->EndScene();
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    clEffectManager::getInstance()->DrawFrameBuffer();
+    return ReadPixels(0, 0, W, H);
+}
+
 class clPostEffectTest : public SampleTreeGLTest {
 protected:
     void SetUp() override {
@@ -133,19 +146,6 @@ protected:
         return *new clEffectManager(static_cast<enGameCourseId>(course));
     }
     static clEffectManager& effects() { return *clEffectManager::getInstance(); }
-
-    // One frame of the chain: Update, the scene drawn by draw, the composite over a black window;
-    // the window's pixels after it.
-    static RgbaImage Frame(std::function<void()> const& draw) {
-        effects().Update(0, {1.0f, 0.0f, 0.0f});
-        effects().BeginScene();
-        draw();
-        effects().EndScene();
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        effects().DrawFrameBuffer();
-        return ReadPixels(0, 0, W, H);
-    }
 
 private:
     std::map<emFrameBufferID, stFrameBufferObjectParam> m_saved;
