@@ -62,7 +62,7 @@ clLensFlare::clObject::~clObject() {
     }
 }
 
-clLensFlare::clLensFlare() : m_object(std::make_unique<clObject>()), m_query(std::make_unique<clOcclusionQuery>()) {
+clLensFlare::clLensFlare() : m_object(std::make_unique<clObject>()), m_query(std::make_unique<clOcclusionQuery>(clOcclusionQuery::CounterBits())) {
     m_sunPoint.type = DrawPolygon::DRAW_POINTS;
     m_sunPoint.color = clVector4f(1.0f, 0.0f, 0.0f, 1.0f);
     m_sunPoint.depthTest = true;

@@ -1,10 +1,14 @@
 #include "effects/clOcclusionQuery.h"
 
-clOcclusionQuery::clOcclusionQuery() {
-    if (glGetQueryiv == nullptr || glGenQueries == nullptr) return;
+int clOcclusionQuery::CounterBits() {
+    if (glGetQueryiv == nullptr || glGenQueries == nullptr) return 0;
     GLint bits = 0;
     glGetQueryiv(GL_SAMPLES_PASSED, GL_QUERY_COUNTER_BITS, &bits);
-    if (bits > 0) glGenQueries(1, &m_id);
+    return bits;
+}
+
+clOcclusionQuery::clOcclusionQuery(int counterBits) {
+    if (counterBits > 0) glGenQueries(1, &m_id);
 }
 
 clOcclusionQuery::~clOcclusionQuery() {

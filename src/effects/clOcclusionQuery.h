@@ -10,7 +10,8 @@
 // result and no further query is begun.
 class clOcclusionQuery {
 public:
-    clOcclusionQuery();
+    // With counterBits 0 no query object is made.
+    explicit clOcclusionQuery(int counterBits);
     ~clOcclusionQuery();
     clOcclusionQuery(clOcclusionQuery const&) = delete;
     clOcclusionQuery& operator=(clOcclusionQuery const&) = delete;
@@ -20,6 +21,9 @@ public:
     void End();
     // Reads the result when it has arrived; nothing while no query is pending.
     void Poll();
+
+    // The sample counter's bits of samples-passed queries on this OpenGL; 0 when it has none.
+    static int CounterBits();
 
     bool IsPending() const { return m_pending; }
     bool IsReady() const { return m_ready; }

@@ -46,16 +46,19 @@ double Smooth(double edge0, double edge1, double x) {
     return t * t * (3.0 - 2.0 * t);
 }
 
-// A soft glow, brightest at the centre.
-double Glow(double r) { return std::exp(-(r / 0.42) * (r / 0.42)) * (1.0 - Smooth(0.85, 1.0, r)); }
+// The sprites are added over the picture weighted by their alpha, which is their brightness too:
+// a texel adds about its brightness squared, so even the largest sprites stay a veil.
 
-// A disc with a soft rim over a small bright core.
-double Disc(double r) { return 0.55 * (1.0 - Smooth(0.5, 0.62, r)) + 0.45 * std::exp(-(r / 0.2) * (r / 0.2)); }
+// A soft glow, brightest at the centre.
+double Glow(double r) { return 0.7 * std::exp(-(r / 0.32) * (r / 0.32)) * (1.0 - Smooth(0.85, 1.0, r)); }
+
+// A faint disc with a soft rim over a small core.
+double Disc(double r) { return 0.35 * (1.0 - Smooth(0.5, 0.62, r)) + 0.3 * std::exp(-(r / 0.15) * (r / 0.15)); }
 
 // A thin ring over a faint fill.
 double Ring(double r) {
-    double const d = (r - 0.75) / 0.06;
-    return std::exp(-d * d) + 0.3 * std::exp(-(r / 0.5) * (r / 0.5)) * (1.0 - Smooth(0.85, 1.0, r));
+    double const d = (r - 0.75) / 0.05;
+    return 0.6 * std::exp(-d * d) + 0.3 * std::exp(-(r / 0.45) * (r / 0.45)) * (1.0 - Smooth(0.85, 1.0, r));
 }
 
 bool WriteLensFlares(nsDataGen::stContext const& context) {
