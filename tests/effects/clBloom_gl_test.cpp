@@ -38,11 +38,11 @@ class SkyGlowTest : public clPostEffectTest {
 protected:
     // Chicago's glow as its course file sets it, the camera at the dome's middle looking along +x
     // and the sun ahead and to the right (+z).
-    void SetUpChicago(float skyMin = 0.8f, float skyMax = 1.2f, clVector3f colour = {1.0f, 0.95f, 0.85f}) {
+    void SetUpChicago(float skyMin = 0.25f, float skyMax = 0.7f, clVector3f colour = {1.0f, 0.95f, 0.85f}) {
         Build(1);
         effects().SetToneMapParameter(false);
         effects().SetUseColorControl(false);
-        effects().SetBloomParameter(true, 4.0f, 8.0f, skyMin, skyMax, 1.0f, 1.0f, colour);
+        effects().SetBloomParameter(true, 4.0f, 8.0f, skyMin, skyMax, 2.0f, 1.0f, colour);
         effects().SetSunVector({1.0f, 0.05f, 1.0f});
         clVector3f const eye = DomeEye(1);
         LookAt(eye, clVector3f(eye.x + 1000.0f, eye.y, eye.z));
@@ -76,7 +76,7 @@ TEST_F(SkyGlowTest, ScenerySkirtingTheSkyGlowsMostTowardsTheSunAndFarScenerySees
     SetUpChicago();
     ASSERT_TRUE(effects().GetBloom().HasSkyModel());
     RgbaImage const glowing = Settled(DarkBox);
-    effects().SetBloomParameter(false, 4.0f, 8.0f, 0.8f, 1.2f, 1.0f, 1.0f, {1.0f, 0.95f, 0.85f});
+    effects().SetBloomParameter(false, 4.0f, 8.0f, 0.25f, 0.7f, 2.0f, 1.0f, {1.0f, 0.95f, 0.85f});
     RgbaImage const plain = Settled(DarkBox);
     Keep(glowing, "sky_glow_chicago");
     Keep(plain, "sky_glow_chicago_off");
