@@ -129,6 +129,37 @@ TEST_F(SkyGlowTest, EveryCitysSkyDomeLightsTheSkyTarget) {
     }
 }
 
+// The debug view: the sky target and the glow as two squares, a fifth of the screen's height each,
+// side by side in the lower-left corner, and nothing elsewhere.
+TEST_F(SkyGlowTest, TheDebugViewShowsTheSkyTargetAndTheGlowInTheLowerLeftCorner) {
+    int const savedW = SCREEN_W;
+    int const savedH = SCREEN_H;
+    SCREEN_W = W;
+    SCREEN_H = H;
+    SetUpChicago();
+    Settled(DarkBox);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    effects().GetBloom().DrawDebug();
+    RgbaImage const debug = ReadPixels(0, 0, W, H);
+    SCREEN_W = savedW;
+    SCREEN_H = savedH;
+    Keep(debug, "sky_glow_debug");
+    int const side = H / 5;
+    auto const peak = [&](int x0, int x1, int y0, int y1) {
+        int most = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) most = std::max(most, Luma(debug.at(x, y)));
+        }
+        return most;
+    };
+    EXPECT_GT(peak(0, side - 1, side / 2 + 1, side - 1), 20) << "the sky target's sky, above the box";
+    EXPECT_EQ(peak(0, side - 1, 0, side / 2 - 2), 0) << "the box hid the sky there";
+    EXPECT_GT(peak(side + 1, 2 * side - 1, side / 2 + 1, side - 1), 20) << "the glow";
+    EXPECT_EQ(peak(2 * side + 2, W, 0, H), 0);
+    EXPECT_EQ(peak(0, W, side + 2, H), 0);
+}
+
 TEST_F(SkyGlowTest, OnlyTheLastSunDirectionIsSentAndASingularViewSendsTheOriginAsCamera) {
     SetUpChicago();
     Frame(DarkBox);
