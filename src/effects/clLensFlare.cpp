@@ -82,6 +82,9 @@ void clLensFlare::Check() {
         return;
     }
     clRenderState& rs = *clRenderState::getInstance();
+    // The point size is no part of the state cache: the scene's later points keep theirs.
+    GLfloat pointSize = 1.0f;
+    glGetFloatv(GL_POINT_SIZE, &pointSize);
     glPointSize(SUN_POINT_SIZE);
     stWriteState write = rs.GetWriteState();
     write.b.is_cull = 0;
@@ -96,6 +99,7 @@ void clLensFlare::Check() {
     m_query->End();
     rs.Pop();
     rs.Setup();
+    glPointSize(pointSize);
 }
 
 void clLensFlare::FlareCentre(int width, int height, int* x, int* y) {

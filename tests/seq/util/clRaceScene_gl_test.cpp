@@ -22,7 +22,9 @@
 #include "seq/util/clRaceSceneResourceManager.h"
 #include "seq/util/clTestCarDisp.h"
 #include "support/GLCallRecorder.h"
+#include "effects/clBlur.h"
 #include "system/clGraphics.h"
+#include "system/clInputDevice.h"
 
 #include "seq/util/RaceSceneFixture.h"
 
@@ -728,6 +730,30 @@ TEST_F(TestCarDisplayTest, RatesSetTheEffectLevelsAndTheBurnOutOnlyInTheCountDow
         EXPECT_EQ(effect.fStartAid, entry == 5 ? 0.0f : 0.6f) << entry;
         EXPECT_EQ(effect.fSmoke[2], 0.25f) << "no other rate in the count-down";
     }
+}
+
+// The test car scene's debug switch turns the nitro blur on at full strength and size, and off
+// again at the next press.
+TEST_F(TestCarDisplayTest, TheDebugBlurSwitchTurnsTheNitroBlurOnAndOff) {
+    clRaceScene::stConstructParam param = RaceParam(1);
+    param.m_test_car = true;
+    clRaceScene scene(param);
+    clInputDevice::create()->addDevice(clInputDevice::DEVICE_KEYBOARD);
+    clInputDevice& input = *clInputDevice::getInstance();
+    clBlur const& blur = clEffectManager::getInstance()->GetBlur();
+    auto const press = [&](bool down) {
+        input.setScriptedButtons(clInputDevice::DEVICE_KEYBOARD, down ? clRaceScene::DEBUG_BLUR_TRIGGER : 0);
+        input.update();
+        scene.Update();
+    };
+    press(true);
+    EXPECT_EQ(blur.GetAmount(), 1.0f);
+    EXPECT_EQ(blur.GetSizeX(), 1.0f);
+    press(false);
+    EXPECT_EQ(blur.GetAmount(), 1.0f) << "held on between presses";
+    press(true);
+    EXPECT_FALSE(blur.IsActive());
+    clInputDevice::destroyInstance();
 }
 
 TEST_F(TestCarDisplayTest, TheFormationPlacesTheGhostSlotsAroundTheOwnCar) {
