@@ -14,7 +14,9 @@
 #include "main/FrameBufferParams.h"
 #include "main/clCreateHitData.h"
 #include "support/BenchWindow.h"
+#include "support/NullGLStateCalls.h"
 #include "effects/BenchSampleSteps.h"
+#include "effects/clEffectManager.h"
 
 #include "seq/util/RaceSceneFixture.h"
 
@@ -31,6 +33,8 @@
 #include <string>
 #include <vector>
 
+#include <time.h>
+
 namespace {
 
 constexpr int WINDOW_W = 1360;
@@ -43,7 +47,7 @@ bool Prepare(benchmark::State& state) {
     static bool const ready = [] {
         std::set<std::string> const wanted{"tracks",         "models_animated", "tracks_map",      "tracks_scenery",
                                            "tracks_display", "vehicle_sheets",  "vehicle_models",  "vehicle_textures",
-                                           "vehicle_traffic", "tracks_effect_map", "shader_resource"};
+                                           "vehicle_traffic", "tracks_effect_map", "shader_resource", "images_lensflare"};
         int const ran = nsBench::WriteSampleSteps("game-bench-%%%%-%%%%",
                                                   [&wanted](std::string const& name) { return wanted.count(name) != 0; });
         return ran == static_cast<int>(wanted.size()) && OpenBenchWindow(WINDOW_W, WINDOW_H, true);
@@ -175,5 +179,90 @@ void BM_RaceSceneFrame(benchmark::State& state) {
 }
 
 BENCHMARK(BM_RaceSceneFrame)->Iterations(1)->Unit(benchmark::kSecond);
+
+double ThreadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
+}
+
+// The race frame of BM_RaceSceneFrame with the post chain off (the scene copied to the window) or
+// on (Chicago's tone zones and sky glow, the nitro blur switched on and off every 60 frames so
+// that blur and glow passes alternate while it burns, the lens flare); with range(1) set, through
+// a call table that sends no state, buffer or draw call to OpenGL, so that the thread's CPU time
+// is mostly our own code's. Reports the median wall time and the mean CPU time of the calling
+// thread per frame; 300 frames unless BENCH_RACE_FRAMES says otherwise.
+void BM_RacePostChain(benchmark::State& state) {
+    if (!Prepare(state)) return;
+    bool const chain = state.range(0) != 0;
+    bool const ourCodeOnly = state.range(1) != 0;
+    fastmath_init();
+    Rand::SetSeed(59);
+    nsBench::clBenchRaceWorld const world(enGameCourseId_Chicago);
+    nsBench::clKeepOrMake<clCarFBOManager> const buffers;
+    nsBench::clKeepOrMake<clGhost> const ghosts;
+    nsBench::clKeepOrMake<clCreateHitData> const hits;
+    std::string error;
+    clCreateHitData::getInstance()->Load(&error);
+    clConfig* const config = clConfig::getInstance();
+    config->RENDER_3D_XSIZE = RENDER_W;
+    config->RENDER_3D_YSIZE = RENDER_H;
+    SCREEN_RENDER_W = RENDER_W;
+    SCREEN_RENDER_H = RENDER_H;
+    SCREEN_REAL_W = WINDOW_W;
+    SCREEN_REAL_H = WINDOW_H;
+    ApplyFrameBufferSizes(false);
+    nsBench::clKeepOrMake<clShaderManager> const programs;
+    nsBench::clKeepOrMake<clFrameBufferObjectManager> const frameBuffers;
+    char const* const asked = std::getenv("BENCH_RACE_FRAMES");
+    int const count = asked != nullptr && std::atoi(asked) > 0 ? std::atoi(asked) : 300;
+    std::vector<double> frames;
+    double cpu = 0.0;
+    {
+        clRaceScene scene(nsRaceSceneTest::RaceParam(1));
+        nsRaceSceneTest::clPilotRace race(scene, 1);
+        for (int entry = 1; entry <= 3; ++entry) scene.CreateCar(entry, nsRaceSceneTest::CarParam(entry + 4, 1), false);
+        if (!race.Started() || clEffectManager::getInstance() == nullptr) {
+            state.SkipWithError("the race engine refused the race");
+            return;
+        }
+        clEffectManager& effects = *clEffectManager::getInstance();
+        effects.SetPostEffectEnable(chain);
+        clNullGLStateCalls none;
+        for (auto _ : state) {
+            frames.clear();
+            clGLStateCalls* const previous = ourCodeOnly ? SetGLStateCalls(&none) : nullptr;
+            double const cpuStart = ThreadCpuMs();
+            for (int frame = 0; frame < count; ++frame) {
+                auto const start = std::chrono::steady_clock::now();
+                race.Step();
+                FeedFollowers(scene);
+                if (chain) effects.SetBlurParameter((frame / 60) % 2 == 1 ? 1.0f : 0.0f, 1.0f);
+                glViewport(0, 0, WINDOW_W, WINDOW_H);
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+                scene.Draw();
+                SDL_GL_SwapBuffers();
+                glFinish();
+                frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            }
+            cpu = ThreadCpuMs() - cpuStart;
+            if (ourCodeOnly) SetGLStateCalls(previous);
+        }
+    }
+    std::sort(frames.begin(), frames.end());
+    state.counters["frames"] = static_cast<double>(frames.size());
+    state.counters["median_ms"] = frames.empty() ? 0.0 : frames[frames.size() / 2];
+    state.counters["cpu_ms"] = frames.empty() ? 0.0 : cpu / static_cast<double>(frames.size());
+    clMMVIEW::active = nullptr;
+}
+
+BENCHMARK(BM_RacePostChain)
+    ->ArgNames({"chain", "our_code"})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -74,7 +74,7 @@ void clShader::setUniform2f(int slot, float x, float y) const {
 void clShader::setUniform3f(int slot, float x, float y, float z) const {
     GLint const at = location(slot);
     if (at >= 0) {
-        glUniform3f(at, x, y, z);
+        glStateCalls().Uniform3f(at, x, y, z);
     }
 }
 

@@ -3,8 +3,8 @@
 namespace {
 
 // Sizes are those of the 640 x 480 screen the program starts with; start-up rewrites the rows
-// that follow the configured screen sizes before the manager is made. The blur buffer (6) keeps
-// half the initial render size whatever is configured.
+// that follow the configured screen sizes before the manager is made, the blur buffer (6) at half
+// the render size.
 constexpr stFrameBufferObjectParam Row(int width, int height, GLenum format, GLenum minFilter,
                                        GLenum magFilter, bool depth, bool doubleBuffered,
                                        bool mipmaps) {

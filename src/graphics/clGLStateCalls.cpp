@@ -140,6 +140,10 @@ void clGLStateCalls::Uniform2f(GLint location, GLfloat x, GLfloat y) {
     glUniform2f(location, x, y);
 }
 
+void clGLStateCalls::Uniform3f(GLint location, GLfloat x, GLfloat y, GLfloat z) {
+    glUniform3f(location, x, y, z);
+}
+
 void clGLStateCalls::Uniform1i(GLint location, GLint x) {
     glUniform1i(location, x);
 }

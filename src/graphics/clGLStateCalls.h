@@ -57,6 +57,7 @@ public:
     // The uniforms that per-frame code re-sends only on change, so that tests can count them.
     virtual void Uniform1f(GLint location, GLfloat x);
     virtual void Uniform2f(GLint location, GLfloat x, GLfloat y);
+    virtual void Uniform3f(GLint location, GLfloat x, GLfloat y, GLfloat z);
     virtual void Uniform1i(GLint location, GLint x);
 
     // Buffers and client arrays.

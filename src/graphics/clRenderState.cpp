@@ -283,7 +283,9 @@ void clRenderState::Pop() {
             p.lighting = static_cast<std::uint8_t>(restored | 2u);
         }
     }
-    p.dirty = p.appliedMask | entry.dirty;
+    // What a nested Pop left to send is still to be sent: an inner draw's state that was popped but
+    // not yet set up again must not be forgotten by this level's Pop.
+    p.dirty = p.appliedMask | entry.dirty | p.dirty;
     p.changed = entry.changed;
     p.appliedMask = 0;
 }

@@ -9,7 +9,7 @@ enum emFrameBufferID {
     FBO_REDUCTION_SMALL = 3,  // reduced particle buffer, 280 x 158, depth
     FBO_REDUCTION_LARGE = 4,  // reduced particle buffer, 448 x 252, depth
     FBO_REDUCTION_BLUR = 5,   // blurred particle image, 512 x 256
-    FBO_BLUR = 6,             // nitro blur, 320 x 240, two sides
+    FBO_BLUR = 6,             // nitro blur, half the render size, two sides
     FBO_BLOOM_SKY = 7,        // bloom sky target, 512 x 256, depth
     FBO_BLOOM_RESULT = 8,     // bloom result, 128 x 64, two sides
     FBO_BLOOM_WORK = 9,       // bloom intermediate, 128 x 64, two sides, mipmaps

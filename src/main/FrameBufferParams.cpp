@@ -8,6 +8,7 @@ std::vector<stFrameBufferSize> FrameBufferSizes(bool sceneStencil) {
         {FBO_SEQUENCE, SCREEN_W, SCREEN_H, false},
         {FBO_SCENE, SCREEN_RENDER_W, SCREEN_RENDER_H, sceneStencil},
         {FBO_POST, SCREEN_RENDER_W, SCREEN_RENDER_H, false},
+        {FBO_BLUR, SCREEN_RENDER_W / 2, SCREEN_RENDER_H / 2, false},
         {FBO_MENU_CAR, SCREEN_W, SCREEN_H, false},
         {FBO_MENU_GAUSS, SCREEN_W, SCREEN_H, false},
         {FBO_MENU_GAUSS_HALF, SCREEN_W / 2, SCREEN_H / 2, false},

@@ -243,6 +243,24 @@ TEST_F(RenderStateTest, PopKeepsPartsNotChangedSinceThePushAndTheDirtyMaskOfTheP
     EXPECT_EQ(rec->calls(), (Calls{GLCall("glEnable", GL_BLEND)}));
 }
 
+// A draw that pushes, sets up and pops inside another push (as every polygon draw does) leaves its
+// own state on OpenGL; the outer pop must still send the outer level's state back.
+TEST_F(RenderStateTest, AnOuterPopAfterANestedDrawSendsTheOuterStateBack) {
+    rs().Push();
+    stWriteState w = rs().GetWriteState();
+    w.b.is_color_mask_r = w.b.is_color_mask_g = w.b.is_color_mask_b = w.b.is_color_mask_a = 0;
+    rs().SetWriteState(w);
+    rs().Setup();
+    rs().Push();
+    rs().SetWriteState(rs().GetWriteState());
+    rs().Setup();
+    rs().Pop();
+    rs().Pop();
+    rec->clear();
+    rs().Setup();
+    EXPECT_EQ(rec->calls(), (Calls{GLCall("glColorMask", 1, 1, 1, 1)}));
+}
+
 TEST_F(RenderStateTest, PushBeyondSixtyFourLevelsAndPopWithoutPushAreRefusedSafely) {
     stWriteState const original = rs().GetWriteState();
     for (int level = 0; level < clRenderState::STACK_DEPTH; ++level) {

@@ -51,9 +51,10 @@ TEST_F(FrameBufferSizesTest, TheConfiguredSizesReachTheirRowsAndTheOthersKeepThe
     EXPECT_TRUE(Row(FBO_SCENE).stencil);
     EXPECT_EQ(Row(FBO_POST).width, 1021);
     EXPECT_FALSE(Row(FBO_POST).stencil);
-    // The blur buffer stays at half the start-up render size; the fixed buffers keep theirs.
-    EXPECT_EQ(Row(FBO_BLUR).width, 320);
-    EXPECT_EQ(Row(FBO_BLUR).height, 240);
+    // The nitro blur works at half the render size; the fixed buffers keep theirs.
+    EXPECT_EQ(Row(FBO_BLUR).width, 510);
+    EXPECT_EQ(Row(FBO_BLUR).height, 287);
+    EXPECT_TRUE(Row(FBO_BLUR).doubleBuffered);
     EXPECT_EQ(Row(FBO_REDUCTION_SMALL).width, 280);
     EXPECT_EQ(Row(FBO_BLOOM_WORK).height, 64);
     // Only the sizes and the stencil switch change.

@@ -364,6 +364,13 @@ void RecordingGLStateCalls::Uniform2f(GLint location, GLfloat x, GLfloat y) {
     }
 }
 
+void RecordingGLStateCalls::Uniform3f(GLint location, GLfloat x, GLfloat y, GLfloat z) {
+    Record("glUniform3f", {FormatGLArg(location), FormatGLArg(x), FormatGLArg(y), FormatGLArg(z)});
+    if (m_forward) {
+        clGLStateCalls::Uniform3f(location, x, y, z);
+    }
+}
+
 void RecordingGLStateCalls::Uniform1i(GLint location, GLint x) {
     Record("glUniform1i", {FormatGLArg(location), FormatGLArg(x)});
     if (m_forward) {

@@ -59,6 +59,7 @@ public:
     void UseProgramObjectARB(GLhandleARB program) override;
     void Uniform1f(GLint location, GLfloat x) override;
     void Uniform2f(GLint location, GLfloat x, GLfloat y) override;
+    void Uniform3f(GLint location, GLfloat x, GLfloat y, GLfloat z) override;
     void Uniform1i(GLint location, GLint x) override;
     void GenBuffers(GLsizei n, GLuint* buffers) override;
     void DeleteBuffers(GLsizei n, GLuint const* buffers) override;

@@ -1,7 +1,8 @@
 // The post-effect files of the four cities: a small contrast everywhere, fog over London (from
 // 120 m to 1.2 km; the display unit is 10 cm), the sky glow on the day courses and tone mapping
 // with one zone per tunnel of the course line, in which the picture flashes on entering and eases
-// to a brighter exposure. Named "tracks_effect_map" so
+// to a brighter exposure. The glow adds a share of the sky over the picture: a quarter of it away
+// from the sun, up to 0.7 of it towards the sun. Named "tracks_effect_map" so
 // that it runs after the "tables" step and replaces its placeholders.
 #include "datagen/DataGenerator.h"
 #include "toolkit/CourseGeometry.h"
@@ -52,7 +53,7 @@ std::string EffectSheet(stCityEffect const& city, nsToolkit::stCourse const& cou
     out += "<<fog>>\r\n,Param1,Param2,Param3\r\nEnable," + std::string(city.fog ? "1" : "0") +
            "\r\nNear,1200\r\nFar,12000\r\nColor,0.72,0.74,0.78\r\n<<end-fog>>\r\n";
     out += "<<bloom>>\r\n,Param1,Param2,Param3\r\nEnable," + std::string(city.bloom ? "1" : "0") +
-           "\r\nDispersionRev,4\r\nDispersionSun,8\r\nSkyMinRate,0.8\r\nSkyMaxRate,1.2\r\nSkyAttenuation,1\r\n"
+           "\r\nDispersionRev,4\r\nDispersionSun,8\r\nSkyMinRate,0.25\r\nSkyMaxRate,0.7\r\nSkyAttenuation,2\r\n"
            "SkyColor,1,0.95,0.85\r\nBrightRate,1\r\n<<end-bloom>>\r\n";
     out += "<<tone-mapping>>\r\n,Param\r\nEnable,1\r\n";
     for (auto const& run : nsToolkit::CourseLineRuns(course, 0)) out += Zone(run.first, run.second);

@@ -22,7 +22,9 @@
 #include "seq/util/clRaceSceneResourceManager.h"
 #include "seq/util/clTestCarDisp.h"
 #include "support/GLCallRecorder.h"
+#include "effects/clBlur.h"
 #include "system/clGraphics.h"
+#include "system/clInputDevice.h"
 
 #include "seq/util/RaceSceneFixture.h"
 
@@ -515,6 +517,10 @@ protected:
     // The frame's mean luminance over that of the same frame drawn with tone mapping off.
     static double ToneRatio(clRaceScene& scene, std::string const& name) {
         clEffectManager& effects = *clEffectManager::getInstance();
+        // The sky's glow shows a pass late, drawn through the scene depth of the frame before:
+        // both pictures are to have the glow of this frame.
+        Picture(scene);
+        Picture(scene);
         RgbaImage const toned = Picture(scene);
         effects.SetToneMapParameter(false);
         RgbaImage const plain = Picture(scene);
@@ -559,6 +565,81 @@ TEST_F(RaceSceneEffectTest, InChicagosTunnelThePictureFlashesHoldsAndEasesToTheZ
     effects.SetToneMapParameter(false);
     race.Step();
     EXPECT_NEAR(ToneRatio(scene, "race_scene_chicago_tone_off"), 1.0, 0.01) << "with tone mapping off the picture stays as drawn";
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Mean luminance difference of two pictures over the pixels where inside(x, y) holds.
+template <typename F>
+double MeanDifference(RgbaImage const& a, RgbaImage const& b, F const& inside) {
+    double sum = 0.0;
+    int count = 0;
+    for (int y = 0; y < a.height; ++y) {
+        for (int x = 0; x < a.width; ++x) {
+            if (!inside(x, y)) continue;
+            stRGBA const p = a.at(x, y);
+            stRGBA const q = b.at(x, y);
+            sum += std::abs((0.299 * p.r + 0.587 * p.g + 0.114 * p.b) - (0.299 * q.r + 0.587 * q.g + 0.114 * q.b));
+            ++count;
+        }
+    }
+    return count > 0 ? sum / count : 0.0;
+}
+
+// The same race frame drawn with and without each post effect: the sky's glow only brightens, and
+// where it does is next to the sky; a nitro burn streaks the border and leaves the middle sharp.
+TEST_F(RaceSceneEffectTest, OnChicagoTheSkyGlowsOverTheSceneryEdgesAndANitroBurnStreaksOnlyTheBorder) {
+    clRaceScene scene(RaceParam(1));
+    clPilotRace race(scene, 1);
+    ASSERT_TRUE(race.Started());
+    clEffectManager& effects = *clEffectManager::getInstance();
+    bool bloom = false;
+    float rev = 0.0f, sun = 0.0f, skyMin = 0.0f, skyMax = 0.0f, attenuation = 0.0f, bright = 0.0f;
+    clVector3f colour;
+    effects.GetBloomParameter(&bloom, nullptr, &rev, &sun, &skyMin, &skyMax, &attenuation, &bright, &colour);
+    ASSERT_TRUE(bloom) << "Chicago's course file switches the glow on";
+    for (int frame = 0; frame < 120; ++frame) race.Step();
+    // The glow's pass reads the scene depth of the frame before and shows a pass late.
+    Picture(scene);
+    Picture(scene);
+    RgbaImage const glowing = Picture(scene);
+    effects.SetBloomParameter(false, rev, sun, skyMin, skyMax, attenuation, bright, colour);
+    RgbaImage const plain = Picture(scene);
+    effects.SetBloomParameter(true, rev, sun, skyMin, skyMax, attenuation, bright, colour);
+    Keep(glowing, "race_scene_chicago_glow");
+    Keep(plain, "race_scene_chicago_glow_off");
+    int brighter = 0;
+    int darker = 0;
+    for (int y = 0; y < GLTestWindow::HEIGHT; ++y) {
+        for (int x = 0; x < GLTestWindow::WIDTH; ++x) {
+            stRGBA const a = glowing.at(x, y);
+            stRGBA const b = plain.at(x, y);
+            brighter += (a.g > b.g + 6) ? 1 : 0;
+            darker += (a.g + 2 < b.g) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(brighter, GLTestWindow::WIDTH * GLTestWindow::HEIGHT / 20) << "the sky and the edges beside it glow";
+    EXPECT_EQ(darker, 0) << "the glow only adds";
+
+    RgbaImage streaked;
+    for (int frame = 0; frame < 24; ++frame) {
+        race.Step();
+        effects.SetBlurParameter(1.0f, 1.0f);
+        streaked = Picture(scene);
+    }
+    effects.SetBlurParameter(0.0f, 1.0f);
+    RgbaImage const sharp = Picture(scene);
+    Keep(streaked, "race_scene_chicago_nitro_blur");
+    Keep(sharp, "race_scene_chicago_nitro_blur_off");
+    int const w = GLTestWindow::WIDTH;
+    int const h = GLTestWindow::HEIGHT;
+    double const border = MeanDifference(streaked, sharp, [&](int x, int y) {
+        return x < w / 8 || x >= w - w / 8 || y < h / 8 || y >= h - h / 8;
+    });
+    double const centre = MeanDifference(streaked, sharp, [&](int x, int y) {
+        return std::abs(x - w / 2) < w / 10 && std::abs(y - h / 2) < h / 10;
+    });
+    EXPECT_GT(border, 4.0) << "the border streaks";
+    EXPECT_LT(centre, border / 4.0) << "the middle stays sharp; centre " << centre << ", border " << border;
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
@@ -649,6 +730,30 @@ TEST_F(TestCarDisplayTest, RatesSetTheEffectLevelsAndTheBurnOutOnlyInTheCountDow
         EXPECT_EQ(effect.fStartAid, entry == 5 ? 0.0f : 0.6f) << entry;
         EXPECT_EQ(effect.fSmoke[2], 0.25f) << "no other rate in the count-down";
     }
+}
+
+// The test car scene's debug switch turns the nitro blur on at full strength and size, and off
+// again at the next press.
+TEST_F(TestCarDisplayTest, TheDebugBlurSwitchTurnsTheNitroBlurOnAndOff) {
+    clRaceScene::stConstructParam param = RaceParam(1);
+    param.m_test_car = true;
+    clRaceScene scene(param);
+    clInputDevice::create()->addDevice(clInputDevice::DEVICE_KEYBOARD);
+    clInputDevice& input = *clInputDevice::getInstance();
+    clBlur const& blur = clEffectManager::getInstance()->GetBlur();
+    auto const press = [&](bool down) {
+        input.setScriptedButtons(clInputDevice::DEVICE_KEYBOARD, down ? clRaceScene::DEBUG_BLUR_TRIGGER : 0);
+        input.update();
+        scene.Update();
+    };
+    press(true);
+    EXPECT_EQ(blur.GetAmount(), 1.0f);
+    EXPECT_EQ(blur.GetSizeX(), 1.0f);
+    press(false);
+    EXPECT_EQ(blur.GetAmount(), 1.0f) << "held on between presses";
+    press(true);
+    EXPECT_FALSE(blur.IsActive());
+    clInputDevice::destroyInstance();
 }
 
 TEST_F(TestCarDisplayTest, TheFormationPlacesTheGhostSlotsAroundTheOwnCar) {
