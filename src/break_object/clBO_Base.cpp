@@ -116,12 +116,7 @@ bool ReadValue(clCSVObject const& table, stSection const& section, int line, cha
 
 }  // namespace
 
-clBO_Base::stPimpl::stPimpl() { setInitParam(); }
-
-void clBO_Base::stPimpl::setInitParam() {
-    *this = stPimpl{};
-    for (clVector3f& n : normal) n = clVector3f(0.0f, 1.0f, 0.0f);
-}
+void clBO_Base::stPimpl::setInitParam() { *this = stPimpl{}; }
 
 void clBO_Base::stPimpl::computeHitBox() {
     for (int i = 0; i < 4; ++i) hitBox[i] = clVector3f(box[i].x * hitCorrect, box[i].y, box[i].z * hitCorrect);

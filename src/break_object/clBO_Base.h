@@ -55,9 +55,9 @@ public:
         std::string name = "none";
         clVector3f box[8];
         clVector3f hitBox[4];
-        clVector3f normal[6];
+        clVector3f normal[6] = {{0.0f, 1.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 1.0f, 0.0f},
+                                {0.0f, 1.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 1.0f, 0.0f}};
 
-        stPimpl();
         // Fills the record from the object's line; false when the type is negative or the table
         // was not read (the record keeps its defaults). Missing keys or lines keep defaults too.
         bool loadCSVParam(clCSVObject const& table, int type);
