@@ -110,6 +110,9 @@ std::string BoxModel(std::string const& name, float const (&lo)[3], float const 
         material.emission[static_cast<std::size_t>(i)] = colour[i] * 0.35f;
     }
     stMeshDesc mesh = MakeCubeMesh(1.0f, 0);
+    for (std::size_t v = 0; v < mesh.colours.size(); v += 4) {
+        for (std::size_t k = 0; k < 3; ++k) mesh.colours[v + k] = colour[k];
+    }
     float radius = 0.0f;
     for (std::size_t v = 0; v < mesh.positions.size(); v += 3) {
         for (std::size_t k = 0; k < 3; ++k) {
