@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -14,7 +15,8 @@ namespace {
 
 std::vector<uint8_t> Bytes(int32_t count, std::size_t size) {
     std::vector<uint8_t> bytes(size, 0);
-    std::memcpy(bytes.data(), &count, sizeof count);  // the test host is little-endian, as the file
+    // The test host is little-endian, as the file; a cut header keeps what fits of the count.
+    std::memcpy(bytes.data(), &count, std::min(sizeof count, size));
     return bytes;
 }
 
