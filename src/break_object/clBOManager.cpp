@@ -157,11 +157,6 @@ void clBOManager::Initialize() {
     sm_initialized = true;
 }
 
-std::vector<uint8_t> const& clBOManager::GetPlacementBuffer(int index) {
-    static std::vector<uint8_t> const none;
-    return index >= 0 && index < BUFFER_COUNT ? l_object_data[static_cast<std::size_t>(index)] : none;
-}
-
 clBOManager::clBOManager() {
     sm_instance = this;
     m_objects.resize(INITIAL_SLOTS);

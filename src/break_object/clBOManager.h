@@ -49,7 +49,6 @@ public:
     // its buffer empty. Every manager built later reads these buffers.
     static void Initialize();
     static bool isInitialized() { return sm_initialized; }
-    static std::vector<uint8_t> const& GetPlacementBuffer(int index);
 
     clBOManager();
     ~clBOManager();
