@@ -48,7 +48,7 @@ bool Prepare(benchmark::State& state) {
     return ready;
 }
 
-// The time from the scene's "bo.Update" step to its next step.
+// The time from the scene's "bo.Update" step to its next step, or to the update's end.
 Clock::time_point g_update_start;
 double g_update_ms = 0.0;
 bool g_in_update = false;
@@ -105,6 +105,7 @@ void BM_BOManagerFrame(benchmark::State& state) {
                 clRaceScene::sm_trace = &TraceUpdate;
                 race.Step();
                 clRaceScene::sm_trace = nullptr;
+                TraceUpdate("");  // without lamps the objects' update is the scene's last step
                 updates.push_back(g_update_ms);
                 glViewport(0, 0, WINDOW_W, WINDOW_H);
                 scene.DrawStartScene();
