@@ -321,6 +321,7 @@ bool SNDOneshotSetVolPer(emOneshotType id, float factor) {
 }
 
 bool SNDOneshotSetPos(emOneshotType id, float x, float y, float z) {
+    SNDRecord::AddPos(id, x, y, z);
     clAudio* const audio = Front();
     return audio != nullptr && audio->setOneshotPosition(id, x, y, z);
 }

@@ -2,7 +2,7 @@
 # Builds one libFuzzer target (file loaders, .anm reader, LAN frame reader, sound chunk parser, JVS
 # answers, VAG and IS14 codecs, sound configuration and banks, trail files, race packets, player
 # packages from a linked cabinet, course line files, ground-collision files, attract demo
-# recordings, finish-camera paths) with clang and runs it on the checked-in corpus; the targets are tests/fuzz/*_fuzz.cpp:
+# recordings, finish-camera paths, placement files of roadside objects) with clang and runs it on the checked-in corpus; the targets are tests/fuzz/*_fuzz.cpp:
 #   tests/fuzz/fuzz.sh TARGET [SECONDS]
 # Needs clang and libclang-rt-14-dev (apt-get install clang libclang-rt-14-dev). New inputs go to
 # build/fuzz/corpus_TARGET; crashes to build/fuzz/. Not part of the GCC build: the GCC test build
@@ -44,6 +44,7 @@ case "$target" in
                        src/Zevi/vxCTable.cpp src/Zevi/vxRandom.cpp src/Zevi/Area/*.cpp src/Geo/*.cpp src/Wraps/vxCSE.cpp
                        src/common/clMatrix44f.cpp) ;;
     line) sources=(src/game/LineFile.cpp) ;;
+    placement) sources=(src/break_object/stEditorObjectInfo.cpp src/common/clMatrix44f.cpp) ;;
     campath) sources=(src/seq/clProductCamera.cpp src/system/clAppSystem.cpp src/system/clFiber.cpp
                       src/system/clFiberManager.cpp)
              libs=(-lGL -lboost_context -lpthread) ;;

@@ -182,7 +182,8 @@ TEST_F(RaceSceneOrderTest, TheRaceResourcesAreTakenOverAndDeletedOnce) {
         EXPECT_EQ(resources->GetRaceConsole(false), nullptr);
         destroyed = 0;
     }
-    EXPECT_EQ(destroyed, 4) << "course line, shadow manager, effect manager and light control";
+    EXPECT_EQ(destroyed, 6) << "course line, shadow manager, effect manager, light control and the roadside "
+                               "objects' two sound managers";
     EXPECT_EQ(clLightControl::getInstance(), nullptr);
     EXPECT_EQ(clLineManager::getInstance(), nullptr);
     destroyed = 0;

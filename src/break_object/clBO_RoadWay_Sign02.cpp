@@ -1,0 +1,45 @@
+#include "break_object/clBO_RoadWay_Sign02.h"
+
+#include "draw/clDrawObject.h"
+
+namespace {
+
+// The broken shape the object tumbles and rests on once broken.
+constexpr float BROKEN_CORNERS[8][3] = {
+    {0.899f, -6.5585f, -2.6109f},
+    {-0.8608f, -6.5585f, -2.6109f},
+    {-0.8608f, -12.5022f, 4.6375f},
+    {0.899f, -12.5022f, 4.6375f},
+    {0.543f, 11.4083f, -0.0399f},
+    {-10.5534f, 12.8216f, -0.0399f},
+    {-10.5534f, 7.9463f, 5.2807f},
+    {0.543f, 6.5329f, 5.2807f}};
+constexpr float BROKEN_NORMALS[6][3] = {
+    {0.0f, 0.141654f, -0.989916f},
+    {-0.863783f, -0.389621f, -0.31949f},
+    {0.0f, -0.031439f, 0.999506f},
+    {0.999697f, 0.018135f, 0.016617f},
+    {0.0f, -0.773267f, -0.63408f},
+    {0.093492f, 0.73405f, 0.672629f}};
+
+}  // namespace
+
+clBO_RoadWay_Sign02::clBO_RoadWay_Sign02(stEditorObjectInfo const& info, clCSVObject const& csv)
+    : clBO_BrokenModelObject(TYPE, info, csv, BREAK_MODEL_INDEX, LANDING_SOUND, "bo_roadway_sign2_break") {}
+
+void clBO_RoadWay_Sign02::HitMoment(clMatrix44f const& carMatrix, clVector3f const& hitVelocity) {
+    flags |= FLAG_BROKEN_MODEL;
+    if (IsFastHit()) {
+        SetBox(BROKEN_CORNERS, BROKEN_NORMALS);
+    } else if ((flags & FLAG_SLOW_HIT) != 0) {
+        faceCount = 4.0f;
+        rollMin = 1.0f;
+        rollMax = 1.1f;
+    }
+    PlaySound(HIT_SOUND);
+    SetBlowPower(carMatrix, hitVelocity);
+}
+
+clDrawObject* clBO_RoadWay_Sign02::ShownModel() const {
+    return IsHit() ? breakModel() : model();
+}

@@ -1,0 +1,1 @@
+#include "break_object/clBO_San_SGPipe.h"

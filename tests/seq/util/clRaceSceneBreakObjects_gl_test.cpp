@@ -1,0 +1,232 @@
+// The roadside objects in the race scene on the generated cities: a barricade put on the own
+// car's path on Chicago stands where it projects before the hit, flies with its broken model after
+// a fast hit, blinks and is gone 60 frames later while the other objects stay as they were; and
+// race scenes built and destroyed one after another leave no object manager and no memory behind.
+// GL_TEST_PICTURES=DIR keeps the pictures.
+#include "break_object/clBOManager.h"
+#include "break_object/clBO_Base.h"
+#include "break_object/stEditorObjectInfo.h"
+#include "common/FastMath.h"
+#include "common/MathUtil.h"
+#include "common/Rand.h"
+#include "common/clGroundColl.h"
+#include "graphics/clMatrixStack.h"
+#include "support/GLCallRecorder.h"
+
+#include "seq/util/RaceSceneFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using nsRaceSceneTest::clPilotRace;
+using nsRaceSceneTest::clSceneWorld;
+using nsRaceSceneTest::Keep;
+using nsRaceSceneTest::Picture;
+using nsRaceSceneTest::RaceParam;
+
+constexpr int BARRICADE = 13;
+constexpr int CONE = 9;
+constexpr int HIT_FRAME = 600;  // the own car, well under way, reaches the barricade's place then
+constexpr char const* CHICAGO_FILE = "data/editor/object_bin_file/ajust_game/chicago.bin";
+
+class RaceSceneObjectTest : public GLTest {
+protected:
+    static void SetUpTestSuite() {
+        sm_tree = std::make_unique<TempDir>();
+        sm_written = true;
+        // In the generator's order: the objects' step replaces placeholders of the two before it.
+        for (char const* step : {"boot_objs", "models_animated", "shader_resource", "tables", "tracks",
+                                 "tracks_break_objects", "tracks_display", "tracks_effect_map", "tracks_map",
+                                 "tracks_scenery", "vehicle_models", "vehicle_sheets", "vehicle_textures",
+                                 "vehicle_traffic"}) {
+            sm_written = sm_written && nsCourseTree::RunStep(sm_tree->path(), step);
+        }
+    }
+    static void TearDownTestSuite() { sm_tree.reset(); }
+    void SetUp() override {
+        GLTest::SetUp();
+        ASSERT_TRUE(sm_written) << "the sample files could not be written";
+        fastmath_init();
+        Rand::SetSeed(59);
+        m_world = std::make_unique<clSceneWorld>(sm_tree->path());
+        ASSERT_TRUE(m_world->HasGrounds());
+        clBOManager::Initialize();
+    }
+    void TearDown() override {
+        m_world.reset();
+        GLTest::TearDown();
+    }
+
+    static inline std::unique_ptr<TempDir> sm_tree;
+    static inline bool sm_written = false;
+    std::unique_ptr<clSceneWorld> m_world;
+};
+
+// The own car's body matrix at a frame of Chicago's auto-pilot race.
+clMatrix44f OwnCarAt(int frame) {
+    Rand::SetSeed(59);
+    clRaceScene scene(RaceParam(1));
+    clPilotRace race(scene, 1);
+    for (int f = 0; f < frame; ++f) race.Step();
+    SInfoCarDisp own;
+    clGame::getInstance()->m_car_param.GetSInfoCarDisp(enGameEntry(0), &own);
+    return own.mBody;
+}
+
+stEditorObjectInfo Standing(int type, float x, float z, float height) {
+    stEditorObjectInfo record;
+    record.type = type;
+    stVector3 const point{x, 100000.0f, z};
+    float ground = 0.0f;
+    clGroundColl::chkPoint(clGroundColl::LAYER_HIT, &point, &ground, nullptr, nullptr);
+    record.pos[0] = x;
+    record.pos[1] = ground;
+    record.pos[2] = z;
+    record.worldMatrix[12] = x;
+    record.worldMatrix[13] = ground + height;
+    record.worldMatrix[14] = z;
+    return record;
+}
+
+// Where the object's origin lands in the window, with the matrices the scene draws its objects with.
+bool ProjectedPlace(clRaceScene& scene, clBO_Base const& object, int* x, int* y) {
+    scene.DrawStartScene();
+    clMatrixStack const& stack = *clMatrixStack::getInstance();
+    clMatrix44f const view = stack.GetMatrix(MATRIX_VIEW);
+    clMatrix44f const projection = stack.GetMatrix(MATRIX_PROJECTION);
+    scene.DrawEndScene();
+    int const viewport[4] = {0, 0, GLTestWindow::WIDTH, GLTestWindow::HEIGHT};
+    float wx = 0.0f, wy = 0.0f, wz = 0.0f;
+    clVector3f const p = object.WorldPosition();
+    if (ProjectPosition(p.x, p.y, p.z, view, projection, viewport, &wx, &wy, &wz) == 0) return false;
+    std::printf("barricade at (%g, %g, %g) projects to (%g, %g, %g)\n", p.x, p.y, p.z, wx, wy, wz);
+    *x = static_cast<int>(wx);
+    *y = static_cast<int>(wy);
+    return *x >= 0 && *y >= 0 && *x < GLTestWindow::WIDTH && *y < GLTestWindow::HEIGHT;
+}
+
+int ChangedAround(RgbaImage const& a, RgbaImage const& b, int cx, int cy, int radius) {
+    int changed = 0;
+    for (int y = std::max(0, cy - radius); y <= std::min(GLTestWindow::HEIGHT - 1, cy + radius); ++y) {
+        for (int x = std::max(0, cx - radius); x <= std::min(GLTestWindow::WIDTH - 1, cx + radius); ++x) {
+            changed += PixelNear(a.at(x, y), b.at(x, y), 8) ? 0 : 1;
+        }
+    }
+    return changed;
+}
+
+TEST_F(RaceSceneObjectTest, ABarricadeOnTheOwnCarsPathStandsThenFliesBrokenBlinksAndIsGoneWhileTheOthersStay) {
+    clMatrix44f const there = OwnCarAt(HIT_FRAME);
+    std::vector<uint8_t> const original = [] {
+        std::ifstream in(CHICAGO_FILE, std::ios::binary);
+        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }();
+    // The barricade across the car's way; a cone far off the road, untouched.
+    std::vector<stEditorObjectInfo> const records{Standing(BARRICADE, there[12], there[14], 5.6f),
+                                                  Standing(CONE, there[12] + 60.0f * there[0], there[14] + 60.0f * there[2], 3.0f)};
+    {
+        std::vector<uint8_t> const bytes = WriteEditorObjectFile(records);
+        std::ofstream(CHICAGO_FILE, std::ios::binary).write(reinterpret_cast<char const*>(bytes.data()),
+                                                           static_cast<std::streamsize>(bytes.size()));
+    }
+    clBOManager::Initialize();
+    Rand::SetSeed(59);
+    clRaceScene scene(RaceParam(1));
+    clPilotRace race(scene, 1);
+    ASSERT_TRUE(race.Started());
+    clBOManager& objects = *scene.GetBOManager();
+    clBO_Base& barricade = *objects.GetObject(0);
+    clBO_Base const& cone = *objects.GetObject(1);
+    ASSERT_EQ(barricade.type, BARRICADE);
+    int frame = 0;
+    for (; frame < HIT_FRAME - 40; ++frame) race.Step();
+    ASSERT_FALSE(barricade.IsHit());
+    RgbaImage const standing = Picture(scene);
+    int px = 0, py = 0;
+    ASSERT_TRUE(ProjectedPlace(scene, barricade, &px, &py)) << "the barricade is ahead in view";
+    barricade.lifeCount = clBO_Base::BLINK_FRAMES;  // an even count at the blink: not drawn
+    RgbaImage const without = Picture(scene);
+    barricade.lifeCount = clBO_Base::LIFE_FRAMES;
+    Keep(standing, "break_objects_barricade_standing");
+    Keep(without, "break_objects_barricade_hidden");
+    EXPECT_GT(ChangedAround(standing, without, px, py, 3), 4) << "drawn at its projected place " << px << "," << py;
+
+    clMatrix44f const coneAtStart = cone.worldMatrix;
+    uint32_t const coneFlags = cone.flags;
+    while (!barricade.IsHit() && frame < HIT_FRAME + 60) {
+        race.Step();
+        ++frame;
+    }
+    ASSERT_TRUE(barricade.IsHit()) << "the own car drove through its place";
+    EXPECT_TRUE(barricade.IsFastHit());
+    EXPECT_NE(barricade.flags & clBO_Base::FLAG_BROKEN_MODEL, 0u);
+    clVector3f const hitPlace = barricade.WorldPosition();
+    std::vector<int> drawn;
+    std::vector<bool> blinkShown;
+    for (int after = 1; after <= 62; ++after) {
+        race.Step();
+        int draws = 0;
+        {
+            ScopedGLCallRecorder recorder(true);
+            scene.DrawStartScene();
+            scene.DrawDestroyObject();
+            scene.DrawEndScene();
+            draws = recorder->count("glDrawElements") + recorder->count("glDrawArrays");
+        }
+        drawn.push_back(draws);
+        blinkShown.push_back(barricade.IsLifeVisible());
+        if (after == 10 || after == 45) Keep(Picture(scene), "break_objects_barricade_flying_" + std::to_string(after));
+        EXPECT_EQ(cone.worldMatrix, coneAtStart) << after;
+        EXPECT_EQ(cone.flags, coneFlags) << after;
+    }
+    clVector3f const flown = barricade.WorldPosition();
+    EXPECT_GT(std::fabs(flown.x - hitPlace.x) + std::fabs(flown.y - hitPlace.y) + std::fabs(flown.z - hitPlace.z), 1.0f)
+        << "the broken barricade flew";
+    EXPECT_TRUE(barricade.IsExpired());
+    // The cone stays out of view: what is drawn beyond the scene's own draws is the barricade.
+    int const base = drawn.back();
+    EXPECT_GT(drawn[0], base) << "flying, it is drawn";
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        // The hit's own frame took the first of its 60: 58 - i left, blinking from 30, gone at 0.
+        bool const shown = i < 28 || (i < 58 && i % 2 == 1);
+        EXPECT_EQ(blinkShown[i], shown) << "frame " << i + 1 << " after the hit";
+        if (!shown) {
+            EXPECT_EQ(drawn[i], base) << "frame " << i + 1 << " after the hit draws nothing of it";
+        }
+    }
+    std::ofstream(CHICAGO_FILE, std::ios::binary).write(reinterpret_cast<char const*>(original.data()),
+                                                       static_cast<std::streamsize>(original.size()));
+}
+
+long ResidentKilobytes() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * 4;
+}
+
+TEST_F(RaceSceneObjectTest, TwentyRaceScenesLeaveNoObjectManagerAndNoGrowingMemory) {
+    long grown = 0;
+    long afterFour = 0;
+    for (int i = 0; i < 20; ++i) {
+        {
+            clGame::getInstance()->m_course = 1 + i % 4;
+            clRaceScene scene(RaceParam(1 + i % 4));
+            ASSERT_NE(scene.GetBOManager(), nullptr);
+            scene.Update();
+            scene.Draw();
+        }
+        EXPECT_EQ(clBOManager::getInstance(), nullptr) << i;
+        if (i == 3) afterFour = ResidentKilobytes();
+    }
+    grown = ResidentKilobytes() - afterFour;
+    EXPECT_LT(grown, 8 * 1024) << "kilobytes grown over sixteen scenes";
+}
+
+}  // namespace
