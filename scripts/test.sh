@@ -25,11 +25,24 @@ xvfb=(xvfb-run -a -s "-screen 0 1360x768x24 -noreset")
 # page is drawn in-process by the boot's own picture tests).
 release_only='^(WholePlay\.|Cases/MergeFiberCapacities\.|AttractReplay\.|AttractLoop\.|BattlePlay\.|BootThroughTheBoards\.)'
 
+# A fresh tree holds no record of how long each case ran, and CTest then starts the cases in the
+# order they were declared, the whole-program plays last: a two-core machine ended each list on a
+# few long cases with a core idle. The seed (tests/ctest-costs.txt, measured in an eight-core run)
+# gives each case its cost, so that the longest start first; CTest keeps its own record from then on.
+seed_costs() {
+    local file="$1/Testing/Temporary/CTestCostData.txt"
+    if [ ! -e "$file" ]; then
+        mkdir -p "$(dirname "$file")"
+        cp tests/ctest-costs.txt "$file"
+    fi
+}
+
 for sanitize in thread address,undefined; do
     dir=build/sanitize-${sanitize%%,*}
     echo "== tests under -fsanitize=$sanitize"
     bash scripts/build.sh "$dir" -DCMAKE_BUILD_TYPE=Debug -DGAME_SANITIZE="$sanitize" \
         -DGAME_BUILD_BENCHMARKS=OFF -- sanitizer_tests
+    seed_costs "$dir"
     TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
         "${xvfb[@]}" ctest --test-dir "$dir" --output-on-failure --no-tests=ignore -j "$jobs" \
@@ -38,4 +51,5 @@ done
 
 echo "== the whole suite"
 bash scripts/build.sh build/release -DGAME_BUILD_TESTS=ON -DGAME_BUILD_BENCHMARKS=ON
+seed_costs build/release
 "${xvfb[@]}" ctest --test-dir build/release --output-on-failure -j "$jobs"
