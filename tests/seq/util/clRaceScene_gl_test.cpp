@@ -26,6 +26,7 @@
 
 #include "seq/util/RaceSceneFixture.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -572,7 +573,7 @@ class TestCarDisplayTest : public RaceSceneOrderTest {};
 SInfoCarEffect WithContacts() {
     SInfoCarEffect effect;
     for (int t = 0; t < 4; ++t) effect.vContact[t][0] = 10.0f + static_cast<float>(t);
-    effect.fSmoke[2] = 0.25f;
+    effect.SetTyreSmokeLevel(2, 0.25f);
     return effect;
 }
 
@@ -603,7 +604,7 @@ TEST_F(TestCarDisplayTest, WithoutSettingsOnlyCarsWithoutContactPointsChange) {
         EXPECT_EQ(none.vContact[t][0], 100.0f) << "no car object: the body's position, tyre " << t;
         EXPECT_EQ(none.vContact[t][2], -40.0f);
     }
-    EXPECT_EQ(none.fSmoke[2], 0.0f);
+    EXPECT_EQ(none.TyreSmokeLevel(2), 0.0f);
 
     SInfoCarEffect untouched = given;
     test.SetupCarParam(nullptr, &untouched, &nitro, 5, scene);
@@ -630,10 +631,12 @@ TEST_F(TestCarDisplayTest, RatesSetTheEffectLevelsAndTheBurnOutOnlyInTheCountDow
     game.m_play_state.eState = vx::EPlayState_Run;
     SInfoCarEffect own = WithContacts();
     test.SetupCarParam(&disp, &own, &nitro, 0, scene);
-    EXPECT_EQ(own.fSmoke[0], 0.0f);
-    EXPECT_EQ(own.fSmoke[3], 0.5f);
-    EXPECT_EQ(own.fRearMark[0], 0.75f) << "the nitro fire raises the black marks";
-    EXPECT_EQ(own.fNitro[1], 0.75f);
+    float const smoke[4] = {own.TyreSmokeLevel(0), own.TyreSmokeLevel(1), own.TyreSmokeLevel(2), own.TyreSmokeLevel(3)};
+    float const marks[4] = {own.TyreMarkLevel(0), own.TyreMarkLevel(1), own.TyreMarkLevel(2), own.TyreMarkLevel(3)};
+    float const fire[4] = {own.NitroFireLevel(0), own.NitroFireLevel(1), own.NitroFireLevel(2), own.NitroFireLevel(3)};
+    EXPECT_THAT(smoke, ::testing::ElementsAre(0.0f, 0.0f, 0.5f, 0.5f)) << "the rear tyres smoke";
+    EXPECT_THAT(marks, ::testing::ElementsAre(0.25f, 0.25f, 0.75f, 0.75f)) << "the nitro fire raises the rear marks";
+    EXPECT_THAT(fire, ::testing::ElementsAre(0.0f, 0.0f, 0.75f, 0.75f));
     EXPECT_EQ(own.fVapor, 0.75f) << "the own car's nitro level";
     EXPECT_EQ(own.fSparkWall, 0.125f);
     EXPECT_EQ(own.bNitro, 1);
@@ -647,7 +650,8 @@ TEST_F(TestCarDisplayTest, RatesSetTheEffectLevelsAndTheBurnOutOnlyInTheCountDow
         SInfoCarEffect effect = WithContacts();
         test.SetupCarParam(&disp, &effect, &nitro, entry, scene);
         EXPECT_EQ(effect.fStartAid, entry == 5 ? 0.0f : 0.6f) << entry;
-        EXPECT_EQ(effect.fSmoke[2], 0.25f) << "no other rate in the count-down";
+        EXPECT_EQ(effect.TyreSmokeLevel(2), 0.25f) << "no other rate in the count-down";
+        EXPECT_EQ(effect.TyreMarkLevel(2), 0.0f);
     }
 }
 
