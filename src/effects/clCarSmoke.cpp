@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace nsBurnOutEfectParam {
 float g_burnout = 0.0f;
@@ -43,6 +44,12 @@ void Grow(stParticleObject* p, float g) {
 
 clCarSmoke::clCarSmoke(clCarEffectData const& /*data*/, bool ownCar) : m_ownCar(ownCar) {
     for (clVector3f& p : m_lastEmitPoint) p = clVector3f(0.0f, START_POINT_Y, 0.0f);
+}
+
+clCarSmoke::~clCarSmoke() {
+    if (clEffectManager* const effects = clEffectManager::getInstance()) {
+        effects->GetSmokeManager().DetachFollowers(std::begin(m_wheelMove), std::end(m_wheelMove));
+    }
 }
 
 float clCarSmoke::DistanceFactor(clMatrix44f const& view, clVector3f const& position) {
@@ -93,6 +100,8 @@ void clCarSmoke::EmitWheel(int wheel, clVector3f const& contact, stEmission cons
     clVector3f const way = Minus(contact, m_lastEmitPoint[wheel]);
     float const dist = Length(way);
     if (dist >= JUMP) {
+        // A car placed anew: the puffs already out must not leap with it.
+        m_wheelMove[wheel] = clVector3f();
         m_lastEmitPoint[wheel] = contact;
         return;
     }

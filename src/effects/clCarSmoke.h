@@ -14,11 +14,11 @@ extern float g_burnout;
 // Turns one car's per-wheel tyre-smoke levels into puffs laid along each wheel's path, spaced
 // wider the farther the car is from the camera; wheels on snow throw up spray instead. The puffs go
 // into the smoke manager and drift with the last movement of their wheel, which this object keeps:
-// it must outlive them, so the race scene deletes the effect manager before the cars.
+// a car object replaced during a race leaves its puffs drifting on their own.
 class clCarSmoke {
 public:
     clCarSmoke(clCarEffectData const& data, bool ownCar);
-    ~clCarSmoke() = default;
+    ~clCarSmoke();
     clCarSmoke(clCarSmoke const&) = delete;
     clCarSmoke& operator=(clCarSmoke const&) = delete;
 

@@ -6,6 +6,7 @@
 #include "graphics/clMatrixStack.h"
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -131,6 +132,23 @@ int clSmokeManager::CountLive(Pool const& pool) {
     int live = 0;
     for (int i = 0; i < Pool::CAPACITY; ++i) live += pool.GetParticle(i).count >= 0 ? 1 : 0;
     return live;
+}
+
+template <typename Pool>
+void clSmokeManager::Detach(Pool& pool, clVector3f const* first, clVector3f const* last) {
+    std::less<clVector3f const*> const before;
+    for (int i = 0; i < Pool::CAPACITY; ++i) {
+        stReductionSmoke& p = pool.GetParticle(i);
+        if (p.followVector != nullptr && !before(p.followVector, first) && before(p.followVector, last)) {
+            p.followVector = nullptr;
+        }
+    }
+}
+
+void clSmokeManager::DetachFollowers(clVector3f const* first, clVector3f const* last) {
+    Detach(*m_tyre, first, last);
+    Detach(*m_start, first, last);
+    if (m_snow != nullptr) Detach(*m_snow, first, last);
 }
 
 void clSmokeManager::Update() {

@@ -41,6 +41,9 @@ public:
     bool AddObject(stParticleObject const& particle, enLayer layer);
     // Layers 0, 1 and 3; false for layer 2, any other value, an absent layer 3 or a full pool.
     bool AddReductionSmoke(stReductionSmoke const& particle, enLayer layer);
+    // Puffs that follow a vector inside [first, last) follow nothing from now on: their emitter is
+    // going before them.
+    void DetachFollowers(clVector3f const* first, clVector3f const* last);
     // Advances every existing layer once and counts its live particles.
     void Update();
     // Draws one layer 0..3 or all four (4); a layer whose last Update counted none draws nothing.
@@ -71,6 +74,8 @@ private:
     static stCamera CameraFromView();
     template <typename Pool>
     static int CountLive(Pool const& pool);
+    template <typename Pool>
+    static void Detach(Pool& pool, clVector3f const* first, clVector3f const* last);
     template <typename Pool>
     void DrawPool(Pool& pool, clDrawPrimitiveVBO* batch, stCamera const& camera);
     void SetupMaterials();

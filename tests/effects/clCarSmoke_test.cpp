@@ -168,6 +168,29 @@ TEST_F(CarSmoke, APuffRisesGrowsFadesAndDriftsWithItsWheel) {
     EXPECT_EQ(puff.count, -1);
 }
 
+TEST_F(CarSmoke, PuffsOfACarThatGoesLiveOnWithoutFollowingIt) {
+    Build(1, false);
+    Frame(0.0f, REAR_LEFT, 1.0f);
+    Frame(3.0f * SPACING, REAR_LEFT, 1.0f);
+    clSmokeManager& smoke = clEffectManager::getInstance()->GetSmokeManager();
+    clSmokeManager::stReductionSmoke other;
+    clVector3f const elsewhere(1.0f, 0.0f, 0.0f);
+    other.followVector = &elsewhere;
+    other.colorSpeed = clVector4f();
+    ASSERT_TRUE(smoke.AddReductionSmoke(other, clSmokeManager::LAYER_TYRE));
+    m_smoke.reset();
+    int followers = 0;
+    int live = 0;
+    for (int slot = 0; slot < 600; ++slot) {
+        clSmokeManager::stReductionSmoke const& p = smoke.GetReductionSmoke(clSmokeManager::LAYER_TYRE, slot);
+        live += p.IsLive() ? 1 : 0;
+        followers += p.followVector != nullptr ? 1 : 0;
+    }
+    EXPECT_EQ(live, 4);
+    EXPECT_EQ(followers, 1) << "only the other emitter's puff still follows";
+    smoke.Update();  // would read the freed car's wheel movement
+}
+
 TEST_F(CarSmoke, NothingIsEmittedWithoutAnEffectManager) {
     clCarEffectData const data{clCarConstructParam()};
     m_smoke = std::make_unique<clCarSmoke>(data, false);

@@ -14,6 +14,7 @@
 #include "effects/clOtherCar.h"
 #include "effects/clOtherCarManager.h"
 #include "effects/clShadowManager.h"
+#include "effects/clSmokeManager.h"
 #include "game/clCarManager.h"
 #include "game/clCarObject.h"
 #include "game/clLineManager.h"
@@ -31,6 +32,7 @@
 
 #include <algorithm>
 #include <map>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -334,7 +336,7 @@ protected:
         sm_written = true;
         for (char const* step : {"tracks", "models_animated", "tracks_map", "tracks_scenery", "tracks_display",
                                  "vehicle_sheets", "vehicle_models", "vehicle_textures", "vehicle_traffic", "tracks_effect_map",
-                                 "shader_resource"}) {
+                                 "shader_resource", "models_smoke_puffs", "tables_car_effect"}) {
             sm_written = sm_written && nsCourseTree::RunStep(root, step);
         }
     }
@@ -561,6 +563,127 @@ TEST_F(RaceSceneEffectTest, InChicagosTunnelThePictureFlashesHoldsAndEasesToTheZ
     race.Step();
     EXPECT_NEAR(ToneRatio(scene, "race_scene_chicago_tone_off"), 1.0, 0.01) << "with tone mapping off the picture stays as drawn";
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+}  // namespace
+
+namespace {
+
+// Where the smoke changes a frame: the pixels that differ between the frame drawn with and without
+// the smoke layers (through the effect manager's draw seam), their centre and extent. y counts up.
+struct stSmokeDifference {
+    int pixels = 0;
+    double centreX = 0.0;
+    double centreY = 0.0;
+    int lowest = GLTestWindow::HEIGHT;
+    int highest = -1;
+};
+
+stSmokeDifference SmokeDifference(clRaceScene& scene, std::string const& name) {
+    RgbaImage const with = Picture(scene);
+    clEffectManager::sm_drawFilter = [](char const* member) { return std::string(member) != "smoke"; };
+    RgbaImage const without = Picture(scene);
+    clEffectManager::sm_drawFilter = nullptr;
+    Keep(with, name);
+    Keep(without, name + "_no_smoke");
+    stSmokeDifference d;
+    for (int y = 0; y < GLTestWindow::HEIGHT; ++y) {
+        for (int x = 0; x < GLTestWindow::WIDTH; ++x) {
+            if (PixelNear(with.at(x, y), without.at(x, y), 6)) continue;
+            ++d.pixels;
+            d.centreX += x;
+            d.centreY += y;
+            d.lowest = std::min(d.lowest, y);
+            d.highest = std::max(d.highest, y);
+        }
+    }
+    if (d.pixels > 0) {
+        d.centreX /= d.pixels;
+        d.centreY /= d.pixels;
+    }
+    return d;
+}
+
+// Where the own car covers the picture.
+struct stCarRows {
+    int left = GLTestWindow::WIDTH;
+    int right = -1;
+    double centreY = 0.0;
+};
+
+using RaceSceneSmokeTest = RaceSceneEffectTest;
+
+TEST_F(RaceSceneSmokeTest, BrakingIntoTheFirstCornerLeavesRisingSmokeAboveAndBehindTheRearWheels) {
+    clRaceScene scene(RaceParam(1));
+    clPilotRace race(scene, 1);
+    ASSERT_TRUE(race.Started());
+    clGame& game = *clGame::getInstance();
+    auto const rearSmoke = [&game] {
+        SInfoCarEffect effect;
+        game.m_car_param.GetSInfoCarEffect(static_cast<enGameEntry>(0), &effect);
+        float const speed = std::hypot(effect.VelocityMm(0), effect.VelocityMm(2));
+        bool const braking = game.m_play_state.eState == vx::EPlayState_Run && speed > 15000.0f;  // not the launch
+        return braking ? effect.TyreSmokeLevel(2) + effect.TyreSmokeLevel(3) : 0.0f;
+    };
+    int frames = 0;
+    int sliding = 0;
+    while (sliding < 12 && frames < 60 * 90) {
+        race.Step();
+        ++frames;
+        sliding = rearSmoke() > 0.0f ? sliding + 1 : 0;
+    }
+    ASSERT_EQ(sliding, 12) << "the auto-pilot slides into a corner within 90 s";
+    stSmokeDifference const first = SmokeDifference(scene, "race_scene_smoke_braking");
+    // The puffs of that moment, left to rise: the scene goes on without the car moving on. The own
+    // car's puffs fade within about 20 frames.
+    for (int frame = 0; frame < 10; ++frame) scene.Update();
+    stSmokeDifference const later = SmokeDifference(scene, "race_scene_smoke_braking_10");
+    // The same frame with the car hidden and no smoke: where the car is on the picture.
+    clEffectManager::sm_drawFilter = [](char const* member) { return std::string(member) != "smoke"; };
+    RgbaImage const noSmoke = Picture(scene);
+    RgbaImage const noCar = PictureWithout(scene, 0);
+    clEffectManager::sm_drawFilter = nullptr;
+    stCarRows car;
+    int carPixels = 0;
+    for (int y = 0; y < GLTestWindow::HEIGHT; ++y) {
+        for (int x = 0; x < GLTestWindow::WIDTH; ++x) {
+            if (PixelNear(noSmoke.at(x, y), noCar.at(x, y), 8)) continue;
+            ++carPixels;
+            car.left = std::min(car.left, x);
+            car.right = std::max(car.right, x);
+            car.centreY += y;
+        }
+    }
+    ASSERT_GT(carPixels, 40);
+    car.centreY /= carPixels;
+    // The chase camera looks over the smoke: behind the car is below it on the picture.
+    ASSERT_GT(first.pixels, 20) << "the rear wheels smoke";
+    EXPECT_LT(first.centreY, car.centreY) << "the smoke is behind the car";
+    EXPECT_GT(first.centreX, car.left) << "between the rear wheels";
+    EXPECT_LT(first.centreX, car.right);
+    ASSERT_GT(later.pixels, 0);
+    EXPECT_GT(later.centreY, first.centreY + 1.0) << "the smoke rises";
+}
+
+TEST_F(RaceSceneSmokeTest, DuringTheCountDownWithTheAcceleratorHeldTheRearWheelsSmoke) {
+    clRaceScene scene(RaceParam(1));
+    clPilotRace race(scene, 1);
+    ASSERT_TRUE(race.Started());
+    clGame& game = *clGame::getInstance();
+    int frames = 0;
+    float burnOut = 0.0f;
+    while (frames < 60 * 10 && (game.m_play_state.eState != vx::EPlayState_CountDown || frames < 90)) {
+        race.Step();
+        ++frames;
+        SInfoCarEffect effect;
+        game.m_car_param.GetSInfoCarEffect(static_cast<enGameEntry>(0), &effect);
+        burnOut = std::max(burnOut, effect.BurnOutLevel());
+    }
+    ASSERT_EQ(game.m_play_state.eState, vx::EPlayState_CountDown);
+    EXPECT_GT(burnOut, 0.0f) << "the held accelerator revs the engine";
+    EXPECT_GT(clEffectManager::getInstance()->GetSmokeManager().GetBufferUsed(clSmokeManager::LAYER_START), 0);
+    stSmokeDifference const d = SmokeDifference(scene, "race_scene_smoke_countdown");
+    EXPECT_GT(d.pixels, 20) << "the start smoke shows";
 }
 
 }  // namespace
