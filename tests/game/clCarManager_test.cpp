@@ -102,6 +102,8 @@ protected:
     void TearDown() override {
         m_manager.reset();
         m_displays.clear();
+        // A test's own effect manager has gone with its scope; its owner clears the pointer.
+        clEffectManager::sm_instance = nullptr;
         m_game.reset();
         clGame::sm_instance = nullptr;
         m_renderState.reset();
