@@ -5,50 +5,82 @@
 #include "game/car_interface/carSeqStatus.h"
 
 #include <cstdint>
+#include <memory>
 
+class clCarAfterFire;
+class clCarBlackMark;
 class clCarConstructParam;
+class clCarFallenLeaves;
+class clCarLight;
+class clCarNitroFire;
+class clCarSmoke;
+class clCarSpark;
+class clCarVapor;
+class clStartSmoke;
 
-// The particle effects of one car (smoke, sparks, nitro flames, lamps). Until the particle effects
-// are built this keeps the last update record and draws nothing; the car is always in the open and
-// on plain ground. Main thread only.
+// The visual effects of one displayed car: lights, tyre smoke, sparks, tyre marks, exhaust and
+// nitro flames, vapour trails, kicked-up leaves and start smoke. It owns the parts, hands them the
+// same per-frame record, finds the ground under each tyre and how far the car is under cover, and
+// orders their updates and draws; the parts that pool their particles draw through the effect
+// manager. Main thread only.
 class clCarEffect {
 public:
-    // The per-frame record a car object hands over.
+    // One car's per-frame effect input, copied whole.
     struct stUpdateParam {
-        clMatrix44f matrix;        // the car's world matrix
-        SInfoCarEffect effect;     // a copy of the race engine's effect record
-        int32_t ground[4] = {};    // ground attribute under each tyre, by emTireID
-        int32_t zero = 0;
-        uint8_t flags = 0;         // FLAG_ bits
+        clMatrix44f matrix = clMatrix44f::Identity();  // the body's world matrix, row vectors
+        SInfoCarEffect effectInfo;                      // the race engine's effect record
+        uint32_t groundAttribute[4] = {};               // under each tyre, emTireID order
+        float coverRate = 0.0f;                         // 0 in the open .. 1 under cover
+        uint8_t flags = 0;                              // FLAG_ bits
     };
     static constexpr uint8_t FLAG_HIDDEN = 0x01;
     static constexpr uint8_t FLAG_BRAKE_LAMP = 0x02;
     static constexpr uint8_t FLAG_LAMP2 = 0x04;
     static constexpr uint8_t FLAG_HEADLIGHT = 0x08;
-    static constexpr uint8_t FLAG_HEADLIGHT2 = 0x10;
+    static constexpr uint8_t FLAG_HEADLIGHT2 = 0x10;  // the tail-light trails
+
+    // Ground attribute codes under the tyres.
+    static constexpr uint32_t GROUND_SNOW = 2;
+    static constexpr uint32_t GROUND_LEAVES = 64;
+    static constexpr int SAN_FRANCISCO = 3;
 
     clCarEffect(clCarConstructParam const& param, clCarDispInterface const* display, bool ownCar);
-    ~clCarEffect() = default;
+    ~clCarEffect();
     clCarEffect(clCarEffect const&) = delete;
     clCarEffect& operator=(clCarEffect const&) = delete;
 
-    void Update() {}
-    void Draw() {}
-    void DrawFirst() {}
-    void DrawSecond() {}
-    void SetupParam(stUpdateParam const& param) { m_param = param; }
-    int GetGroundAttribute(clCarDispInterface::emTireID /*tire*/) const { return 0; }
-    // 0 in the open to 1 in a structure's drop shadow.
-    float GetShadowRate() const { return m_shadow_rate; }
-    // Places the car in or out of a drop shadow until the effects find shadows themselves (tests
-    // of the shadow lighting).
-    void SetShadowRate(float rate) { m_shadow_rate = rate; }
+    // Takes the record and raises the car's origin along its up axis to the body height.
+    void SetupParam(stUpdateParam const& param);
+    void Update();
+    void Draw();
+    void DrawFirst();
+    void DrawSecond();
+    // What the last Update found under the tyre; 0 before any ground was found.
+    uint32_t GetGroundAttribute(clCarDispInterface::emTireID tire) const;
+    // 0 in the open to 1 under a structure's drop shadow, 0.25 a frame either way.
+    float GetCoverRate() const { return m_coverRate; }
 
     stUpdateParam const& GetUpdateParam() const { return m_param; }
-    bool IsOwnCar() const { return m_own_car; }
+    bool IsOwnCar() const { return m_ownCar; }
+    clCarSmoke& GetSmoke() const { return *m_smoke; }
+    clStartSmoke& GetStartSmoke() const { return *m_startSmoke; }
 
 private:
+    void FindGround();
+    void UpdateCover();
+
+    std::unique_ptr<clCarLight> m_light;
+    std::unique_ptr<clCarSmoke> m_smoke;
+    std::unique_ptr<clCarSpark> m_spark;
+    std::unique_ptr<clCarBlackMark> m_blackMark;
+    std::unique_ptr<clCarAfterFire> m_afterFire;
+    std::unique_ptr<clCarNitroFire> m_nitroFire;
+    std::unique_ptr<clCarVapor> m_vapor;
+    std::unique_ptr<clCarFallenLeaves> m_leaves;
+    std::unique_ptr<clStartSmoke> m_startSmoke;
     stUpdateParam m_param;
-    bool m_own_car = false;
-    float m_shadow_rate = 0.0f;  // 0-1
+    float m_bodyHeight = 0.0f;
+    float m_coverRate = 0.0f;
+    uint32_t m_groundAttribute[4] = {};
+    bool m_ownCar = false;
 };

@@ -93,7 +93,7 @@ clEffectManager::clEffectManager(enGameCourseId course) {
         m_screen = std::make_unique<clDrawScreen>();
         m_reduction = std::make_unique<clReductionBuffer>();
         m_lensFlare = std::make_unique<clLensFlare>();
-        m_smoke = std::make_unique<clSmokeManager>();
+        m_smoke = std::make_unique<clSmokeManager>(course == COURSE_SANFRANCISCO, course == COURSE_NEWYORK);
         m_sparks = std::make_unique<clSparkManager>();
         m_blackMarks = std::make_unique<clBlackMarkManager>();
         m_carLights = std::make_unique<clCarLightDrawManager>();
@@ -230,7 +230,7 @@ void clEffectManager::UpdateBloom(clVector3f const& viewDirection) {
 
 void clEffectManager::UpdateMembers(int linePoint, clVector3f const& viewDirection) {
     m_toneMapping->Update();
-    m_smoke->Update(clAppSystem::CurrentFramePer());
+    m_smoke->Update();
     m_sparks->Update();
     m_nitroFire->Update();
     m_lensFlare->Update();
@@ -277,17 +277,25 @@ void clEffectManager::DrawParticle() {
     if (m_scene == nullptr || !m_scene->isBound()) return;
     if (Draws("reduction")) {
         m_reduction->Bind(*m_scene, m_toneMapping->GetRate());
+        if (Draws("smoke")) DrawReducedSmoke();
         if (Draws("destroy")) m_destroy->DrawReductionBuffer();
         if (Draws("nitrofire")) m_nitroFire->DrawReductionParticle();
         m_reduction->Unbind();
         m_reduction->Flip();
     }
+    if (m_course == COURSE_SANFRANCISCO && Draws("smoke")) m_smoke->Draw(clSmokeManager::LAYER_STEAM);
     if (Draws("nitrofire")) m_nitroFire->DrawParticle();
     if (Draws("steam")) m_steam->Draw();
     if (Draws("snow")) m_snow->Draw();
     if (Draws("sparks")) m_sparks->Draw();
     if (Draws("leaves")) m_leaves->Draw();
     if (Draws("destroy")) m_destroy->Draw();
+}
+
+void clEffectManager::DrawReducedSmoke() {
+    m_smoke->Draw(clSmokeManager::LAYER_START);
+    m_smoke->Draw(clSmokeManager::LAYER_TYRE);
+    if (m_course == COURSE_NEWYORK) m_smoke->Draw(clSmokeManager::LAYER_SNOW);
 }
 
 void clEffectManager::EndScene() {

@@ -157,6 +157,7 @@ private:
     void SendColorControl(clShader const& program, bool changed);
     void BindCompositeTextures(bool bloom, bool blur);
     void DrawLensFlare();
+    void DrawReducedSmoke();
 
     std::unique_ptr<clToneMapping> m_toneMapping;
     std::unique_ptr<clBlur> m_blur;

@@ -165,15 +165,15 @@ void clMapObjectSanfrancisco::UpdateAirplane(stAirPlaneObj& plane, int trigger, 
     float const r1 = static_cast<float>(Rand::Get(0, 100));
     float const r2 = static_cast<float>(Rand::Get(0, 100));
     stParticleObject particle;
-    particle.state.position = ModelPosition(plane.smokeNode);
-    particle.state.rotation = clVector3f(0.0f, PI, a * 2.0f * PI);
-    particle.state.scale = clVector3f(50.5f + a, 50.5f + a, 50.5f + a);
-    particle.state.color = clVector4f(1.0f, 1.0f, 1.0f, 1.0f);
-    particle.rate.position = clVector3f(0.007f * r1, a, 0.007f * r2);
-    particle.rate.rotation = clVector3f();
-    particle.rate.scale = clVector3f(3.0f * a, 3.0f * a, 3.0f * a);
-    particle.rate.color = clVector4f(0.0f, 0.0f, 0.0f, -0.01f);
-    effects->GetSmokeManager().AddObject(particle, clSmokeManager::LAYER_FULL);
+    particle.position = ModelPosition(plane.smokeNode);
+    particle.rotation = clVector3f(0.0f, PI, a * 2.0f * PI);
+    particle.scale = clVector3f(50.5f + a, 50.5f + a, 50.5f + a);
+    particle.color = clVector4f(1.0f, 1.0f, 1.0f, 1.0f);
+    particle.positionSpeed = clVector3f(0.007f * r1, a, 0.007f * r2);
+    particle.rotationSpeed = clVector3f();
+    particle.scaleSpeed = clVector3f(3.0f * a, 3.0f * a, 3.0f * a);
+    particle.colorSpeed = clVector4f(0.0f, 0.0f, 0.0f, -0.01f);
+    effects->GetSmokeManager().AddObject(particle, clSmokeManager::LAYER_STEAM);
 
     if (RaceOver()) {
         StopEmitter(plane.emitter);

@@ -5,24 +5,25 @@
 
 #include <cstdint>
 
-// The values of a pooled particle, and the same layout for their per-frame rates.
-struct stParticleState {
-    clVector3f position;
-    clVector3f rotation;  // radians
-    clVector3f scale;
-    clVector4f color;  // RGBA
-};
-
-// One pooled particle as its owner hands it to a particle manager.
+// One pooled particle. Speed k belongs to value k: the thirteen values from position to color and
+// the thirteen speeds from positionSpeed to colorSpeed share one layout. Records of other kinds
+// extend it by deriving from it, so that an update function written for a kind can reach its own
+// fields behind these.
 struct stParticleObject {
-    // Advances a particle by one frame of `framePer` (1 at 60 frames per second); false when the
-    // particle has died.
-    using UpdateFunc = bool (*)(stParticleObject& particle, float framePer);
+    // The particle's own rule for one frame; it frees the particle by writing -1 to count.
+    using UpdateFunc = void (*)(stParticleObject* particle);
 
-    int32_t age = 0;  // frames lived
-    stParticleState state;
-    stParticleState rate;  // per frame at 60 frames per second
-    // Null: every value grows by its rate times the frame factor, and the particle dies once its
-    // alpha has fallen below 0.
-    UpdateFunc update = nullptr;
+    int32_t count = 0;  // frames since the add; negative: the slot is free
+    clVector3f position;
+    clVector3f rotation;  // radians about X, Y, Z
+    clVector3f scale;
+    clVector4f color{0.0f, 0.0f, 0.0f, 1.0f};  // alpha is also the remaining life
+    clVector3f positionSpeed;  // per 60 Hz frame
+    clVector3f rotationSpeed;
+    clVector3f scaleSpeed;
+    clVector4f colorSpeed{0.0f, 0.0f, 0.0f, 1.0f};
+    float param = 0.0f;  // the update function's own
+    UpdateFunc update = nullptr;  // none: the pool's default rule
+
+    bool IsLive() const { return count >= 0; }
 };

@@ -99,11 +99,11 @@ void clCarObject::SetupParam(SInfoCarDisp const& disp, SInfoCarEffect const& eff
 
     clCarEffect::stUpdateParam param;
     param.matrix = m_world_matrix;
-    param.effect = effect;
+    param.effectInfo = effect;
     for (int t = 0; t < 4; ++t) {
-        param.ground[t] = m_car_effect->GetGroundAttribute(TIRES[t]);
+        param.groundAttribute[t] = m_car_effect->GetGroundAttribute(TIRES[t]);
     }
-    param.zero = 0;
+    param.coverRate = 0.0f;
     clGame const* const game = clGame::getInstance();
     bool hidden = disp.bVisible == 0;
     if (m_own_car && game != nullptr) {
@@ -136,7 +136,7 @@ void clCarObject::SetupParam(SInfoCarDisp const& disp, SInfoCarEffect const& eff
 }
 
 float clCarObject::GetShadowRate() const {
-    return m_car_effect->GetShadowRate();
+    return m_car_effect->GetCoverRate();
 }
 
 bool clCarObject::CheckVisible() {

@@ -95,18 +95,15 @@ TEST_F(LinkedCar, EffectLevelsComeFromTheFlagsForTheRearWheelsOnly) {
     Drive();
     SInfoCarEffect e;
     car.GetInfoCarEffect(&e);
-    float const black[4] = {e.fSmoke[0], e.fSmoke[1], e.fSmoke[2], e.fSmoke[3]};
-    float const fire[4] = {e.fSpare0[0], e.fSpare0[1], e.fNitro[0], e.fNitro[1]};
-    float const smoke[4] = {e.fSpare1[0], e.fSpare1[1], e.fRearMark[0], e.fRearMark[1]};
     for (int wheel = 0; wheel < 4; ++wheel) {
         float const rear = wheel >= 2 ? 1.0f : 0.0f;
-        EXPECT_FLOAT_EQ(black[wheel], rear * 3.0f / 7.0f) << "black mark, wheel " << wheel;
-        EXPECT_FLOAT_EQ(fire[wheel], rear * 5.0f / 7.0f) << "fire mark, wheel " << wheel;
-        EXPECT_FLOAT_EQ(smoke[wheel], rear) << "tyre smoke, wheel " << wheel;
+        EXPECT_FLOAT_EQ(e.TyreMarkLevel(wheel), rear * 3.0f / 7.0f) << "black mark, wheel " << wheel;
+        EXPECT_FLOAT_EQ(e.NitroFireLevel(wheel), rear * 5.0f / 7.0f) << "fire mark, wheel " << wheel;
+        EXPECT_FLOAT_EQ(e.TyreSmokeLevel(wheel), rear) << "tyre smoke, wheel " << wheel;
     }
-    EXPECT_EQ(e.bAfterFire, 1);
-    EXPECT_EQ(e.bAid, 0);
-    EXPECT_EQ(e.bNitro, 1);
+    EXPECT_TRUE(e.BackFire());
+    EXPECT_FALSE(e.DoubleAccel());
+    EXPECT_TRUE(e.NitroOn());
     EXPECT_EQ(e.nPad1, 0);
     EXPECT_EQ(e.fVapor, 0.0f);
     ExpectVec(e.vVelocity, 10.0f, -20.0f, 30000.0f, "velocity, unscaled");

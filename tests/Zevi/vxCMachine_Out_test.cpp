@@ -88,6 +88,26 @@ TEST_F(CarOutputs, SameInputsFromTheSameResetGiveTheSameRecords) {
     EXPECT_NE(Run(5000, 4000), first) << "one changed input changes the records";
 }
 
+TEST_F(CarOutputs, ADriftSmokesFromTheRearWheelsOnlyAsTheEffectsReadTheRecord) {
+    RaceCar car(loop);
+    car.Place(area, 10000.0f, 0.0f, 0.0f);
+    vx::CMachine& m = *car.machine;
+    // The engine's wheels 2 and 3 are the display's rear right and rear left.
+    m.effect.fRearMark[2] = 0.25f;
+    m.effect.fRearMark[3] = 0.75f;
+    m.effect.fSmoke[2] = 0.5f;
+    m.effect.fSmoke[3] = 0.5f;
+    SInfoCarEffect e;
+    m.GetInfoCarEffect(&e);
+    EXPECT_EQ(e.TyreSmokeLevel(0), 0.0f);
+    EXPECT_EQ(e.TyreSmokeLevel(1), 0.0f);
+    EXPECT_FLOAT_EQ(e.TyreSmokeLevel(2), 0.75f + m.wAccel.fFrontSmokeAdd);
+    EXPECT_FLOAT_EQ(e.TyreSmokeLevel(3), 0.25f + m.wAccel.fFrontSmokeAdd);
+    EXPECT_GE(e.TyreMarkLevel(2), 0.5f) << "the marks are the first group";
+    EXPECT_EQ(e.NitroFireLevel(0), 0.0f);
+    EXPECT_EQ(e.BurnOutLevel(), m.start.fFreeRev);
+}
+
 TEST_F(CarOutputs, RecordsOfAStepAfterPlacement) {
     RaceCar car(loop);
     car.Place(area, 10000.0f, 0.0f, 0.0f);

@@ -530,9 +530,9 @@ TEST_F(TargetReplay, EffectRecordTakesTheTrailsFlagsOnTheRearTiresAndClearsTheRe
     float const fire = 5.0f / 7.0f;
     float const smoke = 2.0f / 7.0f;
     // Black marks, fire marks and smoke in blocks of four tires after the flag byte.
-    float const levels[12] = {e.fSmoke[0], e.fSmoke[1], e.fSmoke[2],    e.fSmoke[3],
-                              e.fSpare0[0], e.fSpare0[1], e.fNitro[0], e.fNitro[1],
-                              e.fSpare1[0], e.fSpare1[1], e.fRearMark[0], e.fRearMark[1]};
+    float const levels[12] = {e.TyreMarkLevel(0),   e.TyreMarkLevel(1),   e.TyreMarkLevel(2),   e.TyreMarkLevel(3),
+                              e.NitroFireLevel(0),  e.NitroFireLevel(1),  e.NitroFireLevel(2),  e.NitroFireLevel(3),
+                              e.TyreSmokeLevel(0),  e.TyreSmokeLevel(1),  e.TyreSmokeLevel(2),  e.TyreSmokeLevel(3)};
     float const expected[12] = {0, 0, black, black, 0, 0, fire, fire, 0, 0, smoke, smoke};
     for (int i = 0; i < 12; ++i) EXPECT_FLOAT_EQ(levels[i], expected[i]) << i;
     EXPECT_EQ(e.bAfterFire, 1);

@@ -32,60 +32,34 @@ protected:
     clEffectManager& effects() { return *clEffectManager::getInstance(); }
 };
 
-stParticleObject Puff(float alpha, float alphaRate) {
-    stParticleObject puff;
-    puff.state.color = {1.0f, 1.0f, 1.0f, alpha};
-    puff.rate.color = {0.0f, 0.0f, 0.0f, alphaRate};
-    puff.rate.position = {0.5f, 1.0f, -2.0f};
-    return puff;
-}
-
-TEST_F(EffectManager, TheSmokeLayerTakes600ParticlesAndTheNextOnceOneHasDied) {
-    clSmokeManager& smoke = effects().GetSmokeManager();
-    // The first particle fades out after two frames, the others last.
-    ASSERT_TRUE(smoke.AddObject(Puff(0.15f, -0.1f), clSmokeManager::LAYER_FULL));
-    for (int i = 1; i < 600; ++i) {
-        ASSERT_TRUE(smoke.AddObject(Puff(1.0f, -0.001f), clSmokeManager::LAYER_FULL)) << i;
+TEST(EffectManagerSmoke, TheSmokeManagerHasTheStreetSteamOnSanFranciscoAndTheSnowOnNewYorkOnly) {
+    struct stCase {
+        int course;
+        bool steam;
+        bool snow;
+    };
+    stCase const cases[] = {{1, false, false}, {2, false, false}, {3, true, false}, {4, false, true}};
+    for (stCase const& c : cases) {
+        new clEffectManager(static_cast<enGameCourseId>(c.course));
+        clSmokeManager const& smoke = clEffectManager::getInstance()->GetSmokeManager();
+        EXPECT_EQ(smoke.HasLayer(clSmokeManager::LAYER_STEAM), c.steam) << c.course;
+        EXPECT_EQ(smoke.HasLayer(clSmokeManager::LAYER_SNOW), c.snow) << c.course;
+        EXPECT_TRUE(smoke.HasLayer(clSmokeManager::LAYER_TYRE)) << c.course;
+        teSingleton<clEffectManager>::destroyInstance();
     }
-    EXPECT_FALSE(smoke.AddObject(Puff(1.0f, 0.0f), clSmokeManager::LAYER_FULL));
-    effects().Update(0, {0.0f, 0.0f, 1.0f});  // alpha 0.05: alive
-    EXPECT_FALSE(smoke.AddObject(Puff(1.0f, 0.0f), clSmokeManager::LAYER_FULL));
-    effects().Update(0, {0.0f, 0.0f, 1.0f});  // alpha below 0: gone
-    EXPECT_EQ(smoke.GetLiveCount(clSmokeManager::LAYER_FULL), 599);
-    EXPECT_TRUE(smoke.AddObject(Puff(1.0f, 0.0f), clSmokeManager::LAYER_FULL));
-    EXPECT_FALSE(smoke.AddObject(Puff(1.0f, 0.0f), clSmokeManager::LAYER_FULL));
 }
 
-TEST_F(EffectManager, OnlyTheFullSizeSmokeLayerExists) {
+TEST_F(EffectManager, TheEffectUpdateAdvancesTheSmokeOncePerFrame) {
     clSmokeManager& smoke = effects().GetSmokeManager();
-    EXPECT_FALSE(smoke.AddObject(Puff(1.0f, 0.0f), clSmokeManager::LAYER_REDUCTION_SMALL));
-    EXPECT_FALSE(smoke.AddObject(Puff(1.0f, 0.0f), clSmokeManager::LAYER_REDUCTION_LARGE));
-    EXPECT_FALSE(smoke.AddObject(Puff(1.0f, 0.0f), static_cast<clSmokeManager::enLayer>(7)));
-    EXPECT_EQ(smoke.GetLiveCount(clSmokeManager::LAYER_FULL), 0);
-}
-
-TEST(SmokeParticle, EveryValueGrowsByItsRateTimesTheFrameFactor) {
-    stParticleObject puff = Puff(0.5f, -0.25f);
-    puff.rate.rotation = {0.0f, 0.1f, 0.0f};
-    puff.rate.scale = {1.0f, 1.0f, 1.0f};
-    EXPECT_TRUE(clSmokeManager::StepByRates(puff, 2.0f));  // one frame at 30 frames per second
-    EXPECT_FLOAT_EQ(puff.state.position.x, 1.0f);
-    EXPECT_FLOAT_EQ(puff.state.position.z, -4.0f);
-    EXPECT_FLOAT_EQ(puff.state.rotation.y, 0.2f);
-    EXPECT_FLOAT_EQ(puff.state.scale.x, 2.0f);
-    EXPECT_FLOAT_EQ(puff.state.color.w, 0.0f);  // at 0 it lives on
-    EXPECT_FALSE(clSmokeManager::StepByRates(puff, 0.5f));
-}
-
-TEST_F(EffectManager, AParticlesOwnUpdateFunctionDecidesWhenItDies) {
-    clSmokeManager& smoke = effects().GetSmokeManager();
-    stParticleObject puff = Puff(1.0f, 0.0f);
-    puff.update = [](stParticleObject& p, float) { return p.age < 3; };
-    ASSERT_TRUE(smoke.AddObject(puff, clSmokeManager::LAYER_FULL));
-    for (int frame = 1; frame <= 3; ++frame) {
+    clSmokeManager::stReductionSmoke puff;
+    puff.colorSpeed.w = -0.5f;  // alpha 1, 0.5, 0, then below 0
+    ASSERT_TRUE(smoke.AddReductionSmoke(puff, clSmokeManager::LAYER_TYRE));
+    std::vector<int> used;
+    for (int frame = 0; frame < 4; ++frame) {
         effects().Update(frame, {0.0f, 0.0f, 1.0f});
-        EXPECT_EQ(smoke.GetLiveCount(clSmokeManager::LAYER_FULL), frame < 3 ? 1 : 0) << frame;
+        used.push_back(smoke.GetBufferUsed(clSmokeManager::LAYER_TYRE));
     }
+    EXPECT_EQ(used, (std::vector<int>{1, 1, 1, 0}));
 }
 
 TEST_F(EffectManager, TrafficLightsTakeThirtySlotsAndTheThirtyFirstGetsAnEmptyHandle) {

@@ -245,7 +245,11 @@ TEST_F(SceneryTest, SanFranciscosAirplanesSmokeEveryThirdUpdateCountingFromTheSe
     std::vector<int> live;
     for (int k = 0; k < 7; ++k) {
         At(360);
-        live.push_back(smoke.GetLiveCount(clSmokeManager::LAYER_FULL));
+        int steam = 0;
+        for (int slot = 0; slot < clSmokeManager::CAPACITY[clSmokeManager::LAYER_STEAM]; ++slot) {
+            steam += smoke.GetSteam(slot).IsLive() ? 1 : 0;
+        }
+        live.push_back(steam);
     }
     EXPECT_EQ(live, (std::vector<int>{0, 0, 0, 8, 8, 8, 16})) << "the first smoke update of a set-off airplane";
 }

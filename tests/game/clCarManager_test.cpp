@@ -1,6 +1,7 @@
 #include "game/clCarManager.h"
 
 #include "common/clConfig.h"
+#include "common/clGroundColl.h"
 #include "effects/clCarDispInterface.h"
 #include "effects/clCarEffect.h"
 #include "effects/clCourseLight.h"
@@ -12,6 +13,7 @@
 #include "game/clLineManager.h"
 #include "graphics/clRenderState.h"
 #include "support/BareCarDisp.h"
+#include "toolkit/GroundFileWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +55,34 @@ private:
     int m_name;
 };
 
+// A flat ground round the origin, where the cars stand, with a structure's drop shadow lying on it
+// until Open takes the shadow away.
+class clCoverGround {
+public:
+    clCoverGround() {
+        std::string const bytes = nsToolkit::MakeFlatGroundFile(50.0f, 0.0f);
+        m_bytes.assign(bytes.begin(), bytes.end());
+        std::string error;
+        m_ok = clGroundColl::mapping(m_bytes, &m_view, &error);
+        clGroundColl::setGround(&m_view, &m_view);
+    }
+    ~clCoverGround() { clGroundColl::setGround(nullptr, nullptr); }
+    clCoverGround(clCoverGround const&) = delete;
+    clCoverGround& operator=(clCoverGround const&) = delete;
+    void Open() { clGroundColl::setGround(&m_view, nullptr); }
+    bool IsReady() const { return m_ok; }
+
+private:
+    std::vector<uint8_t> m_bytes;
+    stGroundCollFile m_view{};
+    bool m_ok = false;
+};
+
+// The effects' cover rate moves 0.25 a frame.
+void Frames(clCarObject* car, int frames) {
+    for (int i = 0; i < frames; ++i) car->GetEffect().Update();
+}
+
 clLight Diffuse(float red) {
     clLight light;
     light.diffuse[0] = red;
@@ -72,6 +102,8 @@ protected:
     void TearDown() override {
         m_manager.reset();
         m_displays.clear();
+        // A test's own effect manager has gone with its scope; its owner clears the pointer.
+        clEffectManager::sm_instance = nullptr;
         m_game.reset();
         clGame::sm_instance = nullptr;
         m_renderState.reset();
@@ -156,9 +188,12 @@ TEST_F(CarManagerTest, CarsWithTheSameShadowRateShareOneLightSetUpAndTheBaseCome
     Car(1).scribble = true;
     Car(2).scribble = true;
     Car(3);
-    m_manager->GetCarObject(1)->GetEffect().SetShadowRate(0.5f);
-    m_manager->GetCarObject(2)->GetEffect().SetShadowRate(0.5f);
-    m_manager->GetCarObject(3)->GetEffect().SetShadowRate(1.0f);
+    clCoverGround cover;
+    ASSERT_TRUE(cover.IsReady());
+    Frames(m_manager->GetCarObject(1), 2);
+    Frames(m_manager->GetCarObject(2), 2);
+    Frames(m_manager->GetCarObject(3), 4);
+    ASSERT_EQ(m_manager->GetCarObject(1)->GetShadowRate(), 0.5f);
     m_manager->Draw();
     EXPECT_EQ(Draws("draw 1/0")[0], "draw 1/0 0.40");
     EXPECT_EQ(Draws("draw 2/0")[0], "draw 2/0 9.00");  // no second set-up
@@ -177,12 +212,16 @@ TEST_F(CarManagerTest, BlendModeLightsOpenCarsByTheCourseDefaultAndShadowedOnesB
     m_manager->m_shadow_blend = true;
     Car(1);
     Car(2);
-    m_manager->GetCarObject(2)->GetEffect().SetShadowRate(1.0f);
+    clCoverGround cover;
+    ASSERT_TRUE(cover.IsReady());
+    Frames(m_manager->GetCarObject(2), 4);
     m_manager->Draw();
     EXPECT_EQ(Draws("draw 1/0")[0], "draw 1/0 0.20");
     EXPECT_EQ(Draws("draw 2/0")[0], "draw 2/0 0.80");
     // The last car drawn at rate 0 still gets the base light back after the translucent pass.
-    m_manager->GetCarObject(2)->GetEffect().SetShadowRate(0.0f);
+    cover.Open();
+    Frames(m_manager->GetCarObject(2), 4);
+    ASSERT_EQ(m_manager->GetCarObject(2)->GetShadowRate(), 0.0f);
     m_manager->Draw();
     m_manager->DrawAlpha();
     EXPECT_EQ(Draws("draw 2/3").back(), "draw 2/3 0.20");

@@ -228,6 +228,9 @@ bool ParseCourseSource(std::string const& text, stCourseSource* source, std::str
                 if (!ParseNumber(t[i], &m)) return bad("bad joint");
                 source->joints.push_back(m);
             }
+        } else if (key == "snow") {
+            if (!numbers(2, &v) || v[1] <= v[0] || v[0] < 0.0) return bad("snow START END");
+            source->snow.emplace_back(v[0], v[1]);
         } else if (key == "surface") {
             stCourseSurface s;
             if ((t.size() != 5 && t.size() != 7) || (t[1] != "L" && t[1] != "R")) {
@@ -1107,12 +1110,15 @@ int WallKind(std::vector<stZoneRow> const& walls, double az) {
     return 0;
 }
 
-int SurfaceKind(std::vector<stSurfaceRow> const& table, double az) {
-    int kind = 0;
-    for (std::size_t i = 0; i + 1 < table.size(); ++i) {
-        if (table[i].az <= az) kind = table[i].kind;
+// What the car effects read under a tyre: snow on the snow stretches, else plain ground. The road
+// surface kinds are the race engine's (its compiled-in tables) and stay out of the ground file.
+constexpr int32_t GROUND_SNOW = 2;
+
+int32_t GroundAttribute(stCourseSource const& source, double az) {
+    for (auto const& [start, end] : source.snow) {
+        if (start * 1000.0 <= az && az < end * 1000.0) return GROUND_SNOW;
     }
-    return kind;
+    return 0;
 }
 
 void Quad(std::vector<stFace>& faces, stV const& a0, stV const& b0, stV const& a1, stV const& b1,
@@ -1142,8 +1148,7 @@ std::vector<stFace> CourseFaces(stCourse const& course, bool withWalls, int firs
             std::min(16, std::max(1, static_cast<int>(std::ceil(error / GROUND_TOLERANCE))));
         bool const kerbL = BankActive(course.bankLeft, i);
         bool const kerbR = BankActive(course.bankRight, i);
-        int const attribute = std::max(SurfaceKind(course.surfaceLeft, middle),
-                                       SurfaceKind(course.surfaceRight, middle));
+        int const attribute = GroundAttribute(s, middle);
         double const left = a.left;
         double const right = a.right;
         double const kerbLEnd = left + s.kerbWidth;

@@ -69,6 +69,9 @@ struct stCourseSource {
     std::vector<stCourseSegment> segments;
     std::vector<double> joints;          // m
     std::vector<stCourseSurface> surfaces;
+    // Snow-covered stretches (m along the loop, start and end): the ground faces there carry the
+    // attribute the car effects read as snow. They change nothing the race engine reads.
+    std::vector<std::pair<double, double>> snow;
 };
 
 struct stBankRow { int32_t section; float latStart, latEnd, height; int32_t kind; };

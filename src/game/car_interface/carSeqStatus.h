@@ -140,7 +140,25 @@ struct SInfoCarDisp {
     float fWheelSpin[4] = {};     // radians
 };
 
+// The engine writes the three four-float level groups by position; their field names do not say
+// what they hold (the first, fSmoke, is the tyre-mark level; the third, ending in fRearMark, the
+// tyre-smoke level). Readers and writers that mean a level go through the accessors below.
 struct SInfoCarEffect {
+    // Per wheel in emTireID order (front left, front right, rear left, rear right), 0..1.
+    float TyreMarkLevel(int wheel) const { return Group(0, wheel); }
+    float NitroFireLevel(int wheel) const { return Group(1, wheel); }
+    float TyreSmokeLevel(int wheel) const { return Group(2, wheel); }
+    void SetTyreMarkLevel(int wheel, float level) { SetGroup(0, wheel, level); }
+    void SetNitroFireLevel(int wheel, float level) { SetGroup(1, wheel, level); }
+    void SetTyreSmokeLevel(int wheel, float level) { SetGroup(2, wheel, level); }
+    bool BackFire() const { return bAfterFire != 0; }
+    bool DoubleAccel() const { return bAid != 0; }
+    bool NitroOn() const { return bNitro != 0; }
+    float BurnOutLevel() const { return fStartAid; }
+    float VapourLevel() const { return fVapor; }
+    // The car's velocity, mm/s.
+    float VelocityMm(int axis) const { return axis >= 0 && axis < 3 ? vVelocity[axis] : 0.0f; }
+
     float vContact[4][3] = {};
     float vVelocity[3] = {};      // mm/s, not scaled to display units
     uint8_t bFlag = 0;
@@ -166,6 +184,23 @@ struct SInfoCarEffect {
     uint8_t nPad1 = 0;
     float fVapor = 0.0f;          // 0..1
     float fStartAid = 0.0f;
+
+private:
+    float const* GroupEntry(int group, int wheel) const {
+        if (wheel < 0 || wheel > 3) return nullptr;
+        float const* const halves[3][2] = {{fSmoke, fSmoke + 2}, {fSpare0, fNitro}, {fSpare1, fRearMark}};
+        return halves[group][wheel / 2] + wheel % 2;
+    }
+    float* GroupEntry(int group, int wheel) {
+        return const_cast<float*>(static_cast<SInfoCarEffect const*>(this)->GroupEntry(group, wheel));
+    }
+    float Group(int group, int wheel) const {
+        float const* const entry = GroupEntry(group, wheel);
+        return entry != nullptr ? *entry : 0.0f;
+    }
+    void SetGroup(int group, int wheel, float level) {
+        if (float* const entry = GroupEntry(group, wheel)) *entry = level;
+    }
 };
 
 struct SInfoCarHit {

@@ -313,32 +313,32 @@ void clTestCarDisp::SetupCarParam(SInfoCarDisp* dispOut, SInfoCarEffect* effectO
             int const members = std::clamp(config.RIVAL_BURNOUT_MEMBER, 0, 7);
             bool listed = own;
             for (int i = 0; i < members; ++i) listed = listed || BURNOUT_ORDER[i] == entry;
-            if (listed) effect.fStartAid = config.BURNOUT_RATE_PARAM;
+            if (listed) effect.fStartAid = config.BURNOUT_RATE_PARAM;  // the burn-out level
         }
     } else {
         if (config.SMOKE_RATE_PARM >= 0.0f) {
             float const rate = config.SMOKE_RATE_PARM;
-            effect.fSmoke[0] = 0.0f;
-            effect.fSmoke[1] = 0.0f;
-            effect.fSmoke[2] = rate;
-            effect.fSmoke[3] = rate;
+            effect.SetTyreSmokeLevel(0, 0.0f);
+            effect.SetTyreSmokeLevel(1, 0.0f);
+            effect.SetTyreSmokeLevel(2, rate);
+            effect.SetTyreSmokeLevel(3, rate);
         }
         if (config.SPARK_RATE_PARM >= 0.0f && own) {
             effect.fSparkWall = config.SPARK_RATE_PARM;
             effect.fSparkCar = config.SPARK_RATE_PARM;
         }
         if (config.BLACKMARK_RATE_PARM >= 0.0f) {
-            effect.fRearMark[0] = config.BLACKMARK_RATE_PARM;
-            effect.fRearMark[1] = config.BLACKMARK_RATE_PARM;
+            for (int wheel = 0; wheel < 4; ++wheel) effect.SetTyreMarkLevel(wheel, config.BLACKMARK_RATE_PARM);
         }
         if (config.NITRO_FIRE_RATE_PARM >= 0.0f) {
             float const rate = config.NITRO_FIRE_RATE_PARM;
             if (own) effect.fVapor = rate;
             effect.bNitro = 1;
-            effect.fRearMark[0] = std::max(effect.fRearMark[0], rate);
-            effect.fRearMark[1] = std::max(effect.fRearMark[1], rate);
-            effect.fNitro[0] = rate;
-            effect.fNitro[1] = rate;
+            for (int wheel = 2; wheel < 4; ++wheel) {
+                effect.SetTyreMarkLevel(wheel, std::max(effect.TyreMarkLevel(wheel), rate));
+                effect.SetNitroFireLevel(wheel - 2, 0.0f);
+                effect.SetNitroFireLevel(wheel, rate);
+            }
             // The nitro record would take the effect manager's current nitro blur; it carries no
             // field yet (the display gets no nitro detail), so there is nothing to write.
         }

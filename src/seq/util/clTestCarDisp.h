@@ -21,12 +21,10 @@ struct SInfoCarEffect;
 // settings of the configuration, and with "RIVAL_CAR_OVER_WRITE" shows the seven ghost-slot cars
 // in a fixed formation around the own car.
 //
-// The effect test settings name the effect record's values by meaning; in SInfoCarEffect they are:
-// contact points vContact, speed vVelocity, tyre smoke fSmoke[0..3], black marks fRearMark[0..1]
-// (the record keeps the rear tyres' marks only), fire marks fNitro[0..1] (the rear tyres' nitro
-// flames), first spark fSparkWall / vSparkWallPos / vSparkWallVel, second spark fSparkCar /
-// vSparkCarPos / vSparkCarVel, back-fire flags bAfterFire and bAid, nitro flag bNitro, nitro level
-// fVapor, burn-out level fStartAid.
+// The effect test settings name the effect record's levels by meaning and write them through the
+// record's accessors (tyre smoke, tyre marks, nitro fire), the rest by field: contact points
+// vContact, first spark fSparkWall / vSparkWallPos / vSparkWallVel, second spark fSparkCar /
+// vSparkCarPos / vSparkCarVel, nitro flag bNitro, nitro level fVapor, burn-out level fStartAid.
 class clTestCarDisp {
 public:
     static constexpr int MAP_DIRECTIONS = 5;

@@ -14,6 +14,7 @@
 #include "effects/clOtherCar.h"
 #include "effects/clOtherCarManager.h"
 #include "effects/clShadowManager.h"
+#include "effects/clSmokeManager.h"
 #include "game/clCarManager.h"
 #include "game/clCarObject.h"
 #include "game/clLineManager.h"
@@ -28,10 +29,12 @@
 
 #include "seq/util/RaceSceneFixture.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -336,7 +339,7 @@ protected:
         sm_written = true;
         for (char const* step : {"tracks", "models_animated", "tracks_map", "tracks_scenery", "tracks_display",
                                  "vehicle_sheets", "vehicle_models", "vehicle_textures", "vehicle_traffic", "tracks_effect_map",
-                                 "shader_resource"}) {
+                                 "shader_resource", "models_smoke_puffs", "tables_car_effect"}) {
             sm_written = sm_written && nsCourseTree::RunStep(root, step);
         }
     }
@@ -648,13 +651,134 @@ TEST_F(RaceSceneEffectTest, OnChicagoTheSkyGlowsOverTheSceneryEdgesAndANitroBurn
 
 namespace {
 
+// Where the smoke changes a frame: the pixels that differ between the frame drawn with and without
+// the smoke layers (through the effect manager's draw seam), their centre and extent. y counts up.
+struct stSmokeDifference {
+    int pixels = 0;
+    double centreX = 0.0;
+    double centreY = 0.0;
+    int lowest = GLTestWindow::HEIGHT;
+    int highest = -1;
+};
+
+stSmokeDifference SmokeDifference(clRaceScene& scene, std::string const& name) {
+    RgbaImage const with = Picture(scene);
+    clEffectManager::sm_drawFilter = [](char const* member) { return std::string(member) != "smoke"; };
+    RgbaImage const without = Picture(scene);
+    clEffectManager::sm_drawFilter = nullptr;
+    Keep(with, name);
+    Keep(without, name + "_no_smoke");
+    stSmokeDifference d;
+    for (int y = 0; y < GLTestWindow::HEIGHT; ++y) {
+        for (int x = 0; x < GLTestWindow::WIDTH; ++x) {
+            if (PixelNear(with.at(x, y), without.at(x, y), 6)) continue;
+            ++d.pixels;
+            d.centreX += x;
+            d.centreY += y;
+            d.lowest = std::min(d.lowest, y);
+            d.highest = std::max(d.highest, y);
+        }
+    }
+    if (d.pixels > 0) {
+        d.centreX /= d.pixels;
+        d.centreY /= d.pixels;
+    }
+    return d;
+}
+
+// Where the own car covers the picture.
+struct stCarRows {
+    int left = GLTestWindow::WIDTH;
+    int right = -1;
+    double centreY = 0.0;
+};
+
+using RaceSceneSmokeTest = RaceSceneEffectTest;
+
+TEST_F(RaceSceneSmokeTest, BrakingIntoTheFirstCornerLeavesRisingSmokeAboveAndBehindTheRearWheels) {
+    clRaceScene scene(RaceParam(1));
+    clPilotRace race(scene, 1);
+    ASSERT_TRUE(race.Started());
+    clGame& game = *clGame::getInstance();
+    auto const rearSmoke = [&game] {
+        SInfoCarEffect effect;
+        game.m_car_param.GetSInfoCarEffect(static_cast<enGameEntry>(0), &effect);
+        float const speed = std::hypot(effect.VelocityMm(0), effect.VelocityMm(2));
+        bool const braking = game.m_play_state.eState == vx::EPlayState_Run && speed > 15000.0f;  // not the launch
+        return braking ? effect.TyreSmokeLevel(2) + effect.TyreSmokeLevel(3) : 0.0f;
+    };
+    int frames = 0;
+    int sliding = 0;
+    while (sliding < 12 && frames < 60 * 90) {
+        race.Step();
+        ++frames;
+        sliding = rearSmoke() > 0.0f ? sliding + 1 : 0;
+    }
+    ASSERT_EQ(sliding, 12) << "the auto-pilot slides into a corner within 90 s";
+    stSmokeDifference const first = SmokeDifference(scene, "race_scene_smoke_braking");
+    // The puffs of that moment, left to rise: the scene goes on without the car moving on. The own
+    // car's puffs fade within about 20 frames.
+    for (int frame = 0; frame < 10; ++frame) scene.Update();
+    stSmokeDifference const later = SmokeDifference(scene, "race_scene_smoke_braking_10");
+    // The same frame with the car hidden and no smoke: where the car is on the picture.
+    clEffectManager::sm_drawFilter = [](char const* member) { return std::string(member) != "smoke"; };
+    RgbaImage const noSmoke = Picture(scene);
+    RgbaImage const noCar = PictureWithout(scene, 0);
+    clEffectManager::sm_drawFilter = nullptr;
+    stCarRows car;
+    int carPixels = 0;
+    for (int y = 0; y < GLTestWindow::HEIGHT; ++y) {
+        for (int x = 0; x < GLTestWindow::WIDTH; ++x) {
+            if (PixelNear(noSmoke.at(x, y), noCar.at(x, y), 8)) continue;
+            ++carPixels;
+            car.left = std::min(car.left, x);
+            car.right = std::max(car.right, x);
+            car.centreY += y;
+        }
+    }
+    ASSERT_GT(carPixels, 40);
+    car.centreY /= carPixels;
+    // The chase camera looks over the smoke: behind the car is below it on the picture.
+    ASSERT_GT(first.pixels, 20) << "the rear wheels smoke";
+    EXPECT_LT(first.centreY, car.centreY) << "the smoke is behind the car";
+    EXPECT_GT(first.centreX, car.left) << "between the rear wheels";
+    EXPECT_LT(first.centreX, car.right);
+    ASSERT_GT(later.pixels, 0);
+    EXPECT_GT(later.centreY, first.centreY + 1.0) << "the smoke rises";
+}
+
+TEST_F(RaceSceneSmokeTest, DuringTheCountDownWithTheAcceleratorHeldTheRearWheelsSmoke) {
+    clRaceScene scene(RaceParam(1));
+    clPilotRace race(scene, 1);
+    ASSERT_TRUE(race.Started());
+    clGame& game = *clGame::getInstance();
+    int frames = 0;
+    float burnOut = 0.0f;
+    while (frames < 60 * 10 && (game.m_play_state.eState != vx::EPlayState_CountDown || frames < 90)) {
+        race.Step();
+        ++frames;
+        SInfoCarEffect effect;
+        game.m_car_param.GetSInfoCarEffect(static_cast<enGameEntry>(0), &effect);
+        burnOut = std::max(burnOut, effect.BurnOutLevel());
+    }
+    ASSERT_EQ(game.m_play_state.eState, vx::EPlayState_CountDown);
+    EXPECT_GT(burnOut, 0.0f) << "the held accelerator revs the engine";
+    EXPECT_GT(clEffectManager::getInstance()->GetSmokeManager().GetBufferUsed(clSmokeManager::LAYER_START), 0);
+    stSmokeDifference const d = SmokeDifference(scene, "race_scene_smoke_countdown");
+    EXPECT_GT(d.pixels, 20) << "the start smoke shows";
+}
+
+}  // namespace
+
+namespace {
+
 // The test car display over a scene without data: the effect test settings and the formation.
 class TestCarDisplayTest : public RaceSceneOrderTest {};
 
 SInfoCarEffect WithContacts() {
     SInfoCarEffect effect;
     for (int t = 0; t < 4; ++t) effect.vContact[t][0] = 10.0f + static_cast<float>(t);
-    effect.fSmoke[2] = 0.25f;
+    effect.SetTyreSmokeLevel(2, 0.25f);
     return effect;
 }
 
@@ -685,7 +809,7 @@ TEST_F(TestCarDisplayTest, WithoutSettingsOnlyCarsWithoutContactPointsChange) {
         EXPECT_EQ(none.vContact[t][0], 100.0f) << "no car object: the body's position, tyre " << t;
         EXPECT_EQ(none.vContact[t][2], -40.0f);
     }
-    EXPECT_EQ(none.fSmoke[2], 0.0f);
+    EXPECT_EQ(none.TyreSmokeLevel(2), 0.0f);
 
     SInfoCarEffect untouched = given;
     test.SetupCarParam(nullptr, &untouched, &nitro, 5, scene);
@@ -712,10 +836,12 @@ TEST_F(TestCarDisplayTest, RatesSetTheEffectLevelsAndTheBurnOutOnlyInTheCountDow
     game.m_play_state.eState = vx::EPlayState_Run;
     SInfoCarEffect own = WithContacts();
     test.SetupCarParam(&disp, &own, &nitro, 0, scene);
-    EXPECT_EQ(own.fSmoke[0], 0.0f);
-    EXPECT_EQ(own.fSmoke[3], 0.5f);
-    EXPECT_EQ(own.fRearMark[0], 0.75f) << "the nitro fire raises the black marks";
-    EXPECT_EQ(own.fNitro[1], 0.75f);
+    float const smoke[4] = {own.TyreSmokeLevel(0), own.TyreSmokeLevel(1), own.TyreSmokeLevel(2), own.TyreSmokeLevel(3)};
+    float const marks[4] = {own.TyreMarkLevel(0), own.TyreMarkLevel(1), own.TyreMarkLevel(2), own.TyreMarkLevel(3)};
+    float const fire[4] = {own.NitroFireLevel(0), own.NitroFireLevel(1), own.NitroFireLevel(2), own.NitroFireLevel(3)};
+    EXPECT_THAT(smoke, ::testing::ElementsAre(0.0f, 0.0f, 0.5f, 0.5f)) << "the rear tyres smoke";
+    EXPECT_THAT(marks, ::testing::ElementsAre(0.25f, 0.25f, 0.75f, 0.75f)) << "the nitro fire raises the rear marks";
+    EXPECT_THAT(fire, ::testing::ElementsAre(0.0f, 0.0f, 0.75f, 0.75f));
     EXPECT_EQ(own.fVapor, 0.75f) << "the own car's nitro level";
     EXPECT_EQ(own.fSparkWall, 0.125f);
     EXPECT_EQ(own.bNitro, 1);
@@ -729,7 +855,8 @@ TEST_F(TestCarDisplayTest, RatesSetTheEffectLevelsAndTheBurnOutOnlyInTheCountDow
         SInfoCarEffect effect = WithContacts();
         test.SetupCarParam(&disp, &effect, &nitro, entry, scene);
         EXPECT_EQ(effect.fStartAid, entry == 5 ? 0.0f : 0.6f) << entry;
-        EXPECT_EQ(effect.fSmoke[2], 0.25f) << "no other rate in the count-down";
+        EXPECT_EQ(effect.TyreSmokeLevel(2), 0.25f) << "no other rate in the count-down";
+        EXPECT_EQ(effect.TyreMarkLevel(2), 0.0f);
     }
 }
 
