@@ -194,6 +194,7 @@ public:
     bool m_settings_changed = false;
     bool m_clock_error = false;  // read by the CLOCK SETTING page
     int32_t m_page_counter = 0;
+    int32_t m_cabinet_serial = 1;
 
 private:
     void SetInitialValues();
@@ -201,7 +202,6 @@ private:
     void PushSettings();
     void LoadBK3Words(std::string const& body);
 
-    int32_t m_cabinet_serial = 1;
     // The game-options words as the file holds them, and which of them the environment replaced.
     std::array<int32_t, 4> m_file_game_options{};
     std::array<bool, 4> m_environment_game_options{};

@@ -5,7 +5,11 @@
 
 #include "common/clFileSaveSystem.h"
 #include "main/SaveDirectories.h"
+#include "network/clNet.h"
+#include "support/OfflineSoundFront.h"
+#include "support/RecordingCommandRunner.h"
 #include "support/TempDir.h"
+#include "system/clCoin.h"
 #include "system/clInputDeviceJamma.h"
 
 #include <gtest/gtest.h>
@@ -347,6 +351,27 @@ TEST_F(TestModeStore, ASaveThatFailsTwiceSaysSoOnceAndKeepsTheValuesInMemory) {
     ASSERT_NE(std::string::npos, first) << log;
     EXPECT_EQ(std::string::npos, log.find("[TESTMODE]", first + 1)) << log;
     EXPECT_EQ(2, store.m_param[TM_GAME_COST]);
+}
+
+TEST_F(TestModeStore, StartUpPushesTheStoredLinkIdentityVolumesAndCosts) {
+    Write(clTestMode::GAME_OPTIONS_FILE, Words({2, 3, 1, 5}));
+    Write(clTestMode::SOUND_FILE, Words({5, 3, 10, 9, 9, 10}));
+    Write(clTestMode::COIN_PARAM_FILE, Words({2, 1, 0}));
+    ScopedCommandRecorder const recorder;
+    OfflineSoundFront const sound;
+    auto const net = std::make_unique<clNet>();
+    auto const coin = std::make_unique<clCoin>();
+    Make();
+    EXPECT_EQ(1, net->getPcbId());
+    EXPECT_EQ(3, net->getTotalMachine());
+    EXPECT_EQ(5, net->getGroup());
+    ASSERT_FALSE(recorder.commands().empty());
+    EXPECT_NE(std::string::npos, recorder.commands()[0].find("ifconfig eth0 192.168.5.32 ")) << recorder.commands()[0];
+    EXPECT_EQ(5, nsAudio::clAudio::getInstance()->gameLevel());
+    EXPECT_EQ(3, nsAudio::clAudio::getInstance()->attractLevel());
+    EXPECT_EQ(2, coin->getCost(clCoin::COST_PLAY));
+    EXPECT_EQ(1, coin->getCost(clCoin::COST_CONTINUE));
+    m_store.reset();
 }
 
 // ---- the end-of-play saves against a killed process and a damaged copy ----
