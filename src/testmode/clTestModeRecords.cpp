@@ -18,14 +18,16 @@ constexpr std::size_t DUMMY_ID_BYTES = 8;
 constexpr std::size_t CAMERA_ERROR_BYTES = 3;
 constexpr std::size_t CLOCK_BYTES = 72;
 
-std::array<int32_t, 2> ReadDummyId(char const* name) {
+bool ReadDummyId(char const* name, std::array<int32_t, 2>& words) {
     std::string body;
     if (!nsTestModeFile::Load(name, DUMMY_ID_BYTES, body)) {
-        return {0, 0};
+        words = {0, 0};
+        return false;
     }
     clBodyReader reader(body);
-    int32_t const first = reader.Word();
-    return {first, reader.Word()};
+    words[0] = reader.Word();
+    words[1] = reader.Word();
+    return true;
 }
 
 // A set clock field outside its range takes the field of now.
@@ -119,12 +121,18 @@ bool clTestMode::SaveDummyGhostId() {
 }
 
 std::uint64_t clTestMode::LoadDummyGhostId() {
-    std::array<int32_t, 2> words = ReadDummyId(DUMMY_GHOST_ID_FILE);
-    if (words[0] == 0 && words[1] == 0) {
-        words = ReadDummyId(DUMMY_GHOST_ID_SPARE_FILE);
+    std::array<int32_t, 2> words{};
+    bool const opened = ReadDummyId(DUMMY_GHOST_ID_FILE, words);
+    std::array<int32_t, 2> spare{};
+    bool const spareOpened = words[0] == 0 && words[1] == 0 && ReadDummyId(DUMMY_GHOST_ID_SPARE_FILE, spare);
+    // With neither file the serials in memory stand: they never go back to 0 behind the store's back.
+    if (spareOpened) {
+        m_dummy_ghost_id = spare;
+    } else if (opened) {
+        m_dummy_ghost_id = words;
     }
-    m_dummy_ghost_id = words;
-    return (static_cast<std::uint64_t>(static_cast<uint32_t>(words[1])) << 32) | static_cast<uint32_t>(words[0]);
+    auto const& id = m_dummy_ghost_id;
+    return (static_cast<std::uint64_t>(static_cast<uint32_t>(id[1])) << 32) | static_cast<uint32_t>(id[0]);
 }
 
 int clTestMode::SaveClockDifference() {

@@ -359,19 +359,23 @@ TEST_F(TestModeStore, StartUpPushesTheStoredLinkIdentityVolumesAndCosts) {
     Write(clTestMode::COIN_PARAM_FILE, Words({2, 1, 0}));
     ScopedCommandRecorder const recorder;
     OfflineSoundFront const sound;
-    auto const net = std::make_unique<clNet>();
-    auto const coin = std::make_unique<clCoin>();
+    clNet* const net = new clNet();
+    clCoin* const coin = new clCoin();
     Make();
     EXPECT_EQ(1, net->getPcbId());
     EXPECT_EQ(3, net->getTotalMachine());
     EXPECT_EQ(5, net->getGroup());
-    ASSERT_FALSE(recorder.commands().empty());
-    EXPECT_NE(std::string::npos, recorder.commands()[0].find("ifconfig eth0 192.168.5.32 ")) << recorder.commands()[0];
+    std::vector<std::string> const commands = recorder.commands();
+    EXPECT_TRUE(std::any_of(commands.begin(), commands.end(), [](std::string const& command) {
+        return command.find("sudo ifconfig eth0 192.168.5.32 netmask") != std::string::npos;
+    })) << "the cabinet's address: group 5, PCB 1 + 10 x 3 + 1";
     EXPECT_EQ(5, nsAudio::clAudio::getInstance()->gameLevel());
     EXPECT_EQ(3, nsAudio::clAudio::getInstance()->attractLevel());
     EXPECT_EQ(2, coin->getCost(clCoin::COST_PLAY));
     EXPECT_EQ(1, coin->getCost(clCoin::COST_CONTINUE));
     m_store.reset();
+    clCoin::destroyInstance();
+    clNet::destroyInstance();
 }
 
 // ---- the end-of-play saves against a killed process and a damaged copy ----
