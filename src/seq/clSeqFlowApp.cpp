@@ -251,16 +251,6 @@ void PublishOwnEntry() {
     net->setCourse(static_cast<unsigned char>(game.m_course));
 }
 
-int CourseCounter(int course) {
-    switch (course) {
-        case enGameCourseId_Chicago: return TM_COURSE_CHICAGO;
-        case enGameCourseId_London: return TM_COURSE_LONDON;
-        case enGameCourseId_SanFrancisco: return TM_COURSE_SAN_FRANCISCO;
-        case enGameCourseId_NewYork: return TM_COURSE_NEW_YORK;
-        default: return -1;
-    }
-}
-
 void CountPlay() {
     clTestMode* const testMode = clTestMode::getInstance();
     if (testMode == nullptr) {
@@ -269,14 +259,12 @@ void CountPlay() {
     clGame& game = Game();
     stGamePlayer const& entry = OwnEntry(game);
     ++testMode->m_course_play_total;
-    testMode->AddCount(CourseCounter(game.m_course), 1);
+    testMode->AddCount(clTestMode::CourseCounter(game.m_course), 1);
     testMode->SetBookKeeping5SetParam(entry.m_parts);
     testMode->SetBookKeeping6Wheel(entry.m_parts.m_wheel);
     testMode->SetBookKeeping6Sticker(entry.m_parts.m_vinyl);
     testMode->CarIdAndPinJude();
-    testMode->AddCount(entry.m_transmission == enGameTransmission_MT ? TM_TRANS_MT
-                                                                     : TM_TRANS_AT,
-                       1);
+    testMode->AddCount(entry.m_transmission == enGameTransmission_MT ? TM_TRANS_MT : TM_TRANS_AT, 1);
 }
 
 // Partners of the last battle still deciding whether to continue: wait for them.
