@@ -29,10 +29,10 @@ xvfb=(xvfb-run -a -s "-screen 0 1360x768x24 -noreset")
 run_tests() {
     local dir=$1
     shift
-    printf '{"version":{"major":1,"minor":0},"local":[{"cpu":[{"id":"cores","slots":%d}]}]}\n' "$jobs" \
-        > "$dir/cpu_resources.json"
-    "${xvfb[@]}" ctest --test-dir "$dir" --output-on-failure -j "$((jobs + 4))" \
-        --resource-spec-file "$dir/cpu_resources.json" "$@"
+    # An absolute path: CTest reads the spec after changing into the build tree.
+    local spec=$PWD/$dir/cpu_resources.json
+    printf '{"version":{"major":1,"minor":0},"local":[{"cpu":[{"id":"cores","slots":%d}]}]}\n' "$jobs" > "$spec"
+    "${xvfb[@]}" ctest --test-dir "$dir" --output-on-failure -j "$((jobs + 4))" --resource-spec-file "$spec" "$@"
 }
 
 release_only='^(WholePlay\.|Cases/MergeFiberCapacities\.|AttractReplay\.|AttractLoop\.|BattlePlay\.|BootThroughTheBoards\.)'
