@@ -79,16 +79,9 @@ function(game_add_test_program name label srcs)
     if(name IN_LIST GAME_FIRST_TEST_PROGRAMS)
         set(cost 1000)
     endif()
-    # Each case takes one of the machine's cores from the "cpu" pool of a resource spec that
-    # scripts/test.sh hands to CTest; the cases that mostly wait on their partners' timers take
-    # none, so that they run beside the computing ones instead of holding a core idle.
-    set(cpu RESOURCE_GROUPS cpu:1)
-    if(name IN_LIST GAME_WAITING_TEST_PROGRAMS)
-        set(cpu)
-    endif()
     gtest_discover_tests(${name}
         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-        PROPERTIES LABELS ${label} TIMEOUT ${timeout} COST ${cost} ${cpu}
+        PROPERTIES LABELS ${label} TIMEOUT ${timeout} COST ${cost}
         DISCOVERY_TIMEOUT 60)
     if(GAME_SANITIZE)
         add_dependencies(sanitizer_tests ${name})

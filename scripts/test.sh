@@ -23,18 +23,6 @@ xvfb=(xvfb-run -a -s "-screen 0 1360x768x24 -noreset")
 # game program, two passes with their replays, and the battle of two game programs (the pages run
 # in-process under the sanitizers). And the boot's picture run through the game program (its check
 # page is drawn in-process by the boot's own picture tests).
-# CTest runs a computing case per core (the "cpu" pool of a resource spec: every case but those
-# that mostly wait takes one) and up to four waiting cases beside them: the linked-cabinet cases
-# spend most of their time waiting on their partners' timers.
-run_tests() {
-    local dir=$1
-    shift
-    # An absolute path: CTest reads the spec after changing into the build tree.
-    local spec=$PWD/$dir/cpu_resources.json
-    printf '{"version":{"major":1,"minor":0},"local":[{"cpu":[{"id":"cores","slots":%d}]}]}\n' "$jobs" > "$spec"
-    "${xvfb[@]}" ctest --test-dir "$dir" --output-on-failure -j "$((jobs + 4))" --resource-spec-file "$spec" "$@"
-}
-
 release_only='^(WholePlay\.|Cases/MergeFiberCapacities\.|AttractReplay\.|AttractLoop\.|BattlePlay\.|BootThroughTheBoards\.)'
 
 for sanitize in thread address,undefined; do
@@ -44,9 +32,10 @@ for sanitize in thread address,undefined; do
         -DGAME_BUILD_BENCHMARKS=OFF -- sanitizer_tests
     TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
-        run_tests "$dir" --no-tests=ignore -E "$release_only"
+        "${xvfb[@]}" ctest --test-dir "$dir" --output-on-failure --no-tests=ignore -j "$jobs" \
+        -E "$release_only"
 done
 
 echo "== the whole suite"
 bash scripts/build.sh build/release -DGAME_BUILD_TESTS=ON -DGAME_BUILD_BENCHMARKS=ON
-run_tests build/release
+"${xvfb[@]}" ctest --test-dir build/release --output-on-failure -j "$jobs"
