@@ -32,8 +32,10 @@ using Clock = std::chrono::steady_clock;
 
 // The whole-program tests play cabinets set to two credits a play and two to continue: unless the
 // run directory keeps coin options of its own, they are stored there as the COIN OPTIONS page
-// would (both save trees, checksum-framed).
+// would (both save trees, checksum-framed). Only a run directory over a data tree gets them: a
+// test of a start that ends before anything is read checks that nothing is written.
 inline void PlaceTwoCreditCosts(std::string const& directory) {
+    if (!std::filesystem::exists(std::filesystem::path(directory) / "data")) return;
     std::string const body("\x02\0\0\0\x02\0\0\0\0\0\0\0", 12);
     for (char const* tree : {"/save0/testmode", "/save1/testmode"}) {
         std::filesystem::path const file = std::filesystem::path(directory + tree) / "coin_param.bin";
