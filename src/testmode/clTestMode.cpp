@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 using nsTestModeFile::clBodyReader;
 using nsTestModeFile::clBodyWriter;
@@ -27,9 +28,16 @@ constexpr int CALIBRATION_END = TM_LEFT_PEDAL_STD + 1;
 constexpr int SOUND_COUNT = 6;
 // What a stored volume outside 0..15 loads as, GAME to ENGINE.
 constexpr int32_t VOLUME_FALLBACK[SOUND_COUNT] = {10, 7, 10, 9, 9, 10};
+// The factory volumes, GAME to SPARE; BGM and VOICE differ from the load fallbacks above.
+constexpr int32_t FACTORY_VOLUME[] = {10, 7, 9, 9, 10, 10, 10};
+static_assert(std::size(FACTORY_VOLUME) == TM_VOL_SPARE - TM_VOL_GAME + 1, "one factory level per volume");
 constexpr int32_t FACTORY_COST = 4;
 constexpr int32_t MAX_COST = 19;
 constexpr int32_t CAMERA_OFFSET_LIMIT = 10;
+// The ranges a placed PCB ID, TOTAL MACHINES, PIN and NET GROUP are taken from; the PIN word is
+// never placed.
+constexpr int32_t PLACED_LOW[4] = {1, 1, 1, 0};
+constexpr int32_t PLACED_HIGH[4] = {4, 4, 0, 255};
 
 // A decimal environment value within [low, high], or fallback.
 int EnvironmentInt(char const* name, int low, int high, int fallback) {
@@ -74,7 +82,8 @@ void SetFactoryCalibration(clTestMode& store) {
 
 }  // namespace
 
-clTestMode::clTestMode() : m_cabinet_serial(CabinetSerialFromEnvironment(1)) {
+clTestMode::clTestMode(std::optional<stLinkPlace> const& place)
+    : m_cabinet_serial(CabinetSerialFromEnvironment(1)) {
     sm_instance = this;
     SetInitialValues();
     loadGameOptionsParam();
@@ -92,6 +101,9 @@ clTestMode::clTestMode() : m_cabinet_serial(CabinetSerialFromEnvironment(1)) {
     LoadPowerTime();
     LoadOtherModeParam();
     SettingsFromEnvironment();
+    if (place.has_value()) {
+        PlaceLink(*place);
+    }
     PushSettings();
     LoadCoin();
     LoadCamSetParam();
@@ -107,18 +119,9 @@ void clTestMode::SetInitialValues() {
     m_param.fill(0);
     m_param[TM_PCB_ID] = 1;
     m_param[TM_TOTAL_MACHINES] = 1;
-    m_param[TM_PIN] = 1;
     m_param[TM_NET_GROUP] = 1;
-    SetFactoryCalibration(*this);
-    m_param[TM_GAME_COST] = FACTORY_COST;
-    m_param[TM_CONTINUE_COST] = FACTORY_COST;
-    m_param[TM_VOL_GAME] = 10;
-    m_param[TM_VOL_ATTRACT] = 7;
-    m_param[TM_VOL_BGM] = 9;
-    m_param[TM_VOL_SE] = 9;
-    m_param[TM_VOL_VOICE] = 10;
-    m_param[TM_VOL_ENGINE] = 10;
-    m_param[TM_VOL_SPARE] = 10;
+    // The operator's factory settings are where a new cabinet starts as well.
+    SetDefaultParam();
     m_file_game_options = {1, 1, 1, 1};
 }
 
@@ -139,14 +142,14 @@ void clTestMode::loadGameOptionsParam() {
     for (std::size_t i = 0; i < m_file_game_options.size(); ++i) {
         m_file_game_options[i] = m_param[i];
     }
-    m_environment_game_options.fill(false);
+    m_placed_game_options.fill(false);
 }
 
 void clTestMode::saveGameOptionsParam(bool) {
     clBodyWriter body;
     for (std::size_t i = 0; i < m_file_game_options.size(); ++i) {
-        // A value placed by the environment stays out of the file: the operator's setting stands.
-        int32_t const word = m_environment_game_options[i] ? m_file_game_options[i] : m_param[i];
+        // A placed value stays out of the file: the operator's setting stands.
+        int32_t const word = m_placed_game_options[i] ? m_file_game_options[i] : m_param[i];
         m_file_game_options[i] = word;
         body.Word(word);
     }
@@ -286,13 +289,9 @@ void clTestMode::SetDefaultParam() {
     m_param[TM_FREE_PLAY] = 0;
     m_param[TM_CAMERA_OFFSET_Y] = 0;
     m_param[TM_CAMERA_OFFSET_X] = 0;
-    m_param[TM_VOL_GAME] = 10;
-    m_param[TM_VOL_ATTRACT] = 7;
-    m_param[TM_VOL_BGM] = 9;
-    m_param[TM_VOL_SE] = 9;
-    m_param[TM_VOL_VOICE] = 10;
-    m_param[TM_VOL_ENGINE] = 10;
-    m_param[TM_VOL_SPARE] = 10;
+    for (std::size_t i = 0; i < std::size(FACTORY_VOLUME); ++i) {
+        m_param[TM_VOL_GAME + i] = FACTORY_VOLUME[i];
+    }
     m_measurement = 0;
     m_camera_manual_flag = 1;
     m_steering_power_flag = 1;
@@ -308,19 +307,23 @@ int clTestMode::getSoundTestDefaultNum(int) const {
 }
 
 void clTestMode::SettingsFromEnvironment() {
-    static char const* const NAMES[4] = {"GAME_PCB_ID", "GAME_TOTAL_MACHINES", nullptr, "GAME_NET_GROUP"};
-    static int const HIGH[4] = {4, 4, 0, 255};
-    static int const LOW[4] = {1, 1, 0, 0};
-    for (std::size_t i = 0; i < 4; ++i) {
-        if (NAMES[i] == nullptr) {
-            continue;
-        }
-        int const value = EnvironmentInt(NAMES[i], LOW[i], HIGH[i], -1);
-        if (value >= 0) {
-            m_param[i] = value;
-            m_environment_game_options[i] = true;
-        }
+    PlaceGameOption(TM_PCB_ID, EnvironmentInt("GAME_PCB_ID", 0, 255, -1));
+    PlaceGameOption(TM_TOTAL_MACHINES, EnvironmentInt("GAME_TOTAL_MACHINES", 0, 255, -1));
+    PlaceGameOption(TM_NET_GROUP, EnvironmentInt("GAME_NET_GROUP", 0, 255, -1));
+}
+
+void clTestMode::PlaceLink(stLinkPlace const& place) {
+    PlaceGameOption(TM_PCB_ID, place.m_pcb_id);
+    PlaceGameOption(TM_TOTAL_MACHINES, place.m_total_machines);
+    PlaceGameOption(TM_NET_GROUP, place.m_net_group);
+}
+
+void clTestMode::PlaceGameOption(std::size_t index, int value) {
+    if (index >= m_placed_game_options.size() || !Within(value, PLACED_LOW[index], PLACED_HIGH[index])) {
+        return;
     }
+    m_param[index] = value;
+    m_placed_game_options[index] = true;
 }
 
 void clTestMode::PushCoinSettings() const {

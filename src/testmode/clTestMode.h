@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <optional>
 #include <string>
 
 // The operator's settings and the cabinet's bookkeeping, kept in the files of "testmode/" in both
@@ -51,7 +52,18 @@ public:
     static constexpr std::size_t PIN_SERIAL_WORD = 0;
     static constexpr std::size_t DUMMY_SERIAL_WORD = 1;
 
-    clTestMode();
+    // A cabinet's place on the link as the program that starts it gives it: PCB ID 1-4, TOTAL
+    // MACHINES 1-4, NET GROUP 0-255.
+    struct stLinkPlace {
+        int m_pcb_id = 1;
+        int m_total_machines = 1;
+        int m_net_group = 1;
+    };
+
+    // A place given here wins over the stored settings and the environment and is never saved: a
+    // program that has placed its link before making the store keeps that place through the
+    // store's start-up push. A value out of range is not taken.
+    explicit clTestMode(std::optional<stLinkPlace> const& place = std::nullopt);
     ~clTestMode();
     clTestMode(clTestMode const&) = delete;
     clTestMode& operator=(clTestMode const&) = delete;
@@ -80,6 +92,8 @@ public:
     // GAME_NET_GROUP (0-255): a valid value replaces the loaded one in memory, and the file keeps
     // the loaded one, so that the run scripts can place cabinets without touching their saves.
     void SettingsFromEnvironment();
+    // The same for a place given by the program itself.
+    void PlaceLink(stLinkPlace const& place);
     // Costs and free play into the coin counter, when there is one.
     void PushCoinSettings() const;
     // The calibration words hold float bit patterns.
@@ -201,8 +215,11 @@ private:
     void RestoreClock();
     void PushSettings();
     void LoadBK3Words(std::string const& body);
+    // Takes value for game-options word index unless it is out of that word's range.
+    void PlaceGameOption(std::size_t index, int value);
 
-    // The game-options words as the file holds them, and which of them the environment replaced.
+    // The game-options words as the file holds them, and which of them the environment or the
+    // program placed.
     std::array<int32_t, 4> m_file_game_options{};
-    std::array<bool, 4> m_environment_game_options{};
+    std::array<bool, 4> m_placed_game_options{};
 };

@@ -26,6 +26,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -191,6 +192,49 @@ TEST_F(TestModeStore, TheEnvironmentsPcbIdWinsOverTheStoredOneAndIsNotSaved) {
     store.m_param[TM_NET_GROUP] = 6;
     store.saveGameOptionsParam(true);
     EXPECT_EQ(Words({3, 4, 1, 6}), Body(clTestMode::GAME_OPTIONS_FILE));
+}
+
+struct stPlaceCase {
+    char const* name;
+    char const* environmentPcb;  // GAME_PCB_ID, or nullptr for none
+    std::optional<clTestMode::stLinkPlace> place;
+    std::vector<int> settings;  // PCB ID, TOTAL MACHINES, NET GROUP as the store holds them
+    char const* address;        // the cabinet's address the start-up push gives the link
+};
+
+// The operator stored PCB ID 3 of 4 in group 5; the run scripts place cabinets through the
+// environment, a program that has placed its link already through the store's constructor.
+TEST_F(TestModeStore, APlacedLinkWinsOverTheStoredSettingsReachesTheLinkAndIsNotSaved) {
+    std::vector<stPlaceCase> const cases = {
+        {"nothing placed", nullptr, std::nullopt, {3, 4, 5}, "192.168.5.43"},
+        {"the environment's PCB ID", "2", std::nullopt, {2, 4, 5}, "192.168.5.42"},
+        {"the program's place, over the environment", "2", clTestMode::stLinkPlace{1, 2, 7}, {1, 2, 7}, "192.168.7.21"},
+        {"a place out of range", nullptr, clTestMode::stLinkPlace{0, 5, 256}, {3, 4, 5}, "192.168.5.43"},
+    };
+    for (stPlaceCase const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write(clTestMode::GAME_OPTIONS_FILE, Words({3, 4, 1, 5}));
+        if (c.environmentPcb != nullptr) setenv("GAME_PCB_ID", c.environmentPcb, 1);
+        ScopedCommandRecorder const recorder;
+        clNet* const net = new clNet();
+        m_store.reset();
+        clTestMode::sm_instance = nullptr;
+        m_store = std::make_unique<clTestMode>(c.place);
+        unsetenv("GAME_PCB_ID");
+        clTestMode& store = *m_store;
+        EXPECT_EQ(c.settings, (std::vector<int>{store.m_param[TM_PCB_ID], store.m_param[TM_TOTAL_MACHINES], store.m_param[TM_NET_GROUP]}));
+        EXPECT_EQ((std::vector<int>{c.settings[0] - 1, c.settings[1], c.settings[2]}),
+                  (std::vector<int>{net->getPcbId(), net->getTotalMachine(), net->getGroup()}));
+        std::string lastAddress;
+        for (std::string const& command : recorder.commands()) {
+            if (command.rfind("sudo ifconfig eth0 ", 0) == 0) lastAddress = command.substr(19, command.find(' ', 19) - 19);
+        }
+        EXPECT_EQ(c.address, lastAddress);
+        store.saveGameOptionsParam(true);
+        EXPECT_EQ(Words({3, 4, 1, 5}), Body(clTestMode::GAME_OPTIONS_FILE)) << "the operator's settings stay stored";
+        m_store.reset();
+        clNet::destroyInstance();
+    }
 }
 
 TEST_F(TestModeStore, EveryFileIsWrittenAsLaidOutAndReadsBack) {
