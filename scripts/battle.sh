@@ -11,7 +11,7 @@
 # GAME_PCB_ID, GAME_TOTAL_MACHINES and GAME_NET_GROUP. Commands go to cabinet K's boards through
 # the pipe run/battle/pcbK/boards.in, for example from a second terminal:
 #
-#   echo "coin 1 2" > run/battle/pcb0/boards.in      two coins into cabinet 1
+#   echo "coin 1 4" > run/battle/pcb0/boards.in      four coins into cabinet 1
 #   echo "analog 2 60000" > run/battle/pcb0/boards.in    its accelerator down (5900 lets go)
 #
 # Every cabinet's lines are printed here, each marked with its cabinet ("[PCB1] ..."). Without a

@@ -17,7 +17,7 @@ plays again without a build. Without a display the game plays on a virtual one.
   -net      use the network
   -h        this text
 The game plays the cabinet with its two boards emulated (cabinet_boards; commands to them go
-into run/boards.in from a second terminal, e.g. `echo "coin 1 2" > run/boards.in`, answers show
+into run/boards.in from a second terminal, e.g. `echo "coin 1 4" > run/boards.in`, answers show
 here) and in a network of its own that holds the cabinet's address, so that the boot's checks
 pass. GAME_JVS_DEVICE set in the environment: the game uses that line and no board is emulated.
 USAGE
@@ -151,7 +151,7 @@ start_boards() {
     tail -n +4 -f --pid="$boards" boards.log 2>/dev/null | sed -u 's/^/[BOARDS] /' &
     boards_echo=$!
     echo "[RUN] emulated boards: I/O board on $GAME_JVS_DEVICE, wheel board on $GAME_SERIAL_PORT1;" \
-        "from a second terminal, e.g. echo \"coin 1 2\" > run/boards.in (\"help\" lists the commands)"
+        "from a second terminal, e.g. echo \"coin 1 4\" > run/boards.in (\"help\" lists the commands)"
 }
 if [ -z "${GAME_JVS_DEVICE:-}" ]; then
     start_boards

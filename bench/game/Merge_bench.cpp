@@ -25,7 +25,7 @@ struct stWorld {
         previous = fs::current_path();
         fs::current_path(root);
         CreateSaveDirectories();
-        settings.m_pcb_id = 1;
+        settings.m_param[TM_PCB_ID] = 1;
         game = std::make_unique<clGame>();
     }
     ~stWorld() {

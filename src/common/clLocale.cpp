@@ -1,7 +1,7 @@
 #include "common/clLocale.h"
 
 #include "common/clDateTime.h"
-#include "testmode/clTestModeClock.h"
+#include "testmode/clTestMode.h"
 
 #include <sys/time.h>
 
@@ -43,9 +43,10 @@ stSystemDate SplitSeconds(std::uint64_t seconds) {
     return date;
 }
 
-stClockSetting* FindClockSetting() {
-    clTestModeClock* const testMode = clTestModeClock::getInstance();
-    return testMode != nullptr ? &testMode->m_clock : nullptr;
+// The operator's clock offsets, none before the settings store exists.
+std::int32_t* FindClockOffsets() {
+    clTestMode* const testMode = clTestMode::getInstance();
+    return testMode != nullptr ? testMode->m_clock_offset.data() : nullptr;
 }
 
 bool IsThirtyDayMonth(int month) {
@@ -76,8 +77,7 @@ int FebruaryDayShift(int systemMonth, int systemDay, bool systemLeap, bool gameL
     return lower ? -1 : 0;
 }
 
-void FebruaryCorrection(clDateTime const& game, stSystemDate const& system,
-                        stClockSetting* setting) {
+void FebruaryCorrection(clDateTime const& game, stSystemDate const& system, std::int32_t* offsets) {
     if (game.getMonth() != 2) {
         return;
     }
@@ -85,7 +85,7 @@ void FebruaryCorrection(clDateTime const& game, stSystemDate const& system,
         clLocale::s_time_flag = true;
         return;
     }
-    if (setting == nullptr || !clLocale::s_time_flag) {
+    if (offsets == nullptr || !clLocale::s_time_flag) {
         return;
     }
     int const shift = FebruaryDayShift(system.month, system.day, clDateTime::isLeapYear(system.year),
@@ -93,7 +93,7 @@ void FebruaryCorrection(clDateTime const& game, stSystemDate const& system,
     if (shift == 0) {
         return;
     }
-    std::int32_t& days = setting->offset[stClockSetting::DAY];
+    std::int32_t& days = offsets[clTestMode::CLOCK_DAY];
     // An offset already at its limit stays there rather than overflowing.
     if ((shift > 0 && days < INT32_MAX) || (shift < 0 && days > INT32_MIN)) {
         days += shift;
@@ -105,17 +105,16 @@ void FebruaryCorrection(clDateTime const& game, stSystemDate const& system,
 clDateTime GameTime(std::uint64_t systemSeconds) {
     stSystemDate const system = SplitSeconds(systemSeconds);
     clDateTime game = clDateTime::fromUnixSeconds(systemSeconds);
-    stClockSetting* const setting = FindClockSetting();
-    if (setting != nullptr) {
-        std::int32_t const* const offset = setting->offset;
-        game.addSecond(offset[stClockSetting::SECOND], 0);
-        game.addMinute(offset[stClockSetting::MINUTE], false, 0);
-        game.addHour(offset[stClockSetting::HOUR], false, 0);
-        game.addMonth(offset[stClockSetting::MONTH], false, 0);
-        game.addYear(offset[stClockSetting::YEAR], 0);
-        game.addDay(offset[stClockSetting::DAY], false, 0);
+    std::int32_t* const offset = FindClockOffsets();
+    if (offset != nullptr) {
+        game.addSecond(offset[clTestMode::CLOCK_SECOND], 0);
+        game.addMinute(offset[clTestMode::CLOCK_MINUTE], false, 0);
+        game.addHour(offset[clTestMode::CLOCK_HOUR], false, 0);
+        game.addMonth(offset[clTestMode::CLOCK_MONTH], false, 0);
+        game.addYear(offset[clTestMode::CLOCK_YEAR], 0);
+        game.addDay(offset[clTestMode::CLOCK_DAY], false, 0);
     }
-    FebruaryCorrection(game, system, setting);
+    FebruaryCorrection(game, system, offset);
     game.boundYear(0);
     return game;
 }
@@ -165,43 +164,43 @@ void clDateTime::setLocalTime() {
 }
 
 void clLocale::setDateTime(clDateTime const& wanted, int zeroSeconds) {
-    clTestModeClock* testMode = nullptr;
-    {
-        std::lock_guard<std::mutex> const lock(g_clockMutex);
-        // One reading of the system clock serves the query and the offsets, so that both see the
-        // same second.
-        std::uint64_t const seconds = SystemSeconds();
-        // A query first: of its result only its effect on the latch and the day offset remains.
-        GameTime(seconds);
-        stSystemDate const system = SplitSeconds(seconds);
-
-        std::int32_t offset[stClockSetting::FIELD_COUNT] = {};
-        offset[stClockSetting::YEAR] = wanted.getYear() - system.year;
-        offset[stClockSetting::MONTH] = wanted.getMonth() - system.month;
-        offset[stClockSetting::DAY] =
-            wanted.getDay() - system.day +
-            DayCorrection(wanted.getYear(), wanted.getMonth(), system.year, system.day);
-        offset[stClockSetting::HOUR] = wanted.getHour() - system.hour;
-        offset[stClockSetting::MINUTE] = wanted.getMinute() - system.minute;
-        if (zeroSeconds != 0) {
-            offset[stClockSetting::SECOND] = -system.second;
-            s_time_flag = false;
-        } else {
-            offset[stClockSetting::SECOND] = wanted.getSecond() - system.second;
-        }
-
-        testMode = clTestModeClock::getInstance();
-        if (testMode == nullptr) {
-            return;
-        }
-        stClockSetting& setting = testMode->m_clock;
-        std::int32_t const clock[stClockSetting::FIELD_COUNT] = {
-            wanted.getYear(), wanted.getMonth(),  wanted.getDay(),    wanted.getHour(),
-            wanted.getMinute(), wanted.getSecond(), 0};
-        std::copy(offset, offset + stClockSetting::FIELD_COUNT, setting.offset);
-        std::copy(clock, clock + stClockSetting::FIELD_COUNT, setting.clock);
-        setting.setTime = clDateTime(system.year, system.month, system.day, system.hour,
-                                     system.minute, system.second, 0, 0);
+    if (StoreSetting(wanted, zeroSeconds)) {
+        clTestMode::getInstance()->SaveClockDifference();
     }
-    testMode->SaveClockDifference();
+}
+
+bool clLocale::StoreSetting(clDateTime const& wanted, int zeroSeconds) {
+    std::lock_guard<std::mutex> const lock(g_clockMutex);
+    // One reading of the system clock serves the query and the offsets, so that both see the
+    // same second.
+    std::uint64_t const seconds = SystemSeconds();
+    // A query first: of its result only its effect on the latch and the day offset remains.
+    GameTime(seconds);
+    stSystemDate const system = SplitSeconds(seconds);
+
+    std::int32_t offset[clTestMode::CLOCK_FIELD_COUNT] = {};
+    offset[clTestMode::CLOCK_YEAR] = wanted.getYear() - system.year;
+    offset[clTestMode::CLOCK_MONTH] = wanted.getMonth() - system.month;
+    offset[clTestMode::CLOCK_DAY] =
+        wanted.getDay() - system.day + DayCorrection(wanted.getYear(), wanted.getMonth(), system.year, system.day);
+    offset[clTestMode::CLOCK_HOUR] = wanted.getHour() - system.hour;
+    offset[clTestMode::CLOCK_MINUTE] = wanted.getMinute() - system.minute;
+    if (zeroSeconds != 0) {
+        offset[clTestMode::CLOCK_SECOND] = -system.second;
+        s_time_flag = false;
+    } else {
+        offset[clTestMode::CLOCK_SECOND] = wanted.getSecond() - system.second;
+    }
+
+    clTestMode* const testMode = clTestMode::getInstance();
+    if (testMode == nullptr) {
+        return false;
+    }
+    std::int32_t const clock[clTestMode::CLOCK_FIELD_COUNT] = {
+        wanted.getYear(), wanted.getMonth(), wanted.getDay(), wanted.getHour(), wanted.getMinute(), wanted.getSecond(), 0};
+    std::copy(offset, offset + clTestMode::CLOCK_FIELD_COUNT, testMode->m_clock_offset.begin());
+    std::copy(clock, clock + clTestMode::CLOCK_FIELD_COUNT, testMode->m_clock_set_value.begin());
+    testMode->m_clock_set_real =
+        clDateTime(system.year, system.month, system.day, system.hour, system.minute, system.second, 0, 0);
+    return true;
 }

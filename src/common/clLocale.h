@@ -24,6 +24,9 @@ public:
     // zeroSeconds makes the game clock's second start at 0 now. Without operator settings nothing
     // is stored.
     void setDateTime(clDateTime const& wanted, int zeroSeconds);
+    // setDateTime without the save: the settings store's own restore at start-up writes nothing.
+    // False when there is no settings store.
+    static bool StoreSetting(clDateTime const& wanted, int zeroSeconds);
 
     // Whole seconds since 1970 of the system clock, as the game clock reads it (0 before 1970,
     // the end of the year 9999 at most).

@@ -54,7 +54,6 @@
 #include "system/clStopSignals.h"
 #include "system/clSystemQ7.h"
 #include "testmode/clTestMode.h"
-#include "testmode/clTestModeClock.h"
 
 #include <GL/gl.h>
 #include <SDL/SDL.h>
@@ -228,7 +227,6 @@ bool StartManagers(clConfig const& config) {
 
     CreateReporting([] {
         CreateUnlessExists<clTestMode>();
-        CreateUnlessExists<clTestModeClock>();
     });
     clConsole::Init();
     CreateUnlessExists<clMenuControl>();
@@ -245,6 +243,10 @@ bool StartManagers(clConfig const& config) {
     clLineManager::Initialize();
     AddInputDevices(config);
     CreateUnlessExists<clCoin>();
+    // The store was made before the coin counter: its costs reach the counter only now.
+    if (clTestMode const* const testMode = clTestMode::getInstance()) {
+        testMode->PushCoinSettings();
+    }
     return true;
 }
 
@@ -277,7 +279,6 @@ void Shutdown() {
     nsAudio::clAudioEnvSound::destroyInstance();
     nsAudio::clAudio::destroyInstance();
     clNet::destroyInstance();
-    clTestModeClock::destroyInstance();
     clTestMode::destroyInstance();
     clMatrixStack::destroyInstance();
     clRenderState::destroyInstance();

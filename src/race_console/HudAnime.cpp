@@ -33,7 +33,7 @@ void PreloadAtlas(int image) {
 
 bool KilometreUnit() {
     clTestMode const* const mode = clTestMode::getInstance();
-    return mode != nullptr && mode->IsDistanceKilometres();
+    return mode != nullptr && mode->m_measurement != 0;
 }
 
 float OwnGoalDistance() {

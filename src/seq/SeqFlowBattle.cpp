@@ -40,9 +40,9 @@ void CountBattle(clGame const& game) {
         return;
     }
     switch (BattleCabinets(game)) {
-        case 2: testMode->AddCount(clTestMode::SETTING_BATTLES_2, 1); break;
-        case 3: testMode->AddCount(clTestMode::SETTING_BATTLES_3, 1); break;
-        case 4: testMode->AddCount(clTestMode::SETTING_BATTLES_4, 1); break;
+        case 2: testMode->AddCount(TM_VS2_COUNT, 1); break;
+        case 3: testMode->AddCount(TM_VS3_COUNT, 1); break;
+        case 4: testMode->AddCount(TM_VS4_COUNT, 1); break;
         default: break;
     }
 }

@@ -59,24 +59,24 @@ void SetOwnEntryPinAndDummy(clGame& game, clNet* net) {
 }  // namespace
 
 stPushedSettings PushedSettings(clTestMode const& testMode) {
-    auto const f = [&testMode](int position) { return testMode.m_setting_float[static_cast<std::size_t>(position)]; };
-    auto const i = [&testMode](int position) { return testMode.m_setting[static_cast<std::size_t>(position)]; };
+    auto const f = [&testMode](int position) { return testMode.GetCalibration(position); };
+    auto const i = [&testMode](int position) { return testMode.m_param[static_cast<std::size_t>(position)]; };
     stPushedSettings pushed;
-    pushed.m_handle_left = static_cast<long>(f(clTestMode::SETTING_STEERING_LEFT));
-    pushed.m_handle_right = static_cast<long>(f(clTestMode::SETTING_STEERING_RIGHT));
-    pushed.m_handle_center = static_cast<long>(f(clTestMode::SETTING_STEERING_CENTER));
-    pushed.m_accel_max = static_cast<long>(f(clTestMode::SETTING_ACCEL_END));
-    pushed.m_accel_center = static_cast<long>(f(clTestMode::SETTING_ACCEL_CENTER));
-    pushed.m_left_pedal_std = static_cast<int>(f(clTestMode::SETTING_BRAKE_STANDARD));
+    pushed.m_handle_left = static_cast<long>(f(TM_STEER_LEFT_MAX));
+    pushed.m_handle_right = static_cast<long>(f(TM_STEER_RIGHT_MAX));
+    pushed.m_handle_center = static_cast<long>(f(TM_STEER_CENTER));
+    pushed.m_accel_max = static_cast<long>(f(TM_ACCEL_MAX));
+    pushed.m_accel_center = static_cast<long>(f(TM_ACCEL_CENTER));
+    pushed.m_left_pedal_std = static_cast<int>(f(TM_LEFT_PEDAL_STD));
     // Truncated to 64 bits first: the board takes the low 16 bits of the centre.
     pushed.m_wheel_center =
-        static_cast<unsigned short>(static_cast<std::uint64_t>(static_cast<std::int64_t>(f(clTestMode::SETTING_WHEEL_CENTER))));
-    pushed.m_pcb_id = i(clTestMode::SETTING_PCB_ID) - 1;
-    pushed.m_total_machines = i(clTestMode::SETTING_TOTAL_MACHINES);
-    pushed.m_group = i(clTestMode::SETTING_NET_GROUP);
-    pushed.m_bgm_volume = VolumeOr(i(clTestMode::SETTING_BGM_VOLUME), DEFAULT_BGM_VOLUME);
-    pushed.m_se_volume = VolumeOr(i(clTestMode::SETTING_SE_VOLUME), DEFAULT_SE_VOLUME);
-    pushed.m_engine_volume = VolumeOr(i(clTestMode::SETTING_ENGINE_VOLUME), DEFAULT_ENGINE_VOLUME);
+        static_cast<unsigned short>(static_cast<std::uint64_t>(static_cast<std::int64_t>(f(TM_WHEEL_CENTER))));
+    pushed.m_pcb_id = i(TM_PCB_ID) - 1;
+    pushed.m_total_machines = i(TM_TOTAL_MACHINES);
+    pushed.m_group = i(TM_NET_GROUP);
+    pushed.m_bgm_volume = VolumeOr(i(TM_VOL_BGM), DEFAULT_BGM_VOLUME);
+    pushed.m_se_volume = VolumeOr(i(TM_VOL_SE), DEFAULT_SE_VOLUME);
+    pushed.m_engine_volume = VolumeOr(i(TM_VOL_ENGINE), DEFAULT_ENGINE_VOLUME);
     return pushed;
 }
 
@@ -106,6 +106,7 @@ void setTestModeSetting() {
     nsAudio::SNDSetBgmVolume(pushed.m_bgm_volume);
     nsAudio::SNDSetSeVolume(pushed.m_se_volume);
     nsAudio::SNDSetEngineVolume(pushed.m_engine_volume);
+    testMode->PushCoinSettings();
 }
 
 void netConnectSetting() {
@@ -182,25 +183,27 @@ void preTestMode() {
         int const services = NonNegative(coin->getServiceOnly(0));
         int const coins = NonNegative(coin->setTestMode(true, 0, true));
         if (testMode != nullptr) {
-            testMode->m_service_count = services;
-            testMode->m_coin_count = coins;
+            // The credits dropped here are shown on the test mode's error line; the totals of
+            // the bookkeeping stay as they are.
+            testMode->m_deleted_services = services;
+            testMode->m_deleted_coins = coins;
         }
         coin->clear();
         coin->setcheckCoinFlag(false);
     }
     if (testMode != nullptr) {
         testMode->SaveCoin();
-        testMode->m_power_on = false;
+        testMode->m_boot_run = false;
         testMode->LoadParamBK1();
-        testMode->LoadParamBKAll(0, 11, "testmode/bookkeeping2.bin", testMode->Counters(clTestMode::SETTING_BOOKKEEPING2), 2);
+        testMode->LoadParamBKAll(0, 11, "testmode/bookkeeping2.bin", testMode->Counters(TM_PLAY_SECONDS), 2);
         testMode->LoadParamBK3();
-        testMode->LoadParamBKAll(0, 12, "testmode/bookkeeping4.bin", testMode->Counters(clTestMode::SETTING_BOOKKEEPING4), 4);
-        testMode->LoadParamBKAll(0, 8, "testmode/bookkeeping5.bin", testMode->Counters(clTestMode::SETTING_BOOKKEEPING5), 5);
-        testMode->LoadParamBKAll(0, 28, "testmode/bookkeeping6.bin", testMode->Counters(clTestMode::SETTING_BOOKKEEPING6), 6);
-        testMode->LoadParamBKAll(0, 16, "testmode/bookkeeping7.bin", testMode->Counters(clTestMode::SETTING_BOOKKEEPING7), 7);
+        testMode->LoadParamBKAll(0, 12, "testmode/bookkeeping4.bin", testMode->Counters(TM_PICTURE_PIN_USE), 4);
+        testMode->LoadParamBKAll(0, 8, "testmode/bookkeeping5.bin", testMode->Counters(TM_AERO_SET), 5);
+        testMode->LoadParamBKAll(0, 28, "testmode/bookkeeping6.bin", testMode->Counters(TM_WHEEL_FIRST), 6);
+        testMode->LoadParamBKAll(0, 16, "testmode/bookkeeping7.bin", testMode->Counters(TM_BK7_FILE_FIRST), 7);
         testMode->LoadCoin();
         testMode->m_settings_changed = false;
-        testMode->m_leave_request = false;
+        testMode->m_test_request = false;
     }
     nsAudio::SNDStreamStop();
     if (clSystemQ7::sm_jamma_flag) {
@@ -263,7 +266,7 @@ void postTestMode() {
         application->m_test_mode = false;
     }
     if (testMode != nullptr) {
-        testMode->m_leave_request = false;
+        testMode->m_test_request = false;
     }
     if (clCoin* const coin = clCoin::getInstance()) {
         coin->setTestMode(false, 0, true);
@@ -276,9 +279,9 @@ void postTestMode() {
         net->setTestModeFlag(false);
     }
     if (testMode != nullptr) {
-        testMode->m_coin_count = 0;
-        testMode->m_service_count = 0;
-        testMode->m_page_flag[0] = false;
+        testMode->m_deleted_coins = 0;
+        testMode->m_deleted_services = 0;
+        testMode->m_bk_next_page = false;
     }
     if (clGame* const game = clGame::getInstance()) {
         game->m_background_merge = false;
@@ -288,7 +291,7 @@ void postTestMode() {
         net->setBattleEntry(false);
     }
     if (testMode != nullptr) {
-        testMode->m_page_flag[1] = false;
+        testMode->m_bk_exit = false;
         testMode->m_page_counter = 0;
     }
     if (clCoin* const coin = clCoin::getInstance()) {

@@ -149,7 +149,7 @@ int RunBoot() {
     int const id = RunPhase(sm_launchers->m_boot);
     NetInit();
     clTestMode const* const testMode = clTestMode::getInstance();
-    if (testMode != nullptr && testMode->m_power_on && IsFinishBootRun()) {
+    if (testMode != nullptr && testMode->m_boot_run && IsFinishBootRun()) {
         PreloadMenus();
     }
     if (clCoin* const coin = clCoin::getInstance()) {
@@ -231,8 +231,8 @@ void ApplyStartSettings() {
     if (clTestMode* const testMode = clTestMode::getInstance()) {
         clDateTime now;
         now.setLocalTime();
-        testMode->m_power_time[0] = now;
-        testMode->m_power_time[1] = now;
+        testMode->m_power_stamp = now;
+        testMode->m_power_saved = now;
     }
     if (clGame* const game = clGame::getInstance()) {
         game->SetAttractSound(0);

@@ -24,18 +24,18 @@ bool clFotaviCapture::CameraWanted() {
     clTestMode const* const testMode = clTestMode::getInstance();
     // A machine without a configuration row uses the camera.
     bool const configured = config == nullptr || config->USE_CAMERA_DEVICE;
-    return configured && testMode != nullptr && (testMode->m_camera_power || testMode->m_camera_manual);
+    return configured && testMode != nullptr && (testMode->m_camera_flag || testMode->m_camera_manual_flag);
 }
 
 bool clFotaviCapture::CameraPowerAuto() {
     clTestMode const* const testMode = clTestMode::getInstance();
-    return testMode == nullptr || testMode->m_camera_power;
+    return testMode == nullptr || testMode->m_camera_flag;
 }
 
 clFotaviCapture::clFotaviCapture() {
     if (clTestMode const* const testMode = clTestMode::getInstance()) {
-        m_offsetY = testMode->m_camera_offset_y;
-        m_offsetX = testMode->m_camera_offset_x;
+        m_offsetY = testMode->m_param[TM_CAMERA_OFFSET_Y];
+        m_offsetX = testMode->m_param[TM_CAMERA_OFFSET_X];
     }
     clCameraDeviceManager* const camera = Camera();
     if (CameraWanted() && camera != nullptr && camera->IsError()) {

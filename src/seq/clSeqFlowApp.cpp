@@ -127,7 +127,7 @@ std::int64_t PlaySeconds(clTestMode const& testMode) {
 
 // Whole wall-clock seconds since the play began; 0 when the clock went back.
 std::int64_t WallPlaySeconds(clTestMode const& testMode) {
-    double const elapsed = SeqFlowPages().m_wall_seconds() - testMode.m_play_start_wall;
+    double const elapsed = SeqFlowPages().m_wall_seconds() - testMode.m_play_start_time;
     return elapsed > 0.0 ? static_cast<std::int64_t>(elapsed) : 0;
 }
 
@@ -139,7 +139,7 @@ void RecordPlayStart() {
     testMode->m_play_start_seconds = SeqFlowPages().m_date_seconds();
     testMode->m_play_start_date = clDateTime();
     testMode->m_play_start_clock = std::clock();
-    testMode->m_play_start_wall = SeqFlowPages().m_wall_seconds();
+    testMode->m_play_start_time = SeqFlowPages().m_wall_seconds();
 }
 
 void RecordPlayEnd(clTestMode& testMode) {
@@ -251,16 +251,6 @@ void PublishOwnEntry() {
     net->setCourse(static_cast<unsigned char>(game.m_course));
 }
 
-int CourseCounter(int course) {
-    switch (course) {
-        case enGameCourseId_Chicago: return clTestMode::SETTING_PLAYS_CHICAGO;
-        case enGameCourseId_London: return clTestMode::SETTING_PLAYS_LONDON;
-        case enGameCourseId_SanFrancisco: return clTestMode::SETTING_PLAYS_SAN_FRANCISCO;
-        case enGameCourseId_NewYork: return clTestMode::SETTING_PLAYS_NEW_YORK;
-        default: return -1;
-    }
-}
-
 void CountPlay() {
     clTestMode* const testMode = clTestMode::getInstance();
     if (testMode == nullptr) {
@@ -268,15 +258,13 @@ void CountPlay() {
     }
     clGame& game = Game();
     stGamePlayer const& entry = OwnEntry(game);
-    ++testMode->m_plays_started;
-    testMode->AddCount(CourseCounter(game.m_course), 1);
+    ++testMode->m_course_play_total;
+    testMode->AddCount(clTestMode::CourseCounter(game.m_course), 1);
     testMode->SetBookKeeping5SetParam(entry.m_parts);
     testMode->SetBookKeeping6Wheel(entry.m_parts.m_wheel);
     testMode->SetBookKeeping6Sticker(entry.m_parts.m_vinyl);
     testMode->CarIdAndPinJude();
-    testMode->AddCount(entry.m_transmission == enGameTransmission_MT ? clTestMode::SETTING_PLAYS_MT
-                                                                     : clTestMode::SETTING_PLAYS_AT,
-                       1);
+    testMode->AddCount(entry.m_transmission == enGameTransmission_MT ? TM_TRANS_MT : TM_TRANS_AT, 1);
 }
 
 // Partners of the last battle still deciding whether to continue: wait for them.
@@ -350,8 +338,8 @@ int PrepareBattle(bool& ruleShown) {
 
 void CountView() {
     int const view = Game().m_info_meter.eView;
-    if (view == EPlayView_InCar) Count(clTestMode::SETTING_VIEW_FIRST_PERSON);
-    if (view == EPlayView_Chase) Count(clTestMode::SETTING_VIEW_THIRD_PERSON);
+    if (view == EPlayView_InCar) Count(TM_VIEW_FIRST_PERSON);
+    if (view == EPlayView_Chase) Count(TM_VIEW_THIRD_PERSON);
 }
 
 void MarkCoinErrorAtContinue() {
@@ -363,8 +351,8 @@ void MarkCoinErrorAtContinue() {
 void CountContinue() {
     clTestMode* const testMode = clTestMode::getInstance();
     if (testMode != nullptr) {
-        testMode->AddCount(clTestMode::SETTING_CONTINUES, 1);
-        testMode->AddCount(clTestMode::SETTING_PLAYS, 1);
+        testMode->AddCount(TM_CONTINUE_COUNT, 1);
+        testMode->AddCount(TM_PLAY_COUNT, 1);
         RecordPlayEnd(*testMode);
         testMode->SaveClockDifference();
     }
@@ -380,9 +368,9 @@ int EndOfCredit() {
         if (clKickback* const wheel = clKickback::getInstance()) wheel->waitOffPower();
     }
     if (clTestMode* const testMode = clTestMode::getInstance()) {
-        testMode->AddCount(clTestMode::SETTING_PLAYS, 1);
+        testMode->AddCount(TM_PLAY_COUNT, 1);
         // Whole seconds in integers: a float of the clock's total seconds cannot hold them.
-        testMode->AddCount(clTestMode::SETTING_PLAY_TIME_SUM, static_cast<int>(PlaySeconds(*testMode)));
+        testMode->AddCount(TM_PLAY_SECONDS, static_cast<int>(PlaySeconds(*testMode)));
         RecordPlayEnd(*testMode);
         testMode->SavePowerTime();
         testMode->SaveParamBK1();
@@ -411,7 +399,7 @@ int EndOfCredit() {
 enPlayEnd RaceAndContinue(bool ruleShown, int& id) {
     clGame& game = Game();
     if (game.m_mode == enGameMode_Single) {
-        Count(clTestMode::SETTING_SINGLE_PLAYS);
+        Count(TM_SINGLE_COUNT);
         game.m_mode2 = enGameMode_Single;
         id = SeqFlowSingle(ruleShown);
     } else {

@@ -253,5 +253,5 @@ bool FotaviShotAllowed() {
         return false;
     }
     clTestMode const* const testMode = clTestMode::getInstance();
-    return clFotaviCapture::CameraPowerAuto() || (testMode != nullptr && testMode->m_camera_manual);
+    return clFotaviCapture::CameraPowerAuto() || (testMode != nullptr && testMode->m_camera_manual_flag);
 }

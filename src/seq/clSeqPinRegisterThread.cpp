@@ -238,7 +238,7 @@ void clSeqPinRegisterThread::Accept() {
     game->m_use_pin = true;
     game->m_pin_registered = true;
     if (clTestMode* const testMode = clTestMode::getInstance()) {
-        ++*testMode->Counters(clTestMode::TM_PIN_ID_COUNT);
+        ++*testMode->Counters(TM_PIN_ID_COUNT);
     }
 }
 

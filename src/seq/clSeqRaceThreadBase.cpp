@@ -114,8 +114,8 @@ void RemoveFromDraw(clFiber* fiber) {
 // its switch on.
 bool CameraUsable() {
     clTestMode const* const testMode = clTestMode::getInstance();
-    bool const automatic = testMode == nullptr || testMode->m_camera_power;
-    if (!automatic) return testMode->m_camera_manual;
+    bool const automatic = testMode == nullptr || testMode->m_camera_flag;
+    if (!automatic) return testMode->m_camera_manual_flag;
     clCameraDeviceManager const* const camera = clCameraDeviceManager::getInstance();
     return camera == nullptr || !camera->IsError();
 }

@@ -166,7 +166,7 @@ void clSeqUseFotaviLicense::Run(void*) {
         nsScreenSteps::Play(VOICE_THANKS);
         if (clTestMode* const testMode = clTestMode::getInstance()) {
             bool const pinPlayer = game != nullptr && game->CheckPinPlayerData();
-            ++*testMode->Counters(pinPlayer ? clTestMode::TM_PICTURE_PIN_USE : clTestMode::TM_PICTURE_PIN_UNUSE);
+            ++*testMode->Counters(pinPlayer ? TM_PICTURE_PIN_USE : TM_PICTURE_PIN_UNUSE);
         }
     }
     p.m_window.setAnime(ANM_HOLD, DECIDE_START[p.m_cursor], DECIDE_FRAMES, 1);

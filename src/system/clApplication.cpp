@@ -299,11 +299,15 @@ void clApplication::WatchClockReset() {
     }
     if (clLocale::m_time_count == 0) {
         if (clTestMode* const testMode = clTestMode::getInstance()) {
-            testMode->m_reset_date[0] = now;
-            testMode->m_reset_date[1] = now;
+            testMode->m_power_stamp = now;
+            testMode->m_power_saved = now;
         }
     }
     clLocale::m_time_count += 1;
+}
+
+clDateTime clApplication::GetDate() {
+    return clDateTime();
 }
 
 void clApplication::GiveTurns() {

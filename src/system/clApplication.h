@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <string>
 
+class clDateTime;
+
 // The running program: owns the sixteen fiber slots and runs the frame loop. Every sequence run
 // ends in Exec, which repeats frames until that sequence's fiber dies and returns the
 // next-sequence id on which the game flow branches. One frame paces the time, watches coins,
@@ -38,6 +40,8 @@ public:
     void SetNextSeqId(emSeqId id) { m_next_seq_id = id; }
     emSeqId GetNextSeqId() const { return m_next_seq_id; }
     void SetFade();
+    // The game clock: the system time with the operator's clock setting applied.
+    static clDateTime GetDate();
     // Abandons the current play and the link state.
     void CutNet();
 

@@ -79,7 +79,7 @@ void AddCoinCredit() {
         return;
     }
     if (clTestMode* const testMode = clTestMode::getInstance()) {
-        testMode->m_coin_count += 1;
+        testMode->AddCount(TM_TOTAL_COIN, 1);
         testMode->SaveCoin();
     }
     nsAudio::SNDOneshotPlay(nsAudio::SNDIsPlayCoinZeroVolume() ? nsAudio::ONESHOT_CREDIT_QUIET
@@ -96,7 +96,7 @@ void AddServiceCredit() {
         return;
     }
     if (clTestMode* const testMode = clTestMode::getInstance()) {
-        testMode->m_service_count += 1;
+        testMode->AddCount(TM_TOTAL_SERVICE, 1);
         testMode->SaveCoin();
     }
 }

@@ -217,7 +217,7 @@ void clApplication::EnterTestMode(bool setTestMode) {
     m_next_seq_id = SEQ_ID_TEST_MODE;
     m_test_entry_frames = 0;
     if (clTestMode* const testMode = clTestMode::getInstance()) {
-        testMode->m_leave_request = false;
+        testMode->m_test_request = false;
     }
     m_fibers.KillAll();
     m_coin_flag = false;
@@ -253,7 +253,7 @@ void clApplication::SeqMoveTestMode() {
             if (joypadTrigger) {
                 FadeOut();
                 if (testMode != nullptr) {
-                    testMode->m_leave_request = true;
+                    testMode->m_test_request = true;
                 }
             }
             if (boardHeld) {
@@ -261,7 +261,7 @@ void clApplication::SeqMoveTestMode() {
             } else if (m_test_switch_flag) {
                 FadeOut();
                 if (testMode != nullptr) {
-                    testMode->m_leave_request = true;
+                    testMode->m_test_request = true;
                 }
                 m_test_switch_flag = false;
             }
@@ -289,7 +289,7 @@ void clApplication::SeqMoveTestMode() {
 
     if (m_test_mode) {
         m_test_frames += 1;
-        if (testMode != nullptr && testMode->m_leave_request && m_test_frames > 5) {
+        if (testMode != nullptr && testMode->m_test_request && m_test_frames > 5) {
             m_fibers.KillAll();
             m_next_seq_id = SEQ_ID_LEAVE_TEST;
         }
@@ -321,7 +321,7 @@ int clApplication::ShowError() {
     }
     // The I/O board's error counts whether or not a wheel is fitted.
     clTestMode const* const testMode = clTestMode::getInstance();
-    bool const wheelCheck = testMode == nullptr || testMode->m_wheel_check;
+    bool const wheelCheck = testMode == nullptr || testMode->m_steering_power_flag;
     m_error_present = boardError || (wheelError && wheelCheck);
     if (!m_error_present) {
         m_error_active = false;

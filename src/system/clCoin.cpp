@@ -79,7 +79,7 @@ struct clCoin::stPimpl {
     bool m_service_fresh_link = false;
 
     // Sound, bookkeeping and save of d counted insertions (coins or service presses).
-    void Count(int d, int32_t clTestMode::*bookkeeping) {
+    void Count(int d, int total) {
         if (!m_clear_request) {
             m_sound_count += m_first_count ? 1 : d;
         }
@@ -88,7 +88,7 @@ struct clCoin::stPimpl {
         }
         clTestMode* const testMode = clTestMode::getInstance();
         if (testMode != nullptr) {
-            testMode->*bookkeeping += m_coin_chute * d;
+            testMode->AddCount(total, m_coin_chute * d);
             if (JoinState() != JOIN_STATE_RACE) {
                 testMode->SaveCoin();
             }
@@ -144,7 +144,7 @@ void clCoin::updateDevice(int) {
         if (c != -1 && p.m_coin_ref != -1) {
             int const d = Growth(c, p.m_coin_ref, p.m_coin_fresh_link);
             if (d > 0) {
-                p.Count(d, &clTestMode::m_coin_count);
+                p.Count(d, TM_TOTAL_COIN);
                 std::int64_t const credit = static_cast<std::int64_t>(p.m_coin_chute) * d;
                 if (credit != 0 && p.m_coin + credit >= 0) {
                     p.m_coin = Capped(p.m_coin + credit);
@@ -158,7 +158,7 @@ void clCoin::updateDevice(int) {
             if (s != -1 && p.m_service_ref != -1) {
                 int const d = Growth(s, p.m_service_ref, p.m_service_fresh_link);
                 if (d > 0) {
-                    p.Count(d, &clTestMode::m_service_count);
+                    p.Count(d, TM_TOTAL_SERVICE);
                     std::int64_t const credit = static_cast<std::int64_t>(p.m_coin_chute) * d;
                     if (p.m_service + credit >= 0) {
                         p.m_service = Capped(p.m_service + credit);

@@ -38,7 +38,7 @@ bool CoinJammed() {
 
 int AttractVolumeSetting() {
     clTestMode const* const testMode = clTestMode::getInstance();
-    return testMode != nullptr ? testMode->m_attract_volume : 0;
+    return testMode != nullptr ? testMode->m_param[TM_VOL_ATTRACT] : 0;
 }
 
 void HideCoinScreen() {

@@ -176,7 +176,7 @@ void clDrawError::draw() {
 void clDrawError::TestModeDrawError() {
     clApplication const* const application = clApplication::getInstance();
     clTestMode* const testMode = clTestMode::getInstance();
-    if (application == nullptr || !application->m_test_mode || testMode == nullptr || !testMode->m_menu_started ||
+    if (application == nullptr || !application->m_test_mode || testMode == nullptr || !testMode->m_in_test ||
         testMode->m_monitor_test) {
         return;
     }
@@ -186,7 +186,7 @@ void clDrawError::TestModeDrawError() {
     clGame const* const game = clGame::getInstance();
     if (game != nullptr && game->m_scene == JOIN_STATE_TEST_MODE) {
         if (cameraError && m_camera_ok) {
-            testMode->m_camera_stopped = true;
+            testMode->m_error_overlay = true;
             m_camera_ok = false;
         }
         if (!cameraError) {
@@ -203,8 +203,8 @@ void clDrawError::TestModeDrawError() {
             nsTestMode::DrawFontNum(RED, clPoint2f(x, 80.0f), DATRUMS_CENTER_MIDDLE, "COIN ERROR 2");
         }
         if (ConfigUses(&clConfig::USE_CAMERA_DEVICE)) {
-            bool const poweredOff = !testMode->m_camera_power && !testMode->m_camera_manual;
-            if (poweredOff || (testMode->m_camera_stopped && cameraError)) {
+            bool const poweredOff = !testMode->m_camera_flag && !testMode->m_camera_manual_flag;
+            if (poweredOff || (testMode->m_error_overlay && cameraError)) {
                 nsTestMode::DrawFontNum(RED, clPoint2f(x, 140.0f), DATRUMS_CENTER_MIDDLE, "STOP CAMERA");
             }
         }

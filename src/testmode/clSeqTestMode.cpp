@@ -24,7 +24,7 @@ void PrintEntry() {
     // What this cabinet publishes, not what came back over the link.
     int const joinState = net != nullptr ? net->getOwnGameData().getJoinState() : -1;
     std::printf("[TEST] join state %d, coins %d, services %d\n", joinState,
-                testMode != nullptr ? testMode->m_coin_count : 0, testMode != nullptr ? testMode->m_service_count : 0);
+                testMode != nullptr ? testMode->m_deleted_coins : 0, testMode != nullptr ? testMode->m_deleted_services : 0);
     std::fflush(stdout);
 }
 

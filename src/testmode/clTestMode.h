@@ -2,204 +2,224 @@
 
 #include "common/clDateTime.h"
 #include "common/teSingleton.h"
+#include "game/car_interface/carConfigCarType.h"
 #include "game/stCarParts.h"
+#include "testmode/emTestModeParam.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <optional>
 #include <string>
-#include <vector>
 
-// The operator's settings and bookkeeping.
+// The operator's settings and the cabinet's bookkeeping, kept in the files of "testmode/" in both
+// save trees. Construction loads every file (a missing file or a value out of range takes its
+// default, and nothing is written) and pushes the settings into coins, link, volumes and clock; the
+// play flow raises the counters and saves them at the end of every play.
 //
-// Stand-in until the operator test mode exists: the settings are the factory ones of an empty
-// test-mode directory (PCB ID, TOTAL MACHINES and NET GROUP may come from the environment, see
-// SettingsFromEnvironment), the bookkeeping lives in memory, and only the next dummy ghost id is
-// kept in its files.
+// Touched from the main thread and the sequence fibers only, one at a time; the game clock reads
+// the clock offsets from other threads under its own lock.
 class clTestMode : public teSingleton<clTestMode> {
 public:
-    // Positions in the settings array. The calibration values 4-12 are floats and live in
-    // m_setting_float at the same positions.
-    enum emSetting : int {
-        SETTING_PCB_ID = 0,          // 1-4: the cabinet's index on the link plus 1
-        SETTING_TOTAL_MACHINES = 1,  // 1-4
-        SETTING_NET_GROUP = 3,
-        SETTING_STEERING_CENTER = 4,
-        SETTING_ACCEL_CENTER = 5,
-        SETTING_WHEEL_CENTER = 8,
-        SETTING_STEERING_LEFT = 9,
-        SETTING_STEERING_RIGHT = 10,
-        SETTING_ACCEL_END = 11,
-        SETTING_BRAKE_STANDARD = 12,
-        SETTING_BGM_VOLUME = 18,     // 0-15
-        SETTING_SE_VOLUME = 19,      // 0-15
-        SETTING_ENGINE_VOLUME = 21,  // 0-15
-        SETTING_CONTINUES = 27,
-        SETTING_PLAY_TIME_LOW = 40,  // 40-41: total play time in seconds, 64-bit, low word first
-        SETTING_PLAY_TIME_SUM = 44,
-        SETTING_PLAYS = 45,
-        SETTING_SINGLE_PLAYS = 47,
-        SETTING_BATTLES_2 = 49,      // battles of two linked cabinets
-        SETTING_BATTLES_3 = 51,
-        SETTING_BATTLES_4 = 53,
-        SETTING_PLAYS_NEW_YORK = 70,
-        SETTING_PLAYS_CHICAGO = 71,
-        SETTING_PLAYS_SAN_FRANCISCO = 72,
-        SETTING_PLAYS_LONDON = 73,
-        SETTING_VIEW_FIRST_PERSON = 83,  // races that ended in the first-person view
-        SETTING_VIEW_THIRD_PERSON = 84,
-        SETTING_PLAYS_AT = 85,
-        SETTING_PLAYS_MT = 86,
-        SETTING_BOOKKEEPING2 = 44,
-        SETTING_BOOKKEEPING4 = 75,
-        SETTING_BOOKKEEPING5 = 88,
-        SETTING_BOOKKEEPING6 = 97,
-        SETTING_BOOKKEEPING7 = 143,
-        // Bookkeeping counters under the names the operator's pages export them by.
-        TM_PIN_ID_COUNT = 46,       // "PIN ID COUNT": new PINs registered after a race
-        TM_PICTURE_PIN_USE = 75,    // photos licensed for the photo service by PIN players
-        TM_PICTURE_PIN_UNUSE = 77,  // photos licensed for the photo service by players without PIN
-        SETTING_COUNT = 160
-    };
-    // The first and one-past-last positions of the bookkeeping counters that the snapshot copies.
-    static constexpr int BOOKKEEPING_FIRST = 27;
-    static constexpr int BOOKKEEPING_END = SETTING_COUNT;
-    static constexpr int CLOCK_OFFSET_COUNT = 7;
+    enum emClockField : int { CLOCK_YEAR, CLOCK_MONTH, CLOCK_DAY, CLOCK_HOUR, CLOCK_MINUTE, CLOCK_SECOND, CLOCK_SPARE,
+                              CLOCK_FIELD_COUNT };
 
-    clTestMode();
-    ~clTestMode();
+    static constexpr char const* GAME_OPTIONS_FILE = "testmode/testmode_game_options.bin";
+    static constexpr char const* IF_INITIALIZE_FILE = "testmode/testmode_if_initialize.bin";
+    static constexpr char const* SOUND_FILE = "testmode/sound_param.bin";
+    static constexpr char const* COIN_PARAM_FILE = "testmode/coin_param.bin";
+    static constexpr char const* CAMSET_FILE = "testmode/camset.bin";
+    static constexpr char const* OTHER_FILE = "testmode/other_param.bin";
+    static constexpr char const* SOUND_TEST_FILE = "testmode/testmode_sound_test.bin";
+    static constexpr char const* BOOKKEEPING1_FILE = "testmode/bookkeeping1.bin";
+    static constexpr char const* BOOKKEEPING2_FILE = "testmode/bookkeeping2.bin";
+    static constexpr char const* BOOKKEEPING3_FILE = "testmode/bookkeeping3.bin";
+    static constexpr char const* BOOKKEEPING4_FILE = "testmode/bookkeeping4.bin";
+    static constexpr char const* BOOKKEEPING5_FILE = "testmode/bookkeeping5.bin";
+    static constexpr char const* BOOKKEEPING6_FILE = "testmode/bookkeeping6.bin";
+    static constexpr char const* BOOKKEEPING7_FILE = "testmode/bookkeeping7.bin";
+    static constexpr char const* POWER_TIME_FILE = "testmode/power_time.bin";
+    static constexpr char const* COIN_FILE = "testmode/coin.bin";
+    static constexpr char const* DUMMY_GHOST_ID_FILE = "testmode/dummy_ghost_id.bin";
+    static constexpr char const* DUMMY_GHOST_ID_SPARE_FILE = "ghost_id.bin";
+    static constexpr char const* CAMERA_ERROR_FILE = "testmode/camera_error.bin";
+    static constexpr char const* CLOCK_FILE = "testmode/clock_difference.bin";
 
-    // PCB ID, TOTAL MACHINES and NET GROUP from GAME_PCB_ID (1-4), GAME_TOTAL_MACHINES (1-4) and
-    // GAME_NET_GROUP (0-255); a missing or bad value keeps the setting as it is.
-    void SettingsFromEnvironment();
-
-    void SaveCoin() { ++m_coin_saves; }
-    void LoadCoin() { ++m_coin_loads; }
-    // The bookkeeping files: the stand-in keeps the counters in memory; each call is counted.
-    void LoadParamBK1() { ++m_bookkeeping_loads; }
-    void LoadParamBK3() { ++m_bookkeeping_loads; }
-    void LoadParamBKAll(int, int, char const*, int* first, int) {
-        if (first != nullptr) {
-            ++m_bookkeeping_loads;
-        }
-    }
-    int* Counters(int position) { return &m_setting.at(static_cast<std::size_t>(position)); }
-    void SaveClockDifference() { ++m_clock_difference_saves; }
-    // Adds the time since the last stamp to the power-on time; the stand-in counts the calls.
-    void SavePowerTime() { ++m_power_time_saves; }
-    // The bookkeeping files 1-6: the stand-in keeps the counters in memory; each save is counted.
-    void SaveParamBK1() { ++m_bookkeeping_saves; }
-    void SaveParamBK2() { ++m_bookkeeping_saves; }
-    void SaveParamBK3() { ++m_bookkeeping_saves; }
-    void SaveParamBK4() { ++m_bookkeeping_saves; }
-    void SaveParamBK5() { ++m_bookkeeping_saves; }
-    void SaveParamBK6() { ++m_bookkeeping_saves; }
-    // The per-part, per-car and PIN counters of a play: the stand-in counts the calls of a play.
-    void SetBookKeeping5SetParam(stCarParts const&) { ++m_part_counts; }
-    void SetBookKeeping6Wheel(int) { ++m_part_counts; }
-    void SetBookKeeping6Sticker(int) { ++m_part_counts; }
-    void CarIdAndPinJude() { ++m_part_counts; }
-    // The total play time, positions 40 (low word) and 41 (high word), in seconds.
-    std::int64_t TotalPlayTime() const;
-    void AddTotalPlayTime(std::int64_t seconds);
-    // Adds to one counter of the settings array; a position outside it is ignored.
-    void AddCount(int position, int amount);
-    int Count(int position) const;
-    // The snapshot of the bookkeeping counters that a play restores when its next credit runs.
-    void SetSubBookKeeping();
-    void SetMainBookKeeping();
-
-    // The saved next dummy ghost id: "testmode/dummy_ghost_id.bin", falling back to "ghost_id.bin"
-    // at the save trees' root; each holds the two words of m_dummy_ghost_id as little-endian 32-bit
-    // values. Loading keeps the words unchanged and returns false when neither file holds 8 bytes.
-    bool LoadDummyGhostId();
-    bool SaveDummyGhostId() const;
-
-    // The PCB ID setting, 1-4: the cabinet's index on the link plus 1.
-    int GetPcbId() const { return m_pcb_id < 1 ? 1 : (m_pcb_id > 4 ? 4 : m_pcb_id); }
-    // The cabinet's serial number, carried by the ids of the PIN players and dummies it creates:
-    // the environment variable GAME_CABINET_SERIAL (decimal, 0-2147483647) when set, else 1.
-    int GetCabinetSerial() const { return m_cabinet_serial; }
-    // Reads GAME_CABINET_SERIAL the way the constructor does; fallback for a missing or bad value.
-    static int CabinetSerialFromEnvironment(int fallback);
-    // The default-face setting, 0-3: which photo list the default ghosts take their photos from.
-    int GetDefaultFace() const { return m_default_face < 0 ? 0 : (m_default_face > 3 ? 3 : m_default_face); }
-    int coinSaves() const { return m_coin_saves; }
-    int coinLoads() const { return m_coin_loads; }
-    int bookkeepingLoads() const { return m_bookkeeping_loads; }
-    int clockDifferenceSaves() const { return m_clock_difference_saves; }
-    int powerTimeSaves() const { return m_power_time_saves; }
-    int bookkeepingSaves() const { return m_bookkeeping_saves; }
-    int partCounts() const { return m_part_counts; }
-    // The race HUD's unit: km/h, metres and kilometre call-outs instead of mph, feet and miles.
-    bool IsDistanceKilometres() const { return m_distance_unit != 0; }
-    // The power-on time is closed before the game clock jumps and counted again from after it; the
-    // stand-in keeps the game time of each call.
-    void SetPowerOnTimes() { m_power_on_closed.push_back(clDateTime()); }
-    void ResettingPowerOnTimes() { m_power_on_restarted.push_back(clDateTime()); }
-
-    std::array<int32_t, SETTING_COUNT> m_setting{};
-    std::array<float, SETTING_COUNT> m_setting_float{};  // only the calibration positions 4-12 are used
-    std::array<int32_t, SETTING_COUNT> m_setting_backup{};  // snapshot of the bookkeeping counters
-    int32_t& m_pcb_id = m_setting[SETTING_PCB_ID];  // PCB ID setting 1-4
-    int32_t m_cabinet_serial = 1;
-    int32_t m_default_face = 0;    // default-face setting 0-3
-    int32_t m_coin_count = 0;
-    int32_t m_service_count = 0;
-    bool m_leave_request = false;  // the operator asked to leave the test mode
-    bool m_wheel_check = true;     // wheel errors count as device errors (STEERING POWER)
-    int32_t m_attract_volume = 7;  // operator volume level 0-15 of the attract sound
-    int32_t m_master_volume = 10;  // 0-15
-    int32_t m_voice_volume = 9;    // 0-15
-    uint8_t m_distance_unit = 0;   // 0 miles ("MILES(STANDARD)"), any other value kilometres ("km(METRIC)")
-    // Read by the error screen's test-mode warnings.
-    bool m_menu_started = false;       // the test-mode menu has started
-    bool m_monitor_test = false;       // the monitor-test page runs
-    bool m_camera_power = true;        // emergency setting: camera power on
-    bool m_camera_manual = false;      // emergency setting: camera set manually
-    bool m_camera_stopped = false;     // the camera stopped during the test mode
-    int32_t m_camera_offset_x = 0;     // camera framing: horizontal offset, camera pixels
-    int32_t m_camera_offset_y = 0;     // camera framing: vertical offset, camera pixels
-    int32_t m_deleted_coins = 0;       // coin credits removed on entering the test mode
-    int32_t m_deleted_services = 0;    // service credits removed on entering the test mode
-    bool m_power_on = true;            // set at start-up, cleared on entering the test mode
-    bool m_settings_changed = false;
-    bool m_clock_error = false;        // read by the CLOCK SETTING page
-    std::array<int32_t, CLOCK_OFFSET_COUNT> m_clock_offset{};  // the operator's clock setting
-    std::array<bool, 2> m_page_flag{};  // flags the test-mode pages leave behind
-    int32_t m_page_counter = 0;
     // Two counters, each drawn and advanced by its own user: word PIN_SERIAL_WORD the next new PIN
     // player's serial (the after-race save), word DUMMY_SERIAL_WORD the next dummy ghost serial (the
     // play cycle). Sharing one word would let either reset the other, and serials would repeat.
-    std::array<int32_t, 2> m_dummy_ghost_id{};
     static constexpr std::size_t PIN_SERIAL_WORD = 0;
     static constexpr std::size_t DUMMY_SERIAL_WORD = 1;
-    // The play in progress, recorded by the play cycle: its start and end dates, clock() ticks,
-    // wall-clock seconds (gettimeofday) and the game clock's whole seconds at its start.
-    clDateTime m_play_start_date;
-    clDateTime m_play_end_date;
+
+    // A cabinet's place on the link as the program that starts it gives it: PCB ID 1-4, TOTAL
+    // MACHINES 1-4, NET GROUP 0-255.
+    struct stLinkPlace {
+        int m_pcb_id = 1;
+        int m_total_machines = 1;
+        int m_net_group = 1;
+    };
+
+    // A place given here wins over the stored settings and the environment and is never saved: a
+    // program that has placed its link before making the store keeps that place through the
+    // store's start-up push. A value out of range is not taken.
+    explicit clTestMode(std::optional<stLinkPlace> const& place = std::nullopt);
+    ~clTestMode();
+    clTestMode(clTestMode const&) = delete;
+    clTestMode& operator=(clTestMode const&) = delete;
+
+    // ---- settings files ----
+    void loadGameOptionsParam();
+    void saveGameOptionsParam(bool = false);
+    void loadIFInitParam();
+    void saveIFInitParam(bool = false);
+    void LoadSoundParam();
+    void SaveSoundParam();
+    void LoadCoinParam();
+    void SaveCoinParam();
+    void LoadCamSetParam();
+    void SaveCamSetParam();
+    void LoadOtherModeParam();
+    void SaveOtherModeParam();
+    void loadSoundTestParam();
+    void saveSoundTestParam(bool = false);
+    // MENU SETTING INITIALIZE; writes no file.
+    void SetDefaultParam();
+    int getGameOptionsDefaultNum(int index) const;
+    int getSoundTestDefaultNum(int index) const;
+
+    // PCB ID, TOTAL MACHINES and NET GROUP from GAME_PCB_ID (1-4), GAME_TOTAL_MACHINES (1-4) and
+    // GAME_NET_GROUP (0-255): a valid value replaces the loaded one in memory, and the file keeps
+    // the loaded one, so that the run scripts can place cabinets without touching their saves.
+    void SettingsFromEnvironment();
+    // The same for a place given by the program itself.
+    void PlaceLink(stLinkPlace const& place);
+    // Costs and free play into the coin counter, when there is one.
+    void PushCoinSettings() const;
+    // The calibration words hold float bit patterns.
+    float GetCalibration(int index) const;
+    void SetCalibration(int index, float value);
+
+    // ---- bookkeeping ----
+    void CarIdAndPinJude();
+    void SetBookKeeping3SetParam(enGameCarId const& carId, int);
+    void SetBookKeeping5SetParam(stCarParts const& parts);
+    void SetBookKeeping6Wheel(enCarPartsWheelId wheelId);
+    void SetBookKeeping6Sticker(enCarPartsVinylId vinylId);
+    void SetBookKeeping7SetParam(enGameCarId carId);
+    void SetSubBookKeeping();
+    void SetMainBookKeeping();
+    void InitBookKeeping();
+    void SaveParamBK1();
+    void SaveParamBK2();
+    void SaveParamBK3();
+    void SaveParamBK4();
+    void SaveParamBK5();
+    void SaveParamBK6();
+    void LoadParamBK1();
+    void LoadParamBKAll(int first, int end, char const* path, int32_t* destination, int kind);
+    void LoadParamBK3();
+    // The counter position of a car, course or wheel id; -1 for ids that count nothing.
+    static int CarCounter(int carId);
+    static int CourseCounter(int courseId);
+    static int WheelCounter(int wheelId);
+    static int VinylCounter(int vinylId);
+
+    // ---- power-on time, coins, dummy id, clock, flags ----
+    void SetPowerOnTimes();
+    void SavePowerTime();
+    void ResettingPowerOnTimes();
+    void InitPowerOnTimes();
+    void LoadPowerTime();
+    void SaveCoin();
+    void LoadCoin();
+    // Saves dummy_ghost_id.bin and then ghost_id.bin; true when both were stored.
+    bool SaveDummyGhostId();
+    // Both words, word 1 in the high half; falls back to ghost_id.bin when the first file holds 0, 0.
+    std::uint64_t LoadDummyGhostId();
+    int SaveClockDifference();
+    bool LoadClockDifference();
+    void SaveCamErrorFlag();
+    void LoadCamErrorFlag();
+
+    // ---- helpers of the landed callers ----
+    // Adds to one counter; a position outside the array is ignored. Counters wrap as the stored
+    // 32-bit words do.
+    void AddCount(int position, int amount);
+    int Count(int position) const;
+    std::uint64_t GetU64(int position) const;
+    void SetU64(int position, std::uint64_t value);
+    std::int64_t TotalPlayTime() const { return static_cast<std::int64_t>(GetU64(TM_TOTAL_PLAY_TIME)); }
+    void AddTotalPlayTime(std::int64_t seconds);
+    int32_t* Counters(int position) { return &m_param.at(static_cast<std::size_t>(position)); }
+    // The PCB ID setting, 1-4: the cabinet's index on the link plus 1.
+    int GetPcbId() const;
+    // The cabinet's serial number, carried by the ids of the PIN players and dummies it creates:
+    // GAME_CABINET_SERIAL (decimal, 0-2147483647) when set, else 1.
+    int GetCabinetSerial() const { return m_cabinet_serial; }
+    static int CabinetSerialFromEnvironment(int fallback);
+    // The default-face setting, 0-3: which photo list the default ghosts take their photos from.
+    int GetDefaultFace() const { return m_default_face_set < 0 ? 0 : (m_default_face_set > 3 ? 3 : m_default_face_set); }
+
+    // ---- data ----
+    std::array<int32_t, TM_PARAM_COUNT> m_param{};
+    int32_t m_default_face_set = 0;
+    // Game-clock seconds since 1970 at the start of the play, whole: a float cannot hold them.
+    std::int64_t m_play_start_seconds = 0;
+    uint8_t m_bk_next_page = 0;
+    uint8_t m_bk_exit = 0;
+    uint8_t m_if_init_done = 0;
+    uint8_t m_measurement = 0;  // 0 miles and mph, 1 kilometres and km/h
+    uint8_t m_camera_manual_flag = 1;
+    uint8_t m_steering_power_flag = 1;
+    uint8_t m_camera_flag = 1;  // camera use follows the camera device's error state
+    uint8_t m_test_request = 0;
+    int32_t m_deleted_coins = 0;
+    int32_t m_deleted_services = 0;
+    int32_t m_car_play_total = 0;
+    int32_t m_bk3_spare = 0;
+    uint8_t m_monitor_test = 0;
+    int32_t m_course_play_total = 0;
+    int32_t m_other_word = 0;
+    std::array<int32_t, 3> m_other_num{{10, 10, 10}};
+    std::array<int32_t, 2> m_dummy_ghost_id{};
+    uint8_t m_in_test = 0;
+    int32_t m_main_cursor = 0;
+    std::array<int32_t, 2> m_coin_load{};  // service total, coin total as read from coin.bin
+    uint8_t m_error_overlay = 0;
+    uint8_t m_boot_run = 1;
+    std::array<int32_t, TM_PARAM_COUNT> m_param_backup{};
+    int32_t m_car_play_total_backup = 0;
+    int32_t m_course_play_total_backup = 0;
+    clDateTime m_power_saved;
+    clDateTime m_clock_set_real;
+    std::array<int32_t, CLOCK_FIELD_COUNT> m_clock_offset{};
     std::clock_t m_play_start_clock = 0;
     std::clock_t m_play_end_clock = 0;
-    double m_play_start_wall = 0.0;      // s
-    std::int64_t m_play_start_seconds = 0;  // s of the game clock, kept whole (never a float)
-    int32_t m_plays_started = 0;         // bookkeeping file 3: plays started
-    // Stamped with the date when the clock is seen reset to 2010-01-01 00:00:00.
-    clDateTime m_reset_date[2];
-    // The power-time reference dates, stamped at start-up.
-    clDateTime m_power_time[2];
-    std::vector<clDateTime> m_power_on_closed;     // game time of each SetPowerOnTimes
-    std::vector<clDateTime> m_power_on_restarted;  // game time of each ResettingPowerOnTimes
+    double m_play_start_time = 0.0;  // wall-clock seconds
+    std::array<int32_t, CLOCK_FIELD_COUNT> m_clock_set_value{};
+    clDateTime m_play_start_date;
+    clDateTime m_play_end_date;
+    clDateTime m_power_stamp;
+    int32_t m_io_cursor = 5;
+    uint8_t m_camera_error = 0;
 
-    static constexpr char const* DUMMY_GHOST_ID_FILE = "testmode/dummy_ghost_id.bin";
-    static constexpr char const* DUMMY_GHOST_ID_SPARE_FILE = "ghost_id.bin";
+    // Flags of the flow around the test mode and the clock check.
+    bool m_settings_changed = false;
+    bool m_clock_error = false;  // read by the CLOCK SETTING page
+    int32_t m_page_counter = 0;
+    int32_t m_cabinet_serial = 1;
 
 private:
-    int m_coin_saves = 0;
-    int m_coin_loads = 0;
-    int m_bookkeeping_loads = 0;
-    int m_clock_difference_saves = 0;
-    int m_power_time_saves = 0;
-    int m_bookkeeping_saves = 0;
-    int m_part_counts = 0;
+    void SetInitialValues();
+    void RestoreClock();
+    void PushSettings();
+    void LoadBK3Words(std::string const& body);
+    // Takes value for game-options word index unless it is out of that word's range.
+    void PlaceGameOption(std::size_t index, int value);
+
+    // The game-options words as the file holds them, and which of them the environment or the
+    // program placed.
+    std::array<int32_t, 4> m_file_game_options{};
+    std::array<bool, 4> m_placed_game_options{};
 };

@@ -10,6 +10,7 @@
 #include "audio/clAudioDataManage.h"
 #include "datagen/SoundSamples.h"
 #include "game/clGame.h"
+#include "main/SaveDirectories.h"
 #include "support/BuildTreeSoundDriver.h"
 #include "support/OfflineSoundFront.h"
 #include "support/SoundSampleTree.h"
@@ -306,14 +307,18 @@ TEST_F(SoundMix, SweepingTheRpmFromIdleToTheLimiterCrossfadesTheEightLayersAlong
     for (int layer = 0; layer < 8; ++layer) EXPECT_GT(heard[layer], 0) << "layer " << layer << " is heard somewhere";
 }
 
-// Stretches of sound: [start, end) frames where the 10 ms level stays above a floor, apart by at
-// least 100 ms of quiet.
+// Stretches of sound: [start, end) frames where the 10 ms level stays above a fiftieth of the
+// loudest 10 ms, apart by at least 100 ms of quiet. The floor follows the level the sounds were
+// played at: a sound's soft lead-in at the operator's attract volume sits near any fixed floor, and
+// a stretch that starts after the lead-in aligns the tone wrongly.
 std::vector<std::pair<size_t, size_t>> Bursts(std::vector<double> const& out) {
     size_t const window = static_cast<size_t>(0.01 * kOutputRate);
+    double loudest = 0.0;
+    for (size_t at = 0; at + window <= out.size(); at += window) loudest = std::max(loudest, Rms(out, at, window));
     std::vector<std::pair<size_t, size_t>> bursts;
     size_t quiet = 0;
     for (size_t at = 0; at + window <= out.size(); at += window) {
-        bool const loud = Rms(out, at, window) > 0.01;
+        bool const loud = Rms(out, at, window) > loudest / 50.0;
         if (loud && (bursts.empty() || quiet >= 10)) bursts.push_back({at, at + window});
         if (loud) {
             bursts.back().second = at + window;
@@ -331,6 +336,9 @@ TEST_F(SoundPlayback, EveryCoinPlaysTheCreditSoundOnce) {
         q7jvio[1].service[0] = Q7JVIO_PUB_SERVICE{};
     };
     clearBlock();
+    // The settings store reads and writes its operator files in a save tree of the test's own.
+    ScopedWorkingDirectory const cwd(m_dir.path());
+    CreateSaveDirectories();
     clSystemQ7::sm_jamma_flag = true;
     new clTestMode();
     new clGame();
@@ -365,11 +373,12 @@ TEST_F(SoundPlayback, EveryCoinPlaysTheCreditSoundOnce) {
     std::string spans;
     for (auto const& b : bursts) spans += " " + std::to_string(b.first) + ".." + std::to_string(b.second);
     ASSERT_EQ(bursts.size(), 3u) << "one sound per coin:" << spans;
-    size_t const length = credit.size() - Onset(credit, 0, credit.size());
+    // The stretches hold the tone's lead-in as well.
+    size_t const length = credit.size();
     for (auto const& burst : bursts) {
         size_t const from = burst.first > 2400 ? burst.first - 2400 : 0;
-        EXPECT_GT(Find(out, credit, from, burst.second).second, 0.95) << "the credit sound at " << burst.first;
-        EXPECT_LT(burst.second - burst.first, length + length / 5) << "heard once, not twice over";
+        EXPECT_GT(Find(out, credit, from, burst.second).second, 0.95) << "the credit sound at " << burst.first << " of" << spans;
+        EXPECT_LT(burst.second - burst.first, length + length / 5) << "heard once, not twice over: " << burst.second - burst.first << " frames of a " << length << "-frame tone";
     }
 }
 

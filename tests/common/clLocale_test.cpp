@@ -2,10 +2,12 @@
 
 #include "common/clDateTime.h"
 #include "support/RecordingCommandRunner.h"
-#include "testmode/clTestModeClock.h"
+#include "support/ScopedSaveTrees.h"
+#include "testmode/clTestMode.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -54,7 +56,7 @@ protected:
 
     void TearDown() override {
         clLocale::destroyInstance();
-        clTestModeClock::destroyInstance();
+        clTestMode::destroyInstance();
         clLocale::SetSystemSecondsSource(m_previousSource);
         clLocale::s_time_flag = true;
     }
@@ -63,16 +65,27 @@ protected:
         g_systemSeconds = UnixSeconds(year, month, day, hour, minute, second);
     }
 
-    static stClockSetting& MakeOperatorSettings() {
-        new clTestModeClock();
-        return clTestModeClock::getInstance()->m_clock;
+    static clTestMode& MakeOperatorSettings() {
+        new clTestMode();
+        return *clTestMode::getInstance();
     }
 
-    static void SetOffsets(stClockSetting& setting, int years, int months, int days, int hours,
+    static void SetOffsets(clTestMode& setting, int years, int months, int days, int hours,
                            int minutes, int seconds) {
-        std::int32_t const offsets[7] = {years, months, days, hours, minutes, seconds, 0};
-        std::copy(offsets, offsets + 7, setting.offset);
+        setting.m_clock_offset = {years, months, days, hours, minutes, seconds, 0};
     }
+
+    // Word `index` of the saved clock_difference.bin, or nothing while it was never saved.
+    static bool SavedClockWord(int index, std::int32_t& word) {
+        std::string body;
+        if (!clFileSaveSystem::ReadCopy(0, clTestMode::CLOCK_FILE, body) || body.size() != 72) return false;
+        std::uint32_t bits = 0;
+        for (int i = 0; i < 4; ++i) bits |= static_cast<std::uint32_t>(static_cast<unsigned char>(body[4 * index + i])) << (8 * i);
+        word = static_cast<std::int32_t>(bits);
+        return true;
+    }
+
+    stScopedSaveTrees m_saves;
 
 private:
     clLocale::tfSystemSeconds m_previousSource = nullptr;
@@ -95,20 +108,19 @@ TEST_F(GameClock, SystemTimeOutsideTheWindowIsWrapped) {
 }
 
 TEST_F(GameClock, SettingTheClockStoresOffsetsThatGiveTheWantedTime) {
-    stClockSetting& setting = MakeOperatorSettings();
+    clTestMode& setting = MakeOperatorSettings();
     SetSystemTime(2012, 5, 10, 8, 0, 0);
     clLocale::getInstance()->setDateTime(clDateTime(2013, 1, 15, 9, 30, 0, 0, 0), 0);
 
-    EXPECT_EQ((std::vector<std::int32_t>{1, -4, 5, 1, 30, 0, 0}),
-              std::vector<std::int32_t>(setting.offset, setting.offset + 7));
-    EXPECT_EQ((std::vector<std::int32_t>{2013, 1, 15, 9, 30, 0, 0}),
-              std::vector<std::int32_t>(setting.clock, setting.clock + 7));
-    EXPECT_EQ("2012-05-10 08:00:00.000000", Text(setting.setTime));
+    EXPECT_EQ((std::array<std::int32_t, 7>{1, -4, 5, 1, 30, 0, 0}), setting.m_clock_offset);
+    EXPECT_EQ((std::array<std::int32_t, 7>{2013, 1, 15, 9, 30, 0, 0}), setting.m_clock_set_value);
+    EXPECT_EQ("2012-05-10 08:00:00.000000", Text(setting.m_clock_set_real));
     EXPECT_EQ("2013-01-15 09:30:00.000000", Now());
 
     // Saved once, with what was stored.
-    ASSERT_EQ(1U, clTestModeClock::getInstance()->m_saved.size());
-    EXPECT_EQ(5, clTestModeClock::getInstance()->m_saved[0].offset[stClockSetting::DAY]);
+    std::int32_t savedDays = 0;
+    ASSERT_TRUE(SavedClockWord(clTestMode::CLOCK_DAY, savedDays));
+    EXPECT_EQ(5, savedDays);
 
     // The game clock runs on with the system clock.
     SetSystemTime(2012, 5, 10, 8, 0, 42);
@@ -116,11 +128,11 @@ TEST_F(GameClock, SettingTheClockStoresOffsetsThatGiveTheWantedTime) {
 }
 
 TEST_F(GameClock, ZeroedSecondsStartTheGameMinuteNow) {
-    stClockSetting& setting = MakeOperatorSettings();
+    clTestMode& setting = MakeOperatorSettings();
     SetSystemTime(2012, 5, 10, 8, 0, 42);
     clLocale::s_time_flag = true;
     clLocale::getInstance()->setDateTime(clDateTime(2013, 1, 15, 9, 30, 17, 0, 0), 1);
-    EXPECT_EQ(-42, setting.offset[stClockSetting::SECOND]);
+    EXPECT_EQ(-42, setting.m_clock_offset[clTestMode::CLOCK_SECOND]);
     EXPECT_FALSE(clLocale::s_time_flag);
     EXPECT_EQ("2013-01-15 09:30:00.000000", Now());
 }
@@ -152,12 +164,12 @@ TEST_F(GameClock, WantedDaysOfShorterMonthsAreReachedFromEveryLongerSystemDay) {
                       c.wantedMonth, c.wantedDay);
         EXPECT_EQ(expected, Now()) << "system day " << c.systemYear << "-" << c.systemMonth << "-"
                                    << c.systemDay;
-        clTestModeClock::destroyInstance();
+        clTestMode::destroyInstance();
     }
 }
 
 TEST_F(GameClock, OffsetsApplyInTheirFixedOrder) {
-    stClockSetting& setting = MakeOperatorSettings();
+    clTestMode& setting = MakeOperatorSettings();
     // Months before days: 2011-01-31 - 1 month is the last day of February, then + 1 day.
     SetOffsets(setting, 0, -1, 1, 0, 0, 0);
     SetSystemTime(2011, 3, 31, 6, 0, 0);
@@ -169,7 +181,7 @@ TEST_F(GameClock, OffsetsApplyInTheirFixedOrder) {
 }
 
 TEST_F(GameClock, FebruaryCorrectionRaisesTheDayOffsetAtGameMidnight) {
-    stClockSetting& setting = MakeOperatorSettings();
+    clTestMode& setting = MakeOperatorSettings();
     SetOffsets(setting, 0, -1, 0, 0, 0, 0);  // system March 2011 -> game February 2011
     clLocale::s_time_flag = false;
 
@@ -179,12 +191,13 @@ TEST_F(GameClock, FebruaryCorrectionRaisesTheDayOffsetAtGameMidnight) {
 
     SetSystemTime(2011, 3, 29, 0, 0, 0);
     EXPECT_EQ("2011-02-28 00:00:00.000000", Now());  // takes effect from the next query
-    EXPECT_EQ(1, setting.offset[stClockSetting::DAY]);
+    EXPECT_EQ(1, setting.m_clock_offset[clTestMode::CLOCK_DAY]);
     EXPECT_FALSE(clLocale::s_time_flag);
 
     EXPECT_EQ("2011-03-01 00:00:00.000000", Now());
-    EXPECT_EQ(1, setting.offset[stClockSetting::DAY]);
-    EXPECT_TRUE(clTestModeClock::getInstance()->m_saved.empty());  // the correction is not saved
+    EXPECT_EQ(1, setting.m_clock_offset[clTestMode::CLOCK_DAY]);
+    std::int32_t savedDays = 0;
+    EXPECT_FALSE(SavedClockWord(clTestMode::CLOCK_DAY, savedDays)) << "the correction is not saved";
 }
 
 TEST_F(GameClock, FebruaryCorrectionTable) {
@@ -211,36 +224,36 @@ TEST_F(GameClock, FebruaryCorrectionTable) {
         {2011, 5, 26, 0, -3, 0},
     };
     for (Case const& c : cases) {
-        stClockSetting& setting = MakeOperatorSettings();
+        clTestMode& setting = MakeOperatorSettings();
         SetOffsets(setting, c.yearOffset, c.monthOffset, 0, 0, 0, 0);
         clLocale::s_time_flag = true;
         SetSystemTime(c.systemYear, c.systemMonth, c.systemDay, 0, 0, 0);
         clDateTime const game;
         ASSERT_EQ(2, game.getMonth()) << c.systemYear << "-" << c.systemMonth << "-" << c.systemDay;
-        EXPECT_EQ(c.expectedShift, setting.offset[stClockSetting::DAY])
+        EXPECT_EQ(c.expectedShift, setting.m_clock_offset[clTestMode::CLOCK_DAY])
             << c.systemYear << "-" << c.systemMonth << "-" << c.systemDay;
         EXPECT_EQ(c.expectedShift == 0, clLocale::s_time_flag);
-        clTestModeClock::destroyInstance();
+        clTestMode::destroyInstance();
     }
 }
 
 TEST_F(GameClock, LatchStartsSetSoTheFirstMidnightQueryCorrects) {
-    stClockSetting& setting = MakeOperatorSettings();
+    clTestMode& setting = MakeOperatorSettings();
     SetOffsets(setting, 0, -1, 0, 0, 0, 0);
     SetSystemTime(2011, 3, 30, 0, 0, 0);
     clDateTime const first;
-    EXPECT_EQ(1, setting.offset[stClockSetting::DAY]);
+    EXPECT_EQ(1, setting.m_clock_offset[clTestMode::CLOCK_DAY]);
 }
 
 TEST_F(GameClock, OtherMonthsNeverTouchTheLatchOrTheDayOffset) {
-    stClockSetting& setting = MakeOperatorSettings();
+    clTestMode& setting = MakeOperatorSettings();
     clLocale::s_time_flag = false;
     SetSystemTime(2011, 3, 29, 10, 0, 0);
     Now();
     SetSystemTime(2011, 3, 29, 0, 0, 0);
     Now();
     EXPECT_FALSE(clLocale::s_time_flag);
-    EXPECT_EQ(0, setting.offset[stClockSetting::DAY]);
+    EXPECT_EQ(0, setting.m_clock_offset[clTestMode::CLOCK_DAY]);
 }
 
 TEST_F(GameClock, WithoutOperatorSettingsFebruaryOnlyMovesTheLatch) {
@@ -254,7 +267,7 @@ TEST_F(GameClock, WithoutOperatorSettingsFebruaryOnlyMovesTheLatch) {
 }
 
 TEST_F(GameClock, ExtremeSavedOffsetsGiveATimeInsideTheWindow) {
-    stClockSetting& setting = MakeOperatorSettings();
+    clTestMode& setting = MakeOperatorSettings();
     SetOffsets(setting, INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN, INT32_MAX, INT32_MIN);
     SetSystemTime(2016, 2, 29, 0, 0, 0);
     clDateTime const game;
@@ -269,6 +282,32 @@ TEST_F(GameClock, SettingTheClockNeverRunsACommand) {
     clLocale::getInstance()->setDateTime(clDateTime(2014, 7, 1, 0, 0, 0, 0, 0), 1);
     Now();
     EXPECT_TRUE(recorder.commands().empty());
+}
+
+// The restart reads clock_difference.bin and lets the game clock run on from the setting by the
+// real time since it, as one count of seconds: month ends stay where the days put them.
+TEST_F(GameClock, ASettingSurvivesARestartThirtyDaysLaterAndRunsOnByExactlyThoseDays) {
+    struct stCase {
+        int year, month, day, hour;
+        char const* expected;
+    };
+    stCase const cases[] = {
+        {2013, 1, 15, 9, "2013-02-14 09:30:00.000000"},
+        {2013, 2, 28, 12, "2013-03-30 12:30:00.000000"},
+        {2013, 1, 31, 23, "2013-03-02 23:30:00.000000"},
+    };
+    for (stCase const& c : cases) {
+        SCOPED_TRACE(c.expected);
+        SetSystemTime(2012, 5, 10, 8, 0, 0);
+        MakeOperatorSettings();
+        clLocale::getInstance()->setDateTime(clDateTime(c.year, c.month, c.day, c.hour, 30, 0, 0, 0), 0);
+        clTestMode::destroyInstance();
+
+        g_systemSeconds += 30 * 86400;
+        MakeOperatorSettings();
+        EXPECT_EQ(c.expected, Now());
+        clTestMode::destroyInstance();
+    }
 }
 
 }  // namespace

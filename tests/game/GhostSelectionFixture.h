@@ -30,7 +30,7 @@ protected:
                                 "save0/ghost/player/nonpinplayer", "save1/ghost/player/nonpinplayer"}) {
             std::filesystem::create_directories(sub);
         }
-        settings.m_pcb_id = 1;
+        settings.m_param[TM_PCB_ID] = 1;
         game = std::make_unique<clGame>();
         game->ClearAll(enGameMode_Single, course);
         ghost = std::make_unique<clGhost>();

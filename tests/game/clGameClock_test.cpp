@@ -5,7 +5,6 @@
 #include "common/clLocale.h"
 #include "network/NetCabinet.h"
 #include "testmode/clTestMode.h"
-#include "testmode/clTestModeClock.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +33,6 @@ protected:
     void SetUp() override {
         m_previous = clLocale::SetSystemSecondsSource(&FixedSystemSeconds);
         new clLocale();
-        new clTestModeClock();
         clGame::ResetClockSync();
         MakeSaveTree(dir.path());
     }
@@ -44,7 +42,6 @@ protected:
         clTestMode::sm_instance = nullptr;
         net.reset();
         clNet::sm_instance = nullptr;
-        clTestModeClock::destroyInstance();
         clLocale::destroyInstance();
         clLocale::SetSystemSecondsSource(m_previous);
         clGame::ResetClockSync();
@@ -53,8 +50,10 @@ protected:
         net = std::make_unique<clNet>(TestConfig(dir.path()));
         net->setPcbId(own);
         net->setAllow(own);  // a linked cabinet finds itself
-        settings.m_pcb_id = own + 1;
+        settings.m_param[TM_PCB_ID] = own + 1;
+        settings.m_clock_offset.fill(0);
         game = std::make_unique<clGame>();
+        m_stamp = settings.m_power_stamp;
         m_commands = recorder.commands().size();
     }
     // A linked cabinet in a join state publishing a date (year, month, day, hour, minute, second).
@@ -79,6 +78,7 @@ protected:
     clTestMode settings;
     std::unique_ptr<clGame> game;
     size_t m_commands = 0;  // shell commands of the link's own making
+    clDateTime m_stamp;     // the power-on period's start when the cabinet was made
 };
 
 TEST_F(ClockAlignment, TheLowestCabinetsTimeIsTakenOncePerChangeOfTheJoinStateBetweenPlays) {
@@ -89,20 +89,17 @@ TEST_F(ClockAlignment, TheLowestCabinetsTimeIsTakenOncePerChangeOfTheJoinStateBe
 
     Frames(1, false, 3);
     EXPECT_EQ(Fields(clDateTime()), start) << "not during a play";
-    EXPECT_TRUE(settings.m_power_on_closed.empty());
+    EXPECT_EQ(settings.m_power_stamp, m_stamp);
 
     Frames(2, true, 1);
     EXPECT_EQ(Fields(clDateTime()), remote);
-    ASSERT_EQ(settings.m_power_on_closed.size(), 1u);
-    ASSERT_EQ(settings.m_power_on_restarted.size(), 1u);
-    EXPECT_EQ(Fields(settings.m_power_on_closed[0]), start) << "closed before the clock jumps";
-    EXPECT_EQ(Fields(settings.m_power_on_restarted[0]), remote) << "counted again after it";
+    EXPECT_EQ(Fields(settings.m_power_stamp), remote) << "the power-on time counts again from the new clock";
     EXPECT_EQ(game->m_clock_master, 4);
 
     Peer(0, 1, {2033, 1, 2, 3, 4, 5});
     Frames(2, true, 5);
     EXPECT_EQ(Fields(clDateTime()), remote) << "no second alignment in the same join state";
-    EXPECT_EQ(settings.m_power_on_closed.size(), 1u);
+    EXPECT_EQ(Fields(settings.m_power_stamp), remote);
 
     Frames(3, true, 1);
     EXPECT_EQ(Fields(clDateTime()), (std::array<int, 6>{2033, 1, 2, 3, 4, 5}));
@@ -130,7 +127,7 @@ TEST_F(ClockAlignment, NoAlignmentOutsideTheIdleStatesOrWithAYearOfZero) {
     Peer(0, 5, {2031, 7, 15, 12, 34, 56});
     Frames(20, true, 3);
     EXPECT_EQ(Fields(clDateTime()), start) << "the own cabinet is in a play";
-    EXPECT_TRUE(settings.m_power_on_closed.empty());
+    EXPECT_EQ(settings.m_power_stamp, m_stamp);
 }
 
 TEST_F(ClockAlignment, TheLowestCabinetTakesNothingAndOnlyPublishes) {
@@ -141,7 +138,7 @@ TEST_F(ClockAlignment, TheLowestCabinetTakesNothingAndOnlyPublishes) {
     Frames(1, true, 1);
     Frames(2, true, 1);
     EXPECT_EQ(Fields(clDateTime()), start);
-    EXPECT_TRUE(settings.m_power_on_closed.empty());
+    EXPECT_EQ(settings.m_power_stamp, m_stamp);
     GD const own = net->getOwnGameData();
     std::array<int, 6> const published{static_cast<int>(own.get32(GD::JOIN_DATE)), static_cast<int>(own.get32(GD::JOIN_DATE + 8)),
                                        static_cast<int>(own.get32(GD::JOIN_DATE + 4)), static_cast<int>(own.get32(GD::JOIN_DATE + 12)),

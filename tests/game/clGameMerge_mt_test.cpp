@@ -23,7 +23,7 @@ TEST(MergeThreads, FiveHundredPackagesFromFourThreadsAreEachRegisteredOnce) {
     ScopedWorkingDirectory work(saves.path());
     CreateSaveDirectories();
     clTestMode settings;
-    settings.m_pcb_id = 1;
+    settings.m_param[TM_PCB_ID] = 1;
     clGhostManager store;
     auto game = std::make_unique<clGame>();
     game->m_regist_fast = true;

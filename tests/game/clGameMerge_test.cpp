@@ -54,7 +54,7 @@ class MergeWriter : public ::testing::Test {
 protected:
     MergeWriter() : work(saves.path()) {
         CreateSaveDirectories();
-        settings.m_pcb_id = 1;
+        settings.m_param[TM_PCB_ID] = 1;
         game = std::make_unique<clGame>();
     }
     ~MergeWriter() override {

@@ -41,7 +41,7 @@ protected:
                       stImageFileData{"", 0, 0, 0, {0, 0}, {0, 0}, {0, 0}, nsImage::SCENE_NONE});
         mmCreateTextureControler();
         clImageResourceManager::create(m_rows.data(), static_cast<int>(m_rows.size()));
-        m_settings.m_pcb_id = 2;  // own entry 1: its photo slot is image 1606
+        m_settings.m_param[TM_PCB_ID] = 2;  // own entry 1: its photo slot is image 1606
         m_game = std::make_unique<clGame>();
     }
     void TearDown() override {

@@ -38,7 +38,7 @@ protected:
         MakeSaveTree(dir.path());
         net = std::make_unique<clNet>(TestConfig(dir.path()));
         net->setPcbId(1);
-        settings.m_pcb_id = 2;
+        settings.m_param[TM_PCB_ID] = 2;
         game = std::make_unique<clGame>();
     }
     ~PinPlay() override {

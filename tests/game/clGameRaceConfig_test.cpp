@@ -71,7 +71,7 @@ protected:
         }
         WriteSaveFile(STORED_TRAIL, Gzipped(PlainTrail()));
         WriteSaveFile(EMPTY_TRAIL, "");
-        settings.m_pcb_id = 1;  // cabinet 0
+        settings.m_param[TM_PCB_ID] = 1;  // cabinet 0
         game = std::make_unique<clGame>();
         ghost = std::make_unique<clGhost>();
         game->ClearAll(enGameMode_Single, enGameCourseId_Chicago);

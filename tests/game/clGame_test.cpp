@@ -29,7 +29,7 @@ protected:
         clTestMode::sm_instance = nullptr;
     }
     void Make(int pcbId) {
-        settings.m_pcb_id = pcbId;
+        settings.m_param[TM_PCB_ID] = pcbId;
         game = std::make_unique<clGame>();
     }
 

@@ -129,7 +129,7 @@ TEST_F(DefaultGhosts, TheProgramWidePickReachesEveryCandidateOfALevel) {
 }
 
 TEST_F(DefaultGhosts, WithTheSecondPhotoSettingPhotosRunThroughB00ToB17AndStartAgain) {
-    settings.m_default_face = 1;
+    settings.m_default_face_set = 1;
     ASSERT_EQ(ghost->ExtractCommonDefaultDB(7), 7);
     std::vector<std::string> photos;
     for (stGhostExtract const& slot : ghost->m_extract) photos.push_back(Photo(slot));
@@ -150,7 +150,7 @@ TEST_F(DefaultGhosts, WithTheSecondPhotoSettingPhotosRunThroughB00ToB17AndStartA
 
 TEST_F(DefaultGhosts, APhotoIndexBeyondAShorterListIsBroughtIntoItsRange) {
     ghost->SetDefaultFacePoint(104);  // valid in the mixed list
-    settings.m_default_face = 1;      // the operator switched to the 18 photos
+    settings.m_default_face_set = 1;      // the operator switched to the 18 photos
     ASSERT_EQ(ghost->ExtractCommonDefaultDB(1), 1);
     EXPECT_EQ(Photo(ghost->m_extract[0]), "fotavi_b_14.bin") << "104 mod 18";
     EXPECT_EQ(ghost->GetDefaultFacePoint(), 15);

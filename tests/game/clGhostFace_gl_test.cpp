@@ -52,7 +52,7 @@ protected:
                       stImageFileData{"", 0, 0, 0, {0, 0}, {0, 0}, {0, 0}, nsImage::SCENE_NONE});
         mmCreateTextureControler();
         clImageResourceManager::create(m_rows.data(), static_cast<int>(m_rows.size()));
-        m_settings.m_pcb_id = 1;  // own cabinet index 0
+        m_settings.m_param[TM_PCB_ID] = 1;  // own cabinet index 0
         m_game = std::make_unique<clGame>();
         m_ghost = std::make_unique<clGhost>();
     }

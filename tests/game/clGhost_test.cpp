@@ -18,7 +18,7 @@ namespace {
 class Opponents : public ::testing::Test {
 protected:
     Opponents() {
-        settings.m_pcb_id = 3;  // cabinet index 2
+        settings.m_param[TM_PCB_ID] = 3;  // cabinet index 2
         game = std::make_unique<clGame>();
         ghost = std::make_unique<clGhost>();
     }

@@ -5,6 +5,7 @@
 
 // Google Test before Xlib, whose macros (None, Bool) would otherwise break its headers.
 #include <gtest/gtest.h>
+#include "common/clFileSaveSystem.h"
 #include "toolkit/BuildPaths.h"
 
 #include <X11/Xlib.h>
@@ -17,6 +18,8 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,6 +30,21 @@ namespace nsRunningGame {
 
 using Clock = std::chrono::steady_clock;
 
+// The whole-program tests play cabinets set to two credits a play and two to continue: unless the
+// run directory keeps coin options of its own, they are stored there as the COIN OPTIONS page
+// would (both save trees, checksum-framed). Only a run directory over a data tree gets them: a
+// test of a start that ends before anything is read checks that nothing is written.
+inline void PlaceTwoCreditCosts(std::string const& directory) {
+    if (!std::filesystem::exists(std::filesystem::path(directory) / "data")) return;
+    std::string const body("\x02\0\0\0\x02\0\0\0\0\0\0\0", 12);
+    for (char const* tree : {"/save0/testmode", "/save1/testmode"}) {
+        std::filesystem::path const file = std::filesystem::path(directory + tree) / "coin_param.bin";
+        if (std::filesystem::exists(file)) continue;
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << clFileSaveSystem::Frame(body);
+    }
+}
+
 // The game's program running in a run directory of its own over the sample tree, its standard
 // output and error read line by line through one pipe.
 class clRunningGame {
@@ -35,6 +53,7 @@ public:
     // variables added to the game's environment (NAME=VALUE).
     explicit clRunningGame(std::string const& directory, std::string const& display = "",
                            std::vector<std::string> const& extra = {}) {
+        PlaceTwoCreditCosts(directory);
         // The child's environment is made before the fork: never a cabinet (no shell command of
         // the game is run), and no leak report of a sanitizer build, whose SDL and X libraries
         // keep allocations of their own.

@@ -4,6 +4,8 @@
 // numerals halfway through a change, the skill frame and the own photo.
 //
 // GL_TEST_PICTURES=DIR keeps every shot as a PPM.
+#include "common/clFileSaveSystem.h"
+#include "main/SaveDirectories.h"
 #include "race_console/clFotavi_Pos.h"
 #include "race_console/clRemainFt.h"
 #include "race_console/clRemainKiloMeter.h"
@@ -189,7 +191,7 @@ TEST_F(HudPictures, TheSpeedShowsThreeClampedDigitsInTheChosenUnit) {
     };
     for (stCase const c : {stCase{false, 45.0f, 72.0f, "045"}, stCase{false, 1234.0f, 0.0f, "934"},
                            stCase{true, 50.0f, 80.9f, "080"}}) {
-        world->settings.m_distance_unit = c.kilometres ? 1 : 0;
+        world->settings.m_measurement = c.kilometres ? 1 : 0;
         world->game->m_info_meter.fMph = c.mph;
         world->game->m_info_meter.fKmh = c.kmh;
         clTachoMeter meter(2);
@@ -202,7 +204,18 @@ TEST_F(HudPictures, TheSpeedShowsThreeClampedDigitsInTheChosenUnit) {
 
 TEST_F(HudPictures, TheMeterShowsGearOneForGearZeroTheMtLabelAndTheKmhLabel) {
     world->game->m_entry[0].m_transmission = enGameTransmission_MT;
-    world->settings.m_distance_unit = 1;
+    // The unit as the OTHERS page stores it: byte 0 of other_param.bin, then the word and the
+    // three numbers.
+    CreateSaveDirectories();
+    {
+        std::string const body("\x01\0\0\0\0\x0a\0\0\0\x0a\0\0\0\x0a\0\0\0", 17);
+        clFileSaveSystem file;
+        ASSERT_TRUE(file.open(clTestMode::OTHER_FILE, "wb"));
+        file.write(body.data(), 1, body.size());
+        ASSERT_TRUE(file.close());
+    }
+    world->settings.LoadOtherModeParam();
+    ASSERT_EQ(1, world->settings.m_measurement);
     clTachoMeter meter(0);
     meter.Update();
     auto draw = [&] { meter.Draw(); };
@@ -220,7 +233,7 @@ TEST_F(HudPictures, TheMeterShowsGearOneForGearZeroTheMtLabelAndTheKmhLabel) {
               Distance(shot, m_atlas.at(66), static_cast<int>(std::lround(mph.left * 1024.0f)),
                        static_cast<int>(std::lround(mph.top * 1024.0f)), 100, 64) / 4);
 
-    world->settings.m_distance_unit = 0;
+    world->settings.m_measurement = 0;
     world->game->m_entry[0].m_transmission = enGameTransmission_AT;
     clTachoMeter automatic(3);
     automatic.Update();
@@ -291,7 +304,7 @@ TEST_F(HudPictures, TheFeetCountdownShowsItsDigitsAndTheMetreLabelWithKilometres
         ASSERT_TRUE(Shot(*feet.getAnime(), FEET_UNIT_IMAGE, [&] { feet.Draw(); }, shot, "feet_unit"));
         EXPECT_EQ(0, ReadCell(shot, {UV_FEET, UV_METRES}));
     }
-    world->settings.m_distance_unit = 1;
+    world->settings.m_measurement = 1;
     world->game->m_info_play.fGoalDistance = 512.7f;
     clRemainFt metres;
     metres.Update();

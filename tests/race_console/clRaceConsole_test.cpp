@@ -294,7 +294,7 @@ TEST_F(RaceConsole, NoMileCallOutComesWhileTheBannerPlays) {
 }
 
 TEST_F(RaceConsole, WithKilometresTheKilometreElementCallsOutAndTheMileElementNever) {
-    world.settings.m_distance_unit = 1;
+    world.settings.m_measurement = 1;
     SetOwn(5.2f * MILE);
     clRaceConsole console;
     console.StartReadySet();

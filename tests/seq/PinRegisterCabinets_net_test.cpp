@@ -293,7 +293,7 @@ TEST_P(PinRegisterCabinets, RegistersAPinTheLinkedCabinetsAgreeTo) {
         std::function<bool()> const done = Send(command);
         ASSERT_TRUE(Pump(done)) << command.text << "\n" << Views();
     }
-    int const counted = *clTestMode::getInstance()->Counters(clTestMode::TM_PIN_ID_COUNT);
+    int const counted = *clTestMode::getInstance()->Counters(TM_PIN_ID_COUNT);
     int const announcedBefore = game()->m_new_pin_num;
 
     stRun const run = Play(c);
@@ -331,7 +331,7 @@ TEST_P(PinRegisterCabinets, RegistersAPinTheLinkedCabinetsAgreeTo) {
                                                  own[8], own[9], own[10], own[11]}));
     EXPECT_TRUE(game()->m_use_pin);
     EXPECT_TRUE(game()->m_pin_registered);
-    EXPECT_EQ(counted + 1, *clTestMode::getInstance()->Counters(clTestMode::TM_PIN_ID_COUNT));
+    EXPECT_EQ(counted + 1, *clTestMode::getInstance()->Counters(TM_PIN_ID_COUNT));
 
     // New connections are held off from the opening to the screen's end, and only then.
     std::vector<int> const opened = OneshotFrames(VOICE_OPEN);

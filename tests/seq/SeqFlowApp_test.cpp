@@ -37,7 +37,7 @@ protected:
         new clGhostManager();
         new clFileSizeManager();
         new clFileCacheManager();
-        test()->m_pcb_id = 1;
+        test()->m_param[TM_PCB_ID] = 1;
         ResetLink();
         for (char const* dir : {"save0/testmode", "save1/testmode"}) {
             boost::filesystem::create_directories(m_dir.file(dir));
@@ -90,7 +90,7 @@ protected:
         net()->setPcbId(0);
         net()->setAllow(0);
     }
-    int counter(int position) const { return test()->m_setting[static_cast<std::size_t>(position)]; }
+    int counter(int position) const { return test()->m_param[static_cast<std::size_t>(position)]; }
 
     TempDir m_dir;
     std::unique_ptr<ScopedWorkingDirectory> m_cwd;
@@ -154,8 +154,8 @@ TEST_F(SeqFlowApp_, BookkeepingOfACreditIsKeptInWholeSeconds) {
          3, 2, 61 + 30 + 12, 12, 3, 3, 0, 0, 0, 3, 3, 0},
     };
     for (stCredit const& c : credits) {
-        test()->m_setting.fill(0);
-        test()->m_pcb_id = 1;
+        test()->m_param.fill(0);
+        test()->m_param[TM_PCB_ID] = 1;
         m_script.reset();
         m_script = std::make_unique<clFlowScript>();
         // The game clock's seconds far beyond what a 32-bit float holds to the second.
@@ -170,22 +170,35 @@ TEST_F(SeqFlowApp_, BookkeepingOfACreditIsKeptInWholeSeconds) {
             ++*play;
         });
         ASSERT_EQ(SEQ_ID_NONE, SeqFlowApp()) << c.name;
-        EXPECT_EQ(c.plays, counter(clTestMode::SETTING_PLAYS)) << c.name;
-        EXPECT_EQ(c.continues_, counter(clTestMode::SETTING_CONTINUES)) << c.name;
+        EXPECT_EQ(c.plays, counter(TM_PLAY_COUNT)) << c.name;
+        EXPECT_EQ(c.continues_, counter(TM_CONTINUE_COUNT)) << c.name;
         EXPECT_EQ(c.total, test()->TotalPlayTime()) << c.name;
-        EXPECT_EQ(c.sum, counter(clTestMode::SETTING_PLAY_TIME_SUM)) << c.name;
-        EXPECT_EQ(c.single, counter(clTestMode::SETTING_SINGLE_PLAYS)) << c.name;
-        EXPECT_EQ(c.chicago, counter(clTestMode::SETTING_PLAYS_CHICAGO)) << c.name;
-        EXPECT_EQ(c.london, counter(clTestMode::SETTING_PLAYS_LONDON)) << c.name;
-        EXPECT_EQ(c.newYork, counter(clTestMode::SETTING_PLAYS_NEW_YORK)) << c.name;
-        EXPECT_EQ(0, counter(clTestMode::SETTING_PLAYS_SAN_FRANCISCO)) << c.name;
-        EXPECT_EQ(c.at, counter(clTestMode::SETTING_PLAYS_AT)) << c.name;
-        EXPECT_EQ(c.mt, counter(clTestMode::SETTING_PLAYS_MT)) << c.name;
-        EXPECT_EQ(c.firstPerson, counter(clTestMode::SETTING_VIEW_FIRST_PERSON)) << c.name;
-        EXPECT_EQ(c.thirdPerson, counter(clTestMode::SETTING_VIEW_THIRD_PERSON)) << c.name;
-        for (int position : {clTestMode::SETTING_BATTLES_2, clTestMode::SETTING_BATTLES_3, clTestMode::SETTING_BATTLES_4}) {
+        EXPECT_EQ(c.sum, counter(TM_PLAY_SECONDS)) << c.name;
+        EXPECT_EQ(c.single, counter(TM_SINGLE_COUNT)) << c.name;
+        EXPECT_EQ(c.chicago, counter(TM_COURSE_CHICAGO)) << c.name;
+        EXPECT_EQ(c.london, counter(TM_COURSE_LONDON)) << c.name;
+        EXPECT_EQ(c.newYork, counter(TM_COURSE_NEW_YORK)) << c.name;
+        EXPECT_EQ(0, counter(TM_COURSE_SAN_FRANCISCO)) << c.name;
+        EXPECT_EQ(c.at, counter(TM_TRANS_AT)) << c.name;
+        EXPECT_EQ(c.mt, counter(TM_TRANS_MT)) << c.name;
+        EXPECT_EQ(c.firstPerson, counter(TM_VIEW_FIRST_PERSON)) << c.name;
+        EXPECT_EQ(c.thirdPerson, counter(TM_VIEW_THIRD_PERSON)) << c.name;
+        for (int position : {TM_VS2_COUNT, TM_VS3_COUNT, TM_VS4_COUNT}) {
             EXPECT_EQ(0, counter(position)) << c.name;
         }
+        // The end of the credit saved them: a store made now reads the same counts.
+        clTestMode* const live = test();
+        clTestMode::sm_instance = nullptr;
+        {
+            clTestMode const fresh;
+            EXPECT_EQ(c.plays, fresh.m_param[TM_PLAY_COUNT]) << c.name;
+            EXPECT_EQ(c.sum, fresh.m_param[TM_PLAY_SECONDS]) << c.name;
+            EXPECT_EQ(c.total, fresh.TotalPlayTime()) << c.name;
+            EXPECT_EQ(c.london, fresh.m_param[TM_COURSE_LONDON]) << c.name;
+            EXPECT_EQ(c.mt, fresh.m_param[TM_TRANS_MT]) << c.name;
+            EXPECT_EQ(live->m_course_play_total, fresh.m_course_play_total) << c.name;
+        }
+        clTestMode::sm_instance = live;
     }
 }
 
@@ -200,10 +213,10 @@ TEST_F(SeqFlowApp_, ABattleOfThreeLinkedCabinetsCountsOnlyTheThreeCabinetCounter
     EXPECT_EQ(SEQ_ID_NONE, SeqFlowApp());
     EXPECT_EQ((tCalls{"attract", "select menu", "photo shot", "rule battle", "entry list", "race battle", "continue"}),
               script().calls());
-    EXPECT_EQ(0, counter(clTestMode::SETTING_BATTLES_2));
-    EXPECT_EQ(1, counter(clTestMode::SETTING_BATTLES_3));
-    EXPECT_EQ(0, counter(clTestMode::SETTING_BATTLES_4));
-    EXPECT_EQ(0, counter(clTestMode::SETTING_SINGLE_PLAYS));
+    EXPECT_EQ(0, counter(TM_VS2_COUNT));
+    EXPECT_EQ(1, counter(TM_VS3_COUNT));
+    EXPECT_EQ(0, counter(TM_VS4_COUNT));
+    EXPECT_EQ(0, counter(TM_SINGLE_COUNT));
 }
 
 TEST_F(SeqFlowApp_, BattleOrSingleFollowsTheLinkGroupTheFoundCabinetsTheirEntryAndTheNoBattleFlag) {
@@ -276,20 +289,22 @@ TEST_F(SeqFlowApp_, TheNextPlayWaitsOnlyWhilePartnersOfTheLastBattleAreStillDeci
 
 TEST_F(SeqFlowApp_, ABattleDroppedInTheRaceRestartsTheCreditSingleWithItsBookkeepingUndone) {
     Peer(1, true);
-    test()->m_setting[clTestMode::SETTING_PLAYS_LONDON] = 7;
+    test()->m_param[TM_COURSE_LONDON] = 7;
     script().On("select menu", [this] { game()->m_course = enGameCourseId_London; });
     script().Ids("race battle", {SEQ_ID_BATTLE_ABORTED});
     script().On("race battle", [this] { app()->m_link_lost[0] = true; });
-    int const coinLoads = test()->coinLoads();
+    test()->m_param[TM_TOTAL_COIN] = 6;
+    test()->SaveCoin();
+    test()->m_param[TM_TOTAL_COIN] = 2;
     EXPECT_EQ(SEQ_ID_NONE, SeqFlowApp());
     EXPECT_EQ((tCalls{"attract", "select menu", "photo shot", "rule battle", "entry list", "race battle",
                       "select menu", "photo shot", "rule single", "entry list", "race single", "continue"}),
               script().calls())
         << "no continue page after the dropped battle";
-    EXPECT_EQ(8, counter(clTestMode::SETTING_PLAYS_LONDON)) << "the dropped battle's play is not counted";
-    EXPECT_EQ(1, counter(clTestMode::SETTING_PLAYS));
-    EXPECT_EQ(1, counter(clTestMode::SETTING_SINGLE_PLAYS));
-    EXPECT_EQ(coinLoads + 1, test()->coinLoads()) << "the coin counters are reloaded";
+    EXPECT_EQ(8, counter(TM_COURSE_LONDON)) << "the dropped battle's play is not counted";
+    EXPECT_EQ(1, counter(TM_PLAY_COUNT));
+    EXPECT_EQ(1, counter(TM_SINGLE_COUNT));
+    EXPECT_EQ(6, counter(TM_TOTAL_COIN)) << "the coin totals are reloaded from coin.bin";
 }
 
 // The race link of a battle gave up after the race's end, where its network-error request ends
@@ -327,7 +342,7 @@ TEST_F(SeqFlowApp_, ABattleRuleScreenEndingWhileThePlayWasSetBackToSingleRunsThe
     EXPECT_EQ(SEQ_ID_NONE, SeqFlowApp());
     EXPECT_EQ((tCalls{"attract", "select menu", "photo shot", "rule battle", "entry list", "race single", "continue"}),
               script().calls());
-    EXPECT_EQ(1, counter(clTestMode::SETTING_SINGLE_PLAYS));
+    EXPECT_EQ(1, counter(TM_SINGLE_COUNT));
 }
 
 TEST_F(SeqFlowApp_, BattleEntryIsWithdrawnOnlyAfterFiftyPlaysWithoutTheLinkGroupsAgreement) {
@@ -518,7 +533,7 @@ TEST_F(SeqFlowApp_, FiftyCreditsLeaveTheFiberSlotsAndTheCachedFilesAsTheFirstDid
             entry("k1.bin", 1);
             entry("k2.bin", 2);
             entry("k7.bin", 7);
-            if (scenario == 3) test()->m_leave_request = false;
+            if (scenario == 3) test()->m_test_request = false;
         });
         script().On("photo shot", [&] { entry("k3.bin", 3); entry("k4.bin", 4); entry("k8.bin", 8); });
         script().On("race single", [&] { entry("k5.bin", 5); });

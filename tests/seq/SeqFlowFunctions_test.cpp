@@ -4,7 +4,9 @@
 #include "seq/SeqFlowFunctions.h"
 
 #include "draw/clDrawManager.h"
+#include "common/clFileSaveSystem.h"
 #include "game/clGame.h"
+#include "main/SaveDirectories.h"
 #include "network/NetCabinet.h"
 #include "support/GLCallRecorder.h"
 #include "support/TempDir.h"
@@ -41,9 +43,9 @@ TEST(PushedSettings, VolumesOutsideZeroToFifteenFallBackToTheFactoryLevels) {
     };
     clTestMode testMode;
     for (stVolumeCase const& c : cases) {
-        testMode.m_setting[clTestMode::SETTING_BGM_VOLUME] = c.bgm;
-        testMode.m_setting[clTestMode::SETTING_SE_VOLUME] = c.se;
-        testMode.m_setting[clTestMode::SETTING_ENGINE_VOLUME] = c.engine;
+        testMode.m_param[TM_VOL_BGM] = c.bgm;
+        testMode.m_param[TM_VOL_SE] = c.se;
+        testMode.m_param[TM_VOL_ENGINE] = c.engine;
         stPushedSettings const pushed = PushedSettings(testMode);
         SCOPED_TRACE(std::to_string(c.bgm) + " " + std::to_string(c.se) + " " + std::to_string(c.engine));
         EXPECT_EQ(c.pushedBgm, pushed.m_bgm_volume);
@@ -55,10 +57,10 @@ TEST(PushedSettings, VolumesOutsideZeroToFifteenFallBackToTheFactoryLevels) {
 
 TEST(PushedSettings, CalibrationIsTruncatedAndTheWheelCentreKeepsItsLowSixteenBits) {
     clTestMode testMode;
-    testMode.m_setting_float[clTestMode::SETTING_STEERING_LEFT] = 12.9f;
-    testMode.m_setting_float[clTestMode::SETTING_STEERING_RIGHT] = 1000.5f;
-    testMode.m_setting_float[clTestMode::SETTING_BRAKE_STANDARD] = 7.99f;
-    testMode.m_setting_float[clTestMode::SETTING_WHEEL_CENTER] = 65536.0f + 511.7f;
+    testMode.SetCalibration(TM_STEER_LEFT_MAX, 12.9f);
+    testMode.SetCalibration(TM_STEER_RIGHT_MAX, 1000.5f);
+    testMode.SetCalibration(TM_LEFT_PEDAL_STD, 7.99f);
+    testMode.SetCalibration(TM_WHEEL_CENTER, 65536.0f + 511.7f);
     stPushedSettings const pushed = PushedSettings(testMode);
     EXPECT_EQ(12, pushed.m_handle_left);
     EXPECT_EQ(1000, pushed.m_handle_right);
@@ -108,26 +110,6 @@ TEST(PushedSettings, TheFactoryCalibrationReadsTheBoardsRestReadingsAsReleasedAn
     clTestMode::sm_instance = nullptr;
 }
 
-TEST(TestModeSettings, AnEmptyTestModeDirectoryGivesTheFactorySettings) {
-    unsetenv("GAME_PCB_ID");
-    unsetenv("GAME_TOTAL_MACHINES");
-    unsetenv("GAME_NET_GROUP");
-    clTestMode testMode;
-    EXPECT_EQ(1, testMode.m_setting[clTestMode::SETTING_PCB_ID]);
-    EXPECT_EQ(1, testMode.m_setting[clTestMode::SETTING_TOTAL_MACHINES]);
-    EXPECT_EQ(1, testMode.m_setting[clTestMode::SETTING_NET_GROUP]);
-    EXPECT_EQ(10, testMode.m_setting[clTestMode::SETTING_BGM_VOLUME]);
-    EXPECT_EQ(9, testMode.m_setting[clTestMode::SETTING_SE_VOLUME]);
-    EXPECT_EQ(10, testMode.m_setting[clTestMode::SETTING_ENGINE_VOLUME]);
-    EXPECT_EQ(9, testMode.m_voice_volume);
-    EXPECT_EQ(10, testMode.m_master_volume);
-    EXPECT_EQ(7, testMode.m_attract_volume);
-    EXPECT_TRUE(testMode.m_wheel_check) << "STEERING POWER";
-    EXPECT_TRUE(testMode.m_camera_power);
-    EXPECT_TRUE(testMode.m_power_on);
-    clTestMode::sm_instance = nullptr;
-}
-
 TEST(TestModeSettings, TheLinkSettingsComeFromTheEnvironmentWhenValid) {
     struct stCase {
         char const* pcb;
@@ -148,8 +130,8 @@ TEST(TestModeSettings, TheLinkSettingsComeFromTheEnvironmentWhenValid) {
         clTestMode testMode;
         SCOPED_TRACE(std::string(c.pcb) + "/" + c.total + "/" + c.group);
         EXPECT_EQ(c.wantPcb, testMode.GetPcbId());
-        EXPECT_EQ(c.wantTotal, testMode.m_setting[clTestMode::SETTING_TOTAL_MACHINES]);
-        EXPECT_EQ(c.wantGroup, testMode.m_setting[clTestMode::SETTING_NET_GROUP]);
+        EXPECT_EQ(c.wantTotal, testMode.m_param[TM_TOTAL_MACHINES]);
+        EXPECT_EQ(c.wantGroup, testMode.m_param[TM_NET_GROUP]);
         clTestMode::sm_instance = nullptr;
     }
     unsetenv("GAME_PCB_ID");
@@ -159,13 +141,13 @@ TEST(TestModeSettings, TheLinkSettingsComeFromTheEnvironmentWhenValid) {
 
 TEST(TestModeSettings, TheBookkeepingSnapshotRestoresTheCountersOnly) {
     clTestMode testMode;
-    testMode.m_setting[clTestMode::SETTING_PLAYS] = 5;
+    testMode.m_param[TM_PLAY_COUNT] = 5;
     testMode.SetSubBookKeeping();
-    testMode.m_setting[clTestMode::SETTING_PLAYS] = 9;
-    testMode.m_setting[clTestMode::SETTING_BGM_VOLUME] = 3;
+    testMode.m_param[TM_PLAY_COUNT] = 9;
+    testMode.m_param[TM_VOL_BGM] = 3;
     testMode.SetMainBookKeeping();
-    EXPECT_EQ(5, testMode.m_setting[clTestMode::SETTING_PLAYS]);
-    EXPECT_EQ(3, testMode.m_setting[clTestMode::SETTING_BGM_VOLUME]) << "a setting, not a counter";
+    EXPECT_EQ(5, testMode.m_param[TM_PLAY_COUNT]);
+    EXPECT_EQ(3, testMode.m_param[TM_VOL_BGM]) << "a setting, not a counter";
     clTestMode::sm_instance = nullptr;
 }
 
@@ -174,6 +156,8 @@ protected:
     LinkedFlowFunctions() : clOneLinkTest(0) {}
     void SetUp() override {
         clOneLinkTest::SetUp();
+        m_cwd = std::make_unique<ScopedWorkingDirectory>(m_saves.path());
+        CreateSaveDirectories();
         new clTestMode();
         new clCoin();
         new clApplication();
@@ -182,37 +166,47 @@ protected:
         clApplication::destroyInstance();
         clCoin::destroyInstance();
         clTestMode::destroyInstance();
+        m_cwd.reset();
         clOneLinkTest::TearDown();
     }
+    TempDir m_saves;
+    std::unique_ptr<ScopedWorkingDirectory> m_cwd;
 };
 
 TEST_F(LinkedFlowFunctions, PcbIdSettingThreeIsLinkCabinetTwo) {
-    clTestMode::getInstance()->m_setting[clTestMode::SETTING_PCB_ID] = 3;
-    clTestMode::getInstance()->m_setting[clTestMode::SETTING_TOTAL_MACHINES] = 4;
+    clTestMode::getInstance()->m_param[TM_PCB_ID] = 3;
+    clTestMode::getInstance()->m_param[TM_TOTAL_MACHINES] = 4;
     setTestModeSetting();
     EXPECT_EQ(2, net->getPcbId());
     EXPECT_EQ(4, net->getTotalMachine());
 }
 
-TEST_F(LinkedFlowFunctions, TheTestModeTakesTheCreditsIntoItsCountAndPublishesJoinStateThirty) {
+TEST_F(LinkedFlowFunctions, TheTestModeShowsTheDroppedCreditsKeepsTheTotalsAndPublishesJoinStateThirty) {
     clCoin* const coin = clCoin::getInstance();
+    clTestMode* const testMode = clTestMode::getInstance();
+    testMode->m_param[TM_TOTAL_COIN] = 17;
+    testMode->m_param[TM_TOTAL_SERVICE] = 4;
+    testMode->SaveCoin();
     coin->addCoin(0, 3);
     clApplication::getInstance()->m_link_lost = {true, true};
     clGame::getInstance()->m_scene = 4;
     preTestMode();
-    clTestMode const* const testMode = clTestMode::getInstance();
-    EXPECT_EQ(3, testMode->m_coin_count);
+    EXPECT_EQ(3, testMode->m_deleted_coins) << "the error line shows the dropped credits";
+    EXPECT_EQ(17, testMode->m_param[TM_TOTAL_COIN]);
+    EXPECT_EQ(4, testMode->m_param[TM_TOTAL_SERVICE]);
     EXPECT_TRUE(coin->getTestMode());
     EXPECT_TRUE(clApplication::getInstance()->m_test_mode);
     EXPECT_EQ((std::array<bool, 2>{}), clApplication::getInstance()->m_link_lost);
     EXPECT_EQ(30, clGame::getInstance()->m_scene);
     EXPECT_EQ(30, net->getOwnGameData().getJoinState());
-    EXPECT_FALSE(testMode->m_power_on);
-    EXPECT_EQ(1, testMode->clockDifferenceSaves());
+    EXPECT_FALSE(testMode->m_boot_run);
+    std::string clock;
+    EXPECT_TRUE(clFileSaveSystem::ReadCopy(0, clTestMode::CLOCK_FILE, clock)) << "the clock setting is saved";
 
     postTestMode();
     EXPECT_FALSE(clApplication::getInstance()->m_test_mode);
-    EXPECT_EQ(0, testMode->m_coin_count);
+    EXPECT_EQ(0, testMode->m_deleted_coins);
+    EXPECT_EQ(17, testMode->m_param[TM_TOTAL_COIN]) << "entering and leaving keeps TOTAL COIN";
     EXPECT_FALSE(coin->getTestMode());
     EXPECT_EQ(0, coin->getCoin(0)) << "the credits stay with the test mode's bookkeeping";
 }

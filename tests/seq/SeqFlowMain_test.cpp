@@ -142,11 +142,11 @@ TEST_F(SeqFlowTable, TheTestModeRunsWithTheTestModeFlagAndClearsThePowerOnFlag) 
         return Next("test");
     };
     SetSeqFlowLaunchers(&launchers);
-    ASSERT_TRUE(clTestMode::getInstance()->m_power_on);
+    ASSERT_TRUE(clTestMode::getInstance()->m_boot_run);
     EXPECT_EQ((V{"clock", "power", "test"}), Run({5, 1}));
     EXPECT_TRUE(testModeFlagSeen);
     EXPECT_FALSE(clApplication::getInstance()->m_test_mode) << "cleared after the test mode";
-    EXPECT_FALSE(clTestMode::getInstance()->m_power_on);
+    EXPECT_FALSE(clTestMode::getInstance()->m_boot_run);
     EXPECT_EQ(30, clGame::getInstance()->m_scene);
 }
 

@@ -227,14 +227,14 @@ TEST_F(SeqFlowRace, ABattleCountsTheFoundLinkedCabinetsOfItsMask) {
             if (pcb > 0) net()->setPeerForTest(pcb, true, clProtocolGameData());
             net()->setAllow(pcb);
         }
-        clTestMode::getInstance()->m_setting.fill(0);
+        clTestMode::getInstance()->m_param.fill(0);
         m_script.reset();
         m_script = std::make_unique<clFlowScript>();
         game()->m_battle_bits = static_cast<uint8_t>(c.mask);
         EXPECT_EQ(SEQ_ID_NONE, SeqFlowBattle());
-        EXPECT_EQ(c.two, clTestMode::getInstance()->Count(clTestMode::SETTING_BATTLES_2)) << c.mask << " " << c.found;
-        EXPECT_EQ(c.three, clTestMode::getInstance()->Count(clTestMode::SETTING_BATTLES_3)) << c.mask << " " << c.found;
-        EXPECT_EQ(c.four, clTestMode::getInstance()->Count(clTestMode::SETTING_BATTLES_4)) << c.mask << " " << c.found;
+        EXPECT_EQ(c.two, clTestMode::getInstance()->Count(TM_VS2_COUNT)) << c.mask << " " << c.found;
+        EXPECT_EQ(c.three, clTestMode::getInstance()->Count(TM_VS3_COUNT)) << c.mask << " " << c.found;
+        EXPECT_EQ(c.four, clTestMode::getInstance()->Count(TM_VS4_COUNT)) << c.mask << " " << c.found;
     }
 }
 

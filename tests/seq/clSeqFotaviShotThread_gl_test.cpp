@@ -238,7 +238,7 @@ TEST_F(FotaviShot, PictureTheLiveBarsFillTheQuadUnderTheFrame) {
 TEST_F(FotaviShot, ACameraFailingDuringTheCountInAutoLeavesTheNoDataPictureAndNoPhotoTaken) {
     StartCount("2");
     MakeCamera(true);
-    clTestMode::getInstance()->m_camera_power = true;  // AUTO
+    clTestMode::getInstance()->m_camera_flag = true;  // AUTO
     watch = [this](int frame) {
         if (frame == 60) m_fake->Unplug();
     };
@@ -282,8 +282,8 @@ TEST_F(FotaviShot, ThePlayCycleRunsItOnlyWhenTheCameraRuleAllows) {
         if (!c.cameraReady) Camera().Release();
         ASSERT_EQ(c.cameraReady, !Camera().IsError());
         clConfig::getInstance()->USE_CAMERA_DEVICE = c.use;
-        clTestMode::getInstance()->m_camera_power = c.automatic;
-        clTestMode::getInstance()->m_camera_manual = c.manualOn;
+        clTestMode::getInstance()->m_camera_flag = c.automatic;
+        clTestMode::getInstance()->m_camera_manual_flag = c.manualOn;
         EXPECT_EQ(c.allowed, FotaviShotAllowed()) << c.use << c.automatic << c.manualOn << c.cameraReady;
     }
 }

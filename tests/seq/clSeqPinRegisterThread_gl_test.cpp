@@ -52,7 +52,7 @@ public:
         game()->m_pin_registered = false;
     }
 
-    static int PinIdCount() { return *clTestMode::getInstance()->Counters(clTestMode::TM_PIN_ID_COUNT); }
+    static int PinIdCount() { return *clTestMode::getInstance()->Counters(TM_PIN_ID_COUNT); }
 
     bool Alive(clFiber const* screen) const {
         for (int i = 0; i < clFiberManager::SLOT_COUNT; ++i) {

@@ -285,8 +285,8 @@ TEST_F(RaceSingleTest, ThePhotoConsentRunsAsTheCameraAndThePlayerAllow) {
         clGame& game = *clGame::getInstance();
         game.m_photo_consent = true;
         config->USE_CAMERA_DEVICE = c.useCamera;
-        testMode->m_camera_power = c.automatic;
-        testMode->m_camera_manual = c.manualOn;
+        testMode->m_camera_flag = c.automatic;
+        testMode->m_camera_manual_flag = c.manualOn;
         game.m_use_pin = c.pinWithPhoto;
         game.m_pin_loaded = c.pinWithPhoto;
         game.m_pin_data.m_photo.m_make = c.pinWithPhoto;

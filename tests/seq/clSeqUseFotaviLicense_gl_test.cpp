@@ -64,8 +64,8 @@ TEST_F(UseFotaviLicense, AnswersAndCountsByTheCursorWhereTheDecisionIsTaken) {
         sound.clear();
         game()->m_photo_consent = !c.consent;
         game()->m_pin_loaded = c.pinPlayer;
-        int const pinBefore = Counter(clTestMode::TM_PICTURE_PIN_USE);
-        int const nonPinBefore = Counter(clTestMode::TM_PICTURE_PIN_UNUSE);
+        int const pinBefore = Counter(TM_PICTURE_PIN_USE);
+        int const nonPinBefore = Counter(TM_PICTURE_PIN_UNUSE);
         script = [&c](int frame) {
             for (auto const& in : c.inputs) {
                 if (in.first == frame) return in.second;
@@ -79,8 +79,8 @@ TEST_F(UseFotaviLicense, AnswersAndCountsByTheCursorWhereTheDecisionIsTaken) {
         EXPECT_EQ(c.selectFrames, OneshotFrames(SE_SELECT));
         EXPECT_EQ((std::vector<int>{0}), OneshotFrames(VOICE_QUESTION)) << "the question is asked as the screen opens";
         EXPECT_EQ(c.consent ? 1u : 0u, OneshotFrames(VOICE_THANKS).size());
-        EXPECT_EQ(c.consent && c.pinPlayer ? 1 : 0, Counter(clTestMode::TM_PICTURE_PIN_USE) - pinBefore);
-        EXPECT_EQ(c.consent && !c.pinPlayer ? 1 : 0, Counter(clTestMode::TM_PICTURE_PIN_UNUSE) - nonPinBefore);
+        EXPECT_EQ(c.consent && c.pinPlayer ? 1 : 0, Counter(TM_PICTURE_PIN_USE) - pinBefore);
+        EXPECT_EQ(c.consent && !c.pinPlayer ? 1 : 0, Counter(TM_PICTURE_PIN_UNUSE) - nonPinBefore);
         std::vector<int> const decided = OneshotFrames(SE_DECIDE);
         ASSERT_EQ(1u, decided.size());
         std::vector<int> const ticks = OneshotFrames(TICK);

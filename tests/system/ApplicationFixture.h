@@ -6,6 +6,7 @@
 #include "network/clNet.h"
 #include "support/OfflineSoundFront.h"
 #include "support/RecordingCommandRunner.h"
+#include "support/ScopedSaveTrees.h"
 #include "system/clAppSystem.h"
 #include "system/clApplication.h"
 #include "system/clCoin.h"
@@ -22,6 +23,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 // A sequence driven by a script: each turn calls the script with the frame number (0 first) and
 // ends the body when the script returns false.

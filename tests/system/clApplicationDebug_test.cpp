@@ -87,11 +87,11 @@ TEST_F(DeveloperKeys, TheCoinKeyGivesACreditAndKeepsTheBooks) {
         nsAudio::SNDSetSeVolume(c.zeroVolume ? 0 : 11);
         coin()->setTestMode(c.coinTestMode, 0, false);
         OneshotWatch sounds;
-        int const saves = testMode()->coinSaves();
+        stScopedSaveTrees const saves;
         EXPECT_EQ(Press(0x10, 0x40, 4), SEQ_ID_NONE);
         EXPECT_EQ(coin()->getCoin(0), c.credits);
-        EXPECT_EQ(testMode()->m_coin_count, c.counted);
-        EXPECT_EQ(testMode()->coinSaves() - saves, c.counted);
+        EXPECT_EQ(testMode()->m_param[TM_TOTAL_COIN], c.counted);
+        EXPECT_EQ(saves.CoinWord(2), c.counted == 0 ? -1 : c.counted) << "TOTAL COIN as coin.bin holds it";
         sounds.Poll();
         EXPECT_EQ(sounds.last(), c.sound);
         EXPECT_EQ(sounds.started(), c.sound >= 0 ? 1 : 0);
@@ -110,10 +110,10 @@ TEST_F(DeveloperKeys, NoCreditIsGivenDuringACoinError) {
 TEST_F(DeveloperKeys, TheJoypadServiceKeyGivesAServiceCredit) {
     game()->m_scene = 12;
     Press(0, 0x20000, 3, clInputDevice::DEVICE_JOYPAD);
-    EXPECT_EQ(testMode()->m_service_count, 1);
+    EXPECT_EQ(testMode()->m_param[TM_TOTAL_SERVICE], 1);
     // The same bit on the I/O board is not the service key.
     Press(0, 0x20000, 3, clInputDevice::DEVICE_IO_BOARD);
-    EXPECT_EQ(testMode()->m_service_count, 1);
+    EXPECT_EQ(testMode()->m_param[TM_TOTAL_SERVICE], 1);
 }
 
 TEST_F(DeveloperKeys, TheExitRequestEndsTheSequenceWithQuit) {

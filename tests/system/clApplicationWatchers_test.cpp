@@ -22,6 +22,7 @@ protected:
 };
 
 TEST_F(Watchers, CreditAndStartInTheAttractStartAPlayAndTakeTheCost) {
+    stScopedSaveTrees const saves;
     coin()->setCost(clCoin::COST_PLAY, 2);
     coin()->addCoin(0, 3);
     app()->m_last_coin = 3;
@@ -36,7 +37,7 @@ TEST_F(Watchers, CreditAndStartInTheAttractStartAPlayAndTakeTheCost) {
     EXPECT_EQ(coin()->getUseCoin(0), 2);
     EXPECT_TRUE(coin()->getcheckCoinFlag());
     EXPECT_EQ(app()->m_last_coin, 1);
-    EXPECT_GE(testMode()->coinSaves(), 1);
+    EXPECT_EQ(saves.CoinWord(0), 1) << "coin.bin holds the credit left";
     EXPECT_EQ(clGraphics::getInstance()->getFader()->getFade(), 1.0f);
 }
 
@@ -100,7 +101,7 @@ TEST_F(Watchers, ALeaveRequestInTheTestModeEndsItWith24) {
     emSeqId const id = RunScript([&](int frame) {
         frames = frame;
         if (frame == 1) {
-            clTestMode::getInstance()->m_leave_request = true;
+            clTestMode::getInstance()->m_test_request = true;
         }
         return frame < 50;
     });

@@ -114,6 +114,7 @@ TEST_F(Application, WithoutSyncModeSyncSystemsServicesNothing) {
 }
 
 TEST_F(Application, SetCoinTakesTheCostOnlyForPaidKinds) {
+    stScopedSaveTrees const saves;
     coin()->setCost(clCoin::COST_PLAY, 1);
     coin()->addCoin(0, 3);
     app()->SetCoin(static_cast<emSeqId>(7), 0);
@@ -123,7 +124,7 @@ TEST_F(Application, SetCoinTakesTheCostOnlyForPaidKinds) {
     EXPECT_TRUE(coin()->getcheckCoinFlag());
     EXPECT_EQ(app()->GetNextSeqId(), 8);
     EXPECT_EQ(app()->m_last_coin, 2);
-    EXPECT_EQ(testMode()->coinSaves(), 2);
+    EXPECT_EQ(saves.CoinWord(0), 2) << "coin.bin holds the credits after the cost";
 }
 
 TEST_F(Application, CutNetAbandonsThePlayAndWithdrawsFromTheLink) {
@@ -160,12 +161,12 @@ TEST_F(Application, AClockResetTo2010IsStampedIntoTheTestModeOnce) {
     auto const previous = clLocale::SetSystemSecondsSource(&ClockResetSeconds);
     clLocale::m_time_count = 0;
     app()->Update();
-    EXPECT_EQ(testMode()->m_reset_date[0].getYear(), 2010);
-    EXPECT_EQ(testMode()->m_reset_date[1].getDay(), 1);
-    testMode()->m_reset_date[0] = clDateTime(2011, 5, 6, 7, 8, 9, 0, 100);
+    EXPECT_EQ(testMode()->m_power_stamp.getYear(), 2010);
+    EXPECT_EQ(testMode()->m_power_stamp.getDay(), 1);
+    testMode()->m_power_stamp = clDateTime(2011, 5, 6, 7, 8, 9, 0, 100);
     app()->Update();
     app()->Update();
-    EXPECT_EQ(testMode()->m_reset_date[0].getYear(), 2011);
+    EXPECT_EQ(testMode()->m_power_stamp.getYear(), 2011);
     EXPECT_EQ(clLocale::m_time_count, 3);
     clLocale::SetSystemSecondsSource(previous);
     app()->Update();

@@ -40,7 +40,7 @@ protected:
     }
     void Insert(int coins) { m_board.board().insertCoins(1, coins); }
     static clCoin* coin() { return clCoin::getInstance(); }
-    static int Booked() { return clTestMode::getInstance()->m_coin_count; }
+    static int Booked() { return clTestMode::getInstance()->m_param[TM_TOTAL_COIN]; }
 
     EmulatedBoard m_board;
     OfflineSoundFront m_front;

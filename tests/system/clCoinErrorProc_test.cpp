@@ -29,7 +29,7 @@ protected:
         ASSERT_EQ(nsAudio::SNDSetMasterVolume(12, true), 0);
         new clAtractGame(0);
         ASSERT_TRUE(m_board.Start());
-        testMode()->m_attract_volume = 11;
+        testMode()->m_param[TM_VOL_ATTRACT] = 11;
         net()->setOwnChangeObserverForTest([this](char const* field, int value) {
             m_changes.push_back(std::string(field) + "=" + std::to_string(value));
         });

@@ -3,8 +3,11 @@
 #include "system/clCoin.h"
 
 #include "audio/SNDInterface.h"
+#include "common/clFileSaveSystem.h"
 #include "game/clGame.h"
+#include "main/SaveDirectories.h"
 #include "support/OfflineSoundFront.h"
+#include "support/TempDir.h"
 #include "system/clSystemQ7.h"
 #include "system/q7jvio/q7jvio.h"
 #include "testmode/clTestMode.h"
@@ -20,6 +23,7 @@ protected:
     void SetUp() override {
         ClearBlock();
         clSystemQ7::sm_jamma_flag = true;
+        CreateSaveDirectories();
         new clTestMode();
         new clGame();
         game()->m_scene = 12;
@@ -52,6 +56,14 @@ protected:
     static clCoin* Make() { return new clCoin(); }
     static clGame* game() { return clGame::getInstance(); }
     static clTestMode* testMode() { return clTestMode::getInstance(); }
+    // TOTAL COIN as coin.bin holds it; -1 while the file was never saved.
+    static int SavedTotalCoin() {
+        std::string body;
+        if (!clFileSaveSystem::ReadCopy(0, clTestMode::COIN_FILE, body) || body.size() != 16) return -1;
+        return static_cast<unsigned char>(body[8]) | static_cast<unsigned char>(body[9]) << 8;
+    }
+    TempDir m_saves;
+    ScopedWorkingDirectory m_work{m_saves.path()};
     int Sounds() const { return m_sounds.started(); }
     // Runs updates and returns how many coin sounds they played.
     int Updates(clCoin& coin, int count) {
@@ -132,8 +144,8 @@ TEST_F(Coin, TheFirstComparisonCreditsTheGrowthWithOneSoundLaterCoinsSoundEach) 
     EXPECT_EQ(Updates(*coin, 1), 1);
     EXPECT_EQ(coin->getCoin(0), 2);
     EXPECT_EQ(coin->getTotalCoin(0), 2);
-    EXPECT_EQ(testMode()->m_coin_count, 2);
-    EXPECT_EQ(testMode()->coinSaves(), 1);
+    EXPECT_EQ(testMode()->m_param[TM_TOTAL_COIN], 2);
+    EXPECT_EQ(SavedTotalCoin(), 2);
     EXPECT_EQ(Updates(*coin, 40), 0);
 
     Board(15);
@@ -155,7 +167,7 @@ TEST_F(Coin, CreditsStopAt9999WhileTheTotalsGrowOn) {
     coin->update();
     EXPECT_EQ(coin->getCoin(0), 9999);
     EXPECT_EQ(coin->getTotalCoin(0), 3);
-    EXPECT_EQ(testMode()->m_coin_count, 3);
+    EXPECT_EQ(testMode()->m_param[TM_TOTAL_COIN], 3);
 }
 
 TEST_F(Coin, CoinsCountedDuringAJamAreCreditedOnceItClears) {
@@ -288,8 +300,8 @@ TEST_F(Coin, TheSwitchTestCreditsCoinsSilentlyWithoutBooksAndIgnoresService) {
     EXPECT_EQ(Updates(*coin, 30), 0);
     EXPECT_EQ(coin->getCoin(0), 2);
     EXPECT_EQ(coin->getServiceOnly(0), 0);
-    EXPECT_EQ(testMode()->m_coin_count, 0);
-    EXPECT_EQ(testMode()->coinSaves(), 0);
+    EXPECT_EQ(testMode()->m_param[TM_TOTAL_COIN], 0);
+    EXPECT_EQ(SavedTotalCoin(), -1);
 }
 
 TEST_F(Coin, ServicePressesBecomeServiceCreditsAndBookkeeping) {
@@ -299,7 +311,7 @@ TEST_F(Coin, ServicePressesBecomeServiceCreditsAndBookkeeping) {
     EXPECT_EQ(Updates(*coin, 1), 1);
     EXPECT_EQ(coin->getServiceOnly(0), 2);
     EXPECT_EQ(coin->getTotalService(0), 2);
-    EXPECT_EQ(testMode()->m_service_count, 2);
+    EXPECT_EQ(testMode()->m_param[TM_TOTAL_SERVICE], 2);
     coin->clearTotal(0);
     EXPECT_EQ(coin->getTotalService(0), 0);
 }
@@ -310,12 +322,12 @@ TEST_F(Coin, DuringARaceTheBookkeepingIsNotSavedAtTheMomentOfTheCoin) {
     game()->m_scene = 21;
     Board(1);
     coin->update();
-    EXPECT_EQ(testMode()->m_coin_count, 1);
-    EXPECT_EQ(testMode()->coinSaves(), 0);
+    EXPECT_EQ(testMode()->m_param[TM_TOTAL_COIN], 1);
+    EXPECT_EQ(SavedTotalCoin(), -1);
     game()->m_scene = 3;
     Board(2);
     coin->update();
-    EXPECT_EQ(testMode()->coinSaves(), 1);
+    EXPECT_EQ(SavedTotalCoin(), 2);
 }
 
 TEST_F(Coin, AClearEmptiesBothCreditsAtTheNextUpdateOutsideTheTestMode) {

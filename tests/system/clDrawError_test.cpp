@@ -132,7 +132,7 @@ protected:
     void SetUp() override {
         ApplicationFixture::SetUp();
         app()->m_test_mode = true;
-        testMode()->m_menu_started = true;
+        testMode()->m_in_test = true;
         nsTestMode::DrawnLines().clear();
     }
     void TearDown() override {
@@ -175,8 +175,8 @@ TEST_F(TestModeWarnings, ACoinJamBlinksTwentyNineFramesInEverySixtyOne) {
 
 TEST_F(TestModeWarnings, EachWarningHasItsCondition) {
     drawError()->m_io_error = true;
-    testMode()->m_camera_power = false;
-    testMode()->m_camera_manual = false;
+    testMode()->m_camera_flag = false;
+    testMode()->m_camera_manual_flag = false;
     testMode()->m_deleted_coins = 3;
     EXPECT_EQ(Frame(), (std::vector<std::string>{"STOP CAMERA", "I/O ERROR", "DELETED COIN(S) 3: SERVICE(S) 0"}));
     EXPECT_EQ(nsTestMode::DrawnLines().back().colour, 0xFFFFFFFFu);

@@ -273,8 +273,8 @@ bool OpenWindow() {
 }
 
 // What the play screens find on a cabinet, over the data tree in the working directory. The link
-// must exist already (the application's watchers read it).
-void CreateManagers() {
+// must exist already (the application's watchers read it); place is where it was put.
+void CreateManagers(clTestMode::stLinkPlace const& place) {
     SCREEN_W = 1360;
     SCREEN_H = 768;
     SCREEN_REAL_W = SCREEN_RENDER_W = WINDOW_W;
@@ -294,7 +294,9 @@ void CreateManagers() {
     clImageResourceManager::create(ImageFileList, IMAGE_FILE_COUNT);
     clInputDevice::create();
     clMenuInput::create();
-    new clTestMode();
+    // The settings store pushes its link identity on construction: it must be this cabinet's, not
+    // the factory cabinet 1 of 1 that a fresh save tree holds.
+    new clTestMode(place);
     new clDrawManager();
     for (emFrameBufferID const id : {FBO_MENU_CAR, FBO_MENU_CAR_BACK}) {
         stFrameBufferObjectParam param = *GetFramBufferObjectParam(id);
@@ -763,7 +765,7 @@ int main(int argc, char** argv) {
     if (!OpenWindow()) {
         std::fprintf(stderr, "battle_cabinet: the window could not be opened\n");
     } else {
-        CreateManagers();
+        CreateManagers(clTestMode::stLinkPlace{options.pcb + 1, options.total, options.group});
         EnterBattle(options, *net);
         if (!PaceFrames(options.frameRate)) {
             std::fprintf(stderr, "battle_cabinet: the frame rate cannot be set: the configuration turns "

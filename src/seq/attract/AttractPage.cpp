@@ -79,7 +79,7 @@ bool CameraStopped() {
         return true;
     }
     clTestMode const* const testMode = clTestMode::getInstance();
-    return testMode != nullptr && !testMode->m_camera_power && !testMode->m_camera_manual;
+    return testMode != nullptr && !testMode->m_camera_flag && !testMode->m_camera_manual_flag;
 }
 
 void DrawOverlay() {

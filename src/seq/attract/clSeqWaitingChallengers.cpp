@@ -114,11 +114,11 @@ bool clSeqWaitingChallengers::NoticeShown() const {
     if (testMode == nullptr) {
         return false;
     }
-    if (testMode->m_camera_power) {
+    if (testMode->m_camera_flag) {
         clCameraDeviceManager const* const camera = clCameraDeviceManager::getInstance();
         return camera == nullptr || camera->IsError();
     }
-    return !testMode->m_camera_manual;
+    return !testMode->m_camera_manual_flag;
 }
 
 void clSeqWaitingChallengers::Yield() {

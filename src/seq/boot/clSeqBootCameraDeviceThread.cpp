@@ -9,7 +9,7 @@ bool clSeqBootCameraDeviceThread::IsCameraUsed() {
         return false;
     }
     clTestMode const* const testMode = clTestMode::getInstance();
-    return testMode == nullptr || !testMode->m_camera_manual || testMode->m_camera_power;
+    return testMode == nullptr || !testMode->m_camera_manual_flag || testMode->m_camera_flag;
 }
 
 void clSeqBootCameraDeviceThread::Run(void*) {

@@ -38,7 +38,7 @@ void clSeqBootSteerDeviceThread::Run(void*) {
         return;
     }
     clTestMode const* const testMode = clTestMode::getInstance();
-    bool const powerOn = testMode == nullptr || testMode->m_wheel_check;
+    bool const powerOn = testMode == nullptr || testMode->m_steering_power_flag;
     wheel->setTRQPowerType(powerOn ? POWER_TYPE_ON : POWER_TYPE_OFF);
     wheel->requestSelfCheck();
     // The driver gives up by itself after its own number of polls, so the boot sets no limit.

@@ -34,7 +34,7 @@ namespace {
 
 bool SteeringPowerOn() {
     clTestMode const* const testMode = clTestMode::getInstance();
-    return testMode == nullptr || testMode->m_wheel_check;
+    return testMode == nullptr || testMode->m_steering_power_flag;
 }
 
 bool CoinErrorShown() {
@@ -72,7 +72,7 @@ clSeqBootThread::clSeqBootThread() : m_anime(std::make_unique<clSpriteAnime>()) 
         coinError->m_enable = true;
     }
     clTestMode const* const testMode = clTestMode::getInstance();
-    bool const powerOn = testMode != nullptr && testMode->m_power_on;
+    bool const powerOn = testMode != nullptr && testMode->m_boot_run;
     m_load_pending = powerOn || !sm_store_loaded;
 }
 
@@ -124,7 +124,7 @@ void clSeqBootThread::SetNetConf() {
         return;
     }
     net->setPcbId(testMode->GetPcbId() - 1);
-    net->setTotalMachine(testMode->m_setting[clTestMode::SETTING_TOTAL_MACHINES]);
+    net->setTotalMachine(testMode->m_param[TM_TOTAL_MACHINES]);
     net->setInterfaceAddress();
 }
 
@@ -134,12 +134,12 @@ void clSeqBootThread::SetAudioConf() {
         return;
     }
     nsAudio::SNDLoadVolumeCSVData();
-    nsAudio::SNDSetBgmVolume(testMode->m_setting[clTestMode::SETTING_BGM_VOLUME]);
-    nsAudio::SNDSetSeVolume(testMode->m_setting[clTestMode::SETTING_SE_VOLUME]);
-    nsAudio::SNDSetEngineVolume(testMode->m_setting[clTestMode::SETTING_ENGINE_VOLUME]);
-    nsAudio::SNDSetVoiceVolume(testMode->m_voice_volume);
-    nsAudio::SNDSetMasterVolume(testMode->m_master_volume, true);
-    nsAudio::SNDSetAttractVolume(testMode->m_attract_volume, true);
+    nsAudio::SNDSetBgmVolume(testMode->m_param[TM_VOL_BGM]);
+    nsAudio::SNDSetSeVolume(testMode->m_param[TM_VOL_SE]);
+    nsAudio::SNDSetEngineVolume(testMode->m_param[TM_VOL_ENGINE]);
+    nsAudio::SNDSetVoiceVolume(testMode->m_param[TM_VOL_VOICE]);
+    nsAudio::SNDSetMasterVolume(testMode->m_param[TM_VOL_GAME], true);
+    nsAudio::SNDSetAttractVolume(testMode->m_param[TM_VOL_ATTRACT], true);
     nsAudio::SNDSwitchVolumeType(nsAudio::VOLUME_TYPE_GAME);
 }
 
@@ -292,7 +292,7 @@ void clSeqBootThread::StepCamera() {
     m_camera = nullptr;
     if (m_camera_check == CHECK_RUNNING) {
         clTestMode const* const testMode = clTestMode::getInstance();
-        if (testMode != nullptr && testMode->m_camera_manual && !testMode->m_camera_power) {
+        if (testMode != nullptr && testMode->m_camera_manual_flag && !testMode->m_camera_flag) {
             RaiseError(clDrawError::ERROR_EMERGENCY);
             m_camera_check = CHECK_PASSED;
             m_notice_timer = true;

@@ -136,7 +136,7 @@ void clSeqBootThread::Draw() {
         DrawText("Please don't touch a Steering.", HINT_X, HINT_Y, DATRUMS_CENTER_TOP, &HINT);
     }
     DrawText("STEERING CHECK", STEER_LABEL_X, STEER_Y, -1, nullptr);
-    bool const powerOn = testMode == nullptr || testMode->m_wheel_check;
+    bool const powerOn = testMode == nullptr || testMode->m_steering_power_flag;
     DrawText(SteeringText(powerOn, m_steer_check), STEER_RESULT_X, STEER_Y, -1, nullptr);
     if (m_net != nullptr && m_net->m_is_start && m_net->getMerge() != nullptr) {
         m_net->Draw();

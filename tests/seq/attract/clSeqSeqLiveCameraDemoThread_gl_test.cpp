@@ -5,6 +5,7 @@
 #include "system/clCameraDeviceManager.h"
 
 #include "support/FakeCamera.h"
+#include "support/ScopedSaveTrees.h"
 
 #include "AttractPageTest.h"
 
@@ -121,8 +122,8 @@ TEST_F(LiveCameraPage, StreamingStartsWithTheRectangleMovedByTheTestModesOffsets
     };
     ASSERT_TRUE(InitCamera());
     for (stCase const c : {stCase{0, 0}, stCase{5, -3}, stCase{-2, 7}}) {
-        clTestMode::getInstance()->m_camera_offset_x = c.offsetX;
-        clTestMode::getInstance()->m_camera_offset_y = c.offsetY;
+        clTestMode::getInstance()->m_param[TM_CAMERA_OFFSET_X] = c.offsetX;
+        clTestMode::getInstance()->m_param[TM_CAMERA_OFFSET_Y] = c.offsetY;
         auto* const page = Fibers().Launch<clSeqSeqLiveCameraDemoThread>();
         CameraFrame(*page);
         EXPECT_TRUE(page->isStreaming());
@@ -171,6 +172,7 @@ TEST_F(LiveCameraPage, ASingleCabinetShowsItForTenSecondsBetweenHalfSecondFadesA
 TEST_F(LiveCameraPage, ACoinThatEndsThePageWhileStreamingLeavesTheCameraStoppedAndBlack) {
     ASSERT_TRUE(InitCamera());
     auto* const page = Fibers().Launch<clSeqSeqLiveCameraDemoThread>();
+    stScopedSaveTrees const saves;
     for (int i = 0; i < 40; ++i) CameraFrame(*page);
     ASSERT_TRUE(m_fake->Streaming());
     ASSERT_FALSE(TextureBlack()) << "the bars reached the texture";
@@ -180,14 +182,14 @@ TEST_F(LiveCameraPage, ACoinThatEndsThePageWhileStreamingLeavesTheCameraStoppedA
     EXPECT_EQ(0, Fibers().GetMember());
     EXPECT_FALSE(m_fake->Streaming());
     EXPECT_TRUE(TextureBlack());
-    EXPECT_EQ(1, clTestMode::getInstance()->powerTimeSaves());
+    EXPECT_TRUE(saves.Saved(clTestMode::POWER_TIME_FILE)) << "the power-on time is saved";
     EXPECT_TRUE(net->getJoinAttractSync(0));
     EXPECT_TRUE(net->getJoinAttractStart(0));
 }
 
 TEST_F(LiveCameraPage, ACameraInErrorIsStartedAgainAndStreamsOnceReady) {
     ASSERT_TRUE(Camera().IsError()) << "never started";
-    clTestMode::getInstance()->m_camera_power = true;
+    clTestMode::getInstance()->m_camera_flag = true;
     auto* const page = Fibers().Launch<clSeqSeqLiveCameraDemoThread>();
     EXPECT_TRUE(page->isReinitRunning());
     int frames = 0;

@@ -27,7 +27,7 @@ protected:
         config->USE_CAMERA_DEVICE = true;
         config->USE_BOOT_RUN = false;
         new clTestMode();
-        clTestMode::getInstance()->m_power_on = false;
+        clTestMode::getInstance()->m_boot_run = false;
         clSeqBootThread::sm_store_loaded = true;
         new clApplication();
         clDrawError::create();
@@ -78,8 +78,8 @@ TEST_F(BootCamera, TheCheckPassesFailsOrIsSwitchedOffAsTheCameraAndSettingsSay) 
         new clCameraDeviceManager();
         clDrawError::getInstance()->setError(0, 1);  // nothing shown
         clTestMode* const testMode = clTestMode::getInstance();
-        testMode->m_camera_manual = c.manual;
-        testMode->m_camera_power = c.manualOn;
+        testMode->m_camera_manual_flag = c.manual;
+        testMode->m_camera_flag = c.manualOn;
 
         clFiberManager& fibers = clApplication::getInstance()->m_fibers;
         clSeqBootThread* const boot = fibers.Launch<clSeqBootThread>();

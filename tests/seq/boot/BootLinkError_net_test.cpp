@@ -162,8 +162,8 @@ TEST_P(BootNoticeOverAForeignAddress, TheNoticeOfACameraSwitchedOffStaysUp300Fra
     constexpr int JAM_AFTER = 100;  // frames of the notice
     clCoinErrorProc::create();
     clConfig::getInstance()->USE_CAMERA_DEVICE = true;
-    clTestMode::getInstance()->m_camera_manual = true;
-    clTestMode::getInstance()->m_camera_power = false;
+    clTestMode::getInstance()->m_camera_manual_flag = true;
+    clTestMode::getInstance()->m_camera_flag = false;
     clSeqBootThread* const boot = clApplication::getInstance()->m_fibers.Launch<clSeqBootThread>();
     ASSERT_NE(nullptr, boot);
     clDrawError const& error = *clDrawError::getInstance();

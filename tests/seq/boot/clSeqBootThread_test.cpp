@@ -159,7 +159,7 @@ TEST_F(Boot, ThePowerOnBootLoadsTheStoreAndDeletesUnusedFiles) {
 TEST_F(Boot, ABootAfterTheTestModeLoadsNothing) {
     BootToEnd();
     WritePinFiles(PinPlayer(3, SecondsAgo(60)));
-    clTestMode::getInstance()->m_power_on = false;  // as entering the test mode leaves it
+    clTestMode::getInstance()->m_boot_run = false;  // as entering the test mode leaves it
     Start();
     EXPECT_FALSE(m_boot->m_load_pending) << "no wait text";
     RunChecks();
@@ -170,7 +170,7 @@ TEST_F(Boot, AFirstBootAfterTheTestModeStillLoadsTheStore) {
     // Out of the clock check straight into the test mode: the power-on flag is gone by the first
     // boot, and the store must not stay empty until the next power-on.
     WritePinFiles(PinPlayer(4, SecondsAgo(60)));
-    clTestMode::getInstance()->m_power_on = false;
+    clTestMode::getInstance()->m_boot_run = false;
     BootToEnd();
     EXPECT_EQ(1, clGhostManager::getInstance()->playerCount());
 }
@@ -209,7 +209,7 @@ TEST_P(BootWheel, EndsOrStaysAsTheWheelAndBoardsSay) {
             m_line->board().raiseError(c.boardError, true);
         }
     }
-    clTestMode::getInstance()->m_wheel_check = c.steeringPower;
+    clTestMode::getInstance()->m_steering_power_flag = c.steeringPower;
     clSystemQ7::setError(c.ioError);
     clConfig::getInstance()->USE_CAMERA_DEVICE = true;  // no camera manager: the camera step passes through
     Start();
@@ -302,8 +302,8 @@ TEST_F(Boot, TwentyBootsThroughFailuresAndTestModeRoundTripsKeepTheSlotCount) {
     int afterFirst = -1;
     for (int boot = 0; boot < 20; ++boot) {
         bool const waits = boot % 2 == 0;
-        clTestMode::getInstance()->m_wheel_check = waits;
-        clTestMode::getInstance()->m_power_on = false;
+        clTestMode::getInstance()->m_steering_power_flag = waits;
+        clTestMode::getInstance()->m_boot_run = false;
         Start();
         RunChecks();
         ASSERT_EQ(clSeqBootThread::CHECK_FAILED, m_boot->m_steer_check);

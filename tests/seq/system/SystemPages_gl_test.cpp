@@ -11,6 +11,7 @@
 #include "common/clSpriteManager.h"
 #include "support/GLTestWindow.h"
 #include "support/RecordingCommandRunner.h"
+#include "support/ScopedSaveTrees.h"
 #include "support/SpriteTestImages.h"
 #include "system/ScreenSize.h"
 #include "system/clApplication.h"
@@ -102,6 +103,7 @@ int LitPixelsInRow(RgbaImage const& shot, int y) {
 
 TEST_F(SystemPages, AClockBefore2010IsResetInOneCommandCallAndTheNoticeStaysAtTheScreenCentre) {
     ScopedCommandRecorder const recorder;
+    stScopedSaveTrees const saves;
     clSeqClockCheckThread::SetClockFunction(&LastSecondOf2009);
     clTestMode* const testMode = clTestMode::getInstance();
     testMode->m_clock_offset = {1, 2, 3, 4, 5, 6, 7};
@@ -122,7 +124,7 @@ TEST_F(SystemPages, AClockBefore2010IsResetInOneCommandCallAndTheNoticeStaysAtTh
     EXPECT_EQ((std::vector<std::string>{"su -c 'date 010100002010.00'\nsu -c 'hwclock --systohc'\n"}),
               recorder.commands());
     EXPECT_EQ((std::array<int32_t, 7>{}), testMode->m_clock_offset);
-    EXPECT_EQ(1, testMode->clockDifferenceSaves());
+    EXPECT_TRUE(saves.Saved(clTestMode::CLOCK_FILE)) << "the cleared setting is saved";
     EXPECT_TRUE(testMode->m_clock_error);
     EXPECT_FALSE(clApplication::getInstance()->m_watch_block) << "the test switch is watched";
 
@@ -139,6 +141,7 @@ TEST_F(SystemPages, AClockBefore2010IsResetInOneCommandCallAndTheNoticeStaysAtTh
 
 TEST_F(SystemPages, AFailingClockResetIsLoggedAndChangesNothingElse) {
     ScopedCommandRecorder const recorder(256);
+    stScopedSaveTrees const saves;
     clSeqClockCheckThread::SetClockFunction(&LastSecondOf2009);
     clTestMode* const testMode = clTestMode::getInstance();
     testMode->m_clock_offset = {1, 2, 3, 4, 5, 6, 7};
@@ -150,7 +153,7 @@ TEST_F(SystemPages, AFailingClockResetIsLoggedAndChangesNothingElse) {
     EXPECT_GT(drawn, 0);
     EXPECT_TRUE(check->isOutOfSync());
     EXPECT_EQ((std::array<int32_t, 7>{}), testMode->m_clock_offset);
-    EXPECT_EQ(1, testMode->clockDifferenceSaves());
+    EXPECT_TRUE(saves.Saved(clTestMode::CLOCK_FILE)) << "the cleared setting is saved";
     check->Kill();
     Fibers().Run();
     Fibers().Run();
