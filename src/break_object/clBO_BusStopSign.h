@@ -1,17 +1,12 @@
 #pragma once
 
-#include "break_object/clBO_BrokenModelObject.h"
+#include "break_object/clBO_SignObject.h"
 
-// The bus stop sign (placement type 7). Every hit shows the broken sign; only a fast hit gives it the broken shape.
-class clBO_BusStopSign : public clBO_BrokenModelObject {
+// The bus stop sign (placement type 7).
+class clBO_BusStopSign : public clBO_SignObject {
 public:
     static constexpr int TYPE = 7;
     static constexpr int BREAK_MODEL_INDEX = 37;
-    static constexpr int LANDING_SOUND = 90;
-    static constexpr int HIT_SOUND = 89;
 
     clBO_BusStopSign(stEditorObjectInfo const& info, clCSVObject const& csv);
-
-    void HitMoment(clMatrix44f const& carMatrix, clVector3f const& hitVelocity) override;
-    clDrawObject* ShownModel() const override;
 };

@@ -1,7 +1,5 @@
 #include "break_object/clBO_RoadWay_Sign01.h"
 
-#include "draw/clDrawObject.h"
-
 namespace {
 
 // The broken shape the object tumbles and rests on once broken.
@@ -25,21 +23,4 @@ constexpr float BROKEN_NORMALS[6][3] = {
 }  // namespace
 
 clBO_RoadWay_Sign01::clBO_RoadWay_Sign01(stEditorObjectInfo const& info, clCSVObject const& csv)
-    : clBO_BrokenModelObject(TYPE, info, csv, BREAK_MODEL_INDEX, LANDING_SOUND, "bo_roadway_sign1_break") {}
-
-void clBO_RoadWay_Sign01::HitMoment(clMatrix44f const& carMatrix, clVector3f const& hitVelocity) {
-    flags |= FLAG_BROKEN_MODEL;
-    if (IsFastHit()) {
-        SetBox(BROKEN_CORNERS, BROKEN_NORMALS);
-    } else if ((flags & FLAG_SLOW_HIT) != 0) {
-        faceCount = 4.0f;
-        rollMin = 1.0f;
-        rollMax = 1.1f;
-    }
-    PlaySound(HIT_SOUND);
-    SetBlowPower(carMatrix, hitVelocity);
-}
-
-clDrawObject* clBO_RoadWay_Sign01::ShownModel() const {
-    return IsHit() ? breakModel() : model();
-}
+    : clBO_SignObject(TYPE, info, csv, BREAK_MODEL_INDEX, "bo_roadway_sign1_break", BROKEN_CORNERS, BROKEN_NORMALS) {}

@@ -1,17 +1,12 @@
 #pragma once
 
-#include "break_object/clBO_BrokenModelObject.h"
+#include "break_object/clBO_SignObject.h"
 
-// The second road sign (placement type 21). Every hit shows the broken sign; only a fast hit gives it the broken shape.
-class clBO_RoadWay_Sign02 : public clBO_BrokenModelObject {
+// The second road sign (placement type 21).
+class clBO_RoadWay_Sign02 : public clBO_SignObject {
 public:
     static constexpr int TYPE = 21;
     static constexpr int BREAK_MODEL_INDEX = 47;
-    static constexpr int LANDING_SOUND = 90;
-    static constexpr int HIT_SOUND = 89;
 
     clBO_RoadWay_Sign02(stEditorObjectInfo const& info, clCSVObject const& csv);
-
-    void HitMoment(clMatrix44f const& carMatrix, clVector3f const& hitVelocity) override;
-    clDrawObject* ShownModel() const override;
 };
