@@ -110,26 +110,47 @@ void FeedFollowers(clRaceScene& scene) {
     }
 }
 
+// Chicago's race world with what a race scene needs beside it (car buffers, ghosts, hit data,
+// programs and frame buffers at the benchmark's render size), seeded alike for every run; kept or
+// made for the benchmark's life. The members are made in this order: the frame buffers take the
+// sizes set before them.
+class clChicagoRaceWorld {
+public:
+    clChicagoRaceWorld() = default;
+
+private:
+    static bool Seed() {
+        fastmath_init();
+        Rand::SetSeed(59);
+        return true;
+    }
+    static bool SizeScreens() {
+        std::string error;
+        clCreateHitData::getInstance()->Load(&error);
+        clConfig* const config = clConfig::getInstance();
+        config->RENDER_3D_XSIZE = RENDER_W;
+        config->RENDER_3D_YSIZE = RENDER_H;
+        SCREEN_RENDER_W = RENDER_W;
+        SCREEN_RENDER_H = RENDER_H;
+        SCREEN_REAL_W = WINDOW_W;
+        SCREEN_REAL_H = WINDOW_H;
+        ApplyFrameBufferSizes(false);
+        return true;
+    }
+
+    bool const m_seeded = Seed();
+    nsBench::clBenchRaceWorld const m_world{enGameCourseId_Chicago};
+    nsBench::clKeepOrMake<clCarFBOManager> const m_buffers;
+    nsBench::clKeepOrMake<clGhost> const m_ghosts;
+    nsBench::clKeepOrMake<clCreateHitData> const m_hits;
+    bool const m_sized = SizeScreens();
+    nsBench::clKeepOrMake<clShaderManager> const m_programs;
+    nsBench::clKeepOrMake<clFrameBufferObjectManager> const m_frame_buffers;
+};
+
 void BM_RaceSceneFrame(benchmark::State& state) {
     if (!Prepare(state)) return;
-    fastmath_init();
-    Rand::SetSeed(59);
-    nsBench::clBenchRaceWorld const world(enGameCourseId_Chicago);
-    nsBench::clKeepOrMake<clCarFBOManager> const buffers;
-    nsBench::clKeepOrMake<clGhost> const ghosts;
-    nsBench::clKeepOrMake<clCreateHitData> const hits;
-    std::string error;
-    clCreateHitData::getInstance()->Load(&error);
-    clConfig* const config = clConfig::getInstance();
-    config->RENDER_3D_XSIZE = RENDER_W;
-    config->RENDER_3D_YSIZE = RENDER_H;
-    SCREEN_RENDER_W = RENDER_W;
-    SCREEN_RENDER_H = RENDER_H;
-    SCREEN_REAL_W = WINDOW_W;
-    SCREEN_REAL_H = WINDOW_H;
-    ApplyFrameBufferSizes(false);
-    nsBench::clKeepOrMake<clShaderManager> const programs;
-    nsBench::clKeepOrMake<clFrameBufferObjectManager> const frameBuffers;
+    clChicagoRaceWorld const world;
     char const* const asked = std::getenv("BENCH_RACE_FRAMES");
     int const count = asked != nullptr && std::atoi(asked) > 0 ? std::atoi(asked) : FRAMES;
     std::vector<double> frames;
@@ -196,24 +217,7 @@ void BM_RacePostChain(benchmark::State& state) {
     if (!Prepare(state)) return;
     bool const chain = state.range(0) != 0;
     bool const ourCodeOnly = state.range(1) != 0;
-    fastmath_init();
-    Rand::SetSeed(59);
-    nsBench::clBenchRaceWorld const world(enGameCourseId_Chicago);
-    nsBench::clKeepOrMake<clCarFBOManager> const buffers;
-    nsBench::clKeepOrMake<clGhost> const ghosts;
-    nsBench::clKeepOrMake<clCreateHitData> const hits;
-    std::string error;
-    clCreateHitData::getInstance()->Load(&error);
-    clConfig* const config = clConfig::getInstance();
-    config->RENDER_3D_XSIZE = RENDER_W;
-    config->RENDER_3D_YSIZE = RENDER_H;
-    SCREEN_RENDER_W = RENDER_W;
-    SCREEN_RENDER_H = RENDER_H;
-    SCREEN_REAL_W = WINDOW_W;
-    SCREEN_REAL_H = WINDOW_H;
-    ApplyFrameBufferSizes(false);
-    nsBench::clKeepOrMake<clShaderManager> const programs;
-    nsBench::clKeepOrMake<clFrameBufferObjectManager> const frameBuffers;
+    clChicagoRaceWorld const world;
     char const* const asked = std::getenv("BENCH_RACE_FRAMES");
     int const count = asked != nullptr && std::atoi(asked) > 0 ? std::atoi(asked) : 300;
     std::vector<double> frames;
