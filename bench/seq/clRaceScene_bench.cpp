@@ -45,9 +45,11 @@ constexpr int FRAMES = 1800;  // BENCH_RACE_FRAMES=N runs N instead (a quick loo
 
 bool Prepare(benchmark::State& state) {
     static bool const ready = [] {
-        std::set<std::string> const wanted{"tracks",         "models_animated", "tracks_map",      "tracks_scenery",
-                                           "tracks_display", "vehicle_sheets",  "vehicle_models",  "vehicle_textures",
-                                           "vehicle_traffic", "tracks_effect_map", "shader_resource", "images_lensflare"};
+        std::set<std::string> const wanted{"tracks",           "models_animated",    "tracks_map",
+                                           "tracks_scenery",   "tracks_display",     "vehicle_sheets",
+                                           "vehicle_models",   "vehicle_textures",   "vehicle_traffic",
+                                           "tracks_effect_map", "shader_resource",   "images_lensflare",
+                                           "models_smoke_puffs", "tables_car_effect", "tracks_break_objects"};
         int const ran = nsBench::WriteSampleSteps("game-bench-%%%%-%%%%",
                                                   [&wanted](std::string const& name) { return wanted.count(name) != 0; });
         return ran == static_cast<int>(wanted.size()) && OpenBenchWindow(WINDOW_W, WINDOW_H, true);
