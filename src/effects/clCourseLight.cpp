@@ -87,7 +87,7 @@ stBlock FindBlock(clCSVObject const& csv, char const* name, int col0, int col1, 
     int const given[3] = {col0, col1, col2};
     bool const search = col0 < 0 || col1 < 0 || col2 < 0;
     for (int i = 0; i < 3; ++i) {
-        char title[16];
+        char title[24];  // room for any int, so the compiler sees no truncation
         std::snprintf(title, sizeof title, "Param%d", i + 1);
         block.col[i] = search ? FindKeyColumn(csv, title, block) : given[i];
     }

@@ -3,6 +3,7 @@
 #include "game/clGame.h"
 #include "tovrik/Compatible/vxExtEnum.h"
 #include "support/TestCarType.h"
+#include "support/ClearsGameAfter.h"
 
 #include <gtest/gtest.h>
 
@@ -91,6 +92,7 @@ TEST(EnumNames, NamesComeFromThePlayStateAndReadBack) {
 
     // A mode or course without a name gives the current play's.
     EXPECT_STREQ(vx::GetEGameModeName(static_cast<enGameMode>(9)), "None");
+    stClearsGameAfter const clearsGame;
     clGame game;
     game.m_mode = enGameMode_Battle;
     game.m_course = enGameCourseId_London;

@@ -124,7 +124,7 @@ void clSeqBootThread::Draw() {
             float startX = 0.0f;
             float startY = 0.0f;
             measure.getStartPosition(&startX, &startY, nullptr, nullptr);
-            char mark[16];
+            char mark[24];  // room for any int, so the compiler sees no truncation
             std::snprintf(mark, sizeof mark, "PCB ID:%d", pcb);
             DrawText(mark, startX, startY, DATRUMS_LEFT_TOP, &OWN_MARK);
         }

@@ -2,6 +2,7 @@
 // outside.
 #include "game/clGame.h"
 #include "game/ghost/GhostData.h"
+#include "support/ClearsGameAfter.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +44,7 @@ TEST(GhostId, SerialAndCabinetAreBoundedAsUnsignedAndTheTypeIsKept) {
 }
 
 TEST(GhostId, TheTwoArgumentFormCarriesTheOwnLinkPosition) {
+    stClearsGameAfter const clearsGame;
     clGame game;
     game.m_own_pcb = 2;
     clGhostId const id(clGhostId::TYPE_NPL, 7);
@@ -116,6 +118,7 @@ TEST(GhostId, TheImageIsTwelveLittleEndianBytesAndReadsBackBounded) {
 }
 
 TEST(GhostData, PathsOfEveryTypeAndCourse) {
+    stClearsGameAfter const clearsGame;
     clGame game;
     game.m_course = LONDON;  // the course taken for an argument outside 0-4
     clGhostId const pin(clGhostId::TYPE_PPL, 42, 1234567);

@@ -7,6 +7,7 @@
 #include "game/ghost/stGhostSorter.h"
 #include "main/SaveDirectories.h"
 #include "support/TempDir.h"
+#include "support/ClearsGameAfter.h"
 
 #include <gtest/gtest.h>
 
@@ -132,6 +133,7 @@ protected:
 
     TempDir saves;
     ScopedWorkingDirectory work;
+    stClearsGameAfter const clearsGame;
     clGame game;
 };
 

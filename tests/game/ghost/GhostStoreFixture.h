@@ -9,6 +9,7 @@
 #include "game/ghost/clGhostManager.h"
 #include "main/SaveDirectories.h"
 #include "support/TempDir.h"
+#include "support/ClearsGameAfter.h"
 
 #include <gtest/gtest.h>
 
@@ -125,6 +126,7 @@ protected:
     TempDir saves;
     ScopedWorkingDirectory work;
     clLocale::tfSystemSeconds m_previous = nullptr;
+    stClearsGameAfter const clearsGame;
     clGame game;
     std::unique_ptr<clGhostManager> store;
 };

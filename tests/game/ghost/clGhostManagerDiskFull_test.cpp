@@ -2,6 +2,7 @@
 // only when it ran out, and a read-only tree loses no player. Runs in a mount namespace of its own
 // with a small tmpfs over the save trees (needs root; skipped otherwise).
 #include "GhostStoreFixture.h"
+#include "support/ClearsGameAfter.h"
 
 #include <sched.h>
 #include <sys/mount.h>
@@ -35,6 +36,7 @@ int RunOnSmallTree(std::string const& dir) {
         return NOT_POSSIBLE;
     }
     CreateSaveDirectories();
+    stClearsGameAfter const clearsGame;
     clGame game;
     clGhostManager store;
     // Players until a photo no longer fits.

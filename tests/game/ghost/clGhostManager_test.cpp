@@ -5,6 +5,7 @@
 #include "game/ghost/clGhostManager.h"
 #include "main/SaveDirectories.h"
 #include "support/TempDir.h"
+#include "support/ClearsGameAfter.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,7 @@ protected:
 
     TempDir saves;
     ScopedWorkingDirectory work;
+    stClearsGameAfter const clearsGame;
     clGame game;
     clGhostManager store;
 };
