@@ -25,10 +25,11 @@ xvfb=(xvfb-run -a -s "-screen 0 1360x768x24 -noreset")
 # page is drawn in-process by the boot's own picture tests).
 release_only='^(WholePlay\.|Cases/MergeFiberCapacities\.|AttractReplay\.|AttractLoop\.|BattlePlay\.|BootThroughTheBoards\.)'
 
-# A fresh tree holds no record of how long each case ran, and CTest then starts the cases in the
-# order they were declared, the whole-program plays last: a two-core machine ended each list on a
-# few long cases with a core idle. The seed (tests/ctest-costs.txt, measured in an eight-core run)
-# gives each case its cost, so that the longest start first; CTest keeps its own record from then on.
+# A fresh tree holds no record of how long each case ran. The programs of whole-program and linked
+# cabinets' cases start first by their COST property (tests/CMakeLists.txt); CTest started every
+# other case in the order it was declared, so that a drawing case of half a minute could start
+# last. The seed (tests/ctest-costs.txt, measured in an eight-core run) gives those cases their
+# cost, longest first; CTest keeps its own record from then on.
 seed_costs() {
     local file="$1/Testing/Temporary/CTestCostData.txt"
     if [ ! -e "$file" ]; then
