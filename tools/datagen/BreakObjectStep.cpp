@@ -9,6 +9,7 @@
 #include "break_object/clBOManager.h"
 #include "break_object/clBO_Base.h"
 #include "break_object/stEditorObjectInfo.h"
+#include "game/PreloadList.h"
 #include "toolkit/CourseRoad.h"
 #include "toolkit/ModelWriter.h"
 
@@ -101,9 +102,12 @@ constexpr double FIRST_MM = 150000.0;  // the first object, mm along the course
 constexpr double SPACING_MM = 45000.0;
 constexpr double EDGE_ACROSS = 0.06;   // near the kerb, on the road
 
-// A box from lo to hi in one colour, lit, a little self-lit so that it shows in the dark too.
-std::string BoxModel(std::string const& name, float const (&lo)[3], float const (&hi)[3], float const (&colour)[3]) {
+// A box from lo to hi in one colour, lit, a little self-lit so that it shows in the dark too;
+// `texture` (a file name, or empty) laid over it.
+std::string BoxModel(std::string const& name, float const (&lo)[3], float const (&hi)[3], float const (&colour)[3],
+                     std::string const& texture = std::string()) {
     stMaterialDesc material;
+    if (!texture.empty()) material.textures[MDL_TEXTURE_DIFFUSE] = 0;
     for (int i = 0; i < 3; ++i) {
         material.diffuse[static_cast<std::size_t>(i)] = colour[i];
         material.ambient[static_cast<std::size_t>(i)] = colour[i] * 0.6f;
@@ -129,6 +133,7 @@ std::string BoxModel(std::string const& name, float const (&lo)[3], float const 
     stModelDesc model;
     model.materials.push_back(material);
     model.topNodes.push_back(node);
+    if (!texture.empty()) model.textures.push_back(texture);
     return WriteModel(model);
 }
 
@@ -214,12 +219,23 @@ std::vector<stEditorObjectInfo> CityPlacement(clCourseRoad const& road, int cour
     return records;
 }
 
+// Whether the start-up preload loads the model's own texture (same name, ".dds", which the
+// animated models' step writes): the box then names it, as the preload counts its users.
+bool PreloadedWithTexture(std::string const& path) {
+    using namespace Preload::Wakeup;
+    for (int i = 0; i < MODEL_FILE_COUNT; ++i) {
+        if (path == MODEL_FILES[i].path) return MODEL_FILES[i].loadTextures != 0;
+    }
+    return false;
+}
+
 bool WriteBreakObjects(nsDataGen::stContext const& context) {
     if (!nsDataGen::WriteFile(context, clBO_Base::TABLE_PATH, ParameterTable())) return false;
     for (stKind const& kind : KINDS) {
         float const lo[3] = {-kind.half[0], -kind.half[1], -kind.half[2]};
         std::string const path = std::string("data/model/effect/destroy_object/") + kind.name + ".bin";
-        if (!nsDataGen::WriteFile(context, path, BoxModel(kind.name, lo, kind.half, kind.colour))) return false;
+        std::string const texture = PreloadedWithTexture(path) ? std::string(kind.name) + ".dds" : std::string();
+        if (!nsDataGen::WriteFile(context, path, BoxModel(kind.name, lo, kind.half, kind.colour, texture))) return false;
     }
     for (stBreakModel const& model : BREAK_MODELS) {
         float const* c = KINDS[model.kind].colour;

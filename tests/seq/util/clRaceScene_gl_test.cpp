@@ -661,9 +661,15 @@ struct stSmokeDifference {
     int highest = -1;
 };
 
+// The sky glow lags a pass behind and alternates with the blur, so that two pictures of one frame
+// differ over the whole sky: the smoke's pictures leave it out.
+bool DrawsButGlow(char const* member) { return std::string(member) != "bloom"; }
+bool DrawsButGlowAndSmoke(char const* member) { return DrawsButGlow(member) && std::string(member) != "smoke"; }
+
 stSmokeDifference SmokeDifference(clRaceScene& scene, std::string const& name) {
+    clEffectManager::sm_drawFilter = &DrawsButGlow;
     RgbaImage const with = Picture(scene);
-    clEffectManager::sm_drawFilter = [](char const* member) { return std::string(member) != "smoke"; };
+    clEffectManager::sm_drawFilter = &DrawsButGlowAndSmoke;
     RgbaImage const without = Picture(scene);
     clEffectManager::sm_drawFilter = nullptr;
     Keep(with, name);
@@ -721,7 +727,7 @@ TEST_F(RaceSceneSmokeTest, BrakingIntoTheFirstCornerLeavesRisingSmokeAboveAndBeh
     for (int frame = 0; frame < 10; ++frame) scene.Update();
     stSmokeDifference const later = SmokeDifference(scene, "race_scene_smoke_braking_10");
     // The same frame with the car hidden and no smoke: where the car is on the picture.
-    clEffectManager::sm_drawFilter = [](char const* member) { return std::string(member) != "smoke"; };
+    clEffectManager::sm_drawFilter = &DrawsButGlowAndSmoke;
     RgbaImage const noSmoke = Picture(scene);
     RgbaImage const noCar = PictureWithout(scene, 0);
     clEffectManager::sm_drawFilter = nullptr;
