@@ -41,8 +41,8 @@ TEST_F(CarEffectSample, EveryCourseHasAVisibleStartSmokeOnBothRearWheels) {
             for (int phase = 0; phase < 3; ++phase) {
                 auto const& block = params[static_cast<std::size_t>(course)][static_cast<std::size_t>(side)];
                 int const at = phase * clStartSmoke::PHASE_COLUMNS;
-                EXPECT_GT(block[static_cast<std::size_t>(at + 26)].x, 0.0f) << "duration " << course << side << phase;
-                EXPECT_GT(block[static_cast<std::size_t>(at + 27)].x, 0.0f) << "period";
+                EXPECT_GT(block[static_cast<std::size_t>(at + 26)].x, 0.0f) << "the phase's length cell " << course << side << phase;
+                EXPECT_GT(block[static_cast<std::size_t>(at + 27)].x, 0.0f) << "the cell of frames between bursts";
                 EXPECT_GT(block[static_cast<std::size_t>(at + 28)].x, 0.0f) << "puffs per burst";
                 EXPECT_GT(block[static_cast<std::size_t>(at + 8)].x, 0.0f) << "scale";
                 EXPECT_GT(block[static_cast<std::size_t>(at + 16)].w, 0.0f) << "alpha";

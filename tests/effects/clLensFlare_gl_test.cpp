@@ -28,7 +28,9 @@ void PlaceSun(float x, float y, float z = 0.8f, float w = 1.0f) {
     ms.LoadIdentity(MATRIX_MODEL);
 }
 
-int Peak(RgbaImage const& image) {
+// The brightest pixel's luma (0 to 255): a flare sprite lights its place well above the black
+// picture; the flare is drawn synchronously (the frame ends in glFinish), so no timing is involved.
+int BrightestLuma(RgbaImage const& image) {
     int peak = 0;
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) peak = std::max(peak, Luma(image.at(x, y)));
@@ -76,7 +78,7 @@ TEST_F(LensFlareTest, TheFlareShowsOnlyWhileTheSunLiesInFrontOfTheCameraAndNearT
     };
     for (stCase const& c : cases) {
         PlaceSun(c.x, c.y, c.z, c.w);
-        int const peak = Peak(Frame([] {}));
+        int const peak = BrightestLuma(Frame([] {}));
         EXPECT_EQ(peak > 20, c.drawn) << c.x << ", " << c.y << " z " << c.z << " w " << c.w << ": peak " << peak;
     }
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
@@ -111,17 +113,17 @@ TEST_F(LensFlareTest, TheSpritesLineUpThroughTheFlareCentreAndEachBrightensItsPl
 
 TEST_F(LensFlareTest, AWallBeforeTheSunHidesTheFlareOnceItsResultArrivesUntilTheSunShowsAgain) {
     PlaceSun(40.0f, 40.0f);
-    EXPECT_GT(Peak(SettledFrame([] {})), 20);
+    EXPECT_GT(BrightestLuma(SettledFrame([] {})), 20);
     EXPECT_TRUE(flare().IsVisible());
     RgbaImage const walled = SettledFrame(Wall);
     ASSERT_TRUE(flare().GetQuery().IsReady()) << "the result has arrived";
     EXPECT_EQ(flare().GetQuery().GetResult(), 0u);
     EXPECT_FALSE(flare().IsVisible());
-    EXPECT_LE(Peak(walled), 2);
+    EXPECT_LE(BrightestLuma(walled), 2);
     glClear(GL_COLOR_BUFFER_BIT);
     flare().Draw(0);  // no new query: the last result still holds
-    EXPECT_LE(Peak(ReadPixels(0, 0, W, H)), 2);
-    EXPECT_GT(Peak(SettledFrame([] {})), 20) << "the wall is gone";
+    EXPECT_LE(BrightestLuma(ReadPixels(0, 0, W, H)), 2);
+    EXPECT_GT(BrightestLuma(SettledFrame([] {})), 20) << "the wall is gone";
     EXPECT_TRUE(flare().IsVisible());
     EXPECT_GT(flare().GetQuery().GetResult(), 0u);
 }
@@ -131,7 +133,7 @@ TEST_F(LensFlareTest, NewYorkNeverShowsTheFlare) {
     effects().SetSunVector({0.0f, 1.0f, 0.0f});
     EXPECT_FALSE(flare().IsEnable());
     PlaceSun(40.0f, 40.0f);
-    for (int frame = 0; frame < 2; ++frame) EXPECT_LE(Peak(SettledFrame([] {})), 2);
+    for (int frame = 0; frame < 2; ++frame) EXPECT_LE(BrightestLuma(SettledFrame([] {})), 2);
 }
 
 // Sprite textures that cannot be loaded leave their sprites untextured, never bound as name -1.
@@ -150,7 +152,7 @@ TEST_F(LensFlareTest, WithoutItsTexturesTheFlareDrawsPlainSprites) {
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     plain.Draw(0);
-    EXPECT_GT(Peak(ReadPixels(0, 0, W, H)), 20);
+    EXPECT_GT(BrightestLuma(ReadPixels(0, 0, W, H)), 20);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
