@@ -11,6 +11,8 @@ class clPerformanceMonitor : public teSingleton<clPerformanceMonitor> {
 public:
     static constexpr int TIMING_COUNT = 64;
     static constexpr int COUNTER_COUNT = 20;
+    // Counters the drawing code fills; the overlay reads last frame's value.
+    static constexpr int COUNT_BLACK_MARK_STRIPS = 14;  // tyre and nitro mark strips drawn
 
     struct stTiming {
         double start = 0.0;
@@ -32,6 +34,16 @@ public:
     // The entry's time of the last finished frame in seconds; 0 for an entry outside 0..63.
     double LastTime(int entry) const {
         return entry >= 0 && entry < TIMING_COUNT ? m_timings[static_cast<std::size_t>(entry)].last : 0.0;
+    }
+
+    // Adds 1 to this frame's value of a counter; ids outside 0..19 take nothing.
+    void addCount(int id) {
+        if (id >= 0 && id < COUNTER_COUNT) m_counters[static_cast<std::size_t>(id)][0] += 1.0f;
+    }
+    // The counter's value this frame (index 0) or the last finished frame (1); 0 outside the table.
+    float Count(int id, int frame = 0) const {
+        if (id < 0 || id >= COUNTER_COUNT || frame < 0 || frame > 1) return 0.0f;
+        return m_counters[static_cast<std::size_t>(id)][static_cast<std::size_t>(frame)];
     }
 
     int32_t m_frame_count = 0;

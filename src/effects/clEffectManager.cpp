@@ -232,9 +232,11 @@ void clEffectManager::UpdateMembers(int linePoint, clVector3f const& viewDirecti
     m_toneMapping->Update();
     m_smoke->Update();
     m_sparks->Update();
+    m_blackMarks->Update();
     m_nitroFire->Update();
     m_lensFlare->Update();
     m_snow->Update();
+    m_vapor->Update();
     m_steam->Update();
     m_leaves->Update();
     m_destroy->Update(linePoint, viewDirection);

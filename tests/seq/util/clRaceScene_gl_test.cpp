@@ -10,6 +10,8 @@
 #include "common/clShaderManager.h"
 #include "draw/clMMTEXCTRL.h"
 #include "effects/clEffectManager.h"
+#include "effects/clVaporManager.h"
+#include "effects/clBlackMarkManager.h"
 #include "effects/clLightControl.h"
 #include "effects/clOtherCar.h"
 #include "effects/clOtherCarManager.h"
@@ -339,7 +341,7 @@ protected:
         sm_written = true;
         for (char const* step : {"tracks", "models_animated", "tracks_map", "tracks_scenery", "tracks_display",
                                  "vehicle_sheets", "vehicle_models", "vehicle_textures", "vehicle_traffic", "tracks_effect_map",
-                                 "shader_resource", "models_smoke_puffs", "tables_car_effect"}) {
+                                 "shader_resource", "models_smoke_puffs", "tables_car_effect", "images_effect_trails"}) {
             sm_written = sm_written && nsCourseTree::RunStep(root, step);
         }
     }
@@ -772,6 +774,149 @@ TEST_F(RaceSceneSmokeTest, DuringTheCountDownWithTheAcceleratorHeldTheRearWheels
     EXPECT_GT(clEffectManager::getInstance()->GetSmokeManager().GetBufferUsed(clSmokeManager::LAYER_START), 0);
     stSmokeDifference const d = SmokeDifference(scene, "race_scene_smoke_countdown");
     EXPECT_GT(d.pixels, 20) << "the start smoke shows";
+}
+
+// How one effect changes a frame: the frame drawn with and without it through the draw seam (the
+// lagging sky glow left out of both), pixels darker and brighter by more than a small tolerance,
+// and the centre of the changed ones (y counts up).
+struct stEffectChange {
+    int darker = 0;
+    int brighter = 0;
+    double centreY = 0.0;
+};
+
+std::string g_leftOut;
+bool DrawsButGlowAndLeftOut(char const* member) { return DrawsButGlow(member) && g_leftOut != member; }
+
+stEffectChange EffectChange(clRaceScene& scene, char const* member, std::string const& name) {
+    clEffectManager::sm_drawFilter = &DrawsButGlow;
+    RgbaImage const with = Picture(scene);
+    g_leftOut = member;
+    clEffectManager::sm_drawFilter = &DrawsButGlowAndLeftOut;
+    RgbaImage const without = Picture(scene);
+    clEffectManager::sm_drawFilter = nullptr;
+    Keep(with, name);
+    Keep(without, name + "_without");
+    stEffectChange change;
+    int changed = 0;
+    for (int y = 0; y < GLTestWindow::HEIGHT; ++y) {
+        for (int x = 0; x < GLTestWindow::WIDTH; ++x) {
+            stRGBA const a = with.at(x, y);
+            stRGBA const b = without.at(x, y);
+            int const delta = (a.r + a.g + a.b) - (b.r + b.g + b.b);
+            if (std::abs(delta) <= 9) continue;
+            (delta < 0 ? change.darker : change.brighter) += 1;
+            change.centreY += y;
+            ++changed;
+        }
+    }
+    if (changed > 0) change.centreY /= changed;
+    return change;
+}
+
+// The visible vertices of the own car's rear tyre marks.
+std::vector<clVector3f> RearMarkPoints() {
+    std::vector<clVector3f> points;
+    clBlackMarkManager const& marks = clEffectManager::getInstance()->GetBlackMarkManager();
+    for (int entry = 2; entry < 4; ++entry) {  // the own car's strips come first: wheels 0..3
+        clBlackMark const* const strip = marks.GetStrip(entry);
+        for (int i = 0; strip != nullptr && i < strip->GetCapacity(); ++i) {
+            if (strip->GetVertex(i).alpha > 0.0f) points.push_back(strip->GetVertex(i).position);
+        }
+    }
+    return points;
+}
+
+using RaceSceneTrailTest = RaceSceneEffectTest;
+
+TEST_F(RaceSceneTrailTest, AHardSlideOnChicagoLeavesDarkMarksBehindTheRearWheelsThatStayOnTheRoad) {
+    clRaceScene scene(RaceParam(1));
+    clPilotRace race(scene, 1);
+    ASSERT_TRUE(race.Started());
+    clGame& game = *clGame::getInstance();
+    auto const rearMarks = [&game] {
+        SInfoCarEffect effect;
+        game.m_car_param.GetSInfoCarEffect(static_cast<enGameEntry>(0), &effect);
+        return game.m_play_state.eState == vx::EPlayState_Run ? effect.TyreMarkLevel(2) + effect.TyreMarkLevel(3) : 0.0f;
+    };
+    int frames = 0;
+    int sliding = 0;
+    while (sliding < 12 && frames < 60 * 90) {
+        race.Step();
+        ++frames;
+        sliding = rearMarks() > 0.0f ? sliding + 1 : 0;
+    }
+    ASSERT_EQ(sliding, 12) << "the auto-pilot slides within 90 s";
+    stEffectChange const marked = EffectChange(scene, "marks", "race_scene_marks_slide");
+    EXPECT_GT(marked.darker, 30) << "the marks darken the road";
+    EXPECT_EQ(marked.brighter, 0) << "and nothing else changes";
+    // Where the car is: the same frame without the car and without the marks.
+    g_leftOut = "marks";
+    clEffectManager::sm_drawFilter = &DrawsButGlowAndLeftOut;
+    RgbaImage const noMarks = Picture(scene);
+    RgbaImage const noCar = PictureWithout(scene, 0);
+    clEffectManager::sm_drawFilter = nullptr;
+    double carY = 0.0;
+    int carPixels = 0;
+    for (int y = 0; y < GLTestWindow::HEIGHT; ++y) {
+        for (int x = 0; x < GLTestWindow::WIDTH; ++x) {
+            if (PixelNear(noMarks.at(x, y), noCar.at(x, y), 8)) continue;
+            carY += y;
+            ++carPixels;
+        }
+    }
+    ASSERT_GT(carPixels, 40);
+    EXPECT_LT(marked.centreY, carY / carPixels) << "the marks lie behind the car, below it on the picture";
+    // The car drives on; the marks it left stay where they were laid.
+    std::vector<clVector3f> const laid = RearMarkPoints();
+    ASSERT_FALSE(laid.empty());
+    SInfoCarDisp start;
+    game.m_car_param.GetSInfoCarDisp(static_cast<enGameEntry>(0), &start);
+    for (int frame = 0; frame < 120; ++frame) race.Step();
+    SInfoCarDisp later;
+    game.m_car_param.GetSInfoCarDisp(static_cast<enGameEntry>(0), &later);
+    EXPECT_GT(std::hypot(later.mBody[12] - start.mBody[12], later.mBody[14] - start.mBody[14]), 20.0f)
+        << "the car has driven on";
+    std::vector<clVector3f> const kept = RearMarkPoints();
+    int stayed = 0;
+    for (clVector3f const& p : laid) {
+        stayed += std::any_of(kept.begin(), kept.end(), [&](clVector3f const& q) {
+            return q.x == p.x && q.y == p.y && q.z == p.z;
+        }) ? 1 : 0;
+    }
+    EXPECT_GT(stayed, 0) << "of " << laid.size() << " visible mark vertices, some are still on the road";
+    Keep(Picture(scene), "race_scene_marks_120_later");
+}
+
+TEST_F(RaceSceneTrailTest, WithTheTestCarsNitroRateLightVapourTrailsStreamFromTheWingTips) {
+    clConfig& config = *clConfig::getInstance();
+    float const savedRate = config.NITRO_FIRE_RATE_PARM;
+    config.NITRO_FIRE_RATE_PARM = 0.8f;
+    clRaceScene::stConstructParam param = RaceParam(1);
+    param.m_test_car = true;
+    {
+        clRaceScene scene(param);
+        clPilotRace race(scene, 1);
+        ASSERT_TRUE(race.Started());
+        clGame& game = *clGame::getInstance();
+        int frames = 0;
+        while (frames < 60 * 20 && (game.m_play_state.eState != vx::EPlayState_Run || frames < 400)) {
+            race.Step();
+            ++frames;
+        }
+        for (int frame = 0; frame < 60; ++frame) race.Step();
+        SInfoCarEffect effect;
+        game.m_car_param.GetSInfoCarEffect(static_cast<enGameEntry>(0), &effect);
+        clVapor const* const ribbon = clEffectManager::getInstance()->GetVaporManager().GetRibbon(0);
+        ASSERT_NE(ribbon, nullptr) << "the own car's left ribbon";
+        int live = 0;
+        for (int slot = 0; slot < ribbon->GetCapacity(); ++slot) live += ribbon->GetPoint(slot).live ? 1 : 0;
+        EXPECT_GT(live, 10) << "cross-sections were laid";
+        stEffectChange const vapour = EffectChange(scene, "vapor", "race_scene_vapour");
+        EXPECT_GT(vapour.brighter, 30) << "light ribbons";
+        EXPECT_EQ(vapour.darker, 0) << "drawn additively";
+    }
+    config.NITRO_FIRE_RATE_PARM = savedRate;
 }
 
 }  // namespace
