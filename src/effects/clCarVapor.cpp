@@ -89,6 +89,16 @@ void clCarVapor::SetVapor(int k, clVector3f const& point, clVector3f& delta, clM
     if (sign < 0.0f && count > visible) return;
     clVector3f q = m_lastNodePoint[k];
     float a = a0;
+    // A long move lays more cross-sections than the ring keeps: the steps whose pairs would be
+    // overwritten within this frame are walked without writing them.
+    int const skipped = std::max(steps - RIBBON_CAPACITY / 2, 0);
+    if (skipped > 0) {
+        float const n = static_cast<float>(skipped);
+        t -= STEP * n;
+        q = {q.x + delta.x * n, q.y + delta.y * n, q.z + delta.z * n};
+        m_twistAngle[k] += step * n;
+        a -= da * n;
+    }
     do {
         t -= STEP;
         q = {q.x + delta.x, q.y + delta.y, q.z + delta.z};

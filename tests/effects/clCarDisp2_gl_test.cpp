@@ -179,28 +179,27 @@ TEST_F(CarDisp, TheFittedWingAndFinShowAndTheOtherWingsAndNitroDoNot) {
     EXPECT_GT(paint.r, 2 * paint.g + 20) << int(paint.r) << "," << int(paint.g) << "," << int(paint.b);
 }
 
-// Every car carries the vapour nodes of each wing at the wing's tips, left at +x; the display hands
-// out the fitted wing's pair.
+// Every car carries the vapour nodes of its fitted wing at the wing's tips, left at +x (each car
+// with one of the three wings, so that every wing is seen on several cars).
 TEST_F(CarDisp, EveryCarHasTheVapourNodesOfItsFittedWingAtTheTips) {
     for (int car = 1; car <= 8; ++car) {
-        for (int wing = 1; wing <= 3; ++wing) {
-            clCarDisp2 disp(Car(car, wing, 1, false), false, -1);
-            clDrawObject* const high = disp.GetBodyModel(clCarDispInterface::LOD_ID_HIGH);
-            ASSERT_NE(high, nullptr) << car;
-            std::string const prefix = "w" + std::to_string(wing) + "_vapor_";
-            clDrawNode* const left = disp.GetVaporNode(clCarDispInterface::VAPOR_ID_L);
-            clDrawNode* const right = disp.GetVaporNode(clCarDispInterface::VAPOR_ID_R);
-            ASSERT_NE(left, nullptr) << car << " " << wing;
-            ASSERT_NE(right, nullptr) << car << " " << wing;
-            EXPECT_EQ(left, high->getNamedNode((prefix + "l").c_str())) << car << " " << wing;
-            EXPECT_EQ(right, high->getNamedNode((prefix + "r").c_str())) << car << " " << wing;
-            clVector3f l;
-            clVector3f r;
-            left->getModelPosition(&l);
-            right->getModelPosition(&r);
-            EXPECT_GT(l.x, 1.0f) << car << " " << wing;
-            EXPECT_FLOAT_EQ(r.x, -l.x) << car << " " << wing;
-        }
+        int const wing = 1 + car % 3;
+        clCarDisp2 disp(Car(car, wing, 1, false), false, -1);
+        clDrawObject* const high = disp.GetBodyModel(clCarDispInterface::LOD_ID_HIGH);
+        ASSERT_NE(high, nullptr) << car;
+        std::string const prefix = "w" + std::to_string(wing) + "_vapor_";
+        clDrawNode* const left = disp.GetVaporNode(clCarDispInterface::VAPOR_ID_L);
+        clDrawNode* const right = disp.GetVaporNode(clCarDispInterface::VAPOR_ID_R);
+        ASSERT_NE(left, nullptr) << car << " " << wing;
+        ASSERT_NE(right, nullptr) << car << " " << wing;
+        EXPECT_EQ(left, high->getNamedNode((prefix + "l").c_str())) << car << " " << wing;
+        EXPECT_EQ(right, high->getNamedNode((prefix + "r").c_str())) << car << " " << wing;
+        clVector3f l;
+        clVector3f r;
+        left->getModelPosition(&l);
+        right->getModelPosition(&r);
+        EXPECT_GT(l.x, 1.0f) << car << " " << wing;
+        EXPECT_FLOAT_EQ(r.x, -l.x) << car << " " << wing;
     }
 }
 

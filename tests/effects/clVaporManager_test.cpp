@@ -371,6 +371,20 @@ TEST_F(CarVapor, TheFirstFrameResetsTheNodesAndAMoveOf4Point4AddsTwoCrossSection
     EXPECT_NEAR(car->GetTwistAngle(0), 0.12f, 1e-6f) << "0.06 a cross-section while continuous";
 }
 
+TEST_F(CarVapor, AMoveOfThousandsOfUnitsWritesOnlyThePairsTheRingKeeps) {
+    clWingDisp const wing(true, true);
+    std::unique_ptr<clCarVapor> car = Make(&wing);
+    car->Update(At(0.0f, 1.0f));
+    car->Update(At(4000.0f, 1.0f));
+    clVapor const& ribbon = *vapor().Find(car->GetHandle(0));
+    EXPECT_EQ(ribbon.GetWriteIndex(), 0) << "fifty pairs, not 2666";
+    EXPECT_NEAR(car->GetLastNodePoint(0).z, -4.0f + 2666 * 1.5f, 0.05f) << "the walk still ends on the last step";
+    EXPECT_NEAR(ribbon.GetPoint(98).position.z, car->GetLastNodePoint(0).z, 1e-3f) << "the newest pair";
+    EXPECT_NEAR(ribbon.GetPoint(98).alpha, 0.0f, 1e-4f);
+    EXPECT_NEAR(ribbon.GetPoint(2).position.z, ribbon.GetPoint(98).position.z - 48 * 1.5f, 0.01f);
+    EXPECT_NEAR(car->GetTwistAngle(0), 2666 * 0.06f, 0.01f);
+}
+
 TEST_F(CarVapor, AModelWithoutVaporNodeOneNeverAddsAndAFrameWithoutVaporKeepsTheNodePoints) {
     clWingDisp const leftOnly(true, false);
     std::unique_ptr<clCarVapor> car = Make(&leftOnly);
