@@ -57,6 +57,14 @@ char const* clDebugNetThread::StateText(int state) {
     }
 }
 
+std::string clDebugNetThread::LinkAsText(int found) {
+    return Format("LINK AS %d", found);
+}
+
+std::string clDebugNetThread::RowText(int pcb) const {
+    return Format("PCB ID:%d %s   %s", pcb + 1, StateText(m_link_state[static_cast<size_t>(pcb)]), "           ");
+}
+
 bool clDebugNetThread::isConflict() const {
     clNet const* const net = clNet::getInstance();
     return net != nullptr && net->isConflict(net->getGroup(), net->getPcbId());
@@ -217,14 +225,13 @@ void clDebugNetThread::Draw() {
         Text(CountdownText(m_timer), 480.0f, 416.0f, DEFAULT_ANCHOR, 1.0f, 1.0f);
     }
     clNet const* const net = clNet::getInstance();
-    Text(Format("LINK AS %d", net != nullptr ? net->getFoundCount() : 0), ROW_X, 112.0f, DATRUMS_CENTER_TOP, 1.0f,
+    Text(LinkAsText(net != nullptr ? net->getFoundCount() : 0), ROW_X, 112.0f, DATRUMS_CENTER_TOP, 1.0f,
          1.0f);
     Text("           LINK                   ", ROW_X, 192.0f, DATRUMS_CENTER_TOP, 1.0f, 1.0f);
     int const own = net != nullptr ? net->getPcbId() : -1;
     for (int pcb = 0; pcb < PCB_COUNT; ++pcb) {
         float const y = ROW_Y + ROW_STEP * static_cast<float>(pcb);
-        std::string const row =
-            Format("PCB ID:%d %s   %s", pcb + 1, StateText(m_link_state[static_cast<size_t>(pcb)]), "           ");
+        std::string const row = RowText(pcb);
         Text(row, ROW_X, y, DATRUMS_CENTER_TOP, 1.0f, 1.0f);
         if (pcb == own) {
             // The own position's label again, in yellow over its start.

@@ -31,6 +31,9 @@ public:
     // The countdown as the screen shows it: seconds and hundredths of `frames` at 60 a second.
     static std::string CountdownText(int frames);
     static char const* StateText(int state);
+    static std::string LinkAsText(int found);
+    // The screen's row of cabinet position pcb (0-3).
+    std::string RowText(int pcb) const;
 
     bool conflict() const { return m_is_conflict; }
     int timer() const { return m_timer; }
