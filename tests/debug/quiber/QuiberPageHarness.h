@@ -65,19 +65,19 @@ protected:
 
     // The output mixed so far, the five full-range speakers summed; sample of frame f's start.
     std::vector<double> const& Out() const { return m_out; }
-    static std::size_t At(int frame) { return static_cast<std::size_t>(frame * OUTPUT_RATE / FRAME_RATE); }
+    static std::size_t SampleAt(int frame) { return static_cast<std::size_t>(frame * OUTPUT_RATE / FRAME_RATE); }
     double Rms(int from, int to) const {
         double sum = 0.0;
-        std::size_t const end = std::min(m_out.size(), At(to));
+        std::size_t const end = std::min(m_out.size(), SampleAt(to));
         std::size_t n = 0;
-        for (std::size_t i = At(from); i < end; ++i, ++n) sum += m_out[i] * m_out[i];
+        for (std::size_t i = SampleAt(from); i < end; ++i, ++n) sum += m_out[i] * m_out[i];
         return n == 0 ? 0.0 : std::sqrt(sum / static_cast<double>(n));
     }
     // Sign changes a second of the output in [from, to): a measure of the pitch heard.
     double Crossings(int from, int to) const {
-        std::size_t const end = std::min(m_out.size(), At(to));
+        std::size_t const end = std::min(m_out.size(), SampleAt(to));
         int count = 0;
-        for (std::size_t i = At(from) + 1; i < end; ++i) count += (m_out[i - 1] < 0.0) != (m_out[i] < 0.0);
+        for (std::size_t i = SampleAt(from) + 1; i < end; ++i) count += (m_out[i - 1] < 0.0) != (m_out[i] < 0.0);
         return count * FRAME_RATE / static_cast<double>(to - from);
     }
 
@@ -133,7 +133,7 @@ private:
     }
     // The periods the output takes in frames 0 .. frame-1.
     void MixUntil(int frame) {
-        while (m_out.size() < At(frame)) {
+        while (m_out.size() < SampleAt(frame)) {
             xarnCoreRenderPeriod();
             std::vector<int32_t> frames(static_cast<std::size_t>(XARN_PERIOD_FRAMES) * XARN_OUTPUT_SPEAKERS);
             CxarnCoreDevice::ConvertPeriod(frames.data(), xarnCoreGetMasterBuffer());

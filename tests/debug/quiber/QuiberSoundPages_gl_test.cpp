@@ -15,6 +15,8 @@
 #include "debug/quiber/testSoundMixerTest.h"
 #include "debug/quiber/testSoundOneshot.h"
 #include "debug/quiber/testSoundOther.h"
+#include "debug/quiber/QuiberPage.h"
+#include "debug/quiber/testNet.h"
 
 #include <gtest/gtest.h>
 
@@ -451,6 +453,40 @@ TEST_F(QuiberPages, PictureOfTheOneshotPageWithItsRowsAndValues) {
     EXPECT_GT(LitSamples(f + 2, 100, 95, 400, 180), 40) << "the rows";
     EXPECT_GT(LitSamples(f + 2, 60, 105 + 18 - 10, 95, 105 + 18 + 10), 0) << "the cursor on VOLUME";
     EXPECT_EQ(0, LitSamples(f + 2, 60, 95, 95, 105 + 18 - 10)) << "and not on ONESHOT";
+}
+
+// The link test's result screen as a check that found pcbs 1 and 2 linked, pcb 3 not found and
+// pcb 4 still checking would leave it (this cabinet is pcb 1 of the harness's link).
+class clNetResultScreen : public clDebugNetThread {
+public:
+    void Run(void*) {
+        m_link_state = {LINK_OK, LINK_OK, LINK_NOT_FOUND, LINK_CHECKING};
+        m_is_end = true;
+        for (;;) Yield();
+    }
+};
+
+TEST_F(QuiberPages, PictureOfTheNetworkResultScreenWithItsFourRows) {
+    constexpr int FRAME = 3;
+    CaptureFrame(FRAME);
+    RunScreen([] { return nsQuiber::LaunchPage<clNetResultScreen>(); }, FRAME + 2);
+    ASSERT_TRUE(HasPicture(FRAME));
+    SavePicture(FRAME, "quiber_net_result");
+    EXPECT_GT(LitSamples(FRAME, 20, 10, 400, 50), 20) << "the title";
+    EXPECT_GT(LitSamples(FRAME, 200, 100, 440, 140), 10) << "LINK AS";
+    for (int row = 0; row < 4; ++row) {
+        EXPECT_GT(LitSamples(FRAME, 100, 224 + 32 * row, 540, 224 + 32 * row + 28), 20) << "row " << row + 1;
+    }
+    EXPECT_EQ(0, LitSamples(FRAME, 300, 400, 700, 470)) << "no countdown and no error once the check is over";
+    // The own row's label is drawn again in yellow: little blue in it.
+    int yellow = 0;
+    for (int y = 224; y < 224 + 28; y += 2) {
+        for (int x = 100; x < 540; x += 2) {
+            stRGBA const p = At(FRAME, x, y);
+            yellow += p.r > 150 && p.g > 150 && p.b < p.r - 40 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(yellow, 10) << "the own pcb's label in yellow";
 }
 
 }  // namespace
