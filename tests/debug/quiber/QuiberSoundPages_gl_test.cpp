@@ -420,7 +420,11 @@ TEST_F(QuiberPages, TheBgmLoopStartsAtTheFirstOAndMovesToTheNextPieceAfter25Seco
     EXPECT_EQ(ready[0].stamp, stops[0].stamp) << "the second \"o\" did not restart the piece";
 }
 
-TEST_F(QuiberPages, TheQuitIdEndsTheBgmLoopInFibersAtOnce) {
+// The window closed or "q" let go: the frame loop's quit id ends the endless launcher.
+class QuiberQuit : public QuiberPages, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(QuiberQuit, TheQuitIdEndsTheBgmLoopInFibersAtOnce) {
+    bool const windowClosed = GetParam();
     constexpr int QUIT_AT = 30;
     bool pageLived = false;
     auto const mix = watch;
@@ -429,7 +433,8 @@ TEST_F(QuiberPages, TheQuitIdEndsTheBgmLoopInFibersAtOnce) {
         if (frame == QUIT_AT) {
             pageLived = LiveScreen<clDebugSoundBgmLoopFiberThread>() != nullptr;
             SDL_Event quit{};
-            quit.type = SDL_QUIT;
+            quit.type = windowClosed ? SDL_QUIT : SDL_KEYUP;
+            quit.key.keysym.sym = static_cast<SDLKey>(clInputDevice::EXIT_KEY);
             static_cast<FakeInputBackend&>(clInputBackend::get()).pushEvent(quit);
         }
     };
@@ -440,6 +445,10 @@ TEST_F(QuiberPages, TheQuitIdEndsTheBgmLoopInFibersAtOnce) {
     EXPECT_FALSE(nsAudio::SNDStreamIsPlaying()) << "the page fiber's end stopped the music";
     EXPECT_LE(run.frames, QUIT_AT + 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(Pages, QuiberQuit, ::testing::Bool(), [](::testing::TestParamInfo<bool> const& info) {
+    return std::string(info.param ? "WindowClosed" : "QuitKey");
+});
 
 TEST_F(QuiberPages, PictureOfTheOneshotPageWithItsRowsAndValues) {
     int f = Tap(2, KEY_RIGHT, 12);
