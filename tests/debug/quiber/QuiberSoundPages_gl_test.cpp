@@ -115,8 +115,13 @@ TEST_F(QuiberPages, TheEnginePageRaisesThePitchWithTheRpmAndXStopsItWhereOIsIgno
         mix(frame);
         if (auto const* page = LiveScreen<clDebugSoundEngineThread>()) seen = page->page();
     };
+    testing::internal::CaptureStdout();
     stRun const run = RunScreen([] { return SeqDebugQuiberSoundEngine(0); }, 600);
+    std::string const log = testing::internal::GetCapturedStdout();
     ASSERT_FALSE(run.overran);
+    std::size_t const first = log.find("[ENGINE TEST] play\n");
+    ASSERT_NE(std::string::npos, first);
+    EXPECT_EQ(std::string::npos, log.find("[ENGINE TEST] play\n", first + 1)) << "\"o\" on RPM did nothing";
     EXPECT_EQ(9000, seen.rpm) << "stops at 9000";
     double const idleLevel = Rms(idle + 10, idle + 40);
     double const idlePitch = Crossings(idle + 10, idle + 40);
@@ -127,6 +132,8 @@ TEST_F(QuiberPages, TheEnginePageRaisesThePitchWithTheRpmAndXStopsItWhereOIsIgno
     ASSERT_GT(idleLevel, 1e-4) << "\"o\" on the CAR row plays the engine";
     EXPECT_GT(highPitch, 2.0 * idlePitch) << "9000 rpm sounds far higher";
     EXPECT_LT(stopped, idleLevel / 100.0) << "\"x\" stopped the engine";
+    Settle();
+    EXPECT_EQ(0, PlayingVoices()) << "and leaving leaves no voice";
 }
 
 TEST_F(QuiberPages, TheLoopPagePlaysLoop9AsNitroType0AndStartingAnotherStopsIt) {
