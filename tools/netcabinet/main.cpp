@@ -34,6 +34,9 @@
 //                                   merge (the boot's net fiber, in this loop's fiber slots); its
 //                                   log lines and view fields: tools/netcabinet/clNetCabinetBoot.h
 //   linktimer N                     publish link timer N, as a booting cabinet's link check does
+//   deny P                          deny pcb P for good: the link's new-connection check, which
+//                                   would allow it again, is switched off (denying every pcb not
+//                                   linked both ways at that time), then P's bit leaves the mask
 //   send SERIAL MASK GZIP STACK COURSE   send this cabinet's PIN player SERIAL to the pcbs of MASK
 //   sendnpl SERIAL COURSE MASK      send this cabinet's non-PIN player of course 1-4
 //   sendstep SERIAL MASK            send this cabinet's PIN player SERIAL in the stepwise form
@@ -404,6 +407,9 @@ void Command(std::string const& line, clNet& net, clGame& game, clGhostManager& 
         g_boot.Start(fibers);
     } else if (name == "linktimer" && count >= 2) {
         net.setLinkTimer(a);
+    } else if (name == "deny" && count >= 2) {
+        net.SetCheckNewConnect(false);
+        net.setDeny(a);
     } else if (name == "mergeend") {
         if (g_merge.fiber != nullptr) {
             g_merge.fiber->End();
