@@ -271,7 +271,9 @@ void WaterColumn(stAnimatedModel const& entry, stDesign& design) {
         }
     }
     mesh.bound = {0.0f, 15.0f, 0.0f, 16.0f};
+    design.model.textures.clear();  // coloured by its vertices alone
     nsToolkit::stMaterialDesc& material = design.model.materials.front();
+    material.textures = {-1, -1, -1, -1, -1, -1};
     material.cullOn = 0;
     material.lit = 0;
     material.depthWrite = 0;
