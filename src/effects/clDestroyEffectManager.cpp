@@ -170,9 +170,9 @@ int clDestroyEffectManager::GetRequestCount(int type) const {
     return type >= 0 && type < DEBRIS_TYPE_COUNT ? m_requests[type] : 0;
 }
 
-clEffectFfw& clDestroyEffectManager::GetSpray(int i) { return *m_spray[i & 1]; }
-clDestoryLeaf& clDestroyEffectManager::GetLeaf(int j) { return *m_leaf[Index(j)]; }
-clDestoryPaper& clDestroyEffectManager::GetPaper(int j) { return *m_paper[Index(j)]; }
-clDestoryTrash& clDestroyEffectManager::GetTrash(int j) { return *m_trash[Index(j)]; }
-clDestoryPet& clDestroyEffectManager::GetPet(int j) { return *m_pet[Index(j)]; }
-clDestoryCup& clDestroyEffectManager::GetCup(int j) { return *m_cup[Index(j)]; }
+clEffectFfw& clDestroyEffectManager::GetSpray(int i) { return *m_spray[Clamp(i, SPRAY_COUNT)]; }
+clDestoryLeaf& clDestroyEffectManager::GetLeaf(int j) { return *m_leaf[Slot(j)]; }
+clDestoryPaper& clDestroyEffectManager::GetPaper(int j) { return *m_paper[Slot(j)]; }
+clDestoryTrash& clDestroyEffectManager::GetTrash(int j) { return *m_trash[Slot(j)]; }
+clDestoryPet& clDestroyEffectManager::GetPet(int j) { return *m_pet[Slot(j)]; }
+clDestoryCup& clDestroyEffectManager::GetCup(int j) { return *m_cup[Slot(j)]; }

@@ -58,6 +58,7 @@ public:
     // Requests received of each type 0..2, started or not; 0 for any other type.
     int GetRequestCount(int type) const;
 
+    // Outside 0..2 (sprays 0..1) the nearest one.
     clEffectFfw& GetSpray(int i);
     clDestoryLeaf& GetLeaf(int j);
     clDestoryPaper& GetPaper(int j);
@@ -77,7 +78,9 @@ public:
     void ReadColors(clCSVObject const* sheet);
 
 private:
-    static int Index(int courseIndex) { return courseIndex < 0 ? 0 : courseIndex >= COURSE_COUNT ? COURSE_COUNT - 1 : courseIndex; }
+    static int Clamp(int i, int count) { return i < 0 ? 0 : i >= count ? count - 1 : i; }
+    static int Index(int courseIndex) { return Clamp(courseIndex, COURSE_COUNT); }
+    static int Slot(int j) { return Clamp(j, BURST_COUNT); }
     static bool BurstDrawn(bool active, int live) { return active || live > 0; }
 
     std::unique_ptr<clEffectFfw> m_spray[SPRAY_COUNT];
