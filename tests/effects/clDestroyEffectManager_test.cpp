@@ -498,7 +498,7 @@ TEST_F(DebrisTest, ARunningSprayNeverHasMoreThanElevenDropsAndItsDropsOutliveIt)
     EXPECT_EQ(spray.CountLiveDrops(), 0);
 }
 
-TEST_F(DebrisTest, TheEffectManagerSwitchesBothColumnsOnAndBinsHandTheirMatrixToFreeBursts) {
+TEST_F(DebrisTest, TheColumnSwitchReachesBothSpraysAndABinsMatrixGoesToFreeBurstsOnly) {
     clDestroyEffectManager debris;
     EXPECT_FALSE(debris.IsSprayDrawEnable());
     debris.SetSprayDrawEnable(true);
