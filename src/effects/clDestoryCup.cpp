@@ -41,7 +41,8 @@ clDestoryCup::clDestoryCup() : m_pimpl(std::make_unique<Burst>(TUNING)) {}
 
 clDestoryCup::~clDestoryCup() = default;
 
-void clDestoryCup::Set(clVector3f position, clVector3f velocity, clMatrix44f const& matrix, clVector4f color, int /*index*/) {
+void clDestoryCup::Set(clVector3f position, clVector3f velocity, clMatrix44f const& matrix, clVector4f color,
+                   int /*index*/) {
     m_pimpl->Set(active, position, velocity, matrix, color);
 }
 

@@ -41,7 +41,8 @@ clDestoryLeaf::clDestoryLeaf() : m_pimpl(std::make_unique<Burst>(TUNING)) {}
 
 clDestoryLeaf::~clDestoryLeaf() = default;
 
-void clDestoryLeaf::Set(clVector3f position, clVector3f velocity, clMatrix44f const& matrix, clVector4f color, int /*index*/) {
+void clDestoryLeaf::Set(clVector3f position, clVector3f velocity, clMatrix44f const& matrix, clVector4f color,
+                   int /*index*/) {
     m_pimpl->Set(active, position, velocity, matrix, color);
 }
 

@@ -48,7 +48,8 @@ clDestoryPaper::clDestoryPaper() : m_pimpl(std::make_unique<Burst>(TUNING)) {}
 
 clDestoryPaper::~clDestoryPaper() = default;
 
-void clDestoryPaper::Set(clVector3f position, clVector3f velocity, clMatrix44f const& matrix, clVector4f color, int /*index*/) {
+void clDestoryPaper::Set(clVector3f position, clVector3f velocity, clMatrix44f const& matrix, clVector4f color,
+                   int /*index*/) {
     m_pimpl->Set(active, position, velocity, matrix, color);
 }
 

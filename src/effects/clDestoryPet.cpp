@@ -41,7 +41,8 @@ clDestoryPet::clDestoryPet() : m_pimpl(std::make_unique<Burst>(TUNING)) {}
 
 clDestoryPet::~clDestoryPet() = default;
 
-void clDestoryPet::Set(clVector3f position, clVector3f velocity, clMatrix44f const& matrix, clVector4f color, int /*index*/) {
+void clDestoryPet::Set(clVector3f position, clVector3f velocity, clMatrix44f const& matrix, clVector4f color,
+                   int /*index*/) {
     m_pimpl->Set(active, position, velocity, matrix, color);
 }
 

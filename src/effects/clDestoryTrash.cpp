@@ -48,7 +48,8 @@ clDestoryTrash::clDestoryTrash() : m_pimpl(std::make_unique<Burst>(TUNING)) {}
 
 clDestoryTrash::~clDestoryTrash() = default;
 
-void clDestoryTrash::Set(clVector3f position, clVector3f velocity, clMatrix44f const& matrix, clVector4f color, int /*index*/) {
+void clDestoryTrash::Set(clVector3f position, clVector3f velocity, clMatrix44f const& matrix, clVector4f color,
+                   int /*index*/) {
     m_pimpl->Set(active, position, velocity, matrix, color);
 }
 

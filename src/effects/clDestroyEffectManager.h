@@ -58,7 +58,7 @@ public:
     // Requests received of each type 0..2, started or not; 0 for any other type.
     int GetRequestCount(int type) const;
 
-    // Outside 0..2 (sprays 0..1) the nearest one.
+    // A number outside the range gives the nearest spray or burst.
     clEffectFfw& GetSpray(int i);
     clDestoryLeaf& GetLeaf(int j);
     clDestoryPaper& GetPaper(int j);

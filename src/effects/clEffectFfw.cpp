@@ -22,6 +22,8 @@ clMatrix44f CameraWorld() {
     return (effects != nullptr ? effects->GetViewMatrix() : clMatrix44f::Identity()).inverse();
 }
 
+clVector3f Plus(clVector3f const& v, float d) { return clVector3f(v.x + d, v.y + d, v.z + d); }
+
 clVector3f Normalised(clVector3f const& v) {
     float const length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
     return length != 0.0f ? clVector3f(v.x / length, v.y / length, v.z / length) : v;
@@ -160,11 +162,11 @@ void clEffectFfw::Move() {
     float const facing =
         camera[8] * (camera[12] - s.sprayPosition.x) + camera[10] * (camera[14] - s.sprayPosition.z);
     if (facing < 0.0f) s.active = false;  // behind the camera, seen from above
-    if (s.activeFrames <= ACTIVE_LIMIT) s.strength = clVector3f(s.strength.x + 0.5f, s.strength.y + 0.5f, s.strength.z + 0.5f);
+    if (s.activeFrames <= ACTIVE_LIMIT) s.strength = Plus(s.strength, 0.5f);
     if (s.strength.y >= FULL_STRENGTH) s.strength = clVector3f(FULL_STRENGTH, FULL_STRENGTH, FULL_STRENGTH);
     if (s.strength.y <= 0.0f) s.strength = clVector3f(0.0f, 0.0f, 0.0f);
     if (s.active) ++s.activeFrames;
-    if (s.activeFrames > ACTIVE_LIMIT) s.strength = clVector3f(s.strength.x - 0.2f, s.strength.y - 0.2f, s.strength.z - 0.2f);
+    if (s.activeFrames > ACTIVE_LIMIT) s.strength = Plus(s.strength, -0.2f);
     if (s.strength.y <= 0.0f) {
         s.active = false;
         s.activeFrames = 0;

@@ -446,6 +446,25 @@ TEST_F(DebrisTest, ASprayGrowsByHalfSevenTimesToThreePointTwoAndKeepsOn) {
     EXPECT_FLOAT_EQ(spray.GetStrength().y, 3.2f);
 }
 
+TEST_F(DebrisTest, AfterThirtyThousandUpdatesASprayShrinksAwayInSixteenAndStartsCountingAfresh) {
+    clEffectFfw spray;
+    spray.Set(IN_VIEW);
+    for (int update = 0; update < clEffectFfw::ACTIVE_LIMIT; ++update) spray.Update();
+    EXPECT_FLOAT_EQ(spray.GetStrength().y, 3.2f);
+    for (int shrink = 1; shrink <= 15; ++shrink) {
+        spray.Update();
+        ASSERT_TRUE(spray.GetEffectVisibFlag(0)) << shrink;
+        EXPECT_NEAR(spray.GetStrength().y, 3.2f - 0.2f * static_cast<float>(shrink), 1e-4f) << shrink;
+    }
+    spray.Update();
+    EXPECT_FALSE(spray.GetEffectVisibFlag(0)) << "off in the sixteenth shrinking update";
+    EXPECT_EQ(spray.GetActiveFrames(), 0);
+    spray.Set(IN_VIEW);
+    spray.Update();
+    EXPECT_TRUE(spray.GetEffectVisibFlag(0)) << "set again, it grows afresh";
+    EXPECT_GT(spray.GetStrength().y, 0.0f);
+}
+
 TEST_F(DebrisTest, ASpraySetBehindTheCameraIsOffAfterItsFirstUpdateForAnyNumber) {
     clEffectFfw spray;
     spray.Set(BEHIND);
