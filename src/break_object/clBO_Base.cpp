@@ -381,6 +381,10 @@ clDestroyEffectManager* clBO_Base::DebrisManager() {
 
 void clBO_Base::RequestDebris(int debrisType, clMatrix44f const& carMatrix, clVector3f const& hitVelocity) const {
     if (clDestroyEffectManager* const debris = DebrisManager()) {
+        // A bin's rubbish, bottles and cups fly from its own model, not from its base point.
+        if (debrisType == clDestroyEffectManager::DEBRIS_RUBBISH) {
+            debris->SetRubbishMatrix(m_model != nullptr ? *m_model->getMatrix() : worldMatrix);
+        }
         debris->SetEffect(debrisType, position, hitVelocity, carMatrix, lightIndex);
     }
 }

@@ -98,7 +98,7 @@ clEffectManager::clEffectManager(enGameCourseId course) {
         m_blackMarks = std::make_unique<clBlackMarkManager>();
         m_carLights = std::make_unique<clCarLightDrawManager>();
         m_nitroFire = std::make_unique<clNitroFireManager>();
-        m_destroy = std::make_unique<clDestroyEffectManager>();
+        m_destroy = std::make_unique<clDestroyEffectManager>(course);
         m_snow = std::make_unique<clSnowEffect>();
         m_vapor = std::make_unique<clVaporManager>();
         m_steam = std::make_unique<clStageSteamer>();

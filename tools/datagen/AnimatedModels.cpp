@@ -15,6 +15,7 @@ namespace nsDataGen {
 namespace {
 
 using nsToolkit::stChannelDesc;
+using nsToolkit::stMeshDesc;
 using nsToolkit::stMaterialDesc;
 using nsToolkit::stModelDesc;
 using nsToolkit::stMotionDesc;
@@ -241,6 +242,59 @@ void SpinningEffect(stAnimatedModel const& entry, stDesign& design) {
     }
 }
 
+// The hydrant's water column: an upright shaft 30 high, widening towards its top, see-through
+// and unlit, which ripples (its width and height pulse) in a 20-frame loop. The spray scales it
+// by up to 3.2 and turns its X-Y plane to the camera.
+void WaterColumn(stAnimatedModel const& entry, stDesign& design) {
+    constexpr int SIDES = 8;
+    stMeshDesc mesh;
+    auto const at = [](int i, float r, float y) {
+        float const a = 2.0f * PI * static_cast<float>(i) / static_cast<float>(SIDES);
+        return std::array<float, 3>{r * std::cos(a), y, r * std::sin(a)};
+    };
+    float const rings[][2] = {{0.6f, 0.0f}, {0.9f, 15.0f}, {1.8f, 30.0f}};
+    float const alpha[] = {0.9f, 0.75f, 0.55f};
+    for (int ring = 0; ring < 3; ++ring) {
+        for (int i = 0; i < SIDES; ++i) {
+            std::array<float, 3> const p = at(i, rings[ring][0], rings[ring][1]);
+            float const shade = 0.8f + 0.2f * std::cos(2.0f * PI * static_cast<float>(i) / SIDES);
+            mesh.positions.insert(mesh.positions.end(), p.begin(), p.end());
+            mesh.normals.insert(mesh.normals.end(), {std::cos(2.0f * PI * i / SIDES), 0.0f, std::sin(2.0f * PI * i / SIDES)});
+            mesh.colours.insert(mesh.colours.end(), {0.70f * shade, 0.85f * shade, 1.0f, alpha[ring]});
+        }
+    }
+    for (int ring = 0; ring < 2; ++ring) {
+        for (int i = 0; i < SIDES; ++i) {
+            auto const v = [&](int r, int k) { return static_cast<uint16_t>(r * SIDES + k % SIDES); };
+            mesh.indices.insert(mesh.indices.end(), {v(ring, i), v(ring + 1, i), v(ring + 1, i + 1), v(ring, i),
+                                                     v(ring + 1, i + 1), v(ring, i + 1)});
+        }
+    }
+    mesh.bound = {0.0f, 15.0f, 0.0f, 16.0f};
+    design.model.textures.clear();  // coloured by its vertices alone
+    nsToolkit::stMaterialDesc& material = design.model.materials.front();
+    material.textures = {-1, -1, -1, -1, -1, -1};
+    material.cullOn = 0;
+    material.lit = 0;
+    material.depthWrite = 0;
+    material.blendOn = 1;
+    material.blendSrc = 0x0302;  // GL_SRC_ALPHA
+    material.blendDst = 0x0303;  // GL_ONE_MINUS_SRC_ALPHA
+    material.ambient = {1.0f, 1.0f, 1.0f, 1.0f};
+    stNodeDesc column = Moving(Node(StemOf(entry.model), {0.0f, 0.0f, 0.0f}, 0.0f));
+    column.meshes.push_back(mesh);
+    column.boundCentre = {0.0f, 15.0f, 0.0f};
+    column.boundRadius = 16.0f;
+    stTrackDesc track = RestTrack(column);
+    Keys(track, SCALE_X, {0.0f, 1.0f, 10.0f, 1.2f, 20.0f, 1.0f});
+    Keys(track, SCALE_Z, {0.0f, 1.0f, 10.0f, 1.2f, 20.0f, 1.0f});
+    Keys(track, SCALE_Y, {0.0f, 1.0f, 10.0f, 1.04f, 20.0f, 1.0f});
+    design.model.topNodes.push_back(column);
+    for (std::string const& motion : entry.motions) {
+        design.motions[motion] = Motion(20.0f, {track});
+    }
+}
+
 stDesign Design(stAnimatedModel const& entry) {
     stDesign design;
     stMaterialDesc material;
@@ -260,6 +314,8 @@ stDesign Design(stAnimatedModel const& entry) {
         FerrisWheel(entry, design);
     } else if (Contains(stem, "_sl_anim")) {
         SearchLight(entry, design);
+    } else if (stem == "ef_ffw_obj01") {
+        WaterColumn(entry, design);
     } else if (Contains(stem, "smoke_set")) {
         SmokeSet(entry, design);
     } else {

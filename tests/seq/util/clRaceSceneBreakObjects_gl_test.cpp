@@ -1,7 +1,9 @@
 // The roadside objects in the race scene on the generated cities: a barricade put on the own
 // car's path on Chicago stands where it projects before the hit, flies with its broken model after
-// a fast hit, blinks and is gone 60 frames later while the other objects stay as they were; and
-// race scenes built and destroyed one after another leave no object manager and no memory behind.
+// a fast hit, blinks and is gone 60 frames later while the other objects stay as they were; a bin
+// hit fast throws tinted rubbish, bottles and cups around its place and a shrub leaves, and a
+// hydrant spray set ahead grows its water column and throws drops above it; and race scenes built
+// and destroyed one after another leave no object manager and no memory behind.
 // GL_TEST_PICTURES=DIR keeps the pictures.
 #include "break_object/clBOManager.h"
 #include "break_object/clBO_Base.h"
@@ -10,6 +12,15 @@
 #include "common/MathUtil.h"
 #include "common/Rand.h"
 #include "common/clGroundColl.h"
+#include "common/clShaderManager.h"
+#include "effects/clDestoryCup.h"
+#include "effects/clDestoryLeaf.h"
+#include "effects/clDestoryPet.h"
+#include "effects/clDestoryTrash.h"
+#include "effects/clDestroyEffectManager.h"
+#include "effects/clEffectFfw.h"
+#include "effects/clEffectManager.h"
+#include "graphics/clFrameBufferObjectManager.h"
 #include "graphics/clMatrixStack.h"
 #include "support/GLCallRecorder.h"
 
@@ -17,9 +28,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -42,7 +58,7 @@ protected:
         sm_written = true;
         // In the generator's order: the objects' step replaces placeholders of the two before it.
         for (char const* step : {"boot_objs", "models_animated", "shader_resource", "tables", "tracks",
-                                 "tracks_break_objects", "tracks_display", "tracks_effect_map", "tracks_map",
+                                 "tracks_break_objects", "tracks_display", "tracks_display_debris", "tracks_effect_map", "tracks_map",
                                  "tracks_scenery", "vehicle_models", "vehicle_sheets", "vehicle_textures",
                                  "vehicle_traffic"}) {
             sm_written = sm_written && nsCourseTree::RunStep(sm_tree->path(), step);
@@ -200,6 +216,216 @@ TEST_F(RaceSceneObjectTest, ABarricadeOnTheOwnCarsPathStandsThenFliesBrokenBlink
             EXPECT_EQ(drawn[i], base) << "frame " << i + 1 << " after the hit draws nothing of it";
         }
     }
+    std::ofstream(CHICAGO_FILE, std::ios::binary).write(reinterpret_cast<char const*>(original.data()),
+                                                       static_cast<std::streamsize>(original.size()));
+}
+
+constexpr int BIN = 10;    // clBO_Dust_Box01: rubbish on every hit
+constexpr int SHRUB = 28;  // clBO_Shruddery: leaves
+constexpr int SHRUB_FRAME = 680;
+constexpr float SPRAY_AHEAD = 300.0f;
+
+// The own car's body matrices at two frames of one Chicago auto-pilot race.
+std::pair<clMatrix44f, clMatrix44f> OwnCarAtBoth(int first, int second) {
+    Rand::SetSeed(59);
+    clRaceScene scene(RaceParam(1));
+    clPilotRace race(scene, 1);
+    clMatrix44f at[2];
+    for (int f = 0; f <= second; ++f) {
+        if (f == first || f == second) {
+            SInfoCarDisp own;
+            clGame::getInstance()->m_car_param.GetSInfoCarDisp(enGameEntry(0), &own);
+            at[f == first ? 0 : 1] = own.mBody;
+        }
+        if (f < second) race.Step();
+    }
+    return {at[0], at[1]};
+}
+
+bool DrawsButDebris(char const* member) { return std::string(member) != "destroy"; }
+
+// The frame drawn with and without the debris manager's draw.
+std::pair<RgbaImage, RgbaImage> WithAndWithoutDebris(clRaceScene& scene) {
+    RgbaImage with = Picture(scene);
+    clEffectManager::sm_drawFilter = &DrawsButDebris;
+    RgbaImage without = Picture(scene);
+    clEffectManager::sm_drawFilter = nullptr;
+    return {std::move(with), std::move(without)};
+}
+
+struct stDifference {
+    int pixels = 0;
+    int left = GLTestWindow::WIDTH, right = -1, bottom = GLTestWindow::HEIGHT, top = -1;
+};
+
+stDifference Difference(RgbaImage const& a, RgbaImage const& b) {
+    stDifference d;
+    for (int y = 0; y < GLTestWindow::HEIGHT; ++y) {
+        for (int x = 0; x < GLTestWindow::WIDTH; ++x) {
+            if (PixelNear(a.at(x, y), b.at(x, y), 8)) continue;
+            ++d.pixels;
+            d.left = std::min(d.left, x);
+            d.right = std::max(d.right, x);
+            d.bottom = std::min(d.bottom, y);
+            d.top = std::max(d.top, y);
+        }
+    }
+    return d;
+}
+
+bool Project(clRaceScene& scene, clVector3f const& p, int* x, int* y) {
+    scene.DrawStartScene();
+    clMatrixStack const& stack = *clMatrixStack::getInstance();
+    clMatrix44f const view = stack.GetMatrix(MATRIX_VIEW);
+    clMatrix44f const projection = stack.GetMatrix(MATRIX_PROJECTION);
+    scene.DrawEndScene();
+    int const viewport[4] = {0, 0, GLTestWindow::WIDTH, GLTestWindow::HEIGHT};
+    float wx = 0.0f, wy = 0.0f, wz = 0.0f;
+    if (ProjectPosition(p.x, p.y, p.z, view, projection, viewport, &wx, &wy, &wz) == 0) return false;
+    *x = static_cast<int>(wx);
+    *y = static_cast<int>(wy);
+    return true;
+}
+
+// With the scene and post frame buffers, as a race draws its particles.
+class RaceSceneDebrisTest : public RaceSceneObjectTest {
+protected:
+    void SetUp() override {
+        RaceSceneObjectTest::SetUp();
+        new clShaderManager();
+        for (emFrameBufferID id : {FBO_SCENE, FBO_POST}) {
+            m_saved[id] = *GetFramBufferObjectParam(id);
+            stFrameBufferObjectParam resized = m_saved[id];
+            resized.width = GLTestWindow::WIDTH;
+            resized.height = GLTestWindow::HEIGHT;
+            ASSERT_TRUE(SetFramBufferObjectParam(id, resized));
+        }
+        new clFrameBufferObjectManager();
+    }
+    void TearDown() override {
+        clEffectManager::sm_drawFilter = nullptr;
+        teSingleton<clFrameBufferObjectManager>::destroyInstance();
+        for (auto const& [id, param] : m_saved) SetFramBufferObjectParam(id, param);
+        teSingleton<clShaderManager>::destroyInstance();
+        RaceSceneObjectTest::TearDown();
+    }
+
+    std::map<emFrameBufferID, stFrameBufferObjectParam> m_saved;
+};
+
+TEST_F(RaceSceneDebrisTest, ABinHitFastThrowsTintedRubbishAroundItsPlaceAShrubLeavesAndASprayGrowsItsColumn) {
+    auto const [binCar, shrubCar] = OwnCarAtBoth(HIT_FRAME, SHRUB_FRAME);
+    std::vector<uint8_t> const original = [] {
+        std::ifstream in(CHICAGO_FILE, std::ios::binary);
+        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }();
+    std::vector<stEditorObjectInfo> const records{Standing(BIN, binCar[12], binCar[14], 6.565f),
+                                                  Standing(SHRUB, shrubCar[12], shrubCar[14], 5.0f)};
+    {
+        std::vector<uint8_t> const bytes = WriteEditorObjectFile(records);
+        std::ofstream(CHICAGO_FILE, std::ios::binary).write(reinterpret_cast<char const*>(bytes.data()),
+                                                           static_cast<std::streamsize>(bytes.size()));
+    }
+    clBOManager::Initialize();
+    Rand::SetSeed(59);
+    clRaceScene scene(RaceParam(1));
+    clPilotRace race(scene, 1);
+    ASSERT_TRUE(race.Started());
+    clBO_Base& bin = *scene.GetBOManager()->GetObject(0);
+    clBO_Base& shrub = *scene.GetBOManager()->GetObject(1);
+    ASSERT_EQ(bin.type, BIN);
+    ASSERT_EQ(shrub.type, SHRUB);
+    clDestroyEffectManager& debris = clEffectManager::getInstance()->GetDestroyEffectManager();
+    int frame = 0;
+    for (; frame < HIT_FRAME - 40; ++frame) race.Step();
+    while (!bin.IsHit() && frame < HIT_FRAME + 60) {
+        race.Step();
+        ++frame;
+    }
+    ASSERT_TRUE(bin.IsHit()) << "the own car drove through the bin";
+    EXPECT_TRUE(bin.IsFastHit());
+    ASSERT_TRUE(debris.GetTrash(0).active && debris.GetPet(0).active && debris.GetCup(0).active);
+    EXPECT_FALSE(debris.GetTrash(1).active) << "one bin, one of each";
+    // Tinted by the bin's lighting on Chicago: the lit row unless the bin stands in shadow.
+    clVector4f const tint = debris.GetCup(0).GetBurst().GetBurstColor();
+    clVector4f const want = bin.lightIndex == -2 ? debris.GetShadowColor(0) : debris.GetLitColor(0);
+    EXPECT_EQ(tint.x, want.x);
+    EXPECT_EQ(tint.z, want.z);
+    EXPECT_LT(want.x, 0.5f) << "the sample sheet's tint, not the white of a missing file";
+    clVector3f const place = bin.WorldPosition();
+    for (int after = 0; after < 8; ++after) race.Step();
+    int px = 0, py = 0;
+    ASSERT_TRUE(Project(scene, place, &px, &py));
+    auto const [with, without] = WithAndWithoutDebris(scene);
+    Keep(with, "debris_bin_with");
+    Keep(without, "debris_bin_without");
+    stDifference const d = Difference(with, without);
+    std::printf("bin at (%d, %d); debris differs in %d pixels over x %d..%d, y %d..%d\n", px, py, d.pixels, d.left,
+                d.right, d.bottom, d.top);
+    EXPECT_GT(d.pixels, 30) << "rubbish, bottles and cups are drawn";
+    // Around the bin's place only: its pieces fly a few metres, the camera is close behind.
+    int const reach = GLTestWindow::WIDTH / 3;
+    EXPECT_LE(std::max(std::abs(d.left - px), std::abs(d.right - px)), reach);
+    EXPECT_LE(std::max(std::abs(d.bottom - py), std::abs(d.top - py)), reach);
+
+    while (!shrub.IsHit() && frame < SHRUB_FRAME + 80) {
+        race.Step();
+        ++frame;
+    }
+    ASSERT_TRUE(shrub.IsHit()) << "the own car drove through the shrub";
+    EXPECT_TRUE(debris.GetLeaf(0).active);
+    for (int after = 0; after < 6; ++after) race.Step();
+    auto const [leaves, noLeaves] = WithAndWithoutDebris(scene);
+    Keep(leaves, "debris_shrub_with");
+    EXPECT_GT(Difference(leaves, noLeaves).pixels, 10) << "leaves are drawn";
+
+    // Let every piece die, then start spray 1 on the ground well ahead of the own car, along the
+    // way it moved over the last frame.
+    auto const ownPlace = [] {
+        SInfoCarDisp own;
+        clGame::getInstance()->m_car_param.GetSInfoCarDisp(enGameEntry(0), &own);
+        return clVector3f(own.mBody[12], own.mBody[13], own.mBody[14]);
+    };
+    for (int after = 0; after < 100; ++after) race.Step();
+    clVector3f const before = ownPlace();
+    race.Step();
+    clVector3f const now = ownPlace();
+    float const dx = now.x - before.x, dz = now.z - before.z;
+    float const moved = std::sqrt(dx * dx + dz * dz);
+    ASSERT_GT(moved, 0.0f);
+    stEditorObjectInfo const ground =
+        Standing(SHRUB, now.x + SPRAY_AHEAD * dx / moved, now.z + SPRAY_AHEAD * dz / moved, 0.0f);
+    clVector3f const foot(ground.pos[0], ground.pos[1], ground.pos[2]);
+    clEffectFfw& spray = debris.GetSpray(1);
+    spray.Set(foot);
+    std::vector<int> heights;
+    for (int update = 1; update <= 9; ++update) {
+        race.Step();
+        auto const [on, off] = WithAndWithoutDebris(scene);
+        stDifference const c = Difference(on, off);
+        heights.push_back(c.top - c.bottom);
+        if (update == 1 || update == 7) Keep(on, "debris_spray_" + std::to_string(update));
+    }
+    EXPECT_TRUE(spray.GetEffectVisibFlag(1)) << "set in view, the spray keeps on";
+    // The own car draws nearer all the while, but the column's own growth stops at update 7.
+    for (int i = 2; i < 7; ++i) EXPECT_GT(heights[i], heights[i - 1]) << "the column grows at update " << i + 1;
+    EXPECT_LT(heights[8] - heights[6], (heights[6] - heights[1]) / 3) << "full height from update 7 on";
+    for (int after = 0; after < 4; ++after) race.Step();  // the drop of update 12 has just left the top
+    int tx = 0, ty = 0;
+    ASSERT_TRUE(Project(scene, clVector3f(foot.x, foot.y + 30.0f * 3.2f, foot.z), &tx, &ty));
+    auto const [drops, noDrops] = WithAndWithoutDebris(scene);
+    Keep(drops, "debris_spray_drops");
+    stDifference const top = Difference(drops, noDrops);
+    std::printf("column top at (%d, %d); spray drawn up to y %d\n", tx, ty, top.top);
+    EXPECT_GE(spray.CountLiveDrops(), 2);
+    EXPECT_EQ(spray.GetDrawnDrops(), spray.CountLiveDrops()) << "every drop is ahead of the camera";
+    int above = 0;
+    for (int slot = 0; slot < clEffectFfw::DROP_COUNT; ++slot) {
+        stParticleObject const& drop = spray.GetDrop(slot);
+        above += drop.count > 0 && drop.position.y > foot.y + 30.0f * 3.2f ? 1 : 0;
+    }
+    EXPECT_GE(above, 1) << "the newest drop rises from the column's top";
+    EXPECT_GT(top.top, ty + 2) << "drops rise above the column's top";
     std::ofstream(CHICAGO_FILE, std::ios::binary).write(reinterpret_cast<char const*>(original.data()),
                                                        static_cast<std::streamsize>(original.size()));
 }
