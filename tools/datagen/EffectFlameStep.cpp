@@ -81,10 +81,11 @@ std::array<float, 4> SheetCell(float u, float v) {
     return c;
 }
 
-std::array<float, 4> Round(float u, float v, float blue) {
+// A soft ball of fire, white-hot in the middle at full strength.
+std::array<float, 4> Round(float u, float v, float blue, float strength = 1.3f) {
     float const x = u * 2.0f - 1.0f, y = v * 2.0f - 1.0f;
     float const heat = std::max(0.0f, 1.0f - std::sqrt(x * x + y * y));
-    return Fire(heat * 1.3f, blue);
+    return Fire(heat * strength, blue);
 }
 
 // Bright along the middle line of v, fading to both ends and both sides.
@@ -203,7 +204,7 @@ std::vector<stFile> SparkFiles() {
     return {
         {dir + "ef_ch_spark_rub_ADD_BOTH.bin",
          ModelOf(Additive(0x0302), "ef_ch_hit_rub.dds",
-                 {NodeOf("ef_ch_spark_rub", {Quad({0, 0, 0}, {1, 0, 0}, {0, 1, 0})}, false)})},
+                 {NodeOf("ef_ch_spark_rub", {Quad({0, 0, 0}, {1.5f, 0, 0}, {0, 3.0f, 0})}, false)})},
         {dir + "ef_ch_hit_rub.dds", WriteDDS(enDDSFormat::RGBA8, Picture(16, SIDE, Streak), true)},
         {dir + "ef_sparks01.bin",
          ModelOf(Additive(0x0302), "ef_sparks01.dds",
@@ -237,9 +238,10 @@ std::vector<stFile> NitroFiles() {
          WriteDDS(enDDSFormat::RGBA8, Picture(SIDE * SHEET_COLUMNS, SIDE * SHEET_ROWS, SheetCell), false)},
         {dir + "ef_mufflerfire02.bin",
          ModelOf(Additive(0x0302), "ef_mufflerfire02.dds",
-                 {NodeOf("ef_mufflerfire02", {Quad({0, 0, 0}, {1, 0, 0}, {0, 1, 0})}, false)})},
+                 {NodeOf("ef_mufflerfire02", {Quad({0, 0, 0}, {0.5f, 0, 0}, {0, 0.5f, 0})}, false)})},
         {dir + "ef_mufflerfire02.dds",
-         WriteDDS(enDDSFormat::RGBA8, Picture(SIDE, SIDE, [](float u, float v) { return Round(u, v, 0.6f); }), true)},
+         WriteDDS(enDDSFormat::RGBA8, Picture(SIDE, SIDE, [](float u, float v) { return Round(u, v, 0.6f, 0.8f); }),
+                  true)},
         {dir + "ef_mufflerfire01.bin",
          ModelOf(Additive(0x0302), "ef_mufflerfire01.dds", {NodeOf("ef_mufflerfire01", CrossedFlame(0.5f, 4.0f), true)})},
         {dir + "ef_mufflerfire01.dds",
