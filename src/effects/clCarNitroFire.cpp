@@ -70,6 +70,8 @@ void clCarNitroFire::Update(clCarEffect::stUpdateParam const& param) {
     }
     float const size = kind.baseSize * 0.3333333f;
     clNitroFireManager& fire = effects->GetNitroFireManager();
+    // A full pool refuses the rest of this frame's flames; the trail points still walk on.
+    bool adding = m_skipFrames < 1;
     for (int wheel = 0; wheel < 4; ++wheel) {
         clVector3f const& c = contact[wheel];
         clVector3f& last = m_lastEmitPoint[wheel];
@@ -81,8 +83,6 @@ void clCarNitroFire::Update(clCarEffect::stUpdateParam const& param) {
         if (dist < SPACING) continue;
         clVector3f const step = Times(Minus(c, last), SPACING / dist);
         clVector3f p = last;
-        // A full pool refuses the rest of this frame's flames; the trail point still walks on.
-        bool adding = m_skipFrames < 1;
         do {
             p = Plus(p, step);
             dist -= SPACING;
@@ -94,7 +94,8 @@ void clCarNitroFire::Update(clCarEffect::stUpdateParam const& param) {
                 flame.scale = clVector3f(1.0f, 1.0f, 1.0f);
                 flame.color = clVector4f(1.0f, 1.0f, 1.0f, 1.0f);
                 flame.colorSpeed = clVector4f(0.0f, 0.0f, 0.0f, 0.0f);
-                flame.scaleSpeed = clVector3f((static_cast<float>(Rand::Get(0, 1000)) * 0.001f + 0.6f) * size, 0.0f, 0.0f);
+                float const grow = (static_cast<float>(Rand::Get(0, 1000)) * 0.001f + 0.6f) * size;
+                flame.scaleSpeed = clVector3f(grow, 0.0f, 0.0f);
                 flame.update = kind.update;
                 flame.startDelay = delay;
                 adding = fire.AddObject(flame);
