@@ -338,6 +338,8 @@ TEST_F(CarDisplayData, EveryBodyLevelHasThePartNodesAndDrawsItsBaseTextureAndGla
         clSection const model(sheet, "model"), base(sheet, "base-texture"), parts(sheet, "parts");
         std::vector<std::string> nodes(VAPOR_NODES, VAPOR_NODES + 6);
         nodes.push_back("NITRO");
+        nodes.push_back("EF_MF_L1");  // the exhaust pipes: places without meshes
+        nodes.push_back("EF_MF_R1");
         for (char const* part : PARTS_NAMES) {
             std::string const name = parts.name(part, "Null Name");
             if (name.empty()) {
@@ -353,7 +355,8 @@ TEST_F(CarDisplayData, EveryBodyLevelHasThePartNodesAndDrawsItsBaseTextureAndGla
                 std::unique_ptr<clDrawObject> const body = Load(path);
                 for (std::string const& node : nodes) {
                     clDrawNode const* const found = body->getNamedNode(node.c_str());
-                    bool const visible = node.find("vapor") != std::string::npos || HasMeshes(found);
+                    bool const visible = node.find("vapor") != std::string::npos ||
+                                         node.rfind("EF_MF_", 0) == 0 || HasMeshes(found);
                     if (found == nullptr || !visible) {
                         problems += path + ": no node " + node + (found ? " with a mesh" : "") + "\n";
                     }

@@ -406,6 +406,19 @@ stNodeDesc Nitro(clBodyShape const& shape) {
     return Node("NITRO", Meshes({&flames}));
 }
 
+// The exhaust pipes' ends at the tail, where the exhaust flames come out: one pair on every car,
+// a second pair further out on the even car ids. Left is +x.
+std::vector<stNodeDesc> ExhaustPipes(stSampleCar const& car, clBodyShape const& shape) {
+    std::vector<stNodeDesc> pipes;
+    int const pairs = car.id % 2 == 0 ? 2 : 1;
+    for (int pair = 1; pair <= pairs; ++pair) {
+        float const x = pair == 1 ? 2.4f : 3.6f;
+        pipes.push_back(Node("EF_MF_L" + std::to_string(pair), {}, {x, 2.45f, shape.rear() - 0.2f}));
+        pipes.push_back(Node("EF_MF_R" + std::to_string(pair), {}, {-x, 2.45f, shape.rear() - 0.2f}));
+    }
+    return pipes;
+}
+
 std::vector<stMaterialDesc> BodyMaterials() {
     std::vector<stMaterialDesc> materials(MAT_COUNT);
     for (stMaterialDesc& material : materials) {
@@ -463,6 +476,9 @@ std::string BodyModel(stSampleCar const& car, int aero, int lod) {
         bool const shown = part.name == PartNullName(car, 1) || part.name == PartNullName(car, 4) ||
                            part.name == PartNullName(car, 10) || part.name == PartNullName(car, 12);
         part.flag = shown ? 1 : 0;
+    }
+    for (stNodeDesc& pipe : ExhaustPipes(car, shape)) {
+        body.children.push_back(pipe);
     }
     stModelDesc model;
     model.materials = BodyMaterials();

@@ -158,6 +158,11 @@ struct SInfoCarEffect {
     float VapourLevel() const { return fVapor; }
     // The car's velocity, mm/s.
     float VelocityMm(int axis) const { return axis >= 0 && axis < 3 ? vVelocity[axis] : 0.0f; }
+    // Spark sources: 0 the course walls, 1 another car or the body on the road. The level is above
+    // 0 only in frames with contact; the velocity is in display units per second.
+    float SparkLevel(int source) const { return source == 0 ? fSparkWall : source == 1 ? fSparkCar : 0.0f; }
+    float SparkPoint(int source, int axis) const { return SparkVector(source, vSparkWallPos, vSparkCarPos, axis); }
+    float SparkVelocity(int source, int axis) const { return SparkVector(source, vSparkWallVel, vSparkCarVel, axis); }
 
     float vContact[4][3] = {};
     float vVelocity[3] = {};      // mm/s, not scaled to display units
@@ -186,6 +191,10 @@ struct SInfoCarEffect {
     float fStartAid = 0.0f;
 
 private:
+    static float SparkVector(int source, float const (&wall)[3], float const (&car)[3], int axis) {
+        if (axis < 0 || axis > 2) return 0.0f;
+        return source == 0 ? wall[axis] : source == 1 ? car[axis] : 0.0f;
+    }
     float const* GroupEntry(int group, int wheel) const {
         if (wheel < 0 || wheel > 3) return nullptr;
         float const* const halves[3][2] = {{fSmoke, fSmoke + 2}, {fSpare0, fNitro}, {fSpare1, fRearMark}};
