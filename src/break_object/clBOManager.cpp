@@ -151,8 +151,9 @@ void clBOManager::Initialize() {
         char path[255];
         std::snprintf(path, sizeof path, "data/editor/object_bin_file/ajust_game/%s%s.bin", k < COURSE_WORDS ? "" : "atract_",
                       word);
-        std::vector<uint8_t> bytes = ReadWholeFile(path);
-        if (!bytes.empty()) l_object_data[static_cast<std::size_t>(k)] = std::move(bytes);
+        // Replaced even when the file is gone: a buffer left from an earlier read would place
+        // objects no file on disk has any more.
+        l_object_data[static_cast<std::size_t>(k)] = ReadWholeFile(path);
     }
     sm_initialized = true;
 }

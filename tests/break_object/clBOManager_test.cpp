@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -67,6 +68,14 @@ TEST_F(BOManagerTest, AShortFileGivesItsCountOfEmptySlotsAndARefusedOneTheFirst3
     auto const manager = Build();
     EXPECT_EQ(manager->GetSlotCount(), clBOManager::INITIAL_SLOTS);
     EXPECT_EQ(manager->GetObject(0), nullptr);
+}
+
+TEST_F(BOManagerTest, APlacementFileGoneWhenTheFilesAreReadAgainLeavesItsCourseWithoutObjects) {
+    clObjectWorld::Place({AtPoint(CONE, 1), AtPoint(BARRICADE, 2)});
+    EXPECT_EQ(Types(*Build())[1], BARRICADE);
+    std::filesystem::remove("data/editor/object_bin_file/ajust_game/chicago.bin");
+    clBOManager::Initialize();
+    EXPECT_EQ(Types(*Build()), std::vector<int>(clBOManager::INITIAL_SLOTS, -1)) << "nothing of the earlier read";
 }
 
 TEST_F(BOManagerTest, ACourseWithoutItsFileHasNoObjectsAndTheRaceRuns) {

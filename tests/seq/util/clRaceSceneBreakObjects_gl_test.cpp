@@ -75,8 +75,17 @@ protected:
         clBOManager::Initialize();
     }
     void TearDown() override {
+        ForgetPlacements();
         m_world.reset();
         GLTest::TearDown();
+    }
+
+    // The placements read here outlive the test in the process-wide buffers, and every later
+    // race scene would put these objects on its course: read them again where there are none.
+    static void ForgetPlacements() {
+        TempDir const empty;
+        ScopedWorkingDirectory const cwd(empty.path());
+        clBOManager::Initialize();
     }
 
     static inline std::unique_ptr<TempDir> sm_tree;
