@@ -260,11 +260,14 @@ private:
 
     // The driver's turn in frame `frame` (the screens' turns of this frame follow).
     void DriverTurn(int frame) {
-        if (m_end_frame >= 0) return;
+        if (m_overran) return;
         if (!OthersAlive()) {
-            m_end_frame = frame;
+            if (m_end_frame < 0) m_end_frame = frame;
+            ApplyInput(frame + 1);
             return;
         }
+        // A launcher that runs one screen after another (a menu and its pages) goes on.
+        m_end_frame = -1;
         m_frame = frame;
         sound.setStamp(frame);
         ReadPending();

@@ -92,7 +92,9 @@ TEST(TestModeCursor, TheCursorRowIsRedForThirtyOfEverySixtyOneFramesAndAMoveStar
         cursor.Blink();
         red += cursor.Colour(2) == nsTestMode::RED ? 1 : 0;
         for (int row = 0; row < 8; ++row) {
-            if (row != 2) ASSERT_EQ(nsTestMode::WHITE, cursor.Colour(row));
+            if (row != 2) {
+                ASSERT_EQ(nsTestMode::WHITE, cursor.Colour(row));
+            }
         }
     }
     EXPECT_EQ(30 * 3, red);
