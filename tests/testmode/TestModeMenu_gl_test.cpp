@@ -151,13 +151,15 @@ TEST_F(TestModeMenu, TheMenuShowsItsRowsWithABlinkingRedCursorDropsTheCreditsAnd
     bool statusRuns = false;
     int creditsWhileIn = -1;
     int totalWhileIn = -1;
-    watch = [this, old = watch, &sessionsStopped, &statusRuns, &creditsWhileIn, &totalWhileIn](int frame) {
+    int inTestWhileIn = -1;
+    watch = [this, old = watch, &sessionsStopped, &statusRuns, &creditsWhileIn, &totalWhileIn, &inTestWhileIn](int frame) {
         old(frame);
         if (frame == 20) SetBoardCoins(3, 1);  // a coin inserted while the menu runs
         if (frame == 60) {
             sessionsStopped = !clNet::getInstance()->isRunServer();
             statusRuns = clNet::getInstance()->isRunUdp();
             creditsWhileIn = coin()->getCoin(0);
+            inTestWhileIn = store()->m_in_test;
             totalWhileIn = coin()->getTotalCoin(0);
         }
     };
@@ -196,6 +198,8 @@ TEST_F(TestModeMenu, TheMenuShowsItsRowsWithABlinkingRedCursorDropsTheCreditsAnd
 
     EXPECT_EQ(3, creditsWhileIn) << "the coin inserted meanwhile is not credited";
     EXPECT_EQ(2, totalWhileIn) << "TOTAL COIN as it was";
+    EXPECT_EQ(1, inTestWhileIn);
+    EXPECT_EQ(0, store()->m_in_test) << "cleared when the test mode ends";
     EXPECT_TRUE(sessionsStopped);
     EXPECT_TRUE(statusRuns) << "the status multicast keeps running for the linked count";
 
