@@ -29,7 +29,7 @@ constexpr int JOIN_TEST_MODE = 30;
 constexpr int LINK_CLIENTS = 4;
 
 // The row chosen last; the store keeps it across test modes too.
-int l_seq_id = 0;
+int sm_seq_id = 0;
 
 // What the cabinet shows its link and what the test mode took over, for the log.
 void PrintEntry() {
@@ -101,7 +101,7 @@ clSeqTestModeThread::clSeqTestModeThread()
     clTestMode const* const testMode = clTestMode::getInstance();
     int const start = testMode != nullptr ? std::clamp(testMode->m_main_cursor, 0, ROW_COUNT - 1) : 0;
     m_pimpl->cursor.MoveTo(start);
-    l_seq_id = start;
+    sm_seq_id = start;
 }
 
 clSeqTestModeThread::~clSeqTestModeThread() {
@@ -165,7 +165,7 @@ void clSeqTestModeThread::Run(void*) {
     if (testMode != nullptr) {
         testMode->m_main_cursor = row;
     }
-    l_seq_id = row;
+    sm_seq_id = row;
     application->SetNextSeqId(SEQ_ID_NONE);
 }
 
@@ -269,7 +269,7 @@ int SeqTestMode() {
         if (id != SEQ_ID_NONE) {
             return id;
         }
-        RunChosenPage(l_seq_id);
+        RunChosenPage(sm_seq_id);
         if (!application->m_test_mode) {
             return SEQ_ID_LEAVE_TEST;
         }
