@@ -282,6 +282,7 @@ void postTestMode() {
         testMode->m_deleted_coins = 0;
         testMode->m_deleted_services = 0;
         testMode->m_bk_next_page = false;
+        testMode->m_in_test = 0;
     }
     if (clGame* const game = clGame::getInstance()) {
         game->m_background_merge = false;

@@ -26,7 +26,7 @@
 #include "system/clKickback.h"
 #include "system/clMenuInput.h"
 #include "system/clSystemQ7.h"
-#include "testmode/clSeqTestMode.h"
+#include "testmode/clSeqTestModeThread.h"
 #include "testmode/clTestMode.h"
 
 #include <cstdio>

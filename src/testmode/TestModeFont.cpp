@@ -27,20 +27,24 @@ void DrawFontNum(std::uint32_t colour, clPoint2f const& pos, DATRUMS_ID anchor, 
     va_start(arguments, format);
     std::vsnprintf(text, sizeof text, format, arguments);
     va_end(arguments);
+    DrawFont(pos, text, colour, anchor, FONT_20);
+}
 
-    clSpriteFont line;
-    line.setFontType(FONT_20);
-    line.setString(std::string(text), false);
-    line.setDatrums(anchor);
-    line.setPosition(pos.x, pos.y);
-    line.setModulateColor(Channel(colour, 24), Channel(colour, 16), Channel(colour, 8), Channel(colour, 0));
-    line.draw();
+void DrawFont(clPoint2f const& pos, char const* text, std::uint32_t colour, DATRUMS_ID anchor, FONT_ID font) {
+    std::string const line = text != nullptr ? std::string(text) : std::string();
+    clSpriteFont sprite;
+    sprite.setFontType(font);
+    sprite.setString(line, false);
+    sprite.setDatrums(anchor);
+    sprite.setPosition(pos.x, pos.y);
+    sprite.setModulateColor(Channel(colour, 24), Channel(colour, 16), Channel(colour, 8), Channel(colour, 0));
+    sprite.draw();
 
     std::vector<stDrawnLine>& lines = DrawnLines();
     if (lines.size() >= LINES_KEPT) {
         lines.erase(lines.begin());
     }
-    lines.push_back(stDrawnLine{colour, pos, anchor, text});
+    lines.push_back(stDrawnLine{colour, pos, anchor, line, font});
 }
 
 }  // namespace nsTestMode

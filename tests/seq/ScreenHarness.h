@@ -11,7 +11,8 @@
 //
 // Frames are the frame loop's passes, counted from 0. A screen launched by the run gets its first
 // turn in frame 0; the input a script gives for frame f is what the screen reads in its turn of
-// frame f. Sound calls carry the frame in which they were made. A watcher called with f sees the
+// frame f. Sound calls carry the frame in which they were made. The test mode's switches (SELECT,
+// ENTER, SERVICE, TEST) come from the joypad as a cabinet's operator would give them on a pad. A watcher called with f sees the
 // state after frames 0 .. f-1.
 #include "audio/SNDRecord.h"
 #include "common/clCSVObjectManager.h"
@@ -57,6 +58,11 @@ struct stScreenInput {
     int tenKey = -1;          // ten-key held: digit 0-9, 10 the delete key, 11 the enter key; -1 none
     int tenKey2 = -1;         // a second ten-key held in the same frame; -1 none
     unsigned joyButtons = 0;  // further joypad buttons held: bit i is raw button i, for buttons 3-5
+    // The operator's switches, as the joypad gives them.
+    int select = 0;           // -1 SELECT UP (previous row), +1 SELECT DOWN (next row): the stick pushed
+    bool enter = false;       // ENTER (button 1, the pedal's button)
+    bool service = false;     // SERVICE (buttons 6 and 8)
+    bool test = false;        // TEST (buttons 6 and 9)
 };
 
 class ScreenHarness;
@@ -109,7 +115,11 @@ public:
             clInputDevice::DEVICE_JOYPAD | clInputDevice::DEVICE_KEYBOARD | clInputDevice::DEVICE_TEN_KEY));
         clMenuInput::create();
         new clTestMode();
-        m_net = std::make_unique<clNet>(nsToolkit::ShortLinkConfig(m_run.path()));
+        clNet::stConfig link = nsToolkit::ShortLinkConfig(m_run.path());
+        if (linkPort != 0) {
+            link.port = linkPort;
+        }
+        m_net = std::make_unique<clNet>(link);
         m_net->setPcbId(0);
         m_net->setOwnChangeObserverForTest([this](char const* field, int value) {
             m_published.push_back({field, value, m_frame});
@@ -234,6 +244,8 @@ public:
 
     Script script;
     Watch watch;
+    // The port of the link, for a screen that starts it (0: the cabinet's own); set before SetUp.
+    unsigned short linkPort = 0;
     nsAudio::SNDRecord sound;
     ScopedCommandRecorder recorder;
 
@@ -248,11 +260,14 @@ private:
 
     // The driver's turn in frame `frame` (the screens' turns of this frame follow).
     void DriverTurn(int frame) {
-        if (m_end_frame >= 0) return;
+        if (m_overran) return;
         if (!OthersAlive()) {
-            m_end_frame = frame;
+            if (m_end_frame < 0) m_end_frame = frame;
+            ApplyInput(frame + 1);
             return;
         }
+        // A launcher that runs one screen after another (a menu and its pages) goes on.
+        m_end_frame = -1;
         m_frame = frame;
         sound.setStamp(frame);
         ReadPending();
@@ -296,7 +311,11 @@ private:
         stScreenInput const in = frame >= 0 && script ? script(frame) : stScreenInput{};
         FakeInputBackend::Stick& stick = m_backend.sticks[0];
         stick.axes[0] = static_cast<std::int16_t>(in.wheel * 24000);
-        SetJoyButton(1, in.pedal);
+        stick.axes[1] = static_cast<std::int16_t>(in.select * 24000);
+        SetJoyButton(1, in.pedal || in.enter);
+        SetJoyButton(6, in.service || in.test);
+        SetJoyButton(8, in.service);
+        SetJoyButton(9, in.test);
         SetJoyButton(2, in.viewChange);
         for (int button = 3; button <= 5; ++button) {
             SetJoyButton(button, ((in.joyButtons >> button) & 1u) != 0);

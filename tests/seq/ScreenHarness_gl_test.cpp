@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int PROBE_IMAGE = 2;
+constexpr int PROBE_IMAGE = 54;  // plain white, drawn as a rectangle
 constexpr int RECT_X = 100;
 constexpr int RECT_Y = 200;
 constexpr int RECT_W = 300;

@@ -18,7 +18,7 @@ namespace {
 using nsToolkit::stAnmElement;
 using Elements = std::vector<stAnmElement>;
 
-constexpr int CROSS = 2;  // the full-screen cross pattern, scaled into bars and boxes
+constexpr int WHITE_PICTURE = 54;  // the full-screen white picture, scaled into bars and boxes
 constexpr float SCREEN_W = 1360.0f;
 constexpr float SCREEN_H = 768.0f;
 
@@ -28,10 +28,10 @@ stAnmElement Put(int image, float x, float y, int alpha = 256) {
     return e;
 }
 
-// A box of the cross pattern, w x h pixels at (x, y), in the colour (r, g, b) (0-256 each) where
-// the pattern is white.
+// A box of the white picture, w x h pixels at (x, y), in the colour (r, g, b) (0-256 each) where
+// the picture is white.
 stAnmElement Box(float x, float y, float w, float h, int r, int g, int b, int alpha = 256) {
-    stAnmElement e = Put(CROSS, x, y, alpha);
+    stAnmElement e = Put(WHITE_PICTURE, x, y, alpha);
     e.a = w / SCREEN_W;
     e.d = h / SCREEN_H;
     e.mul = {r, g, b, std::clamp(alpha, 0, 256)};

@@ -74,7 +74,7 @@ std::vector<int> Pictures(int number) {
         }
     }
     if (pictures.empty()) {
-        pictures.push_back(2);  // the cross pattern
+        pictures.push_back(55);  // a plain full-screen placeholder (the view-angle picture)
     }
     return pictures;
 }

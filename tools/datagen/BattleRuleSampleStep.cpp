@@ -18,13 +18,13 @@ namespace {
 
 using nsToolkit::stAnmElement;
 
-constexpr int CROSS = 2;  // the full-screen cross pattern, scaled into bars
+constexpr int WHITE_PICTURE = 54;  // the full-screen white picture, scaled into bars
 constexpr int CAR_PLACE = 75;
 constexpr float SCREEN_W = 1360.0f;
 constexpr float SCREEN_H = 768.0f;
 
 stAnmElement Banner(float x, float alpha, float glow) {
-    stAnmElement e = nsToolkit::AnmPlace(CROSS, x, 120.0f);
+    stAnmElement e = nsToolkit::AnmPlace(WHITE_PICTURE, x, 120.0f);
     e.a = 900.0f / SCREEN_W;
     e.d = 120.0f / SCREEN_H;
     int const g = std::clamp(static_cast<int>(160.0f + 96.0f * glow), 0, 256);
@@ -48,7 +48,7 @@ constexpr int WAIT_FRAMES = 120;
 
 std::vector<stAnmElement> Wait(int frame) {
     int const range = frame < 30 ? 0 : (frame < 90 ? 1 : 2);
-    stAnmElement e = nsToolkit::AnmPlace(CROSS, 180.0f + 400.0f * static_cast<float>(range), 600.0f);
+    stAnmElement e = nsToolkit::AnmPlace(WHITE_PICTURE, 180.0f + 400.0f * static_cast<float>(range), 600.0f);
     e.a = 300.0f / SCREEN_W;
     e.d = 80.0f / SCREEN_H;
     e.mul = {range == 0 ? 256 : 0, range == 1 ? 256 : 0, range == 2 ? 256 : 0, 256};

@@ -16,12 +16,12 @@ namespace {
 using nsToolkit::stAnmElement;
 using Elements = std::vector<stAnmElement>;
 
-constexpr int CROSS = 2;  // the full-screen cross pattern, scaled into boxes
+constexpr int WHITE_PICTURE = 54;  // the full-screen white picture, scaled into boxes
 constexpr float SCREEN_W = 1360.0f;
 constexpr float SCREEN_H = 768.0f;
 
 stAnmElement Box(float x, float y, float w, float h, int r, int g, int b, int alpha = 256) {
-    stAnmElement e = nsToolkit::AnmPlace(CROSS, x, y);
+    stAnmElement e = nsToolkit::AnmPlace(WHITE_PICTURE, x, y);
     e.a = w / SCREEN_W;
     e.d = h / SCREEN_H;
     e.mul = {r, g, b, std::clamp(alpha, 0, 256)};

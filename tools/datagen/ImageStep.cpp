@@ -1,7 +1,9 @@
-// Labelled placeholder pictures: every file of the image table, at the pixel size and with the
+// Labelled placeholder pictures (the monitor test's three pictures are real test pictures): every
+// file of the image table, at the pixel size and with the
 // alpha the table gives (but the font atlases), and every texture that the preload and the scene
 // lists name.
 #include "datagen/DataGenerator.h"
+#include "datagen/MonitorTestPictures.h"
 #include "datagen/SampleFiles.h"
 #include "datagen/SpritePicture.h"
 
@@ -10,6 +12,7 @@
 #include "game/PreloadList.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -39,8 +42,13 @@ bool WriteSprites(nsDataGen::stContext const& context) {
         if (row.fileName == nullptr || row.fileName[0] == '\0' || fonts.count(id) != 0) {
             continue;
         }
-        std::string const picture = nsDataGen::SpritePlaceholder(id, row.fileName, PlaceholderSide(row.realSize[0]),
-                                                                 PlaceholderSide(row.realSize[1]), row.alpha != 0);
+        int const width = PlaceholderSide(row.realSize[0]);
+        int const height = PlaceholderSide(row.realSize[1]);
+        std::optional<nsToolkit::stImage> const testPicture = nsDataGen::MonitorTestPicture(id, width, height);
+        std::string const picture =
+            testPicture ? nsToolkit::WriteDDS(row.alpha != 0 ? nsToolkit::enDDSFormat::DXT5 : nsToolkit::enDDSFormat::DXT1,
+                                              *testPicture, false)
+                        : nsDataGen::SpritePlaceholder(id, row.fileName, width, height, row.alpha != 0);
         if (!nsDataGen::WriteFile(context, row.fileName, picture)) {
             return false;
         }

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "testmode/TestModeMenu.h"
+#include "testmode/clTestModeInputAssist.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// What every test-mode page shares: its colours, where its heading and switch hints go, the
+// cursor row that blinks red, and the power-on time saved every 300 seconds of frames.
+namespace nsTestMode {
+
+constexpr std::uint32_t WHITE = 0xFFFFFFFFu;
+constexpr std::uint32_t RED = 0xFF0000FFu;
+constexpr std::uint32_t GREEN = 0x00FF00FFu;
+
+constexpr float HEADING_Y = 40.0f;
+constexpr float HINT_Y = 750.0f;
+constexpr float HINT_DX = 150.0f;
+
+// The title centred on the configured screen width, at the top.
+void DrawHeading(char const* title);
+// "SELECT SW: CHOOSE" and "ENTER SW: ENTER" either side of the middle, at the bottom.
+void DrawSelectHints();
+// Rows of a table at their table places, each in its colour, font 5.
+void DrawRows(stTestModeMenuItem const* rows, std::size_t count, std::uint32_t const* colours);
+
+// The selected row of a page: it moves with the select switches (the input assist), and blinks
+// red for BLINK_RED of every BLINK_PERIOD frames; the other rows are white.
+class clTestModeCursor {
+public:
+    static constexpr int BLINK_RED = 30;
+    static constexpr int BLINK_LAST = 60;  // the counter runs 0..60, 61 frames a period
+
+    clTestModeCursor(int rows, int start);
+
+    // One frame of the select switches over rows first..last; true when the row changed.
+    bool Select(int first, int last, int skip = clTestModeInputAssist<int>::NO_SKIP);
+    bool Select(int first, int last, stSelectSwitches const& switches, int skip = clTestModeInputAssist<int>::NO_SKIP);
+    // Puts the cursor on a row (the blink starts over).
+    void MoveTo(int row);
+    // One frame of blinking.
+    void Blink();
+
+    int Row() const { return m_row; }
+    int BlinkCount() const { return m_blink; }
+    std::uint32_t const* Colours() const { return m_colours.data(); }
+    std::uint32_t Colour(int row) const;
+    clTestModeInputAssist<int> const& Assist() const { return m_assist; }
+
+private:
+    int m_row;
+    int m_blink = 0;
+    std::vector<std::uint32_t> m_colours;
+    clTestModeInputAssist<int> m_assist;
+};
+
+// Saves the power-on time each time a page has run frame rate x 300 frames.
+class clTestModePowerClock {
+public:
+    static constexpr int SECONDS = 300;
+    void Tick();
+    int Frames() const { return m_frames; }
+
+private:
+    int m_frames = 0;
+};
+
+}  // namespace nsTestMode
