@@ -73,6 +73,8 @@ int RunWithWheelPower(int (*race)()) {
 }
 
 int SeqFlowRun() {
+    // The wheel driver is made and checked once, as the boot does it for the game's flow.
+    if (QuitAsked(SeqFreeRunWheelCheck())) return SEQ_ID_QUIT;
     for (;;) {
         ResetRound();
         int const id = SeqRunSelect();

@@ -6,6 +6,7 @@
 #include "game/CarParts.h"
 #include "game/clGame.h"
 #include "network/clNet.h"
+#include "seq/boot/clSeqBootNetThread.h"
 #include "system/clAppSystem.h"
 #include "system/clApplication.h"
 #include "system/clInputDevice.h"
@@ -85,7 +86,8 @@ clSeqRunSelectThread::clSeqRunSelectThread() {
     game.ClearEntryCar(true);
     if (clNet* const net = clNet::getInstance()) {
         TellLinkTheMode(*net, s_selection.m_mode);
-        net->start();
+        // As at the boot: only a cabinet, or a test's network of its own, opens the link's sessions.
+        if (clSeqBootNetThread::MayStartLink()) net->start();
         net->setPlay(true);
         net->setJoinState(JOIN_STATE);
         net->setBattlePcbBit(0);
@@ -179,9 +181,11 @@ void clSeqRunSelectThread::Frame() {
         Wrap(s.m_row, 1, 0, ROW_COUNT - 1);
     }
     if (s.m_row == ROW_FRAME_RATE) {
+        // Held keys repeat; the keyboard, which does not repeat, steps once per press.
+        uint32_t const pressed = input->getRepeatRaw(ALL_DEVICES) | input->getTriggerRaw(ALL_DEVICES);
         if (SyncControl()) {
-            if (input->getRepeat(KEY_LEFT, ALL_DEVICES)) StepRow(s.m_row, -1);
-            if (input->getRepeat(static_cast<int>(KEY_RIGHT), ALL_DEVICES)) StepRow(s.m_row, 1);
+            if ((pressed & static_cast<uint32_t>(KEY_LEFT)) != 0) StepRow(s.m_row, -1);
+            if ((pressed & KEY_RIGHT) != 0) StepRow(s.m_row, 1);
         }
     } else {
         bool const left = input->getTrigger(KEY_LEFT, ALL_DEVICES);

@@ -5,7 +5,10 @@
 
 #include "common/clConfig.h"
 #include "debug/clPerformanceMonitor.h"
+#include "effects/clCarDispInterface.h"
+#include "game/clCarConstructParam.h"
 #include "game/clCarManager.h"
+#include "game/clCarObject.h"
 #include "game/clGameInput.h"
 #include "seq/clProductCamera.h"
 #include "seq/util/clRaceScene.h"
@@ -162,6 +165,22 @@ TEST_F(RaceRunSingleTest, WithPlayerOnlyOnlyTheOwnCarIsBuilt) {
     for (int entry = 1; entry < clCarManager::ENTRY_COUNT; ++entry) {
         EXPECT_EQ(race.GetScene().GetCarManager().GetCarObject(entry), nullptr) << entry;
     }
+}
+
+TEST_F(RaceRunSingleTest, WithAllCarSelectEntry4RacesCar6InColour2WhateverWasChosen) {
+    clConfig& config = *clConfig::getInstance();
+    bool const was = config.ALL_CAR_SELECT;
+    config.ALL_CAR_SELECT = true;
+    clGame& game = *clGame::getInstance();
+    stGamePlayer& opponent = game.m_entry[4];
+    g_script = [](int) { return vx::EPlayState_Run; };
+    clSeqRaceRunSingleThread race;
+    config.ALL_CAR_SELECT = was;
+    ASSERT_NE(clGame::GetStGamePlayer(&opponent), enGamePlayer_None) << "the first opponent slot is filled";
+    clCarObject const* const car = race.GetScene().GetCarManager().GetCarObject(4);
+    ASSERT_NE(car, nullptr);
+    EXPECT_EQ(car->GetDisp()->GetParam().GetCarId(), 6);
+    EXPECT_EQ(car->GetDisp()->GetParam().GetColorId(), 2);
 }
 
 TEST_F(RaceRunSingleTest, EveryChosenOpponentGetsItsCarAndTheNextRaceStartsAfterTheEnd) {
