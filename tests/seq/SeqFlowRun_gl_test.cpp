@@ -16,6 +16,17 @@
 
 namespace {
 
+// What the frame loop's watcher does at the test switch: the screens end with id 5 (the driver
+// itself stays).
+void PressTestSwitch() {
+    clApplication::getInstance()->SetNextSeqId(SEQ_ID_TEST_MODE);
+    clFiberManager& fibers = clApplication::getInstance()->m_fibers;
+    for (int i = 0; i < clFiberManager::SLOT_COUNT; ++i) {
+        stFiberSlot& slot = fibers.Slot(i);
+        if (slot.isAlive() && slot.object != clFiber::Current()) slot.object->Kill();
+    }
+}
+
 class SeqFlowRunTest;
 
 // First in the slot order, so its turn comes before the screens' in every frame: it presses the
@@ -51,6 +62,7 @@ public:
             if (auto* const race = dynamic_cast<clSeqRaceRunSingleThread*>(slot.object)) {
                 seen = 'R';
                 finishFrames = race->GetFinishCameraFrame();
+                finished = finished || race->IsFinished();
             }
         }
         if (trace.empty() || trace.back() != seen) trace.push_back(seen);
@@ -59,14 +71,17 @@ public:
         raced = raced || seen == 'R';
         if (seen == 'S' && !raced && frame % 2 == 0) keys = clSeqRunSelectThread::KEY_DECIDE;
         clInputDevice::getInstance()->setScriptedButtons(clInputDevice::DEVICE_KEYBOARD, keys);
-        if (seen == 'S' && raced) clApplication::getInstance()->EnterTestMode(false);
-        if (frame > 2000) clApplication::getInstance()->EnterTestMode(false);
+        // The switch after the screen's first turns (a fiber cannot be killed before its first).
+        backFrames += seen == 'S' && raced ? 1 : 0;
+        if (backFrames >= 3 || frame > 2000) PressTestSwitch();
     }
 
     std::string trace;  // the screens in the order they lived: S selection, R race
     int finishFrames = 0;
     int frame = 0;
     bool raced = false;
+    bool finished = false;  // the race handled its goal
+    int backFrames = 0;  // frames of the selection screen after the race
 };
 
 void clFlowDriver::Run(void* argument) {
@@ -91,7 +106,7 @@ TEST_F(SeqFlowRunTest, ASingleRaceReachesItsGoalShowsTheFinishCameraAndTheScreen
     }
     EXPECT_EQ(screens, "SRS") << "the screen, the race, the screen again: " << trace;
     EXPECT_GT(finishFrames, 90) << "the finish camera ran its frames";
-    EXPECT_TRUE(clGame::getInstance()->m_finish);
+    EXPECT_TRUE(finished);
     EXPECT_LT(frame, 2000);
 }
 

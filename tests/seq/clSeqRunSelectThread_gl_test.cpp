@@ -8,6 +8,7 @@
 #include "common/clConfig.h"
 #include "seq/SeqFlowRun.h"
 #include "seq/ScreenHarness.h"
+#include "system/stFiberSlot.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,17 @@
 #include <vector>
 
 namespace {
+
+// What the frame loop's watcher does at the test switch: the screens end with id 5 (the
+// harness's driver, whose turn this is, stays).
+void PressTestSwitch() {
+    clApplication::getInstance()->SetNextSeqId(SEQ_ID_TEST_MODE);
+    clFiberManager& fibers = clApplication::getInstance()->m_fibers;
+    for (int i = 0; i < clFiberManager::SLOT_COUNT; ++i) {
+        stFiberSlot& slot = fibers.Slot(i);
+        if (slot.isAlive() && slot.object != clFiber::Current()) slot.object->Kill();
+    }
+}
 
 constexpr int UP = clSeqRunSelectThread::KEY_UP;
 constexpr int DOWN = clSeqRunSelectThread::KEY_DOWN;
@@ -145,7 +157,7 @@ TEST_F(RunSelectTest, TheRivalColourStaysInABattleAndTheCourseOnAZurBuild) {
 TEST_F(RunSelectTest, TheChoiceIsThereOnTheNextVisitButTheFrameRate) {
     clConfig::getInstance()->USE_SYNC_CONTROL = true;
     Choice().m_row = 2;
-    Press({RIGHT, RIGHT, DOWN, RIGHT, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN, LEFT});  // car 7, MT, 59 fps
+    Press({RIGHT, RIGHT, DOWN, RIGHT, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN, LEFT});  // car 7, MT, 59 fps
     EXPECT_EQ(Choice().m_frame_rate, 59);
     clAppSystem::getInstance()->setFrameRate(60);
     std::string car;
@@ -229,7 +241,7 @@ TEST_F(RunSelectTest, OnTheModeRowTheLinkHearsTheModeAndTheTestSwitchLeavesTheFr
     watch = [](int frame) {
         int const bits = frame == 2 ? RIGHT : 0;
         clInputDevice::getInstance()->setScriptedButtons(clInputDevice::DEVICE_KEYBOARD, bits);
-        if (frame == 8) app()->EnterTestMode(false);
+        if (frame == 8) PressTestSwitch();
     };
     stRun const run = RunScreen(&SeqFlowRun, 100);
     EXPECT_EQ(run.id, SEQ_ID_TEST_MODE);
