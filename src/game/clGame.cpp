@@ -113,6 +113,9 @@ void clGame::ClearAll(int mode, int course) {
     m_pin_yn = 2;
     m_run_view = 1;
     m_race_bgm = true;
+    m_run_reverse = false;
+    m_run_rival_parts = false;
+    m_run_own_trail = false;
     m_photo_consent = true;
     m_photo_taken = false;
     m_pin_input = false;

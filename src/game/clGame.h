@@ -198,6 +198,9 @@ public:
     int32_t m_pin_yn = 2;         // answer on the PIN-information screen: 1 first, 2 second choice
     int32_t m_run_view = 1;       // initial race view of the developer runs
     bool m_race_bgm = true;       // the developer runs play the race music
+    bool m_run_reverse = false;   // the developer runs allow driving the course backwards
+    bool m_run_rival_parts = false;  // the developer runs keep the opponents' cars and parts as chosen
+    bool m_run_own_trail = false;    // the developer runs chose a default trail
     bool m_photo_consent = true;
     bool m_photo_taken = false;
     bool m_pin_input = false;

@@ -85,7 +85,7 @@ void clGame::SetSConfigPlay(bool /*unused*/) {
     m_config.fFrameRate = static_cast<float>(clAppSystem::CurrentFrameRate());
 
     int const own = OwnEntry();
-    SetSConfigMyCar(&m_config.MyCar, &m_entry[static_cast<size_t>(own)], false);
+    SetSConfigMyCar(&m_config.MyCar, &m_entry[static_cast<size_t>(own)], m_run_reverse);
 
     SConfigFriend& friends = m_config.Friend;
     friends.nOwnPcbId = own;
@@ -115,7 +115,8 @@ void clGame::SetSConfigPlay(bool /*unused*/) {
             m_config.Target.nPcbId[slot] = EMPTY_SLOT_OWNER;
             continue;
         }
-        if (!m_keep_entries) {
+        // The free run's rival choice keeps the cars and parts it put into the opponents' entries.
+        if (!m_keep_entries && !m_run_rival_parts) {
             stGameHeader head;
             head.m_transmission = entry.m_transmission;
             ghost->GetExtractGameHeader(slot, &head);

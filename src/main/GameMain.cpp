@@ -38,6 +38,7 @@
 #include "main/clMenuControl.h"
 #include "network/clNet.h"
 #include "seq/SeqFlowMain.h"
+#include "seq/clDebugSeqOption.h"
 #include "seq/clFreeRunOption.h"
 #include "seq/clAtractGame.h"
 #include "system/ScreenSize.h"
@@ -303,6 +304,11 @@ int GameMain(int argc, char** argv) {
     std::string freeRunError;
     if (clFreeRunOption::FromEnvironment(&freeRun, &freeRunError) < 0) {
         std::fprintf(stderr, "%s\n", freeRunError.c_str());
+        return 2;
+    }
+    std::string debugSeqError;
+    if (clDebugSeqOption::FromEnvironment(&debugSeqError) == clDebugSeqOption::MALFORMED) {
+        std::fprintf(stderr, "%s\n", debugSeqError.c_str());
         return 2;
     }
 

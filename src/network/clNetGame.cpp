@@ -135,6 +135,7 @@ void clNet::setBattlePcbBitOld(unsigned char bits) {
     }
 }
 void clNet::setCourse(unsigned char course) {
+    Note("course", course);
     EditOwn([course](GD& r) { r.set8(GD::COURSE, course); });
     if (course == 0) {
         ClearJoinList(*m_pimpl, getPcbId());
@@ -229,27 +230,35 @@ void clNet::setJoinWinCount(int value) {
     EditOwn([value](GD& r) { SetSmall(r, GD::WIN_COUNT, value); });
 }
 void clNet::setJoinCarId(int value) {
+    Note("joinCarId", value);
     EditOwn([value](GD& r) { SetSmall(r, GD::WIN_COUNT + 1, value); });
 }
 void clNet::setJoinBodyColorId(int value) {
+    Note("joinBodyColorId", value);
     EditOwn([value](GD& r) { SetSmall(r, GD::WIN_COUNT + 2, value); });
 }
 void clNet::setJoinVinylId(int value) {
+    Note("joinVinylId", value);
     EditOwn([value](GD& r) { SetSmall(r, GD::WIN_COUNT + 3, value); });
 }
 void clNet::setJoinAeroId(int value) {
+    Note("joinAeroId", value);
     EditOwn([value](GD& r) { SetSmall(r, GD::WIN_COUNT + 4, value); });
 }
 void clNet::setJoinFinId(int value) {
+    Note("joinFinId", value);
     EditOwn([value](GD& r) { SetSmall(r, GD::WIN_COUNT + 5, value); });
 }
 void clNet::setJoinWingId(int value) {
+    Note("joinWingId", value);
     EditOwn([value](GD& r) { SetSmall(r, GD::WIN_COUNT + 6, value); });
 }
 void clNet::setJoinBonnetId(int value) {
+    Note("joinBonnetId", value);
     EditOwn([value](GD& r) { SetSmall(r, GD::WIN_COUNT + 7, value); });
 }
 void clNet::setJoinWheelId(int value) {
+    Note("joinWheelId", value);
     EditOwn([value](GD& r) { SetSmall(r, GD::WIN_COUNT + 8, value); });
 }
 void clNet::setJoinDate(clDateTime const& date) {

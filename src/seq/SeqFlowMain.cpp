@@ -7,9 +7,9 @@
 #include "game/clPreload.h"
 #include "network/clNet.h"
 #include "seq/SeqFlowFunctions.h"
+#include "seq/SeqFlowRun.h"
+#include "seq/clDebugSeqOption.h"
 #include "seq/clFreeRunOption.h"
-#include "seq/clSeqFreeRunWheelCheck.h"
-#include "seq/clSeqRaceRunSingleThread.h"
 #include "seq/boot/clSeqBootObjs.h"
 #include "seq/boot/clSeqBootThread.h"
 #include "seq/boot/clSeqRaceRunBoot.h"
@@ -251,64 +251,6 @@ void ApplyStartSettings() {
     setTestModeSetting();
 }
 
-// What the free run's selection screen leaves in the play when it closes: Single on the course,
-// the own entry's car with parts 1 and its gearbox, the third-person view, race music, the PIN
-// flag as the nitro choice, and whether the race has opponents.
-void PutFreeRunIntoPlay(clFreeRunOption const& option) {
-    clGame& game = *clGame::getInstance();
-    game.ClearAll(enGameMode_Single, option.m_course);
-    game.ClearEntryCar(true);
-    stGamePlayer* const own = &game.m_entry[static_cast<std::size_t>(game.OwnEntry())];
-    clGame::SetStGamePlayerCarId(own, option.m_car);
-    stCarParts parts;
-    parts.m_color = static_cast<enCarPartsBodyColorId>(1);
-    parts.m_vinyl = static_cast<enCarPartsVinylId>(1);
-    parts.m_aero = static_cast<enCarPartsAeroId>(1);
-    parts.m_fin = static_cast<enCarPartsFinId>(1);
-    parts.m_wing = static_cast<enCarPartsWingId>(1);
-    parts.m_bonnet = static_cast<enCarPartsBonnetId>(1);
-    parts.m_wheel = static_cast<enCarPartsWheelId>(1);
-    clGame::SetStGamePlayerParts(own, parts);
-    clGame::SetStGamePlayerTransmission(own, option.m_manual ? 2 : 1);
-    game.m_run_view = 2;
-    game.m_race_bgm = true;
-    game.m_use_pin = option.m_nitro;
-    game.m_no_opponent = option.m_player_only;
-}
-
-bool QuitAsked(emSeqId id) {
-    clInputDevice const* const input = clInputDevice::getInstance();
-    return id == SEQ_ID_QUIT || (input != nullptr && input->isExit());
-}
-
-// Waits (board thread ticks, at most about three seconds) until the wheel board has answered a
-// power-off whose power line is already down. Powering on again before that can take the power
-// back before the I/O board ever sent it down: the wheel board then sees no change, never
-// reports ready, and the race runs without force feedback. The bound keeps a wheel still coming
-// up from a late self check from holding the race back.
-void AwaitWheelPowerDown(clKickback& wheel) {
-    constexpr int POWER_DOWN_TICKS = 180;
-    timespec const tick{0, clKickback::sm_step_ns};
-    for (int step = 0; step < POWER_DOWN_TICKS && wheel.getStatus() == clKickback::STATUS_SWITCHING; ++step) {
-        nanosleep(&tick, nullptr);
-    }
-}
-
-// Free-run single races one after another until the player quits, the wheel powered during each.
-void FreeRun(clFreeRunOption const& option) {
-    PutFreeRunIntoPlay(option);
-    if (QuitAsked(SeqFreeRunWheelCheck())) return;
-    for (;;) {
-        bool const wheel = clSystemQ7::sm_jamma_flag && clKickback::getInstance() != nullptr;
-        if (wheel) AwaitWheelPowerDown(*clKickback::getInstance());
-        if (wheel) clKickback::getInstance()->onPower();
-        emSeqId const id = SeqRaceRunSingle();
-        if (wheel) clKickback::getInstance()->waitOffPower();
-        if (QuitAsked(id)) return;
-        PutFreeRunIntoPlay(option);
-    }
-}
-
 }  // namespace
 
 stSeqFlowLaunchers const& GameSeqFlowLaunchers() {
@@ -369,6 +311,15 @@ int SeqFlowMain() {
     std::string error;
     if (clFreeRunOption::FromEnvironment(&option, &error) == 1) {
         FreeRun(option);
+        return 0;
+    }
+    // GAME_DEBUG_SEQ=flow: the free run with its selection screen in place of the game's flow.
+    // The test switch is watched there, so that it leaves the free run.
+    if (clDebugSeqOption::FromEnvironment(&error) == clDebugSeqOption::FLOW) {
+        clApplication::getInstance()->m_watch_block = false;
+        int const id = SeqFlowRun();
+        std::printf("[SEQ] free run: left with next-sequence id %d\n", id);
+        std::fflush(stdout);
         return 0;
     }
     // The developers' warm-up passes: GAME_WARM_UP=run drives the boot run over the four courses,

@@ -40,12 +40,18 @@ constexpr int FIRST_OPPONENT_ENTRY = 4;
 constexpr int EMPTY_TARGET = 4;  // a target slot's owner that marks it empty
 constexpr float RAD_TO_DEG = 57.29578f;
 constexpr float DEG_TO_RAD = 0.017453292f;
+constexpr int JOIN_STATE_END = 22;  // the battle race's goal or time-up, told to the members
 
 clConfig const* Config() { return clConfig::getInstance(); }
 
 clVector3f Transform(clMatrix44f const& m, float const* p) {
     return clVector3f(m[12] + p[0] * m[0] + p[1] * m[4] + p[2] * m[8], m[13] + p[0] * m[1] + p[1] * m[5] + p[2] * m[9],
                       m[14] + p[0] * m[2] + p[1] * m[6] + p[2] * m[10]);
+}
+
+void PublishJoinState(int state) {
+    clGame::getInstance()->m_scene = state;
+    if (clNet* const net = clNet::getInstance()) net->setJoinState(state);
 }
 
 clVector3f Rotate(clMatrix44f const& m, clVector3f const& v) {
@@ -55,14 +61,17 @@ clVector3f Rotate(clMatrix44f const& m, clVector3f const& v) {
 
 }  // namespace
 
-clSeqRaceRunSingleThread::clSeqRaceRunSingleThread() {
+clSeqRaceRunSingleThread::clSeqRaceRunSingleThread() : clSeqRaceRunSingleThread(false) {}
+
+clSeqRaceRunSingleThread::clSeqRaceRunSingleThread(bool battle) : m_battle(battle) {
     m_input = std::make_unique<clGameInput>();
     m_camera = SInfoCarCamera();
     clGame& game = *clGame::getInstance();
-    game.m_scene = JOIN_STATE;
-    if (clNet* const net = clNet::getInstance()) net->setJoinState(JOIN_STATE);
-
-    ChooseOpponents();
+    if (!m_battle) {
+        game.m_scene = JOIN_STATE;
+        if (clNet* const net = clNet::getInstance()) net->setJoinState(JOIN_STATE);
+        ChooseOpponents();
+    }
     game.SetSConfigPlay(true);
 
     clRaceScene::stConstructParam param;
@@ -87,19 +96,28 @@ clSeqRaceRunSingleThread::clSeqRaceRunSingleThread() {
     if (nsAudio::clAudioEnvSound* const env = nsAudio::clAudioEnvSound::getInstance()) {
         env->SetStage(static_cast<enGameCourseId>(game.m_course));
     }
-    if (clGhost* const ghost = clGhost::getInstance()) ghost->ExtractFaceLoad();
-    clConfig const* const config = Config();
-    if (config != nullptr && config->USE_PERFORMANCE_BAR) m_bar.SetDrawFlag(true, true);
+    if (!m_battle) {
+        if (clGhost* const ghost = clGhost::getInstance()) ghost->ExtractFaceLoad();
+        clConfig const* const config = Config();
+        if (config != nullptr && config->USE_PERFORMANCE_BAR) m_bar.SetDrawFlag(true, true);
+    }
     m_scene->DrawFirst();
 }
 
 clSeqRaceRunSingleThread::~clSeqRaceRunSingleThread() {
     if (clGame* const game = clGame::getInstance()) {
         game->m_race_running = false;
+        if (m_battle) PublishJoinState(JOIN_STATE_END);
         nsAudio::SNDStreamStop();
         game->CSeqEnd();
     }
     if (nsAudio::clAudioEnvSound* const env = nsAudio::clAudioEnvSound::getInstance()) env->Reset();
+    if (m_battle) {
+        if (clNet* const net = clNet::getInstance()) {
+            net->setPlay(false);
+            net->setSingle(false);
+        }
+    }
     m_finish_camera.reset();
     m_input.reset();
     m_ready_camera.reset();
@@ -118,12 +136,12 @@ void clSeqRaceRunSingleThread::BuildCars() {
     for (int entry = 0; entry < clGame::ENTRY_COUNT; ++entry) {
         stGamePlayer& player = game.m_entry[static_cast<std::size_t>(entry)];
         if (clGame::GetStGamePlayer(&player) == enGamePlayer_None) continue;
-        if (game.m_no_opponent && entry != own) {
+        if (!m_battle && game.m_no_opponent && entry != own) {
             player.m_racing = false;
             continue;
         }
         clCarConstructParam param;
-        if (allCars) {
+        if (allCars && !m_battle) {
             // Every entry's car of the boot run's list, so every car model shows.
             param = nsBoot::nsRun::GetCarParam(entry);
             param.SetNitro(true);
@@ -149,7 +167,7 @@ void clSeqRaceRunSingleThread::StartEngine() {
     }
     for (int slot = 0; slot < CONFIG_TARGET_SLOTS; ++slot) {
         m_scene->GetSConfigCarType(static_cast<enGameEntry>(FIRST_OPPONENT_ENTRY + slot), &config.Target.CarType[slot]);
-        if (game.m_no_opponent) config.Target.nPcbId[slot] = EMPTY_TARGET;
+        if (game.m_no_opponent && !m_battle) config.Target.nPcbId[slot] = EMPTY_TARGET;
     }
     game.CSeqInit(config);
 }
@@ -164,7 +182,7 @@ void clSeqRaceRunSingleThread::Run(void*) {
 void clSeqRaceRunSingleThread::Start() {
     m_scene->SetupFirst();
     clGame const& game = *clGame::getInstance();
-    if (!game.m_attract_replay) nsAudio::SNDOneshotPlay(static_cast<nsAudio::emOneshotType>(ONESHOT_COUNT_DOWN));
+    if (!game.m_attract_replay && !m_battle) nsAudio::SNDOneshotPlay(static_cast<nsAudio::emOneshotType>(ONESHOT_COUNT_DOWN));
     m_perf_frames = PERF_RESET_FRAMES;
     m_previous_state = game.m_play_state.eState;
 }
@@ -177,9 +195,9 @@ bool clSeqRaceRunSingleThread::Frame() {
         if (clApplication* const application = clApplication::getInstance()) application->SetNextSeqId(SEQ_ID_QUIT);
         return true;
     }
-    --m_perf_frames;
+    if (!m_battle) --m_perf_frames;
     clInputDevice const* const input = clInputDevice::getInstance();
-    if (input != nullptr && input->getTrigger(DISP_NOW_TRIGGER, 0xff)) m_checker.DispNow();
+    if (!m_battle && input != nullptr && input->getTrigger(DISP_NOW_TRIGGER, 0xff)) m_checker.DispNow();
     if (sm_engine_step != nullptr) {
         sm_engine_step(*m_input);
     } else {
@@ -190,7 +208,9 @@ bool clSeqRaceRunSingleThread::Frame() {
     game.m_car_param.GetSInfoCarCamera(&m_camera);
     int const state = game.m_play_state.eState;
 
-    if (m_previous_state == vx::EPlayState_CountDown && state == vx::EPlayState_Run) {
+    if (m_previous_state == vx::EPlayState_CountDown && state == vx::EPlayState_Run && m_battle) {
+        m_scene->StartRace();
+    } else if (m_previous_state == vx::EPlayState_CountDown && state == vx::EPlayState_Run) {
         std::printf("-------------start_race-------------\n");
         std::fflush(stdout);
         nsAudio::SNDOneshotStop(static_cast<nsAudio::emOneshotType>(ONESHOT_COUNT_DOWN));
@@ -211,7 +231,7 @@ bool clSeqRaceRunSingleThread::Frame() {
     if (input != nullptr && input->getTrigger(HIDE_DISPLAY_TRIGGER, 0xff)) m_display = !m_display;
     UpdateCamera(state);
     m_scene->Update();
-    if (m_perf_frames == 0) {
+    if (!m_battle && m_perf_frames == 0) {
         if (clPerformanceMonitor* const monitor = clPerformanceMonitor::getInstance()) monitor->m_reset_request = true;
         std::printf("clear perf\n");
         std::fflush(stdout);
@@ -236,7 +256,7 @@ void clSeqRaceRunSingleThread::UpdateBlur() {
     clEffectManager* const effects = clEffectManager::getInstance();
     if (effects == nullptr) return;
     clGame const& game = *clGame::getInstance();
-    if (game.m_play_state.eState != vx::EPlayState_CountDown) {
+    if (!m_battle && game.m_play_state.eState != vx::EPlayState_CountDown) {
         clConfig const* const config = Config();
         if (config != nullptr && config->NITRO_FIRE_RATE_PARM > 0.0f) {
             m_camera.fNitroBlur[0] = config->NITRO_FIRE_RATE_PARM;
@@ -274,6 +294,7 @@ bool clSeqRaceRunSingleThread::HandleEnd(int state) {
         m_end_timer = END_TIME;
         m_scene->SetTimeUp();
         game.m_time_up = true;
+        if (m_battle) PublishJoinState(JOIN_STATE_END);
     } else if (state == vx::EPlayState_GoalWait || state == vx::EPlayState_Goal) {
         nsAudio::SNDStreamFade(500, 0.85f);
         m_scene->SetFinish(vx::EPlayState_Goal);
@@ -282,7 +303,11 @@ bool clSeqRaceRunSingleThread::HandleEnd(int state) {
         std::copy(std::begin(m_camera.mView), std::end(m_camera.mView), m_finish_view.m.begin());
         m_end_timer = END_TIME;
         game.m_finish = true;
-        m_checker.Disp();
+        if (m_battle) {
+            PublishJoinState(JOIN_STATE_END);
+        } else {
+            m_checker.Disp();
+        }
     }
     return false;
 }
@@ -344,18 +369,27 @@ void clSeqRaceRunSingleThread::Draw() {
     clGame const& game = *clGame::getInstance();
     m_scene->SetDraw2D(game.m_play_state.bFlag0 != 0 && m_display);
     m_scene->Draw();
-    m_checker.Update();
-    m_bar.Update();
-    if (m_display) m_bar.Draw();
+    if (!m_battle) {
+        m_checker.Update();
+        m_bar.Update();
+        if (m_display) m_bar.Draw();
+    }
+    // The battle race's lines are one column narrower.
+    static char const* const FORMAT[2][7] = {
+        {"TIME       : %02d:%02d (Rest)", "RANK       : %d", "SPEED      : %4d mph", "TACHO      : %4d rpm",
+         "GEAR       : %d", "2DSign     : %d\n", "RemainDist : %.1f m\n"},
+        {"TIME      : %02d:%02d (Rest)", "RANK      : %d", "SPEED     : %4d mph", "TACHO     : %4d rpm",
+         "GEAR      : %d", "2DSign    : %d\n", "RemainDist: %.1f m\n"}};
+    char const* const* const format = FORMAT[m_battle ? 1 : 0];
     int const rate = clAppSystem::CurrentFrameRate();
     int const rest = static_cast<int>(game.m_info_play.fRestTime);
-    clConsole::Print(7, 1, 11, "TIME       : %02d:%02d (Rest)", rest / rate, rest % rate);
-    clConsole::Print(7, 1, 12, "RANK       : %d", game.m_play_result.nRank);
-    clConsole::Print(7, 1, 13, "SPEED      : %4d mph", static_cast<int>(game.GetSpeed()));
-    clConsole::Print(7, 1, 14, "TACHO      : %4d rpm", static_cast<int>(game.GetTacho()));
-    clConsole::Print(7, 1, 15, "GEAR       : %d", game.m_info_meter.nGear);
-    clConsole::Print(7, 1, 16, "2DSign     : %d\n", game.m_info_sign.nSign);
-    clConsole::Print(7, 1, 17, "RemainDist : %.1f m\n", game.m_info_play.fGoalDistance);
+    clConsole::Print(7, 1, 11, format[0], rest / rate, rest % rate);
+    clConsole::Print(7, 1, 12, format[1], game.m_play_result.nRank);
+    clConsole::Print(7, 1, 13, format[2], static_cast<int>(game.GetSpeed()));
+    clConsole::Print(7, 1, 14, format[3], static_cast<int>(game.GetTacho()));
+    clConsole::Print(7, 1, 15, format[4], game.m_info_meter.nGear);
+    clConsole::Print(7, 1, 16, format[5], game.m_info_sign.nSign);
+    clConsole::Print(7, 1, 17, format[6], game.m_info_play.fGoalDistance);
 }
 
 emSeqId SeqRaceRunSingle() {

@@ -61,6 +61,12 @@ public:
     // The finish-camera frame at which the fade to black was started; -1 before.
     int GetFadeStartedAt() const { return m_fade_started_at; }
 
+protected:
+    // The free run's battle race shares these steps: `battle` leaves out the developer's aids, the
+    // opponent choice and the start sounds, and marks the goal and the end on the link.
+    explicit clSeqRaceRunSingleThread(bool battle);
+    bool const m_battle = false;
+
 private:
     void ChooseOpponents() const;
     void BuildCars();

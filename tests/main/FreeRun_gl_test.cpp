@@ -4,6 +4,7 @@
 // lamps come on, the wheel board gets centre positions that follow the car's sliding, and SIGTERM
 // ends it with status 0.
 // A malformed switch ends the start at once with one line and status 2, writing nothing.
+// GAME_DEBUG_SEQ=flow opens the free run's selection screen in place of the game's flow.
 #include "RunningGame.h"
 #include "SmallRunDirectory.h"
 #include "support/SampleTree.h"
@@ -115,6 +116,39 @@ TEST(FreeRun, ARaceOnChicagoStartsLightsTheLampsMovesTheWheelCentreAndEndsOnSigt
     EXPECT_TRUE(Has(game.lines(), "[MAIN] shutdown finished"));
     wheel.stop();
     jvs.stop();
+}
+
+TEST(FreeRunFlow, AMalformedDebugSeqEndsTheStartWithOneLineAndStatusTwo) {
+    for (char const* value : {"menu", ""}) {
+        SCOPED_TRACE(value);
+        TempDir run;
+        clRunningGame game(run.path(), "", {std::string("GAME_DEBUG_SEQ=") + value});
+        ASSERT_TRUE(game.started());
+        int const status = game.waitForEnd(std::chrono::seconds(60));
+        ASSERT_TRUE(WIFEXITED(status)) << testing::PrintToString(game.lines());
+        EXPECT_EQ(WEXITSTATUS(status), 2);
+        ASSERT_EQ(game.lines().size(), 1u) << testing::PrintToString(game.lines());
+        EXPECT_NE(game.lines()[0].find(std::string("GAME_DEBUG_SEQ=") + value + ":"), std::string::npos);
+        EXPECT_NE(game.lines()[0].find("accepted: GAME_DEBUG_SEQ=flow"), std::string::npos);
+        EXPECT_TRUE(fs::is_empty(run.path())) << "nothing is written";
+    }
+}
+
+TEST(FreeRunFlow, TheSwitchOpensTheSelectionScreenAndSigtermEndsItWithStatusZero) {
+    std::string const sample = SampleTreeRoot();
+    ASSERT_FALSE(sample.empty()) << "the sample tree could not be written";
+    TempDir run;
+    nsRunningGame::MakeSmallRunDirectory(sample, run.path());
+    clRunningGame game(run.path(), "", {"GAME_DEBUG_SEQ=flow", "ZQADRV_OUTPUT=null"});
+    ASSERT_TRUE(game.started());
+    ASSERT_TRUE(game.waitForLine("[SEQ] free run: selection screen", std::chrono::seconds(300)))
+        << testing::PrintToString(game.lines());
+    EXPECT_FALSE(Has(game.lines(), "[SEQ] attract")) << "the game's flow does not run";
+    game.signal(SIGTERM);
+    int const status = game.waitForEnd(std::chrono::seconds(120));
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status << "\n" << testing::PrintToString(game.lines());
+    EXPECT_EQ(WEXITSTATUS(status), 0) << testing::PrintToString(game.lines());
+    EXPECT_TRUE(Has(game.lines(), "[MAIN] shutdown finished"));
 }
 
 }  // namespace

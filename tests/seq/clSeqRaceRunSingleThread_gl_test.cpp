@@ -5,7 +5,10 @@
 
 #include "common/clConfig.h"
 #include "debug/clPerformanceMonitor.h"
+#include "effects/clCarDispInterface.h"
+#include "game/clCarConstructParam.h"
 #include "game/clCarManager.h"
+#include "game/clCarObject.h"
 #include "game/clGameInput.h"
 #include "seq/clProductCamera.h"
 #include "seq/util/clRaceScene.h"
@@ -161,6 +164,31 @@ TEST_F(RaceRunSingleTest, WithPlayerOnlyOnlyTheOwnCarIsBuilt) {
     EXPECT_NE(race.GetScene().GetCarManager().GetCarObject(0), nullptr);
     for (int entry = 1; entry < clCarManager::ENTRY_COUNT; ++entry) {
         EXPECT_EQ(race.GetScene().GetCarManager().GetCarObject(entry), nullptr) << entry;
+    }
+}
+
+TEST_F(RaceRunSingleTest, WithAllCarSelectEveryEntryRacesItsRowOfTheChangePartsListWhateverWasChosen) {
+    clConfig& config = *clConfig::getInstance();
+    bool const was = config.ALL_CAR_SELECT;
+    config.ALL_CAR_SELECT = true;
+    clGame& game = *clGame::getInstance();
+    clGame::SetStGamePlayerCarId(&game.m_entry[0], 2);
+    clGame::SetStGamePlayerColor(&game.m_entry[0], static_cast<enCarPartsBodyColorId>(4));
+    g_script = [](int) { return vx::EPlayState_Run; };
+    clSeqRaceRunSingleThread race;
+    config.ALL_CAR_SELECT = was;
+    // Rows 0-3: car 5, colour 1, vinyl 7; row 4: car 6, colour 2, vinyl 2.
+    struct stRow {
+        int entry, car, color, vinyl;
+    };
+    for (stRow const row : {stRow{0, 5, 1, 7}, stRow{4, 6, 2, 2}}) {
+        clCarObject const* const car = race.GetScene().GetCarManager().GetCarObject(row.entry);
+        if (row.entry != 0 && car == nullptr) continue;  // no opponent chosen into the slot: no car
+        ASSERT_NE(car, nullptr) << row.entry;
+        clCarConstructParam const& param = car->GetDisp()->GetParam();
+        EXPECT_EQ(param.GetCarId(), row.car) << row.entry;
+        EXPECT_EQ(param.GetColorId(), row.color) << row.entry;
+        EXPECT_EQ(param.GetVinylId(), row.vinyl) << row.entry;
     }
 }
 
