@@ -79,11 +79,49 @@ function(game_add_test_program name label srcs)
     if(name IN_LIST GAME_FIRST_TEST_PROGRAMS)
         set(cost 1000)
     endif()
-    gtest_discover_tests(${name}
-        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-        PROPERTIES LABELS ${label} TIMEOUT ${timeout} COST ${cost}
-        DISCOVERY_TIMEOUT 60)
     if(GAME_SANITIZE)
+        game_add_test_shards(${name} ${label} ${cost} "${srcs}")
         add_dependencies(sanitizer_tests ${name})
+    else()
+        gtest_discover_tests(${name}
+            WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+            PROPERTIES LABELS ${label} TIMEOUT ${timeout} COST ${cost}
+            DISCOVERY_TIMEOUT 60)
     endif()
+endfunction()
+
+# game_add_test_shards(program label cost sources): under a sanitizer, a test process pays a second
+# or more before its first case (loading the instrumented program, mapping the shadow memory,
+# opening a display), which one process per case would pay two thousand times over. The sanitizer
+# builds run each program's cases in GoogleTest shards of about GAME_CASES_PER_SHARD cases: every
+# case runs, under its own name in its shard's output, and CTest runs the shards side by side. The
+# number of shards comes from the cases declared in the sources, so it follows the program as it
+# grows; the split itself is GoogleTest's, over the cases the program really has.
+set(GAME_CASES_PER_SHARD 25)
+function(game_add_test_shards name label cost srcs)
+    set(cases 0)
+    foreach(src IN LISTS srcs)
+        file(STRINGS ${src} declared REGEX "^(TEST|TEST_F|TEST_P|TYPED_TEST)\\(")
+        list(LENGTH declared count)
+        math(EXPR cases "${cases} + ${count}")
+    endforeach()
+    # The programs whose cases run whole programs for minutes are cut finer, so that no one shard
+    # holds the others up at the end.
+    set(per_shard ${GAME_CASES_PER_SHARD})
+    if(name IN_LIST GAME_FIRST_TEST_PROGRAMS)
+        set(per_shard 3)
+    endif()
+    math(EXPR shards "(${cases} + ${per_shard} - 1) / ${per_shard}")
+    if(shards LESS 1)
+        set(shards 1)
+    endif()
+    math(EXPR last "${shards} - 1")
+    foreach(index RANGE ${last})
+        math(EXPR number "${index} + 1")
+        set(test ${name}.shard${number}of${shards})
+        add_test(NAME ${test} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+        # A shard holds many cases, each of which bounds itself as in the whole suite.
+        set_tests_properties(${test} PROPERTIES LABELS ${label} TIMEOUT 3600 COST ${cost}
+            ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
+    endforeach()
 endfunction()

@@ -23,7 +23,9 @@ xvfb=(xvfb-run -a -s "-screen 0 1360x768x24 -noreset")
 # game program, two passes with their replays, and the battle of two game programs (the pages run
 # in-process under the sanitizers). And the boot's picture run through the game program (its check
 # page is drawn in-process by the boot's own picture tests).
-release_only='^(WholePlay\.|Cases/MergeFiberCapacities\.|AttractReplay\.|AttractLoop\.|BattlePlay\.|BootThroughTheBoards\.)'
+# The sanitizer builds run each program's cases in shards (cmake/GameTargets.cmake), so these are left
+# out by GoogleTest's own filter, which every shard reads from the environment.
+release_only='-WholePlay.*:Cases/MergeFiberCapacities.*:AttractReplay.*:AttractLoop.*:BattlePlay.*:BootThroughTheBoards.*'
 
 # A fresh tree holds no record of how long each case ran. The programs of whole-program and linked
 # cabinets' cases start first by their COST property (tests/CMakeLists.txt); CTest started every
@@ -46,8 +48,8 @@ for sanitize in thread address,undefined; do
     seed_costs "$dir"
     TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
-        "${xvfb[@]}" ctest --test-dir "$dir" --output-on-failure --no-tests=ignore -j "$jobs" \
-        -E "$release_only"
+    GTEST_FILTER="$release_only" \
+        "${xvfb[@]}" ctest --test-dir "$dir" --output-on-failure --no-tests=ignore -j "$jobs"
 done
 
 echo "== the whole suite"
