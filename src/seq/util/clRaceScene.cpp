@@ -419,7 +419,7 @@ void clRaceScene::Draw() {
     ApplyFog(false);
 
     if (p.m_use_stageless_view) matrices.LoadMatrix(MATRIX_VIEW, p.m_stageless_view_matrix);
-    if (clShadowManager const* const shadows = clShadowManager::getInstance()) {
+    if (clShadowManager* const shadows = clShadowManager::getInstance()) {
         Finish();
         Trace("shadow.Draw");
         shadows->Draw();
