@@ -614,7 +614,9 @@ void clRaceScene::DrawEffect() {
     Finish();
     Trace("car.DrawEffectSecond");
     p.m_car_manager.DrawEffectSecond();
-    if (effects != nullptr) effects->GetCarLightDrawManager().DrawSecond();
+    if (effects != nullptr && (clEffectManager::sm_drawFilter == nullptr || clEffectManager::sm_drawFilter("carlights"))) {
+        effects->GetCarLightDrawManager().DrawSecond();
+    }
     flush();
     Finish();
     Finish();
