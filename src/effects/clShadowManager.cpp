@@ -211,10 +211,15 @@ void clShadowManager::DrawPolygonShadows() {
     rs->SetTextureState(texture);
     rs->SetLightState(light);
     rs->Setup();
+    // The grid is built in world space.
+    ms->PushMatrix(MATRIX_MODEL);
+    ms->LoadIdentity(MATRIX_MODEL);
     ms->SetRenderMatrix();
     for (auto const& shadow : m_shadows) {
         if (shadow != nullptr && shadow->polygonDraw && shadow->drawFlag) DrawPolygonShadow(*shadow, cameraPosition);
     }
+    ms->PopMatrix(MATRIX_MODEL);
+    ms->SetRenderMatrix();
     rs->Pop();
 }
 
