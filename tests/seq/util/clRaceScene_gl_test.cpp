@@ -339,7 +339,7 @@ protected:
         sm_written = true;
         for (char const* step : {"tracks", "models_animated", "tracks_map", "tracks_scenery", "tracks_display",
                                  "vehicle_sheets", "vehicle_models", "vehicle_textures", "vehicle_traffic", "tracks_effect_map",
-                                 "shader_resource", "models_smoke_puffs", "tables_car_effect"}) {
+                                 "shader_resource", "models_smoke_puffs", "tables_car_effect", "car_lights"}) {
             sm_written = sm_written && nsCourseTree::RunStep(root, step);
         }
     }
