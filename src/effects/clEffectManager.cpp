@@ -10,6 +10,7 @@
 #include "effects/clBlur.h"
 #include "effects/clBufferCopy.h"
 #include "effects/clCarLightDrawManager.h"
+#include "game/clGame.h"
 #include "effects/clCourseEffectFile.h"
 #include "effects/clDestroyEffectManager.h"
 #include "effects/clLeavesManager.h"
@@ -96,7 +97,9 @@ clEffectManager::clEffectManager(enGameCourseId course) {
         m_smoke = std::make_unique<clSmokeManager>(course == COURSE_SANFRANCISCO, course == COURSE_NEWYORK);
         m_sparks = std::make_unique<clSparkManager>();
         m_blackMarks = std::make_unique<clBlackMarkManager>();
-        m_carLights = std::make_unique<clCarLightDrawManager>();
+        clGame const* const game = clGame::getInstance();
+        bool const day = game != nullptr ? game->GetGameTime() == enGameTime_DayTime : course != COURSE_NEWYORK;
+        m_carLights = std::make_unique<clCarLightDrawManager>(day);
         m_nitroFire = std::make_unique<clNitroFireManager>();
         m_destroy = std::make_unique<clDestroyEffectManager>(course);
         m_snow = std::make_unique<clSnowEffect>();
@@ -233,6 +236,7 @@ void clEffectManager::UpdateMembers(int linePoint, clVector3f const& viewDirecti
     m_smoke->Update();
     m_sparks->Update();
     m_blackMarks->Update();
+    m_carLights->Update();
     m_nitroFire->Update();
     m_lensFlare->Update();
     m_snow->Update();
@@ -303,6 +307,7 @@ void clEffectManager::DrawReducedSmoke() {
 void clEffectManager::EndScene() {
     if (m_scene == nullptr || !m_scene->isBound()) return;
     if (Draws("lensflare")) m_lensFlare->Check();
+    if (Draws("carlights")) m_carLights->DrawTailLight();
     m_scene->unbind();
 }
 

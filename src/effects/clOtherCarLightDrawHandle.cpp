@@ -25,3 +25,7 @@ void clOtherCarLightDrawHandle::SetHeadlightMatrix(int node, clMatrix44f const& 
         light->headlightMatrix[node] = matrix;
     }
 }
+
+void clOtherCarLightDrawHandle::SetHeadlightDrawFlag(bool on) const {
+    if (clOtherCarLightDraw* const light = live()) light->draw = on;
+}

@@ -17,6 +17,7 @@ public:
     // Node 0 or 1.
     void SetHeadlightNodeFlag(int node, bool on) const;
     void SetHeadlightMatrix(int node, clMatrix44f const& matrix) const;
+    void SetHeadlightDrawFlag(bool on) const;
 
     clOtherCarLightDraw* getObject() const { return m_object; }
     int getSlot() const { return m_slot; }

@@ -3,37 +3,40 @@
 #include "common/clMatrix44f.h"
 #include "common/clVector3f.h"
 #include "common/teSingleton.h"
+#include "draw/DrawPolygon.h"
+#include "draw/clDrawPolygonFixed.h"
+#include "effects/clShadow.h"
 #include "effects/clShadowHandle.h"
 #include "effects/emShadowType.h"
 
 #include <array>
 #include <memory>
-#include <string>
+#include <vector>
 
-// What the shadow manager keeps of one shadow.
-struct stShadowObject {
-    std::string name;
-    clMatrix44f matrix = clMatrix44f::Identity();
-    bool draw = true;
-    bool polygonDraw = false;
-    float polyScaleX = 1.0f;
-    float polyScaleZ = 1.0f;
-};
-
-// The race's shadow manager, present only while a scene draws shadows. It keeps up to eight
-// shadows with their settings and the light, view and camera it is given; no shadow is drawn yet.
-// Material setup asks it for the shadow-map binding of shadow-receiving materials.
+// The car shadows of a race or of a menu that shows cars: up to eight, each a textured polygon
+// laid on the ground under its car and stretched away from the light, or a stencil volume of the
+// stencil shadow object when one exists and the car asks for it. The scene that makes the manager
+// deletes it with destroyInstance(). Material setup asks it for the shadow-map binding of
+// shadow-receiving materials. Main thread only.
 class clShadowManager : public teSingleton<clShadowManager> {
 public:
     static constexpr int SLOTS = 8;
-    static constexpr int LIGHTS = 2;
+    static constexpr char const* TEXTURE_PATH = "data/model/shadow/shadow_car00.dds";
+    static constexpr int POLYGON_VERTICES = 54;
+    // Shadows nearer the camera than this (horizontally) are drawn without the depth test, so
+    // that the road under the camera's own car never cuts into its shadow.
+    static constexpr float DEPTH_TEST_DISTANCE = 200.0f;
 
+    using Polygon = clDrawPolygonFixed<POLYGON_VERTICES, DrawPolygon::stVertex3D>;
+
+    // The three arguments select nothing: every caller asks for the same ground polygons.
     clShadowManager(emShadowType type, unsigned size, bool flag);
     ~clShadowManager();
     clShadowManager(clShadowManager const&) = delete;
     clShadowManager& operator=(clShadowManager const&) = delete;
 
-    // A new shadow in the first free slot (name may be null); the empty handle when all are used.
+    // A new shadow in the lowest free slot (the name is not used); the empty handle when all are
+    // used.
     clShadowHandle CreateShadow(char const* name);
     bool IsLive(clShadowHandle const& handle) const;
     // Frees every slot (the end of a race); handles still held go dead and do nothing.
@@ -41,34 +44,53 @@ public:
     // Frees the slot of a live handle (an empty or stale handle changes nothing), so that a holder
     // that goes before the manager gives its slot back.
     void ReleaseShadow(clShadowHandle const& handle);
-    // Shadows held now.
     int GetShadowCount() const;
-    stShadowObject const* GetShadow(int slot) const;
+    clShadow const* GetShadow(int slot) const;
 
-    void Draw() const;
-    void DrawSetup() const;
-    // Light 0 or 1.
+    // The polygon shadows, then the stencil shadows when any slot has one and the stencil shadow
+    // object exists.
+    void Draw();
+    // The stencil shadows alone.
+    void DrawStencilShadow();
+    // The direction towards the light; the index is not used.
     void SetLightVector(int light, clVector3f const& direction);
-    void SetViewPos(clVector3f const& position) { m_viewPos = position; }
-    void SetCameraView(clMatrix44f const& view) { m_cameraView = view; }
+    clVector3f const& GetLightVector() const { return m_light; }
 
-    emShadowType GetType() const { return m_type; }
-    unsigned GetSize() const { return m_size; }
-    bool GetFlag() const { return m_flag; }
-    clVector3f const& GetLightVector(int light) const { return m_lights.at(static_cast<std::size_t>(light)); }
-    clVector3f const& GetViewPos() const { return m_viewPos; }
-    clMatrix44f const& GetCameraView() const { return m_cameraView; }
+    // Hooks of shadow-map drawing, which these shadows do not use.
+    void DrawSetup() const {}
+    void SetViewPos(clVector3f const& /*position*/) {}
+    void SetCameraView(clMatrix44f const& /*view*/) {}
+    void SetupNormalShadowMap(clVector3f const& /*position*/) {}
+    void SetupPerspectiveShadowMap(float /*range*/, clMatrix44f const& /*view*/) {}
 
     // The shadow texture (0: none is bound) and the texture and light matrices (the identity):
     // each written only through a pointer that is not null.
     void GetBindData(int* texture, clMatrix44f* textureMatrix, clMatrix44f* lightMatrix) const;
 
+    // Makes slot's shadow a stencil shadow (true) or stops it being one. Needs the stencil shadow
+    // object and a volume from it: a volume parked by a released shadow first, else a new one;
+    // without either the shadow stays as it is.
+    void SetStencilDraw(int slot, bool draw);
+
+    // The ground the polygon shadows follow: the race's hit layer unless a test gives its own.
+    void SetGroundQuery(clShadow::GroundQuery query) { m_ground = std::move(query); }
+    // The polygon as the last drawn shadow left it.
+    Polygon const& GetPolygon() const { return m_polygon; }
+    // Stencil volumes given back by released shadows, waiting for the next stencil shadow.
+    std::vector<int> const& GetParkedStencilSlots() const { return m_parked; }
+    // Where a parked volume is put: collapsed and far below any course.
+    static clMatrix44f ParkedPosture();
+
 private:
-    emShadowType m_type;
-    unsigned m_size;
-    bool m_flag;
-    std::array<std::unique_ptr<stShadowObject>, SLOTS> m_shadows;
-    std::array<clVector3f, LIGHTS> m_lights{};
-    clVector3f m_viewPos;
-    clMatrix44f m_cameraView = clMatrix44f::Identity();
+    void DrawPolygonShadows();
+    void DrawPolygonShadow(clShadow& shadow, clVector3f const& camera);
+    void Release(std::size_t slot);
+
+    std::array<std::unique_ptr<clShadow>, SLOTS> m_shadows;
+    std::array<unsigned, SLOTS> m_generations{};
+    clVector3f m_light{0.0f, 1.0f, 0.0f};
+    int m_textureEntry = -1;
+    Polygon m_polygon;
+    std::vector<int> m_parked;
+    clShadow::GroundQuery m_ground;
 };

@@ -41,6 +41,8 @@ void clCarObject::Build(clCarConstructParam const& param) {
 }
 
 clCarObject::~clCarObject() {
+    // A car rebuilt in the same scene must find its shadow slot free again.
+    if (clShadowManager* const shadows = clShadowManager::getInstance()) shadows->ReleaseShadow(m_shadow_handle);
     if (m_owns_disp) {
         delete m_car_disp;
     }

@@ -7,6 +7,7 @@
 #include "effects/clCourseLight.h"
 #include "effects/clEffectManager.h"
 #include "effects/clLightControl.h"
+#include "effects/clShadowManager.h"
 #include "game/clCarConstructParam.h"
 #include "game/clCarObject.h"
 #include "game/clGame.h"
@@ -235,6 +236,16 @@ TEST_F(CarManagerTest, ALentDisplaySurvivesItsCarObject) {
     EXPECT_EQ(std::count(m_log.begin(), m_log.end(), "gone 4"), 0);
     m_displays.clear();
     EXPECT_EQ(std::count(m_log.begin(), m_log.end(), "gone 4"), 1);
+}
+
+TEST_F(CarManagerTest, ACarRebuiltNineTimesStillHasItsShadowAndHoldsOneSlot) {
+    new clShadowManager(emShadowType_Map, 512, true);
+    for (int build = 0; build < 9; ++build) Car(2);
+    clShadowManager const& shadows = *clShadowManager::getInstance();
+    EXPECT_EQ(shadows.GetShadowCount(), 1);
+    m_manager.reset();
+    EXPECT_EQ(shadows.GetShadowCount(), 0) << "the last car gave its slot back too";
+    teSingleton<clShadowManager>::destroyInstance();
 }
 
 TEST_F(CarManagerTest, EntriesOutsideTheRaceAreRefusedAndNeverGrowTheList) {

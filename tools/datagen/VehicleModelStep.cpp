@@ -397,6 +397,25 @@ stNodeDesc Lamps(stSampleCar const& car, clBodyShape const& shape, int part) {
     return Node(PartNullName(car, part), Meshes({&lamps}));
 }
 
+// The points the car's lights shine from and trail behind, each at the middle of a lamp pair's
+// lamp (+x is the car's left) and facing forward: head lights "HL_NULL_L1" / "R1", tail lights
+// "TR_L1" / "TR_R1". They carry no meshes.
+std::vector<stNodeDesc> LightPoints(clBodyShape const& shape) {
+    std::vector<stNodeDesc> points;
+    for (bool const head : {true, false}) {
+        float const z0 = head ? shape.front() - 2.6f : shape.rear() - 0.05f;
+        float const z1 = head ? shape.front() - 1.0f : shape.rear() + 0.35f;
+        float const z = head ? z1 : z0;
+        float const y = shape.top(0.5f * (z0 + z1)) - (head ? 0.3f : 1.0f);
+        float const x = shape.halfWidth(0.5f * (z0 + z1)) - 2.0f;
+        for (float const side : {1.0f, -1.0f}) {
+            std::string const name = head ? (side > 0.0f ? "HL_NULL_L1" : "HL_NULL_R1") : (side > 0.0f ? "TR_L1" : "TR_R1");
+            points.push_back(Node(name, {}, {side * x, y, z}));
+        }
+    }
+    return points;
+}
+
 stNodeDesc Nitro(clBodyShape const& shape) {
     clMeshBuilder flames(MAT_NITRO);
     for (float const x : {-2.4f, 2.4f}) {
@@ -480,6 +499,7 @@ std::string BodyModel(stSampleCar const& car, int aero, int lod) {
     for (stNodeDesc& pipe : ExhaustPipes(car, shape)) {
         body.children.push_back(pipe);
     }
+    for (stNodeDesc const& point : LightPoints(shape)) body.children.push_back(point);
     stModelDesc model;
     model.materials = BodyMaterials();
     model.textures = {BodyColourFile(car, 1), BaseSpecularFile(car), CarbonFile(car), TrimFile(car)};

@@ -472,7 +472,7 @@ void clMenuCarDispFrame::LayReflection() {
 }
 
 void clMenuCarDispFrame::DrawShadows() {
-    clShadowManager const* const shadows = clShadowManager::getInstance();
+    clShadowManager* const shadows = clShadowManager::getInstance();
     if (shadows == nullptr) {
         return;
     }

@@ -419,7 +419,7 @@ void clRaceScene::Draw() {
     ApplyFog(false);
 
     if (p.m_use_stageless_view) matrices.LoadMatrix(MATRIX_VIEW, p.m_stageless_view_matrix);
-    if (clShadowManager const* const shadows = clShadowManager::getInstance()) {
+    if (clShadowManager* const shadows = clShadowManager::getInstance()) {
         Finish();
         Trace("shadow.Draw");
         shadows->Draw();
@@ -614,7 +614,9 @@ void clRaceScene::DrawEffect() {
     Finish();
     Trace("car.DrawEffectSecond");
     p.m_car_manager.DrawEffectSecond();
-    if (effects != nullptr) effects->GetCarLightDrawManager().DrawSecond();
+    if (effects != nullptr && (clEffectManager::sm_drawFilter == nullptr || clEffectManager::sm_drawFilter("carlights"))) {
+        effects->GetCarLightDrawManager().DrawSecond();
+    }
     flush();
     Finish();
     Finish();
