@@ -1,27 +1,7 @@
 #include "effects/clDestoryCup.h"
 
-#include <algorithm>
+#include "effects/DebrisRules.h"
 
-namespace {
-
-void Spin(stParticleObject* p) {
-    p->rotation.x += p->rotationSpeed.x;
-    p->rotation.y += p->rotationSpeed.y;
-    p->rotation.z += p->rotationSpeed.z;
-}
-
-// Bottles and cups fall freely: the new fall speed moves them in the same update. Per raw update.
-void UpdateStageEffect(stParticleObject* p) {
-    clVector3f& v = p->positionSpeed;
-    p->position.x += v.x;
-    p->position.z += v.z;
-    Spin(p);
-    v.y -= 0.025f;
-    p->position.y += v.y;
-    clDestoryCup::Burst::Fade(p);
-}
-
-}  // namespace
 
 stDebrisTuning const clDestoryCup::TUNING = {
     "data/model/effect/destory_effect/bo_cup_prt.bin",
@@ -34,7 +14,7 @@ stDebrisTuning const clDestoryCup::TUNING = {
     0.05f, 0.01f,  // spawn spread
     0.003f,     // spin
     5.0f, 0.0f,  // lead updates, spawn height
-    UpdateStageEffect,
+    nsDebrisRules::FallFreely,
 };
 
 clDestoryCup::clDestoryCup() : m_pimpl(std::make_unique<Burst>(TUNING)) {}

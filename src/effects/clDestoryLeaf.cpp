@@ -1,24 +1,20 @@
 #include "effects/clDestoryLeaf.h"
 
+#include "effects/DebrisRules.h"
+
 #include <algorithm>
 
 namespace {
-
-void Spin(stParticleObject* p) {
-    p->rotation.x += p->rotationSpeed.x;
-    p->rotation.y += p->rotationSpeed.y;
-    p->rotation.z += p->rotationSpeed.z;
-}
 
 // Leaves drift: no drag, and they sink no faster than 1 per update. Per raw update.
 void UpdateStageEffect(stParticleObject* p) {
     clVector3f& v = p->positionSpeed;
     p->position.x += v.x;
     p->position.z += v.z;
-    Spin(p);
+    nsDebrisRules::Spin(p);
     v.y = std::max(-1.0f, v.y - 0.015f);
     p->position.y += v.y;
-    clDestoryLeaf::Burst::Fade(p);
+    nsDebrisRules::Fade(p);
 }
 
 }  // namespace

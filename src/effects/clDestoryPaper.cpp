@@ -1,20 +1,10 @@
 #include "effects/clDestoryPaper.h"
 
+#include "effects/DebrisRules.h"
+
 #include <algorithm>
 
 namespace {
-
-void Move(stParticleObject* p) {
-    p->position.x += p->positionSpeed.x;
-    p->position.y += p->positionSpeed.y;
-    p->position.z += p->positionSpeed.z;
-}
-
-void Spin(stParticleObject* p) {
-    p->rotation.x += p->rotationSpeed.x;
-    p->rotation.y += p->rotationSpeed.y;
-    p->rotation.z += p->rotationSpeed.z;
-}
 
 // Paper is slowed by the air and sinks no faster than about 1 per update. Per raw update.
 void UpdateStageEffect(stParticleObject* p) {
@@ -23,9 +13,9 @@ void UpdateStageEffect(stParticleObject* p) {
     v.y = std::max(-1.0f, v.y - 0.01f);
     v.y -= 0.002f * v.y;
     v.z -= 0.002f * v.z;
-    Move(p);
-    Spin(p);
-    clDestoryPaper::Burst::Fade(p);
+    nsDebrisRules::Move(p);
+    nsDebrisRules::Spin(p);
+    nsDebrisRules::Fade(p);
 }
 
 }  // namespace

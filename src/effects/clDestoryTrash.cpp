@@ -1,20 +1,10 @@
 #include "effects/clDestoryTrash.h"
 
+#include "effects/DebrisRules.h"
+
 #include <algorithm>
 
 namespace {
-
-void Move(stParticleObject* p) {
-    p->position.x += p->positionSpeed.x;
-    p->position.y += p->positionSpeed.y;
-    p->position.z += p->positionSpeed.z;
-}
-
-void Spin(stParticleObject* p) {
-    p->rotation.x += p->rotationSpeed.x;
-    p->rotation.y += p->rotationSpeed.y;
-    p->rotation.z += p->rotationSpeed.z;
-}
 
 // Rubbish is slowed a little by the air and falls freely. Per raw update.
 void UpdateStageEffect(stParticleObject* p) {
@@ -23,9 +13,9 @@ void UpdateStageEffect(stParticleObject* p) {
     v.y -= 0.025f;
     v.y -= 0.002f * v.y;
     v.z -= 0.002f * v.z;
-    Move(p);
-    Spin(p);
-    clDestoryTrash::Burst::Fade(p);
+    nsDebrisRules::Move(p);
+    nsDebrisRules::Spin(p);
+    nsDebrisRules::Fade(p);
 }
 
 }  // namespace

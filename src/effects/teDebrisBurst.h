@@ -131,13 +131,6 @@ public:
     stDebrisTuning const& GetTuning() const { return m_tuning; }
     clDrawPrimitiveVBO const& GetBatch() const { return *m_batch; }
 
-    // The rule every kind ends with: from its 40th update a particle fades by 0.1 per update and is
-    // freed once nothing of it is left (in its 49th).
-    static void Fade(stParticleObject* p) {
-        if (p->count >= 40) p->colorSpeed.w = -0.1f;
-        p->color.w += p->colorSpeed.w;
-        if (p->color.w <= 0.0f) p->count = -1;
-    }
 
 private:
     static clMatrix44f const& ViewMatrix() {

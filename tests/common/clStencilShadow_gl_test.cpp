@@ -3,6 +3,7 @@
 #include "draw/DrawTestSupport.h"
 #include "graphics/clMatrixStack.h"
 #include "graphics/clRenderState.h"
+#include "support/OpaqueGreyState.h"
 #include "support/GLTestWindow.h"
 #include "toolkit/ShadowVolumeModel.h"
 
@@ -43,20 +44,7 @@ protected:
     }
 
     static void DrawWall() {
-        clRenderState& rs = *clRenderState::getInstance();
-        stWriteState write = rs.GetWriteState();
-        write.b.is_depth_test = 1;
-        write.b.is_depth_mask = 1;
-        write.b.is_cull = 0;
-        rs.SetWriteState(write);
-        stColorState colour = rs.GetColorState();
-        colour.b.is_color_blend = 0;
-        colour.b.is_color_material = 0;
-        colour.color[0] = colour.color[1] = colour.color[2] = 0.8f;
-        colour.color[3] = 1.0f;
-        rs.SetColorState(colour);
-        rs.SetLighting(false);
-        rs.Setup();
+        SetOpaqueGreyState(0.8f);
         clMatrixStack::getInstance()->LoadIdentity(MATRIX_MODEL);
         clMatrixStack::getInstance()->SetRenderMatrix();
         glBegin(GL_QUADS);

@@ -13,6 +13,7 @@
 #include "game/clGame.h"
 #include "graphics/clMatrixStack.h"
 #include "graphics/clRenderState.h"
+#include "support/OpaqueGreyState.h"
 #include "support/GLTestWindow.h"
 #include "system/ScreenSize.h"
 
@@ -77,23 +78,7 @@ protected:
     }
 
     static void DrawRoad() {
-        clRenderState& rs = *clRenderState::getInstance();
-        stWriteState write = rs.GetWriteState();
-        write.b.is_depth_test = 1;
-        write.b.is_depth_mask = 1;
-        write.b.is_cull = 0;
-        rs.SetWriteState(write);
-        stColorState colour = rs.GetColorState();
-        colour.b.is_color_blend = 0;
-        colour.b.is_color_material = 0;
-        colour.color[0] = colour.color[1] = colour.color[2] = ROAD_GREY;
-        colour.color[3] = 1.0f;
-        rs.SetColorState(colour);
-        stTextureState texture = rs.GetTextureState();
-        for (auto& unit : texture.unit) unit.enable = 0;
-        rs.SetTextureState(texture);
-        rs.SetLighting(false);
-        rs.Setup();
+        SetOpaqueGreyState(ROAD_GREY);
         clMatrixStack::getInstance()->SetRenderMatrix();
         glBegin(GL_QUADS);
         glVertex3f(-400.0f, 0.0f, 200.0f);

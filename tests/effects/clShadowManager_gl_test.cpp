@@ -8,6 +8,7 @@
 #include "draw/DrawTestSupport.h"
 #include "graphics/clMatrixStack.h"
 #include "graphics/clRenderState.h"
+#include "support/OpaqueGreyState.h"
 #include "support/GLTestWindow.h"
 #include "support/SampleTree.h"
 #include "toolkit/ShadowVolumeModel.h"
@@ -66,23 +67,7 @@ protected:
 
     // The road and the pavement, grey, writing depth.
     static void DrawGround() {
-        clRenderState& rs = *clRenderState::getInstance();
-        stWriteState write = rs.GetWriteState();
-        write.b.is_depth_test = 1;
-        write.b.is_depth_mask = 1;
-        write.b.is_cull = 0;
-        rs.SetWriteState(write);
-        stColorState colour = rs.GetColorState();
-        colour.b.is_color_blend = 0;
-        colour.b.is_color_material = 0;
-        colour.color[0] = colour.color[1] = colour.color[2] = GROUND_GREY;
-        colour.color[3] = 1.0f;
-        rs.SetColorState(colour);
-        stTextureState texture = rs.GetTextureState();
-        for (auto& unit : texture.unit) unit.enable = 0;
-        rs.SetTextureState(texture);
-        rs.SetLighting(false);
-        rs.Setup();
+        SetOpaqueGreyState(GROUND_GREY);
         clMatrixStack::getInstance()->SetRenderMatrix();
         glBegin(GL_QUADS);
         glVertex3f(-300.0f, 0.0f, 300.0f);

@@ -10,13 +10,16 @@
 #include "draw/clDrawManager.h"
 #include "draw/clMMTEXCTRL.h"
 #include "draw/clMMVIEW.h"
+#include "effects/clEffectManager.h"
 #include "effects/clCarFBOManager.h"
 #include "game/CarTypeList.h"
 #include "game/clCarConstructParam.h"
 #include "game/clGame.h"
 #include "game/clGhost.h"
 #include "game/ghost/GhostData.h"
+#include "graphics/clFrameBufferObjectManager.h"
 #include "main/clCreateHitData.h"
+#include "common/clShaderManager.h"
 #include "seq/util/clRaceScene.h"
 #include "support/CourseTreeFiles.h"
 #include "support/GLTestWindow.h"
@@ -28,8 +31,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace nsRaceSceneTest {
@@ -186,6 +191,58 @@ inline int MiddleThirdDifference(RgbaImage const& a, RgbaImage const& b) {
         }
     }
     return changed;
+}
+
+// The picture chain's composite programs and frame buffers with the scene at the window's size,
+// for the tests of the effect passes: the shader table of the working directory, the scene and
+// post targets resized, the frame buffer manager. Puts the targets' sizes back when it goes.
+class clScenePostTargets {
+public:
+    clScenePostTargets() {
+        new clShaderManager();
+        for (emFrameBufferID id : {FBO_SCENE, FBO_POST}) {
+            m_saved[id] = *GetFramBufferObjectParam(id);
+            stFrameBufferObjectParam resized = m_saved[id];
+            resized.width = GLTestWindow::WIDTH;
+            resized.height = GLTestWindow::HEIGHT;
+            m_resized = m_resized && SetFramBufferObjectParam(id, resized);
+        }
+        new clFrameBufferObjectManager();
+    }
+    ~clScenePostTargets() {
+        clEffectManager::sm_drawFilter = nullptr;
+        teSingleton<clFrameBufferObjectManager>::destroyInstance();
+        for (auto const& [id, param] : m_saved) SetFramBufferObjectParam(id, param);
+        teSingleton<clShaderManager>::destroyInstance();
+    }
+    clScenePostTargets(clScenePostTargets const&) = delete;
+    clScenePostTargets& operator=(clScenePostTargets const&) = delete;
+
+    bool Resized() const { return m_resized; }
+
+private:
+    std::map<emFrameBufferID, stFrameBufferObjectParam> m_saved;
+    bool m_resized = true;
+};
+
+// One frame drawn twice through the effect manager's draw seam: with every effect, and without the
+// member `leftOut` ("smoke", "destroy", ...). The sky glow is left out of both: it lags a pass
+// behind, so two pictures of one frame would differ over the whole sky. Keeps them as `name` and
+// `name`_without.
+inline std::pair<RgbaImage, RgbaImage> WithAndWithout(clRaceScene& scene, std::string const& leftOut,
+                                                       std::string const& name) {
+    static std::string s_leftOut;
+    s_leftOut = leftOut;
+    clEffectManager::sm_drawFilter = [](char const* member) { return std::string(member) != "bloom"; };
+    RgbaImage with = Picture(scene);
+    clEffectManager::sm_drawFilter = [](char const* member) {
+        return std::string(member) != "bloom" && s_leftOut != member;
+    };
+    RgbaImage without = Picture(scene);
+    clEffectManager::sm_drawFilter = nullptr;
+    Keep(with, name);
+    Keep(without, name + "_without");
+    return {std::move(with), std::move(without)};
 }
 
 }  // namespace nsRaceSceneTest

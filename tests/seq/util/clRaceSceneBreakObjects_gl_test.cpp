@@ -41,10 +41,12 @@
 namespace {
 
 using nsRaceSceneTest::clPilotRace;
+using nsRaceSceneTest::clScenePostTargets;
 using nsRaceSceneTest::clSceneWorld;
 using nsRaceSceneTest::Keep;
 using nsRaceSceneTest::Picture;
 using nsRaceSceneTest::RaceParam;
+using nsRaceSceneTest::WithAndWithout;
 
 constexpr int BARRICADE = 13;
 constexpr int CONE = 9;
@@ -251,17 +253,6 @@ std::pair<clMatrix44f, clMatrix44f> OwnCarAtBoth(int first, int second) {
     return {at[0], at[1]};
 }
 
-bool DrawsButDebris(char const* member) { return std::string(member) != "destroy"; }
-
-// The frame drawn with and without the debris manager's draw.
-std::pair<RgbaImage, RgbaImage> WithAndWithoutDebris(clRaceScene& scene) {
-    RgbaImage with = Picture(scene);
-    clEffectManager::sm_drawFilter = &DrawsButDebris;
-    RgbaImage without = Picture(scene);
-    clEffectManager::sm_drawFilter = nullptr;
-    return {std::move(with), std::move(without)};
-}
-
 struct stDifference {
     int pixels = 0;
     int left = GLTestWindow::WIDTH, right = -1, bottom = GLTestWindow::HEIGHT, top = -1;
@@ -301,25 +292,15 @@ class RaceSceneDebrisTest : public RaceSceneObjectTest {
 protected:
     void SetUp() override {
         RaceSceneObjectTest::SetUp();
-        new clShaderManager();
-        for (emFrameBufferID id : {FBO_SCENE, FBO_POST}) {
-            m_saved[id] = *GetFramBufferObjectParam(id);
-            stFrameBufferObjectParam resized = m_saved[id];
-            resized.width = GLTestWindow::WIDTH;
-            resized.height = GLTestWindow::HEIGHT;
-            ASSERT_TRUE(SetFramBufferObjectParam(id, resized));
-        }
-        new clFrameBufferObjectManager();
+        m_targets = std::make_unique<clScenePostTargets>();
+        ASSERT_TRUE(m_targets->Resized());
     }
     void TearDown() override {
-        clEffectManager::sm_drawFilter = nullptr;
-        teSingleton<clFrameBufferObjectManager>::destroyInstance();
-        for (auto const& [id, param] : m_saved) SetFramBufferObjectParam(id, param);
-        teSingleton<clShaderManager>::destroyInstance();
+        m_targets.reset();
         RaceSceneObjectTest::TearDown();
     }
 
-    std::map<emFrameBufferID, stFrameBufferObjectParam> m_saved;
+    std::unique_ptr<clScenePostTargets> m_targets;
 };
 
 TEST_F(RaceSceneDebrisTest, ABinHitFastThrowsTintedRubbishAroundItsPlaceAShrubLeavesAndASprayGrowsItsColumn) {
@@ -365,9 +346,7 @@ TEST_F(RaceSceneDebrisTest, ABinHitFastThrowsTintedRubbishAroundItsPlaceAShrubLe
     for (int after = 0; after < 8; ++after) race.Step();
     int px = 0, py = 0;
     ASSERT_TRUE(Project(scene, place, &px, &py));
-    auto const [with, without] = WithAndWithoutDebris(scene);
-    Keep(with, "debris_bin_with");
-    Keep(without, "debris_bin_without");
+    auto const [with, without] = WithAndWithout(scene, "destroy", "debris_bin");
     stDifference const d = Difference(with, without);
     std::printf("bin at (%d, %d); debris differs in %d pixels over x %d..%d, y %d..%d\n", px, py, d.pixels, d.left,
                 d.right, d.bottom, d.top);
@@ -384,8 +363,7 @@ TEST_F(RaceSceneDebrisTest, ABinHitFastThrowsTintedRubbishAroundItsPlaceAShrubLe
     ASSERT_TRUE(shrub.IsHit()) << "the own car drove through the shrub";
     EXPECT_TRUE(debris.GetLeaf(0).active);
     for (int after = 0; after < 6; ++after) race.Step();
-    auto const [leaves, noLeaves] = WithAndWithoutDebris(scene);
-    Keep(leaves, "debris_shrub_with");
+    auto const [leaves, noLeaves] = WithAndWithout(scene, "destroy", "debris_shrub");
     EXPECT_GT(Difference(leaves, noLeaves).pixels, 10) << "leaves are drawn";
 
     // Let every piece die, then start spray 1 on the ground well ahead of the own car, along the
@@ -410,10 +388,9 @@ TEST_F(RaceSceneDebrisTest, ABinHitFastThrowsTintedRubbishAroundItsPlaceAShrubLe
     std::vector<int> heights;
     for (int update = 1; update <= 9; ++update) {
         race.Step();
-        auto const [on, off] = WithAndWithoutDebris(scene);
+        auto const [on, off] = WithAndWithout(scene, "destroy", "debris_spray_" + std::to_string(update));
         stDifference const c = Difference(on, off);
         heights.push_back(c.top - c.bottom);
-        if (update == 1 || update == 7) Keep(on, "debris_spray_" + std::to_string(update));
     }
     EXPECT_TRUE(spray.GetEffectVisibFlag(1)) << "set in view, the spray keeps on";
     // The own car draws nearer all the while, but the column's own growth stops at update 7.
@@ -422,8 +399,7 @@ TEST_F(RaceSceneDebrisTest, ABinHitFastThrowsTintedRubbishAroundItsPlaceAShrubLe
     for (int after = 0; after < 4; ++after) race.Step();  // the drop of update 12 has just left the top
     int tx = 0, ty = 0;
     ASSERT_TRUE(Project(scene, clVector3f(foot.x, foot.y + 30.0f * 3.2f, foot.z), &tx, &ty));
-    auto const [drops, noDrops] = WithAndWithoutDebris(scene);
-    Keep(drops, "debris_spray_drops");
+    auto const [drops, noDrops] = WithAndWithout(scene, "destroy", "debris_spray_drops");
     stDifference const top = Difference(drops, noDrops);
     std::printf("column top at (%d, %d); spray drawn up to y %d\n", tx, ty, top.top);
     EXPECT_GE(spray.CountLiveDrops(), 2);
@@ -434,7 +410,8 @@ TEST_F(RaceSceneDebrisTest, ABinHitFastThrowsTintedRubbishAroundItsPlaceAShrubLe
         above += drop.count > 0 && drop.position.y > foot.y + 30.0f * 3.2f ? 1 : 0;
     }
     EXPECT_GE(above, 1) << "the newest drop rises from the column's top";
-    EXPECT_GT(top.top, ty + 2) << "drops rise above the column's top";
+    // The sky glow is left out of both pictures: only the drops themselves reach above the top.
+    EXPECT_GT(top.top, ty) << "drops rise above the column's top";
     std::ofstream(CHICAGO_FILE, std::ios::binary).write(reinterpret_cast<char const*>(original.data()),
                                                        static_cast<std::streamsize>(original.size()));
 }

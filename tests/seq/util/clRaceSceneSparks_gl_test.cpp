@@ -22,10 +22,12 @@
 namespace {
 
 using nsRaceSceneTest::clPilotRace;
+using nsRaceSceneTest::clScenePostTargets;
 using nsRaceSceneTest::clSceneWorld;
 using nsRaceSceneTest::Keep;
 using nsRaceSceneTest::Picture;
 using nsRaceSceneTest::RaceParam;
+using nsRaceSceneTest::WithAndWithout;
 
 // Where an effect changes a frame: the pixels that differ between the frame drawn with and
 // without it, their centre and box, and how much brighter they are with it. y counts up.
@@ -40,23 +42,10 @@ struct stDifference {
     double brighter = 0.0;  // mean luminance gain over the differing pixels
 };
 
-char const* g_leftOut = "";
-
-// The sky glow lags a pass behind: both pictures of a frame leave it out.
-bool DrawsButGlow(char const* member) { return std::string(member) != "bloom"; }
-bool DrawsButGlowAndLeftOut(char const* member) { return DrawsButGlow(member) && std::string(member) != g_leftOut; }
-
 double Luminance(stRGBA const& p) { return 0.299 * p.r + 0.587 * p.g + 0.114 * p.b; }
 
 stDifference Difference(clRaceScene& scene, char const* member, std::string const& name) {
-    g_leftOut = member;
-    clEffectManager::sm_drawFilter = &DrawsButGlow;
-    RgbaImage const with = Picture(scene);
-    clEffectManager::sm_drawFilter = &DrawsButGlowAndLeftOut;
-    RgbaImage const without = Picture(scene);
-    clEffectManager::sm_drawFilter = nullptr;
-    Keep(with, name);
-    Keep(without, name + "_without");
+    auto const [with, without] = WithAndWithout(scene, member, name);
     stDifference d;
     for (int y = 0; y < GLTestWindow::HEIGHT; ++y) {
         for (int x = 0; x < GLTestWindow::WIDTH; ++x) {
@@ -98,15 +87,8 @@ protected:
         Rand::SetSeed(59);
         m_world = std::make_unique<clSceneWorld>(sm_tree->path());
         ASSERT_TRUE(m_world->HasGrounds());
-        new clShaderManager();
-        for (emFrameBufferID id : {FBO_SCENE, FBO_POST}) {
-            m_saved[id] = *GetFramBufferObjectParam(id);
-            stFrameBufferObjectParam resized = m_saved[id];
-            resized.width = GLTestWindow::WIDTH;
-            resized.height = GLTestWindow::HEIGHT;
-            ASSERT_TRUE(SetFramBufferObjectParam(id, resized));
-        }
-        new clFrameBufferObjectManager();
+        m_targets = std::make_unique<clScenePostTargets>();
+        ASSERT_TRUE(m_targets->Resized());
         clConfig& config = *clConfig::getInstance();
         config.SMOKE_RATE_PARM = config.SPARK_RATE_PARM = config.BLACKMARK_RATE_PARM = -1.0f;
         config.NITRO_FIRE_RATE_PARM = config.BURNOUT_RATE_PARAM = -1.0f;
@@ -114,9 +96,7 @@ protected:
         config.RIVAL_NITRO_FIRE = config.RIVAL_BURNOUT = config.RIVAL_CAR_OVER_WRITE = false;
     }
     void TearDown() override {
-        teSingleton<clFrameBufferObjectManager>::destroyInstance();
-        for (auto const& [id, param] : m_saved) SetFramBufferObjectParam(id, param);
-        teSingleton<clShaderManager>::destroyInstance();
+        m_targets.reset();
         m_world.reset();
         GLTest::TearDown();
     }
@@ -137,7 +117,7 @@ protected:
     static inline std::unique_ptr<TempDir> sm_tree;
     static inline bool sm_written = false;
     std::unique_ptr<clSceneWorld> m_world;
-    std::map<emFrameBufferID, stFrameBufferObjectParam> m_saved;
+    std::unique_ptr<clScenePostTargets> m_targets;
 };
 
 TEST_F(RaceSceneSparkTest, AtSpeedSparksStreakBehindTheOwnCarAndNitroFireStaysOnTheRoad) {

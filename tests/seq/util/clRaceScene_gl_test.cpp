@@ -46,11 +46,13 @@ namespace {
 
 using nsRaceSceneTest::CarParam;
 using nsRaceSceneTest::clPilotRace;
+using nsRaceSceneTest::clScenePostTargets;
 using nsRaceSceneTest::clSceneWorld;
 using nsRaceSceneTest::Keep;
 using nsRaceSceneTest::MiddleThirdDifference;
 using nsRaceSceneTest::Picture;
 using nsRaceSceneTest::RaceParam;
+using nsRaceSceneTest::WithAndWithout;
 
 std::vector<std::string>* g_steps = nullptr;
 
@@ -494,20 +496,11 @@ class RaceSceneEffectTest : public RaceScenePictureTest {
 protected:
     void SetUp() override {
         RaceScenePictureTest::SetUp();
-        new clShaderManager();
-        for (emFrameBufferID id : {FBO_SCENE, FBO_POST}) {
-            m_saved[id] = *GetFramBufferObjectParam(id);
-            stFrameBufferObjectParam resized = m_saved[id];
-            resized.width = GLTestWindow::WIDTH;
-            resized.height = GLTestWindow::HEIGHT;
-            ASSERT_TRUE(SetFramBufferObjectParam(id, resized));
-        }
-        new clFrameBufferObjectManager();
+        m_targets = std::make_unique<clScenePostTargets>();
+        ASSERT_TRUE(m_targets->Resized());
     }
     void TearDown() override {
-        teSingleton<clFrameBufferObjectManager>::destroyInstance();
-        for (auto const& [id, param] : m_saved) SetFramBufferObjectParam(id, param);
-        teSingleton<clShaderManager>::destroyInstance();
+        m_targets.reset();
         RaceScenePictureTest::TearDown();
     }
 
@@ -537,7 +530,7 @@ protected:
         return MeanLuminance(toned) / std::max(MeanLuminance(plain), 1.0);
     }
 
-    std::map<emFrameBufferID, stFrameBufferObjectParam> m_saved;
+    std::unique_ptr<clScenePostTargets> m_targets;
 };
 
 // The Chicago file's zone covers the tunnel's course-line points: on entering, the exposure ramps
@@ -670,13 +663,7 @@ bool DrawsButGlow(char const* member) { return std::string(member) != "bloom"; }
 bool DrawsButGlowAndSmoke(char const* member) { return DrawsButGlow(member) && std::string(member) != "smoke"; }
 
 stSmokeDifference SmokeDifference(clRaceScene& scene, std::string const& name) {
-    clEffectManager::sm_drawFilter = &DrawsButGlow;
-    RgbaImage const with = Picture(scene);
-    clEffectManager::sm_drawFilter = &DrawsButGlowAndSmoke;
-    RgbaImage const without = Picture(scene);
-    clEffectManager::sm_drawFilter = nullptr;
-    Keep(with, name);
-    Keep(without, name + "_no_smoke");
+    auto const [with, without] = WithAndWithout(scene, "smoke", name);
     stSmokeDifference d;
     for (int y = 0; y < GLTestWindow::HEIGHT; ++y) {
         for (int x = 0; x < GLTestWindow::WIDTH; ++x) {
@@ -790,14 +777,7 @@ std::string g_leftOut;
 bool DrawsButGlowAndLeftOut(char const* member) { return DrawsButGlow(member) && g_leftOut != member; }
 
 stEffectChange EffectChange(clRaceScene& scene, char const* member, std::string const& name) {
-    clEffectManager::sm_drawFilter = &DrawsButGlow;
-    RgbaImage const with = Picture(scene);
-    g_leftOut = member;
-    clEffectManager::sm_drawFilter = &DrawsButGlowAndLeftOut;
-    RgbaImage const without = Picture(scene);
-    clEffectManager::sm_drawFilter = nullptr;
-    Keep(with, name);
-    Keep(without, name + "_without");
+    auto const [with, without] = WithAndWithout(scene, member, name);
     stEffectChange change;
     int changed = 0;
     for (int y = 0; y < GLTestWindow::HEIGHT; ++y) {
