@@ -1,5 +1,6 @@
 #include "break_object/clBO_PieceObject.h"
 
+#include "draw/DrawSwitches.h"
 #include "draw/clDrawNode.h"
 #include "draw/clDrawObject.h"
 #include "draw/enCourseId.h"
@@ -128,7 +129,12 @@ void clBO_PieceObject::Update() {
 
 void clBO_PieceObject::Draw() {
     if (IsFastHit()) {
-        if (m_kind.breakModelStays || CountExpiredPieces() < m_kind.count) m_break->draw(true, true, true);
+        if (m_kind.breakModelStays || CountExpiredPieces() < m_kind.count) {
+            // The pieces' nodes hold their world placements: their matrices must be applied.
+            bool const posture = SetCalcPostureMatrix(true);
+            m_break->draw(true, true, true);
+            SetCalcPostureMatrix(posture);
+        }
     }
     if (IsHit() && (flags & FLAG_SLOW_HIT) == 0) return;
     if (!IsLifeVisible()) return;
