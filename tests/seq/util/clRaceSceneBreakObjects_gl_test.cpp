@@ -16,6 +16,7 @@
 #include "common/Rand.h"
 #include "common/clGroundColl.h"
 #include "common/clShaderManager.h"
+#include "draw/clMMTEXCTRL.h"
 #include "effects/clDestoryCup.h"
 #include "effects/clDestoryLeaf.h"
 #include "effects/clDestoryPet.h"
@@ -591,9 +592,30 @@ TEST_F(RaceSceneDebrisTest, APlasticFenceHitFastFallsApartWhereItStoodAndAHitHyd
     EXPECT_NEAR(heard, distance, 0.01f * distance + 0.5f) << "placed from the hydrant's standing place, in the car's axes";
 }
 
+// Live textures, buffers and frame buffers among the first names OpenGL hands out.
+std::vector<int> LiveGLObjects() {
+    std::vector<int> live(3, 0);
+    for (GLuint name = 1; name < 4096; ++name) {
+        live[0] += glIsTexture(name) ? 1 : 0;
+        live[1] += glIsBuffer(name) ? 1 : 0;
+        live[2] += glIsFramebufferEXT(name) ? 1 : 0;
+    }
+    return live;
+}
+
+int TextureSlotsInUse() {
+    int used = 0;
+    for (int i = 0; mm_control_texture != nullptr && i < clMMTEXCTRL::SLOT_COUNT; ++i) {
+        used += mm_control_texture[i].refCount > 0 ? 1 : 0;
+    }
+    return used;
+}
+
 TEST_F(RaceSceneObjectTest, TwentyRaceScenesLeaveNoObjectManagerAndNoGrowingMemory) {
     long grown = 0;
     long afterFour = 0;
+    int texturesAfterFour = 0;
+    std::vector<int> objectsAfterFour;
     for (int i = 0; i < 20; ++i) {
         {
             clGame::getInstance()->m_course = 1 + i % 4;
@@ -603,10 +625,16 @@ TEST_F(RaceSceneObjectTest, TwentyRaceScenesLeaveNoObjectManagerAndNoGrowingMemo
             scene.Draw();
         }
         EXPECT_EQ(clBOManager::getInstance(), nullptr) << i;
-        if (i == 3) afterFour = ResidentKilobytes();
+        if (i == 3) {
+            afterFour = ResidentKilobytes();
+            texturesAfterFour = TextureSlotsInUse();
+            objectsAfterFour = LiveGLObjects();
+        }
     }
     grown = ResidentKilobytes() - afterFour;
     EXPECT_LT(grown, 8 * 1024) << "kilobytes grown over sixteen scenes";
+    EXPECT_EQ(TextureSlotsInUse(), texturesAfterFour) << "the texture table";
+    EXPECT_EQ(LiveGLObjects(), objectsAfterFour) << "textures, buffers and frame buffers";
 }
 
 }  // namespace
