@@ -7,6 +7,7 @@
 // (BENCH_RACE_STEPS=1) shows the same pass inside a whole frame.
 #include "break_object/clBOManager.h"
 #include "break_object/clBO_Base.h"
+#include "break_object/clBO_PieceObject.h"
 #include "common/FastMath.h"
 #include "common/Rand.h"
 #include "effects/clCarFBOManager.h"
@@ -127,5 +128,68 @@ void BM_BOManagerFrame(benchmark::State& state) {
 }
 
 BENCHMARK(BM_BOManagerFrame)->DenseRange(1, 4)->Iterations(1)->Unit(benchmark::kSecond);
+
+// Every object of the city that breaks into pieces is broken at once on the race's first frame,
+// as by a fast hit of the own car, and the manager's Update and the pieces' draw are timed for the
+// next 60 frames (the pieces' flight and blinking): the worst case the fragments add to a frame.
+void BM_BOManagerPiecesFlying(benchmark::State& state) {
+    if (!Prepare(state)) return;
+    int const course = static_cast<int>(state.range(0));
+    fastmath_init();
+    Rand::SetSeed(59);
+    nsBench::clBenchRaceWorld const world(static_cast<enGameCourseId>(course));
+    nsBench::clKeepOrMake<clCarFBOManager> const buffers;
+    nsBench::clKeepOrMake<clGhost> const ghosts;
+    nsBench::clKeepOrMake<clCreateHitData> const hits;
+    std::string error;
+    clCreateHitData::getInstance()->Load(&error);
+    clBOManager::Initialize();
+    clGame::getInstance()->m_course = course;
+    std::vector<double> updates;
+    std::vector<double> draws;
+    int pieces = 0;
+    {
+        clRaceScene scene(nsRaceSceneTest::RaceParam(course));
+        nsRaceSceneTest::clPilotRace race(scene, course);
+        if (!race.Started() || scene.GetBOManager() == nullptr) {
+            state.SkipWithError("the race engine refused the race");
+            return;
+        }
+        clBOManager& manager = *scene.GetBOManager();
+        std::vector<clBO_PieceObject*> broken;
+        SInfoCarDisp own;
+        clGame::getInstance()->m_car_param.GetSInfoCarDisp(enGameEntry(0), &own);
+        for (int slot = 0; slot < manager.GetSlotCount(); ++slot) {
+            auto* const object = dynamic_cast<clBO_PieceObject*>(manager.GetObject(slot));
+            if (object == nullptr) continue;
+            object->flags |= clBO_Base::FLAG_HIT | clBO_Base::FLAG_FAST_HIT;
+            object->HitMoment(own.mBody, clVector3f(0.0f, 0.0f, 300.0f));
+            broken.push_back(object);
+            pieces += object->GetPieceCount();
+        }
+        for (auto _ : state) {
+            for (int frame = 0; frame < 60; ++frame) {
+                Clock::time_point const start = Clock::now();
+                manager.Update();
+                updates.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+                glViewport(0, 0, WINDOW_W, WINDOW_H);
+                scene.DrawStartScene();
+                glFinish();
+                Clock::time_point const drawStart = Clock::now();
+                scene.DrawDestroyObject();
+                for (clBO_PieceObject* object : broken) object->Draw();
+                glFinish();
+                draws.push_back(std::chrono::duration<double, std::milli>(Clock::now() - drawStart).count());
+                scene.DrawEndScene();
+            }
+        }
+    }
+    state.counters["pieces"] = pieces;
+    state.counters["update_median_ms"] = Median(updates);
+    state.counters["draw_median_ms"] = Median(draws);
+    clMMVIEW::active = nullptr;
+}
+
+BENCHMARK(BM_BOManagerPiecesFlying)->DenseRange(1, 4)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

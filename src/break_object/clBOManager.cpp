@@ -1,7 +1,17 @@
 #include "break_object/clBOManager.h"
 
 #include "break_object/clBO_Base.h"
+#include "break_object/clBO_ArrowBoard.h"
+#include "break_object/clBO_Benti01.h"
+#include "break_object/clBO_Benti02.h"
+#include "break_object/clBO_BigCone.h"
 #include "break_object/clBO_Bicycle.h"
+#include "break_object/clBO_BusStop.h"
+#include "break_object/clBO_Hanbai_01.h"
+#include "break_object/clBO_Hanbai_02.h"
+#include "break_object/clBO_Hanbai_03.h"
+#include "break_object/clBO_PlasticFence.h"
+#include "break_object/clBO_Syoukasen01.h"
 #include "break_object/clBO_BusStopSign.h"
 #include "break_object/clBO_CardBoard.h"
 #include "break_object/clBO_ConeSankaku.h"
@@ -111,9 +121,19 @@ std::vector<uint8_t> ReadWholeFile(char const* path) {
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Objects that no kind of this game breaks or that are not built yet leave their slot empty.
+// Types that name no object of their own (the break models 5 and 12) leave their slot empty.
 std::unique_ptr<clBO_Base> MakeObject(stEditorObjectInfo const& record, clCSVObject const& table) {
     switch (record.type) {
+        case clBO_ArrowBoard::TYPE: return std::make_unique<clBO_ArrowBoard>(record, table);
+        case clBO_Benti01::TYPE: return std::make_unique<clBO_Benti01>(record, table);
+        case clBO_Benti02::TYPE: return std::make_unique<clBO_Benti02>(record, table);
+        case clBO_BigCone::TYPE: return std::make_unique<clBO_BigCone>(record, table);
+        case clBO_BusStop::TYPE: return std::make_unique<clBO_BusStop>(record, table);
+        case clBO_Hanbai_01::TYPE: return std::make_unique<clBO_Hanbai_01>(record, table);
+        case clBO_Hanbai_02::TYPE: return std::make_unique<clBO_Hanbai_02>(record, table);
+        case clBO_Hanbai_03::TYPE: return std::make_unique<clBO_Hanbai_03>(record, table);
+        case clBO_PlasticFence::TYPE: return std::make_unique<clBO_PlasticFence>(record, table);
+        case clBO_Syoukasen01::TYPE: return std::make_unique<clBO_Syoukasen01>(record, table);
         case clBO_Bicycle::TYPE: return std::make_unique<clBO_Bicycle>(record, table);
         case clBO_BusStopSign::TYPE: return std::make_unique<clBO_BusStopSign>(record, table);
         case clBO_CardBoard::TYPE: return std::make_unique<clBO_CardBoard>(record, table);

@@ -129,6 +129,28 @@ TEST_F(BOManagerTest, OnlyTheOwnCarHitsOtherObjectsAndNothingIsHitAfterTheGoal) 
     EXPECT_TRUE(manager->GetObject(1)->IsHit());
 }
 
+TEST_F(BOManagerTest, AnyCarInTheRaceSetsAHydrantOffAndAHitObjectIsNeverHitAgain) {
+    constexpr int HYDRANT = 29;
+    constexpr int ARROW_BOARD = 0;
+    clObjectWorld::Place({AtPoint(HYDRANT, 20), AtPoint(ARROW_BOARD, 21)});
+    auto const manager = Build();
+    clGame& game = *clGame::getInstance();
+    game.m_entry[4].m_player = enGamePlayer_Ghost;
+    nsAudio::SNDRecord record;
+    clObjectWorld::SetOwnCar(20, 500.0f, 0.0f, 150.0f);
+    clObjectWorld::SetOwnCar(20, 0.0f, 2000.0f, 150.0f, 4);  // a rival right on the hydrant
+    manager->Update();
+    EXPECT_TRUE(manager->GetObject(0)->IsHit()) << "a rival sets the hydrant off";
+    EXPECT_EQ(record.oneshots(), std::vector<int>{91});
+    clObjectWorld::SetOwnCar(21, 0.0f, 2100.0f, 150.0f);
+    clObjectWorld::SetOwnCar(21, 0.0f, 2100.0f, 150.0f, 4);
+    manager->Update();
+    EXPECT_TRUE(manager->GetObject(1)->IsHit());
+    EXPECT_EQ(record.oneshots(), (std::vector<int>{91, 79})) << "the board breaks once";
+    manager->Update();
+    EXPECT_EQ(record.oneshots(), (std::vector<int>{91, 79})) << "touched again, nothing more";
+}
+
 TEST_F(BOManagerTest, AHitAtAHundredIsFastAndBelowItSlow) {
     for (float const speed : {99.99f, 100.0f}) {
         clObjectWorld::Place({AtPoint(CONE, 20)});

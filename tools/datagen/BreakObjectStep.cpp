@@ -7,7 +7,16 @@
 #include "datagen/DataGenerator.h"
 
 #include "break_object/clBOManager.h"
+#include "break_object/clBO_ArrowBoard.h"
 #include "break_object/clBO_Base.h"
+#include "break_object/clBO_Benti01.h"
+#include "break_object/clBO_Benti02.h"
+#include "break_object/clBO_BigCone.h"
+#include "break_object/clBO_BusStop.h"
+#include "break_object/clBO_Hanbai_01.h"
+#include "break_object/clBO_Hanbai_02.h"
+#include "break_object/clBO_Hanbai_03.h"
+#include "break_object/clBO_PlasticFence.h"
 #include "break_object/stEditorObjectInfo.h"
 #include "game/PreloadList.h"
 #include "toolkit/CourseRoad.h"
@@ -73,7 +82,7 @@ struct stBreakModel {
 };
 
 // The broken shapes: the boxes the kinds switch to (the objects of the next kinds get the box of
-// their intact model, flattened).
+// their intact model, flattened). The kinds that fall apart have models of pieces (below).
 constexpr stBreakModel BREAK_MODELS[] = {
     {"bo_bicycle_break", 3, {-5.5214f, -6.0127f, -7.4953f}, {5.137f, 6.0127f, 7.4953f}},
     {"bo_busstopsign_break", 7, {-2.5331f, -11.09f, -6.2196f}, {4.0926f, 12.8087f, 7.7072f}},
@@ -84,16 +93,43 @@ constexpr stBreakModel BREAK_MODELS[] = {
     {"bo_roadway_sign1_break", 20, {-6.9343f, -10.4909f, -4.8392f}, {6.7219f, 17.0151f, 13.5099f}},
     {"bo_roadway_sign2_break", 21, {-10.5534f, -12.5022f, -2.6109f}, {0.899f, 12.8216f, 5.2807f}},
     {"bo_roadway_sign3_break", 22, {-6.8006f, -9.8172f, -4.7972f}, {6.4228f, 16.1033f, 13.9264f}},
-    {"bo_arrowboard_break", 0, {-3.0f, -1.0f, -6.0f}, {3.0f, 1.0f, 6.0f}},
-    {"bo_benti01_break", 1, {-8.0f, -1.0f, -2.5f}, {8.0f, 1.0f, 2.5f}},
-    {"bo_benti02_break", 2, {-8.0f, -1.0f, -2.5f}, {8.0f, 1.0f, 2.5f}},
-    {"bo_big_cone_break", 4, {-2.5f, -2.0f, -2.5f}, {2.5f, 2.0f, 2.5f}},
-    {"bo_hanbai_01_break", 16, {-4.5f, -3.5f, -9.0f}, {4.5f, 3.5f, 9.0f}},
-    {"bo_hanbai_02_break", 17, {-4.5f, -3.5f, -9.0f}, {4.5f, 3.5f, 9.0f}},
-    {"bo_hanbai_03_break", 18, {-4.5f, -3.5f, -9.0f}, {4.5f, 3.5f, 9.0f}},
-    {"bo_plasticfence_break", 19, {-8.0f, -1.0f, -4.0f}, {8.0f, 1.0f, 4.0f}},
+    {"bo_busstop_break_01", 6, {-10.0f, -3.0f, -12.0f}, {10.0f, 3.0f, 12.0f}},
     {"bo_telephone_break_low", 30, {-4.0f, -5.0f, -4.0f}, {4.0f, 5.0f, 4.0f}},
     {"bo_telephone_break_high", 30, {-4.0f, -2.0f, -11.0f}, {4.0f, 2.0f, 11.0f}},
+};
+
+// A break model made of pieces: one named node per fragment record of the kind, placed in the
+// object's frame where the piece sits, its mesh the record's box (so the box encloses it).
+struct stPieceModel {
+    char const* name;
+    int kind;
+    int count;
+    char const* const* nodeName;
+    stBOPieceParam const* const* record;
+    float offset[11][3];
+};
+
+stPieceModel const PIECE_MODELS[] = {
+    {clBO_ArrowBoard::BREAK_MODEL, 0, clBO_ArrowBoard::PIECE_COUNT, clBO_ArrowBoard::null_name,
+     clBO_ArrowBoard::dataTable, {{1.6f, 0.0f, 0.0f}, {-1.6f, 0.0f, 0.0f}}},
+    {clBO_Benti01::BREAK_MODEL, 1, clBO_Benti01::PIECE_COUNT, clBO_Benti01::null_name, clBO_Benti01::dataTable,
+     {{6.0f, 0.0f, 0.0f}, {2.0f, 0.0f, 0.0f}, {-2.0f, 0.0f, 0.0f}, {-6.0f, 0.0f, 0.0f}}},
+    {clBO_Benti02::BREAK_MODEL, 2, clBO_Benti02::PIECE_COUNT, clBO_Benti02::null_name, clBO_Benti02::dataTable,
+     {{-5.3f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, {5.3f, 0.0f, 0.0f}}},
+    {clBO_BigCone::BREAK_MODEL, 4, clBO_BigCone::PIECE_COUNT, clBO_BigCone::null_name, clBO_BigCone::dataTable,
+     {{0.0f, -1.5f, 0.0f}, {0.0f, 2.5f, 0.0f}}},
+    {clBO_BusStop::BREAK_MODEL, 6, clBO_BusStop::PIECE_COUNT, clBO_BusStop::null_name, clBO_BusStop::dataTable,
+     {{0.0f, 0.0f, -2.5f}, {-9.0f, 0.0f, 0.0f}, {-7.0f, 0.0f, 0.0f}, {-5.0f, 0.0f, 0.0f}, {-3.0f, 0.0f, 0.0f},
+      {-1.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {3.0f, 0.0f, 0.0f}, {5.0f, 0.0f, 0.0f}, {7.0f, 0.0f, 0.0f},
+      {9.0f, 0.0f, 0.0f}}},
+    {clBO_Hanbai_01::BREAK_MODEL, 16, clBO_Hanbai_01::PIECE_COUNT, clBO_Hanbai_01::null_name,
+     clBO_Hanbai_01::dataTable, {{0.0f, 6.0f, 0.0f}, {0.0f, -3.0f, 0.0f}}},
+    {clBO_Hanbai_02::BREAK_MODEL, 17, clBO_Hanbai_02::PIECE_COUNT, clBO_Hanbai_02::null_name,
+     clBO_Hanbai_02::dataTable, {{0.0f, 6.0f, 0.0f}, {0.0f, -3.0f, 0.0f}}},
+    {clBO_Hanbai_03::BREAK_MODEL, 18, clBO_Hanbai_03::PIECE_COUNT, clBO_Hanbai_03::null_name,
+     clBO_Hanbai_03::dataTable, {{0.0f, 6.0f, 0.0f}, {0.0f, -3.0f, 0.0f}}},
+    {clBO_PlasticFence::BREAK_MODEL, 19, clBO_PlasticFence::PIECE_COUNT, clBO_PlasticFence::null_name,
+     clBO_PlasticFence::dataTable, {{-4.0f, 2.4f, 0.0f}, {4.0f, 2.4f, 0.0f}, {6.5f, -1.6f, 0.0f}, {-6.5f, -1.6f, 0.0f}}},
 };
 
 constexpr int SAN_FIRST = 23;
@@ -135,6 +171,53 @@ std::string BoxModel(std::string const& name, float const (&lo)[3], float const 
     model.topNodes.push_back(node);
     if (!texture.empty()) model.textures.push_back(texture);
     return WriteModel(model);
+}
+
+// The record's box as a mesh: each cube corner moved to the record corner on the same side.
+stMeshDesc PieceMesh(stBOPieceParam const& record, float const (&colour)[3]) {
+    stMeshDesc mesh = MakeCubeMesh(1.0f, 0);
+    float radius = 0.0f;
+    for (std::size_t v = 0; v < mesh.positions.size(); v += 3) {
+        bool const px = mesh.positions[v] > 0.0f;
+        bool const py = mesh.positions[v + 1] > 0.0f;
+        bool const pz = mesh.positions[v + 2] > 0.0f;
+        int const corner = (py ? 4 : 0) + (pz ? (px ? 3 : 2) : (px ? 0 : 1));
+        float r = 0.0f;
+        for (std::size_t k = 0; k < 3; ++k) {
+            mesh.positions[v + k] = record.box[corner][k];
+            r += record.box[corner][k] * record.box[corner][k];
+        }
+        radius = std::max(radius, std::sqrt(r));
+    }
+    for (std::size_t v = 0; v < mesh.colours.size(); v += 4) {
+        for (std::size_t k = 0; k < 3; ++k) mesh.colours[v + k] = colour[k];
+    }
+    mesh.bound = {0.0f, 0.0f, 0.0f, radius};
+    return mesh;
+}
+
+std::string PieceModel(stPieceModel const& model) {
+    float const* c = KINDS[model.kind].colour;
+    stMaterialDesc material;
+    for (int i = 0; i < 3; ++i) {
+        material.diffuse[static_cast<std::size_t>(i)] = c[i] * 0.8f;
+        material.ambient[static_cast<std::size_t>(i)] = c[i] * 0.5f;
+        material.emission[static_cast<std::size_t>(i)] = c[i] * 0.3f;
+    }
+    stModelDesc desc;
+    desc.materials.push_back(material);
+    for (int i = 0; i < model.count; ++i) {
+        // Alternate shades, so that neighbouring pieces tell apart.
+        float const shade = i % 2 == 0 ? 0.8f : 0.55f;
+        float const colour[3] = {c[0] * shade, c[1] * shade, c[2] * shade};
+        stNodeDesc node;
+        node.name = model.nodeName[i];
+        node.translation = {model.offset[i][0], model.offset[i][1], model.offset[i][2]};
+        node.meshes.push_back(PieceMesh(*model.record[i], colour));
+        node.boundRadius = node.meshes.back().bound[3];
+        desc.topNodes.push_back(node);
+    }
+    return WriteModel(desc);
 }
 
 std::string KeyLine() {
@@ -242,6 +325,10 @@ bool WriteBreakObjects(nsDataGen::stContext const& context) {
         float const darker[3] = {c[0] * 0.6f, c[1] * 0.6f, c[2] * 0.6f};
         std::string const path = std::string("data/model/effect/break_object_after/") + model.name + ".bin";
         if (!nsDataGen::WriteFile(context, path, BoxModel(model.name, model.lo, model.hi, darker))) return false;
+    }
+    for (stPieceModel const& model : PIECE_MODELS) {
+        std::string const path = std::string("data/model/effect/break_object_after/") + model.name + ".bin";
+        if (!nsDataGen::WriteFile(context, path, PieceModel(model))) return false;
     }
     for (int course = 1; course <= 4; ++course) {
         clCourseRoad road;

@@ -5,14 +5,18 @@
 // hydrant spray set ahead grows its water column and throws drops above it; and race scenes built
 // and destroyed one after another leave no object manager and no memory behind.
 // GL_TEST_PICTURES=DIR keeps the pictures.
+#include "audio/SNDRecord.h"
 #include "break_object/clBOManager.h"
 #include "break_object/clBO_Base.h"
+#include "break_object/clBO_PieceObject.h"
+#include "break_object/clBO_Syoukasen01.h"
 #include "break_object/stEditorObjectInfo.h"
 #include "common/FastMath.h"
 #include "common/MathUtil.h"
 #include "common/Rand.h"
 #include "common/clGroundColl.h"
 #include "common/clShaderManager.h"
+#include "draw/clMMTEXCTRL.h"
 #include "effects/clDestoryCup.h"
 #include "effects/clDestoryLeaf.h"
 #include "effects/clDestoryPet.h"
@@ -423,9 +427,172 @@ long ResidentKilobytes() {
     return resident * 4;
 }
 
+constexpr int PLASTIC_FENCE = 19;  // clBO_PlasticFence: falls apart into four pieces
+constexpr int HYDRANT = 29;
+constexpr int HYDRANT_FRAME = 700;
+constexpr float FENCE_ASIDE = 10.0f;
+
+// Puts Chicago's placement file back when the test ends, whether it passed or not.
+class clPlacementGuard {
+public:
+    clPlacementGuard() {
+        std::ifstream in(CHICAGO_FILE, std::ios::binary);
+        m_original.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ~clPlacementGuard() {
+        std::ofstream(CHICAGO_FILE, std::ios::binary)
+            .write(reinterpret_cast<char const*>(m_original.data()), static_cast<std::streamsize>(m_original.size()));
+    }
+    clPlacementGuard(clPlacementGuard const&) = delete;
+    clPlacementGuard& operator=(clPlacementGuard const&) = delete;
+    static void Write(std::vector<stEditorObjectInfo> const& records) {
+        std::vector<uint8_t> const bytes = WriteEditorObjectFile(records);
+        std::ofstream(CHICAGO_FILE, std::ios::binary)
+            .write(reinterpret_cast<char const*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        clBOManager::Initialize();
+    }
+
+private:
+    std::vector<uint8_t> m_original;
+};
+
+// The frame with the fence's pieces drawn and with them all taken as expired (not drawn).
+std::pair<RgbaImage, RgbaImage> WithAndWithoutPieces(clRaceScene& scene, clBO_PieceObject& fence) {
+    RgbaImage with = Picture(scene);
+    std::vector<uint32_t> flags;
+    for (int i = 0; i < fence.GetPieceCount(); ++i) {
+        flags.push_back(fence.GetPiece(i)->flags);
+        fence.GetPiece(i)->flags |= clBO_PieceBase::FLAG_EXPIRED;
+    }
+    RgbaImage without = Picture(scene);
+    for (int i = 0; i < fence.GetPieceCount(); ++i) fence.GetPiece(i)->flags = flags[static_cast<std::size_t>(i)];
+    return {std::move(with), std::move(without)};
+}
+
+TEST_F(RaceSceneDebrisTest, APlasticFenceHitFastFallsApartWhereItStoodAndAHitHydrantSpraysAndIsHeard) {
+    auto const [fenceCar, hydrantCar] = OwnCarAtBoth(HIT_FRAME, HYDRANT_FRAME);
+    clPlacementGuard const guard;
+    // The fence across the car's way but mostly beside it, so that the car clips its inner end and
+    // the camera behind the car sees the pieces.
+    float const aside = FENCE_ASIDE;
+    stEditorObjectInfo fenceRecord =
+        Standing(PLASTIC_FENCE, fenceCar[12] + aside * fenceCar[0], fenceCar[14] + aside * fenceCar[2], 4.0f);
+    for (int i : {0, 1, 2, 4, 5, 6, 8, 9, 10}) fenceRecord.worldMatrix[i] = fenceCar[i];
+    clPlacementGuard::Write({fenceRecord, Standing(HYDRANT, hydrantCar[12], hydrantCar[14], 3.5f)});
+    Rand::SetSeed(59);
+    clRaceScene scene(RaceParam(1));
+    clPilotRace race(scene, 1);
+    ASSERT_TRUE(race.Started());
+    auto* const fence = dynamic_cast<clBO_PieceObject*>(scene.GetBOManager()->GetObject(0));
+    clBO_Base& hydrant = *scene.GetBOManager()->GetObject(1);
+    ASSERT_NE(fence, nullptr);
+    ASSERT_EQ(hydrant.type, HYDRANT);
+    for (int i = 0; i < fence->GetPieceCount(); ++i) ASSERT_NE(fence->GetPiece(i), nullptr) << "node " << i;
+    clVector3f const place = fence->WorldPosition();
+    int frame = 0;
+    for (; frame < HIT_FRAME - 40; ++frame) race.Step();
+    while (!fence->IsHit() && frame < HIT_FRAME + 60) {
+        race.Step();
+        ++frame;
+    }
+    ASSERT_TRUE(fence->IsHit()) << "the own car drove through the fence";
+    ASSERT_TRUE(fence->IsFastHit());
+    int px = 0, py = 0;
+    ASSERT_TRUE(Project(scene, place, &px, &py));
+    std::vector<clVector3f> atHit;
+    for (int i = 0; i < fence->GetPieceCount(); ++i) atHit.push_back(fence->GetPiece(i)->position);
+    auto const flown = [fence, &atHit] {
+        float least = 1e9f;
+        for (int i = 0; i < fence->GetPieceCount(); ++i) {
+            clVector3f const p = fence->GetPiece(i)->position;
+            clVector3f const q = atHit[static_cast<std::size_t>(i)];
+            least = std::min(least, std::sqrt((p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y) + (p.z - q.z) * (p.z - q.z)));
+        }
+        return least;
+    };
+    auto const [first, firstWithout] = WithAndWithoutPieces(scene, *fence);
+    stDifference const near = Difference(first, firstWithout);
+    for (int after = 0; after < 10; ++after) race.Step();
+    frame += 10;
+    Keep(first, "pieces_fence_hit");
+    Keep(Picture(scene), "pieces_fence_apart");
+    std::printf("fence at (%d, %d); pieces over x %d..%d, y %d..%d; each flew at least %g in ten frames\n", px, py,
+                near.left, near.right, near.bottom, near.top, flown());
+    EXPECT_GT(near.pixels, 10) << "the pieces are drawn (the cars of the pack hide much of them)";
+    int const reach = GLTestWindow::WIDTH / 3;
+    EXPECT_LE(std::max(std::abs(near.left - px), std::abs(near.right - px)), reach) << "at its place";
+    EXPECT_LE(std::max(std::abs(near.bottom - py), std::abs(near.top - py)), reach) << "at its place";
+    EXPECT_GT(flown(), 1.0f) << "every piece flies off";
+    while (fence->CountExpiredPieces() < fence->GetPieceCount() && frame < HIT_FRAME + 400) {
+        race.Step();
+        ++frame;
+    }
+    ASSERT_EQ(fence->CountExpiredPieces(), 4);
+    {
+        ScopedGLCallRecorder recorder(true);
+        fence->Draw();
+        EXPECT_EQ(recorder->count("glDrawElements") + recorder->count("glDrawArrays"), 0) << "nothing of it is drawn";
+    }
+
+    nsAudio::SNDRecord sounds;
+    clDestroyEffectManager& debris = clEffectManager::getInstance()->GetDestroyEffectManager();
+    while (!hydrant.IsHit() && frame < HYDRANT_FRAME + 60) {
+        race.Step();
+        ++frame;
+    }
+    ASSERT_TRUE(hydrant.IsHit()) << "the own car drove through the hydrant";
+    clMatrix44f const standing = static_cast<clBO_Syoukasen01&>(hydrant).GetListenerMatrix();
+    EXPECT_TRUE(debris.GetSpray(0).GetEffectVisibFlag(0));
+    for (int after = 0; after < 6; ++after) race.Step();
+    auto const [water, noWater] = WithAndWithoutDebris(scene);
+    Keep(water, "pieces_hydrant_water");
+    stDifference const column = Difference(water, noWater);
+    int hx = 0, hy = 0;
+    ASSERT_TRUE(Project(scene, clVector3f(standing[12], standing[13], standing[14]), &hx, &hy));
+    std::printf("hydrant at (%d, %d); water over x %d..%d, y %d..%d\n", hx, hy, column.left, column.right,
+                column.bottom, column.top);
+    EXPECT_GT(column.pixels, 30) << "the water column is drawn";
+    EXPECT_GT(column.top, hy) << "above its place";
+    std::vector<int> const played = sounds.oneshots();
+    EXPECT_NE(std::find(played.begin(), played.end(), 93), played.end()) << "the water is keyed on";
+    SInfoCarDisp own;
+    clGame::getInstance()->m_car_param.GetSInfoCarDisp(enGameEntry(0), &own);
+    nsAudio::SNDRecord::stCall const* placed = nullptr;
+    for (nsAudio::SNDRecord::stCall const& call : sounds.calls()) {
+        if (call.kind == nsAudio::SNDRecord::ONESHOT_POS && call.id == 93) placed = &call;
+    }
+    ASSERT_NE(placed, nullptr);
+    float const dx = standing[12] - own.mBody[12], dy = standing[13] - own.mBody[13], dz = standing[14] - own.mBody[14];
+    float const distance = std::sqrt(dx * dx + dy * dy + dz * dz);
+    float const heard = std::sqrt(placed->pos[0] * placed->pos[0] + placed->pos[1] * placed->pos[1] +
+                                  placed->pos[2] * placed->pos[2]);
+    EXPECT_NEAR(heard, distance, 0.01f * distance + 0.5f) << "placed from the hydrant's standing place, in the car's axes";
+}
+
+// Live textures, buffers and frame buffers among the first names OpenGL hands out.
+std::vector<int> LiveGLObjects() {
+    std::vector<int> live(3, 0);
+    for (GLuint name = 1; name < 4096; ++name) {
+        live[0] += glIsTexture(name) ? 1 : 0;
+        live[1] += glIsBuffer(name) ? 1 : 0;
+        live[2] += glIsFramebufferEXT(name) ? 1 : 0;
+    }
+    return live;
+}
+
+int TextureSlotsInUse() {
+    int used = 0;
+    for (int i = 0; mm_control_texture != nullptr && i < clMMTEXCTRL::SLOT_COUNT; ++i) {
+        used += mm_control_texture[i].refCount > 0 ? 1 : 0;
+    }
+    return used;
+}
+
 TEST_F(RaceSceneObjectTest, TwentyRaceScenesLeaveNoObjectManagerAndNoGrowingMemory) {
     long grown = 0;
     long afterFour = 0;
+    int texturesAfterFour = 0;
+    std::vector<int> objectsAfterFour;
     for (int i = 0; i < 20; ++i) {
         {
             clGame::getInstance()->m_course = 1 + i % 4;
@@ -435,10 +602,16 @@ TEST_F(RaceSceneObjectTest, TwentyRaceScenesLeaveNoObjectManagerAndNoGrowingMemo
             scene.Draw();
         }
         EXPECT_EQ(clBOManager::getInstance(), nullptr) << i;
-        if (i == 3) afterFour = ResidentKilobytes();
+        if (i == 3) {
+            afterFour = ResidentKilobytes();
+            texturesAfterFour = TextureSlotsInUse();
+            objectsAfterFour = LiveGLObjects();
+        }
     }
     grown = ResidentKilobytes() - afterFour;
     EXPECT_LT(grown, 8 * 1024) << "kilobytes grown over sixteen scenes";
+    EXPECT_EQ(TextureSlotsInUse(), texturesAfterFour) << "the texture table";
+    EXPECT_EQ(LiveGLObjects(), objectsAfterFour) << "textures, buffers and frame buffers";
 }
 
 }  // namespace
