@@ -544,8 +544,7 @@ TEST_F(RaceSceneDebrisTest, APlasticFenceHitFastFallsApartWhereItStoodAndAHitHyd
     clMatrix44f const standing = static_cast<clBO_Syoukasen01&>(hydrant).GetListenerMatrix();
     EXPECT_TRUE(debris.GetSpray(0).GetEffectVisibFlag(0));
     for (int after = 0; after < 6; ++after) race.Step();
-    auto const [water, noWater] = WithAndWithoutDebris(scene);
-    Keep(water, "pieces_hydrant_water");
+    auto const [water, noWater] = WithAndWithout(scene, "destroy", "pieces_hydrant_water");
     stDifference const column = Difference(water, noWater);
     int hx = 0, hy = 0;
     ASSERT_TRUE(Project(scene, clVector3f(standing[12], standing[13], standing[14]), &hx, &hy));
