@@ -6,6 +6,7 @@
 #include "draw/clDrawNode.h"
 #include "draw/clDrawObject.h"
 #include "draw/clDrawPrimitives.h"
+#include "effects/clCarAfterFire.h"
 #include "support/GameFileLists.h"
 #include "datagen/DataGenerator.h"
 #include "support/TempDir.h"
@@ -128,15 +129,26 @@ TEST_F(SampleMotions, EveryNamedMotionBindsToItsModelAndMovesIt) {
     }
 }
 
-// The effects of the start-up preload draw their one mesh as a batch that follows the motion's
-// track of that mesh's node.
+// The effects of the start-up preload move with their motions: an effect of one mesh is drawn as a
+// batch that follows the motion's track of that mesh's node, the others (the back-fire and the
+// muffler's nitro flame, drawn as node models) move their nodes.
 TEST_F(SampleMotions, PreloadedEffectMotionsMoveTheBatchOfTheirModel) {
     for (int i = 0; i < Preload::Wakeup::MOTION_FILE_COUNT; ++i) {
         std::string const motionPath = Preload::Wakeup::MOTION_FILES[i];
         SCOPED_TRACE(motionPath);
-        clDrawPrimitives batch(path(nsDataGen::ModelOfMotion(motionPath)).c_str(), false, true);
+        std::string const model = nsDataGen::ModelOfMotion(motionPath);
+        clDrawPrimitives batch(path(model).c_str(), false, true);
         if (batch.isFailed()) {
-            ADD_FAILURE() << "the model is not one mesh";
+            bool const nodeModel = model == clCarAfterFire::SHIFT_FIRE_MODEL || model == clCarAfterFire::NITRO_FIRE_MODEL;
+            EXPECT_TRUE(nodeModel) << model << " is drawn as a batch and must be one mesh";
+            clDrawObject object(path(model).c_str(), true, false, false, COURSE_ID_NONE);
+            ASSERT_TRUE(object.isLoaded()) << "the model " << model << " does not load";
+            clDrawMotion* const motion = object.createMotion(path(motionPath).c_str(), 0.0f, 0.0f);
+            Pose const start = PoseAt(object, *motion, 0.0f);
+            bool moved = false;
+            for (float const rate : RATES) moved = moved || Moved(start, PoseAt(object, *motion, rate));
+            EXPECT_TRUE(moved) << "no node of the node model " << model << " moves";
+            object.destroyMotion(motion);
             continue;
         }
         clDrawMotion* const motion = batch.createMotion(path(motionPath).c_str(), 0.0f, 0.0f);

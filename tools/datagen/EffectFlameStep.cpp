@@ -145,11 +145,19 @@ stMeshDesc Quad(std::array<float, 3> centre, std::array<float, 3> side, std::arr
     return mesh;
 }
 
-// Two crossed quads along -Z from the origin: a flame seen from the side and from above.
+// Two crossed quads along -Z from the origin, a flame seen from the side and from above, in one
+// mesh: the double-accel fire is drawn as a batch, which takes a model of one mesh only.
 std::vector<stMeshDesc> CrossedFlame(float halfWidth, float length) {
     float const h = length * 0.5f;
-    return {Quad({0.0f, 0.0f, -h}, {halfWidth, 0.0f, 0.0f}, {0.0f, 0.0f, h}),
-            Quad({0.0f, 0.0f, -h}, {0.0f, halfWidth, 0.0f}, {0.0f, 0.0f, h})};
+    stMeshDesc flame = Quad({0.0f, 0.0f, -h}, {halfWidth, 0.0f, 0.0f}, {0.0f, 0.0f, h});
+    stMeshDesc const upright = Quad({0.0f, 0.0f, -h}, {0.0f, halfWidth, 0.0f}, {0.0f, 0.0f, h});
+    uint16_t const first = static_cast<uint16_t>(flame.positions.size() / 3);
+    flame.positions.insert(flame.positions.end(), upright.positions.begin(), upright.positions.end());
+    flame.normals.insert(flame.normals.end(), upright.normals.begin(), upright.normals.end());
+    flame.colours.insert(flame.colours.end(), upright.colours.begin(), upright.colours.end());
+    flame.texCoords.insert(flame.texCoords.end(), upright.texCoords.begin(), upright.texCoords.end());
+    for (uint16_t const index : upright.indices) flame.indices.push_back(static_cast<uint16_t>(first + index));
+    return {flame};
 }
 
 stNodeDesc NodeOf(std::string const& name, std::vector<stMeshDesc> meshes, bool moving) {
