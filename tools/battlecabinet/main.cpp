@@ -314,6 +314,11 @@ void CreateManagers(clTestMode::stLinkPlace const& place) {
     new clCarFBOManager();
     new clGraphics();
     new clApplication();  // with the play state and the ghost choice
+    // The link is serviced by time, as the game's start sets it: a partner's status lives for a
+    // number of link updates, and a cabinet that updated its link with every unpaced frame (a
+    // screen with nothing to draw runs a thousand a second) would outlive a partner's statuses
+    // between two of its broadcasts, drop it from the link and make that partner drop this one.
+    clApplication::getInstance()->SetUseSyncSystems(true);
 }
 
 // Paces the frames at rate frames a second, as a cabinet whose configuration sets that rate; 0
