@@ -1,5 +1,6 @@
 // The stage effects' own sample data: San Francisco's three dead-leaf models (a leaf-shaped quad
-// each with a brown texture of its own) and New York's round snow flake. The leaves' vertex colours
+// each with a brown texture of its own), New York's round snow flake and its three steam plumes
+// (upright quads, 3 m wide and up to 7 m tall, whose soft white texture scrolls upwards). The leaves' vertex colours
 // are zero: their batch adds each leaf's colour to them, so a leaf in the open shows its texture as
 // it is, one under cover dark, and its alpha is the leaf's own.
 #include "datagen/DataGenerator.h"
@@ -84,6 +85,56 @@ stImage Flake() {
     return image;
 }
 
+// Densest low in the middle, thinning upwards and to the sides; v = 0 at the top.
+stImage SteamTexture() {
+    constexpr int SIDE = 32;
+    stImage image;
+    image.width = image.height = SIDE;
+    image.rgba.resize(static_cast<std::size_t>(SIDE * SIDE * 4));
+    for (int y = 0; y < SIDE; ++y) {
+        for (int x = 0; x < SIDE; ++x) {
+            float const u = (static_cast<float>(x) + 0.5f) / SIDE * 2.0f - 1.0f;
+            float const v = (static_cast<float>(y) + 0.5f) / SIDE;
+            float const across = std::max(0.0f, 1.0f - u * u);
+            float const wisp = 0.75f + 0.25f * std::sin(static_cast<float>(y) * 0.8f + u * 3.0f);
+            uint8_t* const p = &image.rgba[static_cast<std::size_t>((y * SIDE + x) * 4)];
+            p[0] = p[1] = p[2] = 235;
+            p[3] = static_cast<uint8_t>(std::lround(200.0f * across * across * v * wisp));
+        }
+    }
+    return image;
+}
+
+std::string PlumeModel(int k) {
+    float const w = 15.0f;
+    float const h = 50.0f + 10.0f * static_cast<float>(k);  // display units: the three differ in height
+    stMeshDesc mesh;
+    mesh.positions = {-w, 0.0f, 0.0f, w, 0.0f, 0.0f, w, h, 0.0f, -w, h, 0.0f};
+    mesh.normals = {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
+    mesh.texCoords = {0, 1, 1, 1, 1, 0, 0, 0};
+    mesh.indices = {0, 1, 2, 0, 2, 3};
+    mesh.bound = {0.0f, h * 0.5f, 0.0f, h};
+    stMaterialDesc material;
+    material.cullOn = 0;
+    material.lit = 0;
+    material.blendOn = 1;
+    material.blendSrc = 0x0302;  // GL_SRC_ALPHA
+    material.blendDst = 0x0303;  // GL_ONE_MINUS_SRC_ALPHA
+    material.depthWrite = 0;
+    material.textures[0] = 0;
+    material.hasAnimation = true;  // the wisps rise
+    material.vSpeed = 0.004f * static_cast<float>(k + 2);
+    stModelDesc model;
+    model.materials.push_back(material);
+    model.textures.push_back("ef_steamer_uv.dds");
+    stNodeDesc node;
+    node.name = "ef_steamer_uv0" + std::to_string(k);
+    node.motionNamed = true;
+    node.meshes.push_back(mesh);
+    model.topNodes.push_back(node);
+    return WriteModel(model);
+}
+
 bool WriteStageEffects(nsDataGen::stContext const& context) {
     std::array<std::array<float, 3>, 3> const browns = {{{0.55f, 0.33f, 0.12f}, {0.68f, 0.45f, 0.16f}, {0.42f, 0.24f, 0.10f}}};
     for (int k = 1; k <= 3; ++k) {
@@ -94,6 +145,15 @@ bool WriteStageEffects(nsDataGen::stContext const& context) {
                                   WriteDDS(enDDSFormat::RGBA8, LeafTexture(browns[static_cast<std::size_t>(k - 1)]), true))) {
             return false;
         }
+    }
+    std::string const steamer = "data/model/effect/steamer/";
+    for (int k = 1; k <= 3; ++k) {
+        if (!nsDataGen::WriteFile(context, steamer + "ef_steamer_uv0" + std::to_string(k) + ".bin", PlumeModel(k))) {
+            return false;
+        }
+    }
+    if (!nsDataGen::WriteFile(context, steamer + "ef_steamer_uv.dds", WriteDDS(enDDSFormat::RGBA8, SteamTexture(), true))) {
+        return false;
     }
     return nsDataGen::WriteFile(context, "data/model/effect/snow/ef_snow01.dds",
                                 WriteDDS(enDDSFormat::RGBA8, Flake(), true));
