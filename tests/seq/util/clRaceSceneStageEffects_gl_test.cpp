@@ -1,10 +1,11 @@
-// New York's street steam and snow in the race scene on the generated course: the auto-pilot's own
-// car driven to the stretch of the steam vents, each effect drawn with and without through the
-// effect manager's draw seam. GL_TEST_PICTURES=DIR keeps the pictures.
+// The stage effects in the race scene on the generated courses: New York's street steam and snow
+// with the auto-pilot's own car driven to the stretch of the steam vents, San Francisco's leaves on
+// the Embarcadero; each effect drawn with and without through the effect manager's draw seam. GL_TEST_PICTURES=DIR keeps the pictures.
 #include "common/FastMath.h"
 #include "common/Rand.h"
 #include "common/clShaderManager.h"
 #include "effects/clEffectManager.h"
+#include "effects/clLeavesManager.h"
 #include "effects/clSnowEffect.h"
 #include "effects/clStageSteamer.h"
 #include "game/clLineManager.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -63,7 +65,7 @@ protected:
         sm_tree = std::make_unique<TempDir>();
         sm_written = true;
         for (char const* step : {"tracks", "models", "models_animated", "models_stage_effects", "tracks_map",
-                                 "tracks_scenery", "tracks_display", "vehicle_sheets", "vehicle_models",
+                                 "tracks_scenery", "tracks_display", "vehicle_sheets", "vehicle_models", "draw_shaders",
                                  "vehicle_textures", "vehicle_traffic", "tracks_effect_map", "shader_resource",
                                  "tables_car_effect"}) {
             sm_written = sm_written && nsCourseTree::RunStep(sm_tree->path(), step);
@@ -98,6 +100,20 @@ protected:
         clLineManager const* const line = clLineManager::getInstance();
         clLineManager::stPoint const* const own = line != nullptr ? line->GetPointData(clPilotRace::OWN_ENTRY) : nullptr;
         return own != nullptr ? own->m_point : -1;
+    }
+
+    static int LiveLeaves(int* oldest = nullptr) {
+        clLeavesManager const& leaves = clEffectManager::getInstance()->GetLeavesManager();
+        int live = 0;
+        for (int k = 0; k < clLeavesManager::POOLS; ++k) {
+            for (int i = 0; i < clLeavesManager::CAPACITY; ++i) {
+                stParticleObject const& leaf = leaves.GetParticle(k, i);
+                if (!leaf.IsLive()) continue;
+                ++live;
+                if (oldest != nullptr) *oldest = std::max(*oldest, leaf.count);
+            }
+        }
+        return live;
     }
 
     static inline std::unique_ptr<TempDir> sm_tree;
@@ -153,6 +169,35 @@ TEST_F(RaceSceneStageEffectTest, OnNewYorkSteamStandsAtTheVentsAndSnowFallsOnceA
     stDifference const flakes = Difference(scene, "snow", "race_scene_snow");
     EXPECT_GT(flakes.pixels, 10) << "the flakes show";
     EXPECT_GT(flakes.brighter * 2, flakes.pixels) << "bright flakes";
+    EXPECT_EQ(LiveLeaves(), 0) << "no leaves off San Francisco";
+}
+
+TEST_F(RaceSceneStageEffectTest, OnSanFranciscosLeafStretchTheWheelsThrowUpLeavesThatSoonFade) {
+    clGame::getInstance()->m_course = 3;
+    clRaceScene scene(RaceParam(3));
+    clPilotRace race(scene, 3);
+    ASSERT_TRUE(race.Started());
+    Picture(scene);
+    int frames = 0;
+    while (LiveLeaves() < 8 && frames < 60 * 30) {
+        race.Step();
+        // The leaves' spacing and speed read the camera of the last drawn frame (the origin before
+        // the first): a few frames' lag is harmless.
+        if (++frames % 4 == 0) Picture(scene);
+    }
+    ASSERT_GE(LiveLeaves(), 8) << "the car reaches the Embarcadero's leaves within 30 s";
+    for (int frame = 0; frame < 6; ++frame) {  // leaves thrown as the game throws them, drawn every frame
+        race.Step();
+        Picture(scene);
+    }
+    stDifference const thrown = Difference(scene, "leaves", "race_scene_leaves");
+    EXPECT_GT(thrown.pixels, 5) << "the leaves show";
+    int oldest = 0;
+    for (int frame = 0; frame < 30; ++frame) {
+        race.Step();
+        LiveLeaves(&oldest);
+    }
+    EXPECT_LE(oldest, 21) << "a leaf fades out within about 20 frames";
 }
 
 }  // namespace
