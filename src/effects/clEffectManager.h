@@ -96,6 +96,8 @@ public:
     clCourseLight* GetCourseLight() const { return m_courseLight; }
     // The view matrix taken at the start of the last DrawFrameBuffer (identity before).
     clMatrix44f const& GetViewMatrix() const { return m_viewMatrix; }
+    // What DrawFrameBuffer captures; for the stage effects' tests, which place the camera directly.
+    void SetViewMatrix(clMatrix44f const& view) { m_viewMatrix = view; }
 
     // The depth texture of the scene frame buffer's current side, which the rival markers compare
     // against; a texture set here takes its place (0 goes back to the frame buffer's). 0 without

@@ -70,9 +70,9 @@ TEST_F(CarEffectSample, EveryCarNamesALightModelOfThePreloadForBothBodies) {
     EXPECT_EQ(paths.count("data/model/effect/ef_fgt/ef_fgt_lmap.bin"), 1u);
 }
 
-// Faces with attribute 2 under the tyres throw up snow: only New York has them, and only on some
-// stretches.
-TEST_F(CarEffectSample, OnlyNewYorkHasSnowCoveredGroundAndNotAllOfIt) {
+// Faces with attribute 2 under the tyres throw up snow, with 64 dead leaves: only New York has
+// snow and only San Francisco leaves, each on some stretches only.
+TEST_F(CarEffectSample, OnlyNewYorkHasSnowAndOnlySanFranciscoLeafCoveredGroundAndNotAllOfIt) {
     for (int course = 1; course <= 4; ++course) {
         std::ifstream in(m_root + "/" + clGroundColl::FILE_NAME[course - 1][0], std::ios::binary);
         std::vector<uint8_t> const bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -80,17 +80,20 @@ TEST_F(CarEffectSample, OnlyNewYorkHasSnowCoveredGroundAndNotAllOfIt) {
         std::string error;
         ASSERT_TRUE(clGroundColl::mapping(bytes, &view, &error)) << course << ": " << error;
         int snow = 0;
+        int leaves = 0;
         int road = 0;
         for (stGroundColl const& cell : view.cells) {
             for (int32_t i = 0; i < cell.faceCount; ++i) {
                 stGroundCollPlane face;
                 if (!view.face(cell, i, &face) || face.attribute < 0) continue;
-                (face.attribute == 2 ? snow : road) += 1;
-                EXPECT_TRUE(face.attribute == 0 || face.attribute == 2) << course << " " << face.attribute;
+                (face.attribute == 2 ? snow : face.attribute == 64 ? leaves : road) += 1;
+                EXPECT_TRUE(face.attribute == 0 || face.attribute == 2 || face.attribute == 64)
+                    << course << " " << face.attribute;
             }
         }
         EXPECT_EQ(snow > 0, course == 4) << course;
-        EXPECT_GT(road, snow) << course;
+        EXPECT_EQ(leaves > 0, course == 3) << course;
+        EXPECT_GT(road, snow + leaves) << course;
     }
 }
 

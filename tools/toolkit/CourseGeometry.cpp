@@ -231,6 +231,9 @@ bool ParseCourseSource(std::string const& text, stCourseSource* source, std::str
         } else if (key == "snow") {
             if (!numbers(2, &v) || v[1] <= v[0] || v[0] < 0.0) return bad("snow START END");
             source->snow.emplace_back(v[0], v[1]);
+        } else if (key == "leaves") {
+            if (!numbers(2, &v) || v[1] <= v[0] || v[0] < 0.0) return bad("leaves START END");
+            source->leaves.emplace_back(v[0], v[1]);
         } else if (key == "surface") {
             stCourseSurface s;
             if ((t.size() != 5 && t.size() != 7) || (t[1] != "L" && t[1] != "R")) {
@@ -1110,13 +1113,18 @@ int WallKind(std::vector<stZoneRow> const& walls, double az) {
     return 0;
 }
 
-// What the car effects read under a tyre: snow on the snow stretches, else plain ground. The road
-// surface kinds are the race engine's (its compiled-in tables) and stay out of the ground file.
+// What the car effects read under a tyre: snow on the snow stretches, dead leaves on the leaf
+// stretches, else plain ground. The road surface kinds are the race engine's (its compiled-in
+// tables) and stay out of the ground file.
 constexpr int32_t GROUND_SNOW = 2;
+constexpr int32_t GROUND_LEAVES = 64;
 
 int32_t GroundAttribute(stCourseSource const& source, double az) {
     for (auto const& [start, end] : source.snow) {
         if (start * 1000.0 <= az && az < end * 1000.0) return GROUND_SNOW;
+    }
+    for (auto const& [start, end] : source.leaves) {
+        if (start * 1000.0 <= az && az < end * 1000.0) return GROUND_LEAVES;
     }
     return 0;
 }

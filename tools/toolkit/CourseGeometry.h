@@ -72,6 +72,9 @@ struct stCourseSource {
     // Snow-covered stretches (m along the loop, start and end): the ground faces there carry the
     // attribute the car effects read as snow. They change nothing the race engine reads.
     std::vector<std::pair<double, double>> snow;
+    // Leaf-covered stretches (m along the loop): the ground faces there carry the attribute the car
+    // effects read as dead leaves. They change nothing the race engine reads.
+    std::vector<std::pair<double, double>> leaves;
 };
 
 struct stBankRow { int32_t section; float latStart, latEnd, height; int32_t kind; };

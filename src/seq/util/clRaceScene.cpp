@@ -16,6 +16,7 @@
 #include "effects/clMapData.h"
 #include "effects/clOtherCarManager.h"
 #include "effects/clShadowManager.h"
+#include "effects/clSnowEffect.h"
 #include "effects/clVaporManager.h"
 #include "common/clGroundColl.h"
 #include "game/clCarConstructParam.h"
@@ -27,6 +28,7 @@
 #include "graphics/clMatrixStack.h"
 #include "graphics/clRenderState.h"
 #include "race_console/clRaceConsole.h"
+#include "seq/clAtractGame.h"
 #include "seq/util/clRaceSceneResourceManager.h"
 #include "seq/util/clTestCarDisp.h"
 #include "system/ScreenSize.h"
@@ -111,6 +113,17 @@ struct clRaceScene::stPimpl {
     clMatrix44f m_stageless_view_matrix = clMatrix44f::Identity();
 };
 
+namespace {
+
+// The snow centres its after-race spawns on the attract state's reference point.
+clVector3f AttractFinishTarget() {
+    clAtractGame const* const attract = clAtractGame::getInstance();
+    if (attract == nullptr) return clVector3f();
+    return clVector3f(attract->m_finish_target[0], attract->m_finish_target[1], attract->m_finish_target[2]);
+}
+
+}  // namespace
+
 clRaceScene::clRaceScene(stConstructParam const& param) : m_pimpl(std::make_unique<stPimpl>()) {
     stPimpl& p = *m_pimpl;
     p.m_param = param;
@@ -118,6 +131,7 @@ clRaceScene::clRaceScene(stConstructParam const& param) : m_pimpl(std::make_uniq
 
     if (clLightControl::getInstance() == nullptr) CreateLightControl();
     if (clEffectManager::getInstance() == nullptr) new clEffectManager(course);
+    clSnowEffect::SetReferenceSource(&AttractFinishTarget);
     if (clLineManager::getInstance() == nullptr) new clLineManager(course);
     if (param.m_shadow && clShadowManager::getInstance() == nullptr) new clShadowManager(emShadowType(0), 512, true);
 
