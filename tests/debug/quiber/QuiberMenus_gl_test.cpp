@@ -31,6 +31,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -335,6 +337,279 @@ TEST_F(QuiberMenus, ThePartRowsStopAtTheirLimitsAndUpWithDecideOnPinActsOnExit) 
     EXPECT_EQ("CAR    : " + std::string(clGame::GetCarIdName(static_cast<enGameCarId>(8))),
               clDebugGhostCreate::PartText(0, 8));
     EXPECT_EQ("************", clDebugGhostCreate::PinText(tGhostPin{}));
+}
+
+// ---- Search ----
+
+std::uint64_t g_seconds = 1773129600;
+std::uint64_t ClockSeconds() {
+    return g_seconds;
+}
+
+// 12 PIN players (the first with car 3 dressed: colour 3, vinyl 5, wheel 9), two non-PIN players
+// on Chicago and one on London, Chicago's last play 2 h old and London's 7 h old.
+class QuiberSearch : public QuiberMenus {
+protected:
+    static constexpr uint32_t DRESS = 3u | 1u << 4 | 1u << 7 | 1u << 10 | 1u << 13 | 5u << 17 | 9u << 22;
+
+    void SetUp() override {
+        QuiberMenus::SetUp();
+        g_seconds = 1773129600;
+        m_previous = clLocale::SetSystemSecondsSource(&ClockSeconds);
+        for (int i = 0; i < 12; ++i) {
+            stGhostPinPlayerData record;
+            record.Init();
+            record.m_header.m_id = clGhostId(clGhostId::TYPE_PPL, i, 0);
+            for (int d = 0; d < 12; ++d) record.m_pin[static_cast<std::size_t>(d)] = static_cast<char>((i + d) % 10);
+            if (i == 0) record.m_custom[2].m_dress = DRESS;
+            store()->addPinPlayerData(record);
+        }
+        for (int i = 0; i < 3; ++i) {
+            stGhostNonPinPlayerData record;
+            record.Init();
+            record.m_header.m_id = clGhostId(clGhostId::TYPE_NPL, 100 + i, 0);
+            ASSERT_TRUE(store()->addNonPinPlayerData(i < 2 ? 0 : 1, record));
+        }
+        stGhostLastPlayData london;
+        london.m_id = clGhostId(clGhostId::TYPE_NPL, 102, 0);
+        store()->Save(london, 1);
+        g_seconds += 5 * 3600;
+        stGhostLastPlayData chicago;
+        chicago.m_id = clGhostId(clGhostId::TYPE_PPL, 0, 0);
+        chicago.m_is_player = true;
+        store()->Save(chicago, 0);
+        g_seconds += 2 * 3600;
+    }
+    void TearDown() override {
+        clLocale::SetSystemSecondsSource(m_previous);
+        QuiberMenus::TearDown();
+    }
+
+    clLocale::tfSystemSeconds m_previous = nullptr;
+};
+
+TEST_F(QuiberSearch, ThePinPageListsTheFirstTenPinsAndAFoundPlayersCarWithItsPartNames) {
+    int f = Tap(2, KEY_DOWN, 15);  // stops on the tenth
+    f = Tap(f, KEY_UP, 9);         // back on the first
+    f = Tap(f, KEY_O);             // found: the car selector
+    f = Tap(f, KEY_RIGHT, 2);      // car 3
+    int const shown = f + 2;
+    KeepTextsOf(shown);
+    CaptureFrame(shown);
+    int cursorAtBottom = -1;
+    watch = [&, old = watch](int frame) {
+        old(frame);
+        if (auto const* page = LiveScreen<clDebugGhostSearchPinPlayer>()) {
+            if (frame == 32) cursorAtBottom = page->cursor();
+        }
+    };
+    Press(shown + 1, KEY_X);
+    Press(shown + 3, KEY_X);
+    stRun const run = RunScreen([] { return SeqDebugQuiberGhostSearchPinPlayer(0); }, 200);
+    ASSERT_FALSE(run.overran);
+    SavePicture(shown, "quiber_search_pin");
+    EXPECT_EQ(9, cursorAtBottom);
+    std::vector<tGhostPin> const pins = store()->getPinCodeList();
+    ASSERT_EQ(12u, pins.size());
+    std::vector<std::string> expected;
+    for (int r = 0; r < 10; ++r) {
+        expected.push_back(nsQuiberSearch::PinText(pins[static_cast<std::size_t>(r)]) + "\n");
+        EXPECT_TRUE(Drawn(expected.back(), 200.0f, 100.0f + 18.0f * static_cast<float>(r)));
+    }
+    std::vector<std::string> rows = DrawnAtX(200.0f);
+    rows.resize(std::min<std::size_t>(rows.size(), 10));
+    EXPECT_EQ(expected, rows) << "only the first ten";
+    EXPECT_TRUE(Drawn("PIN LIST", 90.0f, 100.0f));
+    EXPECT_TRUE(Drawn(clGame::GetCarIdName(static_cast<enGameCarId>(3)), 346.0f, 100.0f));
+    EXPECT_TRUE(Drawn("COLOR  : Color 03", 355.0f, 118.0f));
+    EXPECT_TRUE(Drawn(std::string("VINYL  : ") + CarParts::GetVinylIdName(5), 355.0f, 136.0f));
+    EXPECT_TRUE(Drawn(std::string("AERO   : ") + CarParts::GetAeroIdName(1), 355.0f, 154.0f));
+    EXPECT_TRUE(Drawn(std::string("WHEEL  : ") + CarParts::GetWheelIdName(9), 355.0f, 226.0f));
+    EXPECT_GT(LitSamples(shown, 346, 110, 600, 230), 20) << "the details are seen";
+}
+
+TEST_F(QuiberSearch, TheNonPinPageListsACoursesPlayersAndAnEmptyCourseShowsNoRows) {
+    int f = Tap(2, KEY_O) + 2;  // Chicago
+    int const chicago = f;
+    f = Tap(f, KEY_DOWN);       // second record
+    int const second = f;
+    f = Tap(f, KEY_X) + 2;
+    f = Tap(f, KEY_DOWN, 2);    // San Francisco
+    f = Tap(f, KEY_O) + 2;
+    int const empty = f;
+    f = Tap(f, KEY_X) + 2;
+    int const back = f;
+    Press(f, KEY_X);
+    std::map<int, std::pair<int, int>> seen;  // frame: cursor, count
+    std::vector<std::string> chicagoRows;
+    watch = [&, old = watch](int frame) {
+        old(frame);
+        if (auto const* page = LiveScreen<clDebugGhostSearchNonPinPlayer>()) seen[frame] = {page->dataCursor(), page->dataCount()};
+        if (frame == second) chicagoRows = DrawnAtX(410.0f);
+        if (frame == empty) nsQuiber::DrawnTexts().clear();
+    };
+    stRun const run = RunScreen([] { return SeqDebugQuiberGhostSearchNonPinPlayer(0); }, 200);
+    ASSERT_FALSE(run.overran);
+    EXPECT_EQ((std::pair<int, int>(0, 2)), seen[chicago]);
+    EXPECT_EQ((std::pair<int, int>(1, 2)), seen[second - 1]);
+    std::set<std::string> const names(chicagoRows.begin(), chicagoRows.end());
+    EXPECT_EQ((std::set<std::string>{"NPL-0-000100", "NPL-0-000101"}), names);
+    EXPECT_EQ((std::pair<int, int>(0, 0)), seen[empty]);
+    EXPECT_EQ(-1, seen[back].first) << "back returns to the course cursor";
+    EXPECT_TRUE(DrawnAtX(410.0f).empty()) << "no rows for San Francisco";
+    EXPECT_TRUE(DrawnAtX(610.0f).empty()) << "no details";
+}
+
+TEST_F(QuiberSearch, TheLastPageShowsOnlyALastPlayYoungerThanSixHours) {
+    Press(4, KEY_O);
+    stRun const run = RunScreen([] { return SeqDebugQuiberGhostSearchLast(0); }, 40);
+    ASSERT_FALSE(run.overran);
+    EXPECT_TRUE(Drawn("PPL-0-000000", 230.0f, 100.0f)) << "Chicago's, 2 h old";
+    EXPECT_TRUE(Drawn("INVALID-0-000000", 230.0f, 118.0f)) << "London's is 7 h old";
+    EXPECT_TRUE(Drawn("INVALID-0-000000", 230.0f, 136.0f));
+    EXPECT_TRUE(Drawn("INVALID-0-000000", 230.0f, 154.0f));
+    EXPECT_TRUE(Drawn(clGame::GetCourseName(enGameCourseId_Chicago), 110.0f, 100.0f));
+}
+
+TEST_F(QuiberSearch, TheDefaultPageListsUpToTenGhostsOfCourseAndSkillWithTheirTrailPath) {
+    int f = Tap(2, KEY_DOWN);  // London
+    f = Tap(f, KEY_O) + 2;     // skill 1
+    f = Tap(f, KEY_LEFT);      // 7
+    int const seven = f;
+    f = Tap(f, KEY_RIGHT);     // 8
+    f = Tap(f, KEY_RIGHT);     // 1
+    int const one = f;
+    f = Tap(f, KEY_LEFT);      // 7
+    f = Tap(f, KEY_RIGHT);     // 8
+    f = Tap(f, KEY_LEFT);      // 7
+    f = Tap(f, KEY_LEFT, 4);   // 3
+    f = Tap(f, KEY_O) + 2;
+    int const list = f;
+    KeepTextsOf(list);
+    Press(f, KEY_X);
+    Press(f + 2, KEY_X);
+    Press(f + 4, KEY_X);
+    std::map<int, int> skill;
+    int count = -1;
+    watch = [&, old = watch](int frame) {
+        old(frame);
+        if (auto const* page = LiveScreen<clDebugGhostSearchDefault>()) {
+            skill[frame] = page->skill();
+            if (frame == list) count = page->dataCount();
+        }
+    };
+    stRun const run = RunScreen([] { return SeqDebugQuiberGhostSearchDefault(0); }, 300);
+    ASSERT_FALSE(run.overran);
+    EXPECT_EQ(7, skill[seven]);
+    EXPECT_EQ(1, skill[one]);
+    std::vector<stGhostDefaultPlayerData> const table = store()->getDefaultPlayerDataList(enGameCourseId_London, 3, 10);
+    ASSERT_FALSE(table.empty());
+    EXPECT_EQ(std::min<int>(10, static_cast<int>(table.size())), count);
+    for (int r = 0; r < count; ++r) {
+        EXPECT_TRUE(Drawn(table[static_cast<std::size_t>(r)].GetId().getFileName(), 410.0f, 100.0f + 18.0f * r));
+    }
+    EXPECT_TRUE(Drawn(nsGhostData::GetTrailFileName(table[0].m_trail_number, enGameCourseId_London, 0), 610.0f, 370.0f));
+    EXPECT_TRUE(Drawn("3", 290.0f, 100.0f));
+    EXPECT_TRUE(Drawn("> SKILL ", 230.0f, 100.0f)) << "stays after the skill selection is left";
+}
+
+// ---- Delete ----
+
+class QuiberDelete : public QuiberMenus {
+protected:
+    static void WriteSave(std::string const& path) {
+        for (char const* tree : {"save0/", "save1/"}) {
+            fs::create_directories(fs::path(tree + path).parent_path());
+            std::ofstream(tree + path) << "x";
+        }
+    }
+    // Two stored players with their record, trail and photo files, and stray trails and photos.
+    void Fill() {
+        stGhostPinPlayerData pin;
+        pin.Init();
+        pin.m_header.m_id = clGhostId(clGhostId::TYPE_PPL, 0, 0);
+        ASSERT_TRUE(pin.Save(""));
+        store()->addPinPlayerData(pin);
+        stGhostNonPinPlayerData other;
+        other.Init();
+        other.m_header.m_id = clGhostId(clGhostId::TYPE_NPL, 7, 0);
+        ASSERT_TRUE(store()->addNonPinPlayerData(0, other));
+        for (int c = 1; c <= 4; ++c) {
+            enGameCourseId const course = static_cast<enGameCourseId>(c);
+            m_kept.push_back(nsGhostData::GetTrailFileName(pin.GetId(), course));
+            m_kept.push_back(nsGhostData::GetTrailFileName(other.GetId(), course));
+            m_kept.push_back(nsGhostData::GetPhotoFileName(other.GetId(), course));
+        }
+        m_kept.push_back(nsGhostData::GetPhotoFileName(pin.GetId(), enGameCourseId_None));
+        m_strays = {nsGhostData::GetTrailFileName(clGhostId(clGhostId::TYPE_PPL, 9, 0), enGameCourseId_Chicago),
+                    nsGhostData::GetPhotoFileName(clGhostId(clGhostId::TYPE_PPL, 9, 0), enGameCourseId_None),
+                    nsGhostData::GetTrailFileName(clGhostId(clGhostId::TYPE_NPL, 8, 0), enGameCourseId_London)};
+        for (auto const& p : m_kept) WriteSave(p);
+        for (auto const& p : m_strays) WriteSave(p);
+    }
+    std::vector<std::string> m_kept;
+    std::vector<std::string> m_strays;
+};
+
+TEST_F(QuiberDelete, DeleteEmptiesTheStoreAndItsFilesAndASecondDeleteFindsNothing) {
+    Fill();
+    Press(2, KEY_O);
+    Press(4, KEY_O);
+    Press(6, KEY_DOWN);
+    Press(8, KEY_DOWN);  // stays on EXIT
+    Press(10, KEY_O);
+    stRun const run = RunScreen([] { return SeqDebugQuiberGhostDelete(0); }, 60);
+    ASSERT_FALSE(run.overran);
+    EXPECT_EQ(0, store()->playerCount());
+    for (auto const& p : m_kept) EXPECT_FALSE(fs::exists("save0/" + p) || fs::exists("save1/" + p)) << p;
+    EXPECT_FALSE(fs::exists("save0/ghost/player/pinplayer/PPL-0-000000.gst"));
+}
+
+TEST_F(QuiberDelete, DeleteUnuseRemovesExactlyTheStraysFromBothTrees) {
+    Fill();
+    Press(2, KEY_UP);  // stays on the first row
+    Press(4, KEY_O);
+    Press(6, KEY_X);
+    stRun const run = RunScreen([] { return SeqDebugQuiberGhostDeleteUnuse(0); }, 60);
+    ASSERT_FALSE(run.overran);
+    for (auto const& p : m_kept) EXPECT_TRUE(SaveFileInBothTrees(p)) << p;
+    for (auto const& p : m_strays) EXPECT_FALSE(fs::exists("save0/" + p) || fs::exists("save1/" + p)) << p;
+    EXPECT_EQ(2, store()->playerCount());
+}
+
+TEST_F(QuiberDelete, TheMatchingMembersStrikeTheFirstContainingEntryOnlyAndLeaveAnEmptyListAlone) {
+    clDebugGhostDeleteUnuse const page;
+    std::vector<std::string> files = {"save0/a/x_trail", "save1/b/x_trail", "save0/c/other"};
+    EXPECT_TRUE(page.searchMatch(&files, "x_trail"));
+    EXPECT_EQ((std::vector<std::string>{"save1/b/x_trail", "save0/c/other"}), files);
+    EXPECT_FALSE(page.searchMatch(&files, "missing"));
+    EXPECT_EQ(2u, files.size());
+
+    stGhostPinPlayerData pin;
+    pin.Init();
+    pin.m_header.m_id = clGhostId(clGhostId::TYPE_PPL, 4, 0);
+    std::vector<stGhostPinPlayerData const*> pins = {&pin};
+    std::string const trail = nsGhostData::GetTrailFileName(pin.GetId(), enGameCourseId_London);
+    std::string const photo = nsGhostData::GetPhotoFileName(pin.GetId(), enGameCourseId_None);
+    std::vector<std::string> list = {"save0/" + trail, "save1/" + trail, "save0/" + photo};
+    page.checkUnuse(&pins, &list, clDebugGhostDeleteUnuse::COMPARE_TRAIL);
+    EXPECT_EQ((std::vector<std::string>{"save1/" + trail, "save0/" + photo}), list);
+    page.checkUnuse(&pins, &list, clDebugGhostDeleteUnuse::COMPARE_PHOTO);
+    EXPECT_EQ((std::vector<std::string>{"save1/" + trail}), list);
+    std::vector<stGhostPinPlayerData const*> none;
+    page.checkUnuse(&none, &list, clDebugGhostDeleteUnuse::COMPARE_TRAIL);
+    EXPECT_EQ(1u, list.size());
+
+    std::vector<std::string> empty;
+    page.checkUnuse(&pins, &empty, clDebugGhostDeleteUnuse::COMPARE_TRAIL);
+    page.remove(&empty);
+    EXPECT_TRUE(empty.empty());
+
+    WriteSave(trail);
+    std::vector<std::string> doomed = {"save0/" + trail};
+    page.remove(&doomed);
+    EXPECT_TRUE(doomed.empty());
+    EXPECT_FALSE(fs::exists("save0/" + trail) || fs::exists("save1/" + trail)) << "gone from both trees";
 }
 
 }  // namespace
