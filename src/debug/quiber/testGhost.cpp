@@ -2,6 +2,7 @@
 
 #include "debug/quiber/testGhostCreate.h"
 #include "debug/quiber/testGhostDelete.h"
+#include "debug/quiber/testGhostDeleteUnuse.h"
 #include "debug/quiber/testGhostSearch.h"
 
 using nsQuiber::stMenu;

@@ -9,6 +9,7 @@
 #include "debug/quiber/testGhostCreate.h"
 #include "debug/quiber/testGhostCreatePinPlayer.h"
 #include "debug/quiber/testGhostDelete.h"
+#include "debug/quiber/testGhostDeleteUnuse.h"
 #include "debug/quiber/testGhostSearch.h"
 #include "debug/quiber/testGhostSearchPages.h"
 #include "debug/quiber/testNet.h"
