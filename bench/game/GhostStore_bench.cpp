@@ -77,6 +77,35 @@ void BM_LoadAndCleanUpAFullStore(benchmark::State& state) {
     fs::remove_all(root);
 }
 
+// DELETE_UNUSE of the ghost-store test page on the loaded full store with 1000 stray files (500
+// trails, 500 photos of players that are not stored): what the frame that runs it lasts.
+void BM_DeleteUnuseWith1000StrayFiles(benchmark::State& state) {
+    auto game = std::make_unique<clGame>();
+    fs::path const previous = fs::current_path();
+    fs::path const root = FillTrees();
+    clGhostManager::sm_instance = nullptr;
+    auto store = std::make_unique<clGhostManager>();
+    store->load();
+    std::vector<uint8_t> const one{1};
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int serial = 0; serial < 500; ++serial) {
+            clGhostId const stray(clGhostId::TYPE_PPL, 500000 + serial, 5);
+            WriteBoth(nsGhostData::GetTrailFileName(stray, enGameCourseId_Chicago), one);
+            WriteBoth(nsGhostData::GetPhotoFileName(stray, enGameCourseId_None), one);
+        }
+        state.ResumeTiming();
+        store->removeUnuseData();
+    }
+    state.counters["players"] = store->playerCount();
+    store.reset();
+    clGhostManager::sm_instance = nullptr;
+    game.reset();
+    clGame::sm_instance = nullptr;
+    fs::current_path(previous);
+    fs::remove_all(root);
+}
+
 // The slice's time is taken by hand so that the longest one shows beside the mean.
 void BM_SplitSearchSliceOf100Steps(benchmark::State& state) {
     auto game = std::make_unique<clGame>();
@@ -106,4 +135,5 @@ void BM_SplitSearchSliceOf100Steps(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_LoadAndCleanUpAFullStore)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeleteUnuseWith1000StrayFiles)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SplitSearchSliceOf100Steps)->Unit(benchmark::kMicrosecond);

@@ -9,6 +9,7 @@
 #include "seq/SeqFlowFunctions.h"
 #include "seq/SeqFlowRun.h"
 #include "seq/clDebugSeqOption.h"
+#include "debug/quiber/seq_debug_quiber.h"
 #include "seq/clFreeRunOption.h"
 #include "seq/boot/clSeqBootObjs.h"
 #include "seq/boot/clSeqBootThread.h"
@@ -315,10 +316,21 @@ int SeqFlowMain() {
     }
     // GAME_DEBUG_SEQ=flow: the free run with its selection screen in place of the game's flow.
     // The test switch is watched there, so that it leaves the free run.
-    if (clDebugSeqOption::FromEnvironment(&error) == clDebugSeqOption::FLOW) {
+    int const debugSeq = clDebugSeqOption::FromEnvironment(&error);
+    if (debugSeq == clDebugSeqOption::FLOW) {
         clApplication::getInstance()->m_watch_block = false;
         int const id = SeqFlowRun();
         std::printf("[SEQ] free run: left with next-sequence id %d\n", id);
+        std::fflush(stdout);
+        return 0;
+    }
+    // GAME_DEBUG_SEQ=quiber: the Quiber debug menu, left with its exit row, the test switch or quit.
+    if (debugSeq == clDebugSeqOption::QUIBER) {
+        clApplication::getInstance()->m_watch_block = false;
+        std::printf("[SEQ] quiber: Debug QUIBER menu\n");
+        std::fflush(stdout);
+        int const id = SeqDebugQuiber();
+        std::printf("[SEQ] quiber: left with next-sequence id %d\n", id);
         std::fflush(stdout);
         return 0;
     }

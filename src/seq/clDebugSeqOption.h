@@ -3,12 +3,14 @@
 #include <string>
 
 // The developer switch GAME_DEBUG_SEQ=NAME: names a developer flow that the game runs in place of
-// its own. "flow" is the free run with its selection screen.
+// its own. "flow" is the free run with its selection screen; "quiber" the Quiber debug menu (sound,
+// link and ghost-store tests).
 class clDebugSeqOption {
 public:
     static constexpr char const* VARIABLE = "GAME_DEBUG_SEQ";
     static constexpr int NOT_SET = 0;
     static constexpr int FLOW = 1;
+    static constexpr int QUIBER = 2;
     static constexpr int MALFORMED = -1;
 
     // The flow a value names; MALFORMED, with the one line that names what is accepted in *error.

@@ -130,6 +130,7 @@ TEST(FreeRunFlow, AMalformedDebugSeqEndsTheStartWithOneLineAndStatusTwo) {
         ASSERT_EQ(game.lines().size(), 1u) << testing::PrintToString(game.lines());
         EXPECT_NE(game.lines()[0].find(std::string("GAME_DEBUG_SEQ=") + value + ":"), std::string::npos);
         EXPECT_NE(game.lines()[0].find("accepted: GAME_DEBUG_SEQ=flow"), std::string::npos);
+        EXPECT_NE(game.lines()[0].find("GAME_DEBUG_SEQ=quiber"), std::string::npos);
         EXPECT_TRUE(fs::is_empty(run.path())) << "nothing is written";
     }
 }
@@ -142,6 +143,23 @@ TEST(FreeRunFlow, TheSwitchOpensTheSelectionScreenAndSigtermEndsItWithStatusZero
     clRunningGame game(run.path(), "", {"GAME_DEBUG_SEQ=flow", "ZQADRV_OUTPUT=null"});
     ASSERT_TRUE(game.started());
     ASSERT_TRUE(game.waitForLine("[SEQ] free run: selection screen", std::chrono::seconds(300)))
+        << testing::PrintToString(game.lines());
+    EXPECT_FALSE(Has(game.lines(), "[SEQ] attract")) << "the game's flow does not run";
+    game.signal(SIGTERM);
+    int const status = game.waitForEnd(std::chrono::seconds(120));
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status << "\n" << testing::PrintToString(game.lines());
+    EXPECT_EQ(WEXITSTATUS(status), 0) << testing::PrintToString(game.lines());
+    EXPECT_TRUE(Has(game.lines(), "[MAIN] shutdown finished"));
+}
+
+TEST(FreeRunFlow, TheQuiberSwitchOpensTheQuiberMenuAndSigtermEndsItWithStatusZero) {
+    std::string const sample = SampleTreeRoot();
+    ASSERT_FALSE(sample.empty()) << "the sample tree could not be written";
+    TempDir run;
+    nsRunningGame::MakeSmallRunDirectory(sample, run.path());
+    clRunningGame game(run.path(), "", {"GAME_DEBUG_SEQ=quiber", "ZQADRV_OUTPUT=null"});
+    ASSERT_TRUE(game.started());
+    ASSERT_TRUE(game.waitForLine("[SEQ] quiber: Debug QUIBER menu", std::chrono::seconds(300)))
         << testing::PrintToString(game.lines());
     EXPECT_FALSE(Has(game.lines(), "[SEQ] attract")) << "the game's flow does not run";
     game.signal(SIGTERM);
