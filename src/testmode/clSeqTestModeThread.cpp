@@ -17,6 +17,8 @@
 #include "system/clKickback.h"
 #include "testmode/TestModeMenu.h"
 #include "testmode/TestModePage.h"
+#include "testmode/clSeqTestModeCoinOptionThread.h"
+#include "testmode/clSeqTestModeGameOptionsThread.h"
 #include "testmode/clSeqTestModeMonitorThread.h"
 #include "testmode/clTestMode.h"
 
@@ -202,6 +204,8 @@ namespace nsTestMode {
 stMainMenuPages& MainMenuPages() {
     static stMainMenuPages pages = [] {
         stMainMenuPages made;
+        made.rows[clSeqTestModeThread::ROW_COIN_OPTIONS] = &SeqTestModeCoinOptionThread;
+        made.rows[clSeqTestModeThread::ROW_GAME_OPTIONS] = &SeqTestModeGameOptions;
         made.rows[clSeqTestModeThread::ROW_MONITOR_TEST] = &SeqTestModeMonitorThread;
         return made;
     }();
