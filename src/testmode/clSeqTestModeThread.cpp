@@ -20,6 +20,7 @@
 #include "testmode/clSeqTestModeCoinOptionThread.h"
 #include "testmode/clSeqTestModeGameOptionsThread.h"
 #include "testmode/clSeqTestModeMonitorThread.h"
+#include "testmode/clSeqTestModeSoundTestThread.h"
 #include "testmode/clTestMode.h"
 
 #include <algorithm>
@@ -207,6 +208,7 @@ stMainMenuPages& MainMenuPages() {
         made.rows[clSeqTestModeThread::ROW_COIN_OPTIONS] = &SeqTestModeCoinOptionThread;
         made.rows[clSeqTestModeThread::ROW_GAME_OPTIONS] = &SeqTestModeGameOptions;
         made.rows[clSeqTestModeThread::ROW_MONITOR_TEST] = &SeqTestModeMonitorThread;
+        made.rows[clSeqTestModeThread::ROW_SOUND_TEST] = &SeqTestModeSoundTest;
         return made;
     }();
     return pages;
