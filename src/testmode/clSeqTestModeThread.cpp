@@ -17,7 +17,10 @@
 #include "system/clKickback.h"
 #include "testmode/TestModeMenu.h"
 #include "testmode/TestModePage.h"
+#include "testmode/clSeqTestModeCoinOptionThread.h"
+#include "testmode/clSeqTestModeGameOptionsThread.h"
 #include "testmode/clSeqTestModeMonitorThread.h"
+#include "testmode/clSeqTestModeSoundTestThread.h"
 #include "testmode/clTestMode.h"
 
 #include <algorithm>
@@ -202,7 +205,10 @@ namespace nsTestMode {
 stMainMenuPages& MainMenuPages() {
     static stMainMenuPages pages = [] {
         stMainMenuPages made;
+        made.rows[clSeqTestModeThread::ROW_COIN_OPTIONS] = &SeqTestModeCoinOptionThread;
+        made.rows[clSeqTestModeThread::ROW_GAME_OPTIONS] = &SeqTestModeGameOptions;
         made.rows[clSeqTestModeThread::ROW_MONITOR_TEST] = &SeqTestModeMonitorThread;
+        made.rows[clSeqTestModeThread::ROW_SOUND_TEST] = &SeqTestModeSoundTest;
         return made;
     }();
     return pages;

@@ -14,8 +14,11 @@
 class clSeqTestModeThread : public clFiber {
 public:
     static constexpr int ROW_COUNT = 8;
+    static constexpr int ROW_COIN_OPTIONS = 0;
+    static constexpr int ROW_GAME_OPTIONS = 1;
     static constexpr int ROW_IO_TEST = 2;
     static constexpr int ROW_MONITOR_TEST = 3;
+    static constexpr int ROW_SOUND_TEST = 4;
     static constexpr int ROW_BOOKKEEPING = 5;
     static constexpr char const* TITLE = "MENU";
     // Where the camera picture is trimmed to while the test mode runs.

@@ -318,6 +318,12 @@ void clTestMode::PlaceLink(stLinkPlace const& place) {
     PlaceGameOption(TM_NET_GROUP, place.m_net_group);
 }
 
+void clTestMode::ConfirmGameOption(std::size_t index) {
+    if (index < m_placed_game_options.size()) {
+        m_placed_game_options[index] = false;
+    }
+}
+
 void clTestMode::PlaceGameOption(std::size_t index, int value) {
     if (index >= m_placed_game_options.size() || !Within(value, PLACED_LOW[index], PLACED_HIGH[index])) {
         return;

@@ -94,6 +94,9 @@ public:
     void SettingsFromEnvironment();
     // The same for a place given by the program itself.
     void PlaceLink(stLinkPlace const& place);
+    // The operator confirmed game-options word index: a place the environment or the program gave
+    // it at start-up no longer holds, and the word is saved from now on.
+    void ConfirmGameOption(std::size_t index);
     // Costs and free play into the coin counter, when there is one.
     void PushCoinSettings() const;
     // The calibration words hold float bit patterns.
