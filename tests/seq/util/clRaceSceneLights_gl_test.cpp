@@ -161,12 +161,16 @@ TEST_F(RaceSceneLightTest, AtNightTheSpotsLightTheRoadAheadAndOncomingTrafficFla
     auto const [with, without] = WithAndWithout(scene, "carlights", "race_scene_newyork_lights");
     stLightGain const whole = Gain(with, without);
     EXPECT_EQ(whole.darker, 0) << "light only adds";
-    // The own car sits in the middle of the lower half; the road ahead of it runs up the middle.
     int const w = GLTestWindow::WIDTH;
     int const h = GLTestWindow::HEIGHT;
-    stLightGain const ahead = Gain(with, without, w / 4, h / 3, 3 * w / 4, 2 * h / 3);
-    EXPECT_GT(ahead.brighter, 40) << "spots and fog cones light the road ahead of the own car";
-    EXPECT_GT(ahead.gain, 10.0);
+    // The chase camera sees the road ahead of the own car's bonnet in the band from a third of
+    // the height to the middle, below the glow of the pack's fog cones further up: only the spots
+    // light it.
+    stLightGain const road = Gain(with, without, 0, h / 3, w, h / 2 - 2);
+    EXPECT_GT(road.brighter, 100) << "the spots fall on the road ahead of the own car";
+    EXPECT_GT(road.gain, 5.0);
+    stLightGain const cones = Gain(with, without, w / 4, h / 2, 3 * w / 4, 3 * h / 4);
+    EXPECT_GT(cones.brighter, 200) << "the fog cones glow ahead of the pack";
     EXPECT_NEAR(whole.centreX, w / 2.0, w / 5.0) << "in front of the car the camera follows";
     EXPECT_GT(whole.centreY, h / 3.0) << "ahead of the car, not under the camera";
 
