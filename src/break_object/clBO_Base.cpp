@@ -6,6 +6,7 @@
 #include "common/clCSVObject.h"
 #include "common/clGroundColl.h"
 #include "draw/enCourseId.h"
+#include "effects/EffectVectors.h"
 #include "effects/clDestroyEffectManager.h"
 #include "effects/clEffectManager.h"
 #include "draw/clDrawObject.h"
@@ -36,27 +37,16 @@ constexpr char const* CORNER_NAME[8] = {"BR_D", "BL_D", "FL_D", "FR_D", "BR_U", 
 constexpr float LANDING_VOLUME = 1.1f;
 constexpr int LANDING_PITCH = 1;
 
-clVector3f Add(clVector3f a, clVector3f b) { return clVector3f(a.x + b.x, a.y + b.y, a.z + b.z); }
-clVector3f Scale(clVector3f a, float s) { return clVector3f(a.x * s, a.y * s, a.z * s); }
-float Dot(clVector3f a, clVector3f b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-float Length(clVector3f a) { return std::sqrt(Dot(a, a)); }
-clVector3f Cross(clVector3f a, clVector3f b) {
-    return clVector3f(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
-}
-clVector3f Normalised(clVector3f a) {
-    float const length = Length(a);
-    return length != 0.0f ? Scale(a, 1.0f / length) : a;
-}
-clVector3f Row(clMatrix44f const& m, int row) { return clVector3f(m[row * 4], m[row * 4 + 1], m[row * 4 + 2]); }
-void SetRow(clMatrix44f& m, int row, clVector3f v) {
-    m[row * 4] = v.x;
-    m[row * 4 + 1] = v.y;
-    m[row * 4 + 2] = v.z;
-}
-clVector3f Rotate(clVector3f p, clMatrix44f const& m) {
-    return Add(Add(Scale(Row(m, 0), p.x), Scale(Row(m, 1), p.y)), Scale(Row(m, 2), p.z));
-}
-clVector3f TransformPoint(clVector3f p, clMatrix44f const& m) { return Add(Rotate(p, m), Row(m, 3)); }
+using nsEffectVectors::Cross;
+using nsEffectVectors::Dot;
+using nsEffectVectors::Length;
+using nsEffectVectors::Normalised;
+using nsEffectVectors::Plus;
+using nsEffectVectors::Rotate;
+using nsEffectVectors::Row;
+using nsEffectVectors::SetRow;
+using nsEffectVectors::Times;
+using nsEffectVectors::TransformPoint;
 
 // Inside when the point lies on the negative side of every edge; a point on an edge is outside.
 bool InsideOutline(float px, float pz, clVector3f const* points, int count) {
@@ -287,7 +277,7 @@ void clBO_Base::Tumble(float frames) {
     SetRow(worldMatrix, 0, Normalised(xAxis));
     SetRow(worldMatrix, 1, Normalised(yAxis));
     SetRow(worldMatrix, 2, Normalised(zAxis));
-    SetRow(worldMatrix, 3, Add(position, clVector3f(0.0f, height, 0.0f)));
+    SetRow(worldMatrix, 3, Plus(position, clVector3f(0.0f, height, 0.0f)));
 }
 
 float clBO_Base::LyingFaceDot(clVector3f const& groundNormal) const {
@@ -315,7 +305,7 @@ bool clBO_Base::Settle(float frames) {
             flags &= ~FLAG_GROUNDED;
             continue;
         }
-        normalSum = Add(normalSum, Scale(n, frames));
+        normalSum = Plus(normalSum, Times(n, frames));
         float const depth = corner.y - ground;
         if (depth < 0.0f && (!below || depth < deepest)) deepest = depth;
         below = below || depth < 0.0f;
@@ -323,7 +313,7 @@ bool clBO_Base::Settle(float frames) {
     if (missTime >= 8.0f * frames) return false;
     if (!below || (flags & FLAG_GROUNDED) == 0) return false;
     position.y -= frames * deepest;
-    SetRow(worldMatrix, 3, Add(position, clVector3f(0.0f, height, 0.0f)));
+    SetRow(worldMatrix, 3, Plus(position, clVector3f(0.0f, height, 0.0f)));
     stPimpl const& p = *m_param;
     if (velocity.y <= 0.0f) {
         if (bounceCount < 2) PlaySound(landingSound);
@@ -367,7 +357,7 @@ void clBO_Base::BlowAction() {
     } else {
         --lifeCount;
     }
-    position = Add(position, Scale(velocity, f));
+    position = Plus(position, Times(velocity, f));
     velocity.y -= 0.1f * f;
     Tumble(f);
     Settle(f);

@@ -3,6 +3,7 @@
 #include "break_object/clObjectSoundManager.h"
 #include "common/Rand.h"
 #include "common/clGroundColl.h"
+#include "effects/EffectVectors.h"
 #include "draw/clDrawNode.h"
 #include "graphics/clRenderState.h"
 #include "system/clAppSystem.h"
@@ -19,27 +20,16 @@ constexpr float RAD_TO_DEG = 180.0f / PI;
 constexpr float LANDING_VOLUME = 1.1f;
 constexpr int LANDING_PITCH = 1;
 
-clVector3f Add(clVector3f a, clVector3f b) { return clVector3f(a.x + b.x, a.y + b.y, a.z + b.z); }
-clVector3f Scale(clVector3f a, float s) { return clVector3f(a.x * s, a.y * s, a.z * s); }
-float Dot(clVector3f a, clVector3f b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-float Length(clVector3f a) { return std::sqrt(Dot(a, a)); }
-clVector3f Cross(clVector3f a, clVector3f b) {
-    return clVector3f(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
-}
-clVector3f Normalised(clVector3f a) {
-    float const length = Length(a);
-    return length != 0.0f ? Scale(a, 1.0f / length) : a;
-}
-clVector3f Row(clMatrix44f const& m, int row) { return clVector3f(m[row * 4], m[row * 4 + 1], m[row * 4 + 2]); }
-void SetRow(clMatrix44f& m, int row, clVector3f v) {
-    m[row * 4] = v.x;
-    m[row * 4 + 1] = v.y;
-    m[row * 4 + 2] = v.z;
-}
-clVector3f Rotate(clVector3f p, clMatrix44f const& m) {
-    return Add(Add(Scale(Row(m, 0), p.x), Scale(Row(m, 1), p.y)), Scale(Row(m, 2), p.z));
-}
-clVector3f TransformPoint(clVector3f p, clMatrix44f const& m) { return Add(Rotate(p, m), Row(m, 3)); }
+using nsEffectVectors::Cross;
+using nsEffectVectors::Dot;
+using nsEffectVectors::Length;
+using nsEffectVectors::Normalised;
+using nsEffectVectors::Plus;
+using nsEffectVectors::Rotate;
+using nsEffectVectors::Row;
+using nsEffectVectors::SetRow;
+using nsEffectVectors::Times;
+using nsEffectVectors::TransformPoint;
 
 bool GroundUnder(clVector3f const& p, float* height, clVector3f* normal) {
     stVector3 const point{p.x, p.y, p.z};
@@ -189,7 +179,7 @@ void clBO_PieceBase::Settle(float frames) {
             flags = (flags & ~FLAG_GROUNDED) | FLAG_BLINKING;
             continue;
         }
-        normalSum = Add(normalSum, Scale(n, frames));
+        normalSum = Plus(normalSum, Times(n, frames));
         float const depth = corner.y - ground;
         if (depth < 0.0f && (!below || depth < deepest)) deepest = depth;
         below = below || depth < 0.0f;
@@ -239,7 +229,7 @@ void clBO_PieceBase::BlowAction() {
     if (IsExpired() || nodeMatrix == nullptr) return;
     if ((flags & FLAG_BLINKING) != 0) Blink();
     float const f = clAppSystem::CurrentFramePer();
-    position = Add(position, Scale(velocity, f));
+    position = Plus(position, Times(velocity, f));
     velocity.y -= 0.1f * f;
     Tumble(f);
     Settle(f);

@@ -25,6 +25,18 @@ inline clVector3f Normalised(clVector3f const& v) {
     return clVector3f(v.x / length, v.y / length, v.z / length);
 }
 inline clVector3f Row(clMatrix44f const& m, int r) { return clVector3f(m[r * 4], m[r * 4 + 1], m[r * 4 + 2]); }
+inline void SetRow(clMatrix44f& m, int r, clVector3f const& v) {
+    m[r * 4] = v.x;
+    m[r * 4 + 1] = v.y;
+    m[r * 4 + 2] = v.z;
+}
+// The direction p turned by the matrix's rotation rows.
+inline clVector3f Rotate(clVector3f const& p, clMatrix44f const& m) {
+    return Plus(Plus(Times(Row(m, 0), p.x), Times(Row(m, 1), p.y)), Times(Row(m, 2), p.z));
+}
+inline clVector3f TransformPoint(clVector3f const& p, clMatrix44f const& m) {
+    return Plus(Rotate(p, m), Row(m, 3));
+}
 
 inline clMatrix44f RowsMatrix(clVector3f const& r0, clVector3f const& r1, clVector3f const& r2, clVector3f const& t) {
     clMatrix44f m;
