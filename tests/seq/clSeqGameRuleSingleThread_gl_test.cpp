@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -78,7 +80,16 @@ TEST_F(GameRuleSingle, WithLoadsPendingItEndsWhenTheQueueIsEmptyWithoutDrawingAP
             cache->loadWait(77);
         }
         if (frame >= 1 && frame < RELEASE) cache->stop();
-        if (frame == RELEASE) cache->startLoad(clFileCacheManager::SPLIT_128K);
+        if (frame == RELEASE) {
+            cache->startLoad(clFileCacheManager::SPLIT_128K);
+            // The frames run unpaced: on a loaded machine the loader thread might not have been
+            // scheduled within the budget's frames. The frame waits for it, so the screen finds the
+            // queue empty in its next turn.
+            auto const limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (cache->getLoadWaitCount() > 0 && std::chrono::steady_clock::now() < limit) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
     };
     bool doneBeforeRelease = false;
     Watch const held = watch;
