@@ -7,7 +7,7 @@
 // (BENCH_RACE_STEPS=1) shows the same pass inside a whole frame.
 #include "break_object/clBOManager.h"
 #include "break_object/clBO_Base.h"
-#include "break_object/clBO_PieceObject.h"
+#include "break_object/clBO_FragmentObject.h"
 #include "common/FastMath.h"
 #include "common/Rand.h"
 #include "effects/clCarFBOManager.h"
@@ -132,7 +132,7 @@ BENCHMARK(BM_BOManagerFrame)->DenseRange(1, 4)->Iterations(1)->Unit(benchmark::k
 // Every object of the city that breaks into pieces is broken at once on the race's first frame,
 // as by a fast hit of the own car, and the manager's Update and the pieces' draw are timed for the
 // next 60 frames (the pieces' flight and blinking): the worst case the fragments add to a frame.
-void BM_BOManagerPiecesFlying(benchmark::State& state) {
+void BM_BOManagerFragmentsFlying(benchmark::State& state) {
     if (!Prepare(state)) return;
     int const course = static_cast<int>(state.range(0));
     fastmath_init();
@@ -156,16 +156,16 @@ void BM_BOManagerPiecesFlying(benchmark::State& state) {
             return;
         }
         clBOManager& manager = *scene.GetBOManager();
-        std::vector<clBO_PieceObject*> broken;
+        std::vector<clBO_FragmentObject*> broken;
         SInfoCarDisp own;
         clGame::getInstance()->m_car_param.GetSInfoCarDisp(enGameEntry(0), &own);
         for (int slot = 0; slot < manager.GetSlotCount(); ++slot) {
-            auto* const object = dynamic_cast<clBO_PieceObject*>(manager.GetObject(slot));
+            auto* const object = dynamic_cast<clBO_FragmentObject*>(manager.GetObject(slot));
             if (object == nullptr) continue;
             object->flags |= clBO_Base::FLAG_HIT | clBO_Base::FLAG_FAST_HIT;
             object->HitMoment(own.mBody, clVector3f(0.0f, 0.0f, 300.0f));
             broken.push_back(object);
-            pieces += object->GetPieceCount();
+            pieces += object->GetFragmentCount();
         }
         for (auto _ : state) {
             for (int frame = 0; frame < 60; ++frame) {
@@ -177,7 +177,7 @@ void BM_BOManagerPiecesFlying(benchmark::State& state) {
                 glFinish();
                 Clock::time_point const drawStart = Clock::now();
                 scene.DrawDestroyObject();
-                for (clBO_PieceObject* object : broken) object->Draw();
+                for (clBO_FragmentObject* object : broken) object->Draw();
                 glFinish();
                 draws.push_back(std::chrono::duration<double, std::milli>(Clock::now() - drawStart).count());
                 scene.DrawEndScene();
@@ -190,6 +190,6 @@ void BM_BOManagerPiecesFlying(benchmark::State& state) {
     clMMVIEW::active = nullptr;
 }
 
-BENCHMARK(BM_BOManagerPiecesFlying)->DenseRange(1, 4)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_BOManagerFragmentsFlying)->DenseRange(1, 4)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

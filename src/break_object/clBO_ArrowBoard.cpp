@@ -1,14 +1,14 @@
 #include "break_object/clBO_ArrowBoard.h"
 
-#include "break_object/clBO_ArrowBoardPiece.h"
+#include "break_object/clBO_ArrowBoardFragment.h"
 
 #include <memory>
 
 namespace {
 
 // The right panel's front leans and its faces tilt: its box is the panel's own.
-stBOPieceParam RightPanel() {
-    stBOPieceParam record;
+stBOFragmentParam RightPanel() {
+    stBOFragmentParam record;
     record.landingSound = clBO_ArrowBoard::LANDING_SOUND;
     record.randOfs = 30.0f;
     record.weight = 2.0f;
@@ -26,11 +26,11 @@ stBOPieceParam RightPanel() {
     return record;
 }
 
-stBOPieceParam const piece00 = RightPanel();
-stBOPieceParam const piece01 = stBOPieceParam::Box(clBO_ArrowBoard::LANDING_SOUND, {-1.5597f, -3.7546f, -3.9176f}, {3.2265f, 3.1718f, 3.8396f});
+stBOFragmentParam const piece00 = RightPanel();
+stBOFragmentParam const piece01 = stBOFragmentParam::Box(clBO_ArrowBoard::LANDING_SOUND, {-1.5597f, -3.7546f, -3.9176f}, {3.2265f, 3.1718f, 3.8396f});
 
-stBOPieceKind Kind() {
-    stBOPieceKind kind;
+stBOFragmentKind Kind() {
+    stBOFragmentKind kind;
     kind.type = clBO_ArrowBoard::TYPE;
     kind.breakModelIndex = clBO_ArrowBoard::BREAK_MODEL_INDEX;
     kind.landingSound = clBO_ArrowBoard::LANDING_SOUND;
@@ -38,8 +38,8 @@ stBOPieceKind Kind() {
     kind.count = clBO_ArrowBoard::PIECE_COUNT;
     kind.nodeName = clBO_ArrowBoard::null_name;
     kind.record = clBO_ArrowBoard::dataTable;
-    kind.makePiece = [](stBOPieceParam const& record, clDrawNode* node) {
-        return std::make_unique<clBO_ArrowBoardPiece>(record, node);
+    kind.makeFragment = [](stBOFragmentParam const& record, clDrawNode* node) {
+        return std::make_unique<clBO_ArrowBoardFragment>(record, node);
     };
     kind.fastSound = clBO_ArrowBoard::FAST_HIT_SOUND;
     kind.slowSound = clBO_ArrowBoard::SLOW_HIT_SOUND;
@@ -51,8 +51,8 @@ stBOPieceKind Kind() {
 }  // namespace
 
 char const* const clBO_ArrowBoard::null_name[PIECE_COUNT] = {"ab_right", "ab_left"};
-stBOPieceParam const* const clBO_ArrowBoard::dataTable[PIECE_COUNT] = {&piece00, &piece01};
+stBOFragmentParam const* const clBO_ArrowBoard::dataTable[PIECE_COUNT] = {&piece00, &piece01};
 
-clBO_ArrowBoard::clBO_ArrowBoard(stEditorObjectInfo const& info, clCSVObject const& csv) : clBO_PieceObject(Kind(), info, csv) {}
+clBO_ArrowBoard::clBO_ArrowBoard(stEditorObjectInfo const& info, clCSVObject const& csv) : clBO_FragmentObject(Kind(), info, csv) {}
 
 clBO_ArrowBoard::~clBO_ArrowBoard() = default;

@@ -1,25 +1,25 @@
 #include "break_object/clBO_BusStop.h"
 
-#include "break_object/clBO_BusStopPiece.h"
+#include "break_object/clBO_BusStopFragment.h"
 
 #include <memory>
 
 namespace {
 
-stBOPieceParam const frame = stBOPieceParam::Box(clBO_BusStop::LANDING_SOUND, {-10.0f, -12.0f, -0.5f}, {10.0f, 12.0f, 0.5f});
-stBOPieceParam const acrylic01 = stBOPieceParam::Box(clBO_BusStop::LANDING_SOUND, {-1.8f, -2.4f, -0.15f}, {1.8f, 2.4f, 0.15f});
-stBOPieceParam const acrylic02 = stBOPieceParam::Box(clBO_BusStop::LANDING_SOUND, {-1.8f, -2.4f, -0.15f}, {1.8f, 2.4f, 0.15f});
-stBOPieceParam const acrylic03 = stBOPieceParam::Box(clBO_BusStop::LANDING_SOUND, {-1.8f, -2.4f, -0.15f}, {1.8f, 2.4f, 0.15f});
-stBOPieceParam const acrylic04 = stBOPieceParam::Box(clBO_BusStop::LANDING_SOUND, {-1.8f, -2.4f, -0.15f}, {1.8f, 2.4f, 0.15f});
-stBOPieceParam const acrylic05 = stBOPieceParam::Box(clBO_BusStop::LANDING_SOUND, {-1.8f, -2.4f, -0.15f}, {1.8f, 2.4f, 0.15f});
-stBOPieceParam const acrylic06 = stBOPieceParam::Box(clBO_BusStop::LANDING_SOUND, {-1.8f, -2.4f, -0.15f}, {1.8f, 2.4f, 0.15f});
-stBOPieceParam const acrylic07 = stBOPieceParam::Box(clBO_BusStop::LANDING_SOUND, {-1.8f, -2.4f, -0.15f}, {1.8f, 2.4f, 0.15f});
-stBOPieceParam const acrylic08 = stBOPieceParam::Box(clBO_BusStop::LANDING_SOUND, {-1.8f, -2.4f, -0.15f}, {1.8f, 2.4f, 0.15f});
-stBOPieceParam const acrylic09 = stBOPieceParam::Box(clBO_BusStop::LANDING_SOUND, {-1.8f, -2.4f, -0.15f}, {1.8f, 2.4f, 0.15f});
-stBOPieceParam const acrylic10 = stBOPieceParam::Box(clBO_BusStop::LANDING_SOUND, {-1.8f, -2.4f, -0.15f}, {1.8f, 2.4f, 0.15f});
+stBOFragmentParam const frame = stBOFragmentParam::Box(clBO_BusStop::LANDING_SOUND, {-10.0f, -12.0f, -0.5f}, {10.0f, 12.0f, 0.5f});
+stBOFragmentParam const acrylic01 = stBOFragmentParam::Box(clBO_BusStop::LANDING_SOUND, {-1.8f, -2.4f, -0.15f}, {1.8f, 2.4f, 0.15f});
+stBOFragmentParam const acrylic02 = stBOFragmentParam::Box(clBO_BusStop::LANDING_SOUND, {-1.8f, -2.4f, -0.15f}, {1.8f, 2.4f, 0.15f});
+stBOFragmentParam const acrylic03 = stBOFragmentParam::Box(clBO_BusStop::LANDING_SOUND, {-1.8f, -2.4f, -0.15f}, {1.8f, 2.4f, 0.15f});
+stBOFragmentParam const acrylic04 = stBOFragmentParam::Box(clBO_BusStop::LANDING_SOUND, {-1.8f, -2.4f, -0.15f}, {1.8f, 2.4f, 0.15f});
+stBOFragmentParam const acrylic05 = stBOFragmentParam::Box(clBO_BusStop::LANDING_SOUND, {-1.8f, -2.4f, -0.15f}, {1.8f, 2.4f, 0.15f});
+stBOFragmentParam const acrylic06 = stBOFragmentParam::Box(clBO_BusStop::LANDING_SOUND, {-1.8f, -2.4f, -0.15f}, {1.8f, 2.4f, 0.15f});
+stBOFragmentParam const acrylic07 = stBOFragmentParam::Box(clBO_BusStop::LANDING_SOUND, {-1.8f, -2.4f, -0.15f}, {1.8f, 2.4f, 0.15f});
+stBOFragmentParam const acrylic08 = stBOFragmentParam::Box(clBO_BusStop::LANDING_SOUND, {-1.8f, -2.4f, -0.15f}, {1.8f, 2.4f, 0.15f});
+stBOFragmentParam const acrylic09 = stBOFragmentParam::Box(clBO_BusStop::LANDING_SOUND, {-1.8f, -2.4f, -0.15f}, {1.8f, 2.4f, 0.15f});
+stBOFragmentParam const acrylic10 = stBOFragmentParam::Box(clBO_BusStop::LANDING_SOUND, {-1.8f, -2.4f, -0.15f}, {1.8f, 2.4f, 0.15f});
 
-stBOPieceKind Kind() {
-    stBOPieceKind kind;
+stBOFragmentKind Kind() {
+    stBOFragmentKind kind;
     kind.type = clBO_BusStop::TYPE;
     kind.breakModelIndex = clBO_BusStop::BREAK_MODEL_INDEX;
     kind.landingSound = clBO_BusStop::LANDING_SOUND;
@@ -27,8 +27,8 @@ stBOPieceKind Kind() {
     kind.count = clBO_BusStop::PIECE_COUNT;
     kind.nodeName = clBO_BusStop::null_name;
     kind.record = clBO_BusStop::dataTable;
-    kind.makePiece = [](stBOPieceParam const& record, clDrawNode* node) {
-        return std::make_unique<clBO_BusStopPiece>(record, node);
+    kind.makeFragment = [](stBOFragmentParam const& record, clDrawNode* node) {
+        return std::make_unique<clBO_BusStopFragment>(record, node);
     };
     kind.fastSound = clBO_BusStop::FAST_HIT_SOUND;
     kind.slowSound = clBO_BusStop::SLOW_HIT_SOUND;
@@ -41,8 +41,8 @@ stBOPieceKind Kind() {
 }  // namespace
 
 char const* const clBO_BusStop::null_name[PIECE_COUNT] = {"bo_frame01", "bo_acrylic01", "bo_acrylic02", "bo_acrylic03", "bo_acrylic04", "bo_acrylic05", "bo_acrylic06", "bo_acrylic07", "bo_acrylic08", "bo_acrylic09", "bo_acrylic10"};
-stBOPieceParam const* const clBO_BusStop::dataTable[PIECE_COUNT] = {&frame, &acrylic01, &acrylic02, &acrylic03, &acrylic04, &acrylic05, &acrylic06, &acrylic07, &acrylic08, &acrylic09, &acrylic10};
+stBOFragmentParam const* const clBO_BusStop::dataTable[PIECE_COUNT] = {&frame, &acrylic01, &acrylic02, &acrylic03, &acrylic04, &acrylic05, &acrylic06, &acrylic07, &acrylic08, &acrylic09, &acrylic10};
 
-clBO_BusStop::clBO_BusStop(stEditorObjectInfo const& info, clCSVObject const& csv) : clBO_PieceObject(Kind(), info, csv) {}
+clBO_BusStop::clBO_BusStop(stEditorObjectInfo const& info, clCSVObject const& csv) : clBO_FragmentObject(Kind(), info, csv) {}
 
 clBO_BusStop::~clBO_BusStop() = default;

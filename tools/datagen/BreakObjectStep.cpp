@@ -105,7 +105,7 @@ struct stPieceModel {
     int kind;
     int count;
     char const* const* nodeName;
-    stBOPieceParam const* const* record;
+    stBOFragmentParam const* const* record;
     float offset[11][3];
 };
 
@@ -174,7 +174,7 @@ std::string BoxModel(std::string const& name, float const (&lo)[3], float const 
 }
 
 // The record's box as a mesh: each cube corner moved to the record corner on the same side.
-stMeshDesc PieceMesh(stBOPieceParam const& record, float const (&colour)[3]) {
+stMeshDesc PieceMesh(stBOFragmentParam const& record, float const (&colour)[3]) {
     stMeshDesc mesh = MakeCubeMesh(1.0f, 0);
     float radius = 0.0f;
     for (std::size_t v = 0; v < mesh.positions.size(); v += 3) {

@@ -8,7 +8,7 @@
 #include "audio/SNDRecord.h"
 #include "break_object/clBOManager.h"
 #include "break_object/clBO_Base.h"
-#include "break_object/clBO_PieceObject.h"
+#include "break_object/clBO_FragmentObject.h"
 #include "break_object/clBO_Syoukasen01.h"
 #include "break_object/stEditorObjectInfo.h"
 #include "common/FastMath.h"
@@ -457,15 +457,15 @@ private:
 };
 
 // The frame with the fence's pieces drawn and with them all taken as expired (not drawn).
-std::pair<RgbaImage, RgbaImage> WithAndWithoutPieces(clRaceScene& scene, clBO_PieceObject& fence) {
+std::pair<RgbaImage, RgbaImage> WithAndWithoutPieces(clRaceScene& scene, clBO_FragmentObject& fence) {
     RgbaImage with = Picture(scene);
     std::vector<uint32_t> flags;
-    for (int i = 0; i < fence.GetPieceCount(); ++i) {
-        flags.push_back(fence.GetPiece(i)->flags);
-        fence.GetPiece(i)->flags |= clBO_PieceBase::FLAG_EXPIRED;
+    for (int i = 0; i < fence.GetFragmentCount(); ++i) {
+        flags.push_back(fence.GetFragment(i)->flags);
+        fence.GetFragment(i)->flags |= clBO_FragmentBase::FLAG_EXPIRED;
     }
     RgbaImage without = Picture(scene);
-    for (int i = 0; i < fence.GetPieceCount(); ++i) fence.GetPiece(i)->flags = flags[static_cast<std::size_t>(i)];
+    for (int i = 0; i < fence.GetFragmentCount(); ++i) fence.GetFragment(i)->flags = flags[static_cast<std::size_t>(i)];
     return {std::move(with), std::move(without)};
 }
 
@@ -483,11 +483,11 @@ TEST_F(RaceSceneDebrisTest, APlasticFenceHitFastFallsApartWhereItStoodAndAHitHyd
     clRaceScene scene(RaceParam(1));
     clPilotRace race(scene, 1);
     ASSERT_TRUE(race.Started());
-    auto* const fence = dynamic_cast<clBO_PieceObject*>(scene.GetBOManager()->GetObject(0));
+    auto* const fence = dynamic_cast<clBO_FragmentObject*>(scene.GetBOManager()->GetObject(0));
     clBO_Base& hydrant = *scene.GetBOManager()->GetObject(1);
     ASSERT_NE(fence, nullptr);
     ASSERT_EQ(hydrant.type, HYDRANT);
-    for (int i = 0; i < fence->GetPieceCount(); ++i) ASSERT_NE(fence->GetPiece(i), nullptr) << "node " << i;
+    for (int i = 0; i < fence->GetFragmentCount(); ++i) ASSERT_NE(fence->GetFragment(i), nullptr) << "node " << i;
     clVector3f const place = fence->WorldPosition();
     int frame = 0;
     for (; frame < HIT_FRAME - 40; ++frame) race.Step();
@@ -500,11 +500,11 @@ TEST_F(RaceSceneDebrisTest, APlasticFenceHitFastFallsApartWhereItStoodAndAHitHyd
     int px = 0, py = 0;
     ASSERT_TRUE(Project(scene, place, &px, &py));
     std::vector<clVector3f> atHit;
-    for (int i = 0; i < fence->GetPieceCount(); ++i) atHit.push_back(fence->GetPiece(i)->position);
+    for (int i = 0; i < fence->GetFragmentCount(); ++i) atHit.push_back(fence->GetFragment(i)->position);
     auto const flown = [fence, &atHit] {
         float least = 1e9f;
-        for (int i = 0; i < fence->GetPieceCount(); ++i) {
-            clVector3f const p = fence->GetPiece(i)->position;
+        for (int i = 0; i < fence->GetFragmentCount(); ++i) {
+            clVector3f const p = fence->GetFragment(i)->position;
             clVector3f const q = atHit[static_cast<std::size_t>(i)];
             least = std::min(least, std::sqrt((p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y) + (p.z - q.z) * (p.z - q.z)));
         }
@@ -523,7 +523,7 @@ TEST_F(RaceSceneDebrisTest, APlasticFenceHitFastFallsApartWhereItStoodAndAHitHyd
     EXPECT_LE(std::max(std::abs(near.left - px), std::abs(near.right - px)), reach) << "at its place";
     EXPECT_LE(std::max(std::abs(near.bottom - py), std::abs(near.top - py)), reach) << "at its place";
     EXPECT_GT(flown(), 1.0f) << "every piece flies off";
-    while (fence->CountExpiredPieces() < fence->GetPieceCount() && frame < HIT_FRAME + 400) {
+    while (fence->CountExpiredPieces() < fence->GetFragmentCount() && frame < HIT_FRAME + 400) {
         race.Step();
         ++frame;
     }

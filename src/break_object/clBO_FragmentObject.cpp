@@ -1,4 +1,4 @@
-#include "break_object/clBO_PieceObject.h"
+#include "break_object/clBO_FragmentObject.h"
 
 #include "draw/DrawSwitches.h"
 #include "draw/clDrawNode.h"
@@ -19,7 +19,7 @@ std::unique_ptr<clDrawObject> LoadBreakModel(char const* name) {
 
 }  // namespace
 
-clBO_PieceObject::clBO_PieceObject(stBOPieceKind kind, stEditorObjectInfo const& record, clCSVObject const& table)
+clBO_FragmentObject::clBO_FragmentObject(stBOFragmentKind kind, stEditorObjectInfo const& record, clCSVObject const& table)
     : clBO_Base(kind.type, record, table), m_kind(std::move(kind)) {
     breakModelIndex = m_kind.breakModelIndex;
     landingSound = m_kind.landingSound;
@@ -29,35 +29,35 @@ clBO_PieceObject::clBO_PieceObject(stBOPieceKind kind, stEditorObjectInfo const&
         FollowWorld(m_break.get());
         FollowWorld(m_slow.get());
     }
-    BuildPieces(table);
+    BuildFragments(table);
     FollowWorld(m_break.get());
 }
 
 // The fragments point into the break model: they go first, then the break model, then the slow one.
-clBO_PieceObject::~clBO_PieceObject() {
+clBO_FragmentObject::~clBO_FragmentObject() {
     m_pieces.clear();
     m_break.reset();
     m_slow.reset();
 }
 
-void clBO_PieceObject::BuildPieces(clCSVObject const& /*table*/) {
+void clBO_FragmentObject::BuildFragments(clCSVObject const& /*table*/) {
     stPimpl const& p = param();
     m_pieces.resize(static_cast<std::size_t>(m_kind.count));
     for (int i = 0; i < m_kind.count; ++i) {
         char const* const name = m_kind.nodeName != nullptr ? m_kind.nodeName[i] : nullptr;
         clDrawNode* const node = name != nullptr ? m_break->getNamedNode2(name) : nullptr;
         if (node == nullptr || m_kind.record == nullptr || m_kind.record[i] == nullptr) continue;
-        stBOPieceParam copy = *m_kind.record[i];
+        stBOFragmentParam copy = *m_kind.record[i];
         copy.randOfs = p.randOfs * m_kind.randScale;
         copy.weight = p.weight;
-        copy.flags |= clBO_PieceBase::FLAG_GROUNDED;
+        copy.flags |= clBO_FragmentBase::FLAG_GROUNDED;
         copy.restMatrix = node->getBaseMatrix();
         copy.nodeMatrix = node->getMatrix();
         // The node holds its world placement from here on: its rest placement carried by the object's.
         *node->getMatrix() = MultiplyMatrix(worldMatrix, *node->getBaseMatrix());
         clMatrix44f const& placed = *node->getMatrix();
         copy.position = clVector3f(placed[12], placed[13], placed[14]);
-        std::unique_ptr<clBO_PieceBase> piece = m_kind.makePiece(copy, node);
+        std::unique_ptr<clBO_FragmentBase> piece = m_kind.makeFragment(copy, node);
         piece->blowOfsXZ = p.blowXZ;
         piece->speedOfs = p.speedOfs;
         piece->speedReduce = p.speedReduce;
@@ -70,18 +70,18 @@ void clBO_PieceObject::BuildPieces(clCSVObject const& /*table*/) {
     }
 }
 
-clBO_PieceBase* clBO_PieceObject::GetPiece(int i) const {
+clBO_FragmentBase* clBO_FragmentObject::GetFragment(int i) const {
     if (i < 0 || i >= static_cast<int>(m_pieces.size())) return nullptr;
     return m_pieces[static_cast<std::size_t>(i)].get();
 }
 
-int clBO_PieceObject::CountExpiredPieces() const {
+int clBO_FragmentObject::CountExpiredPieces() const {
     int expired = 0;
     for (auto const& piece : m_pieces) expired += piece != nullptr && piece->IsExpired() ? 1 : 0;
     return expired;
 }
 
-void clBO_PieceObject::HitMoment(clMatrix44f const& carMatrix, clVector3f const& hitVelocity) {
+void clBO_FragmentObject::HitMoment(clMatrix44f const& carMatrix, clVector3f const& hitVelocity) {
     if (IsFastHit()) {
         Break(carMatrix, hitVelocity);
     } else if (m_kind.slowModel != nullptr) {
@@ -92,7 +92,7 @@ void clBO_PieceObject::HitMoment(clMatrix44f const& carMatrix, clVector3f const&
     }
 }
 
-void clBO_PieceObject::Break(clMatrix44f const& carMatrix, clVector3f const& hitVelocity) {
+void clBO_FragmentObject::Break(clMatrix44f const& carMatrix, clVector3f const& hitVelocity) {
     if (m_kind.paperOnFast) RequestDebris(clDestroyEffectManager::DEBRIS_PAPER, carMatrix, hitVelocity);
     if (!m_kind.fastSoundLast) PlaySound(m_kind.fastSound);
     flags |= FLAG_IN_PIECES | FLAG_BROKEN_MODEL;
@@ -104,7 +104,7 @@ void clBO_PieceObject::Break(clMatrix44f const& carMatrix, clVector3f const& hit
     if (m_kind.fastSoundLast) PlaySound(m_kind.fastSound);
 }
 
-void clBO_PieceObject::KnockOver(clMatrix44f const& carMatrix, clVector3f const& hitVelocity) {
+void clBO_FragmentObject::KnockOver(clMatrix44f const& carMatrix, clVector3f const& hitVelocity) {
     if (m_kind.slowFourFaces) faceCount = 4.0f;
     if (m_kind.slowRollMax > 0.0f) rollMax = m_kind.slowRollMax;
     if (!m_kind.slowSoundAfterBlow) PlaySound(m_kind.slowSound);
@@ -112,7 +112,7 @@ void clBO_PieceObject::KnockOver(clMatrix44f const& carMatrix, clVector3f const&
     if (m_kind.slowSoundAfterBlow) PlaySound(m_kind.slowSound);
 }
 
-void clBO_PieceObject::Update() {
+void clBO_FragmentObject::Update() {
     if (!IsHit()) return;
     if (IsFastHit()) {
         for (auto const& piece : m_pieces) {
@@ -127,7 +127,7 @@ void clBO_PieceObject::Update() {
     }
 }
 
-void clBO_PieceObject::Draw() {
+void clBO_FragmentObject::Draw() {
     if (IsFastHit()) {
         if (m_kind.breakModelStays || CountExpiredPieces() < m_kind.count) {
             // The pieces' nodes hold their world placements: their matrices must be applied.

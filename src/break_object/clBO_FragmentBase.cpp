@@ -1,4 +1,4 @@
-#include "break_object/clBO_PieceBase.h"
+#include "break_object/clBO_FragmentBase.h"
 
 #include "break_object/clObjectSoundManager.h"
 #include "common/Rand.h"
@@ -41,8 +41,8 @@ bool GroundUnder(clVector3f const& p, float* height, clVector3f* normal) {
 
 }  // namespace
 
-stBOPieceParam stBOPieceParam::Box(int32_t sound, float const (&lo)[3], float const (&hi)[3]) {
-    stBOPieceParam record;
+stBOFragmentParam stBOFragmentParam::Box(int32_t sound, float const (&lo)[3], float const (&hi)[3]) {
+    stBOFragmentParam record;
     record.landingSound = sound;
     record.randOfs = 30.0f;
     record.weight = 2.0f;
@@ -60,7 +60,7 @@ stBOPieceParam stBOPieceParam::Box(int32_t sound, float const (&lo)[3], float co
     return record;
 }
 
-clBO_PieceBase::clBO_PieceBase(stBOPieceParam const& record, clDrawNode* node)
+clBO_FragmentBase::clBO_FragmentBase(stBOFragmentParam const& record, clDrawNode* node)
     : landingSound(record.landingSound),
       randOfs(record.randOfs),
       weight(record.weight > 0.0f ? record.weight : DEFAULT_WEIGHT),
@@ -79,11 +79,11 @@ clBO_PieceBase::clBO_PieceBase(stBOPieceParam const& record, clDrawNode* node)
     for (int i = 0; i < 6; ++i) normal[i] = clVector3f(record.normal[i][0], record.normal[i][1], record.normal[i][2]);
 }
 
-clBO_PieceBase::~clBO_PieceBase() = default;
+clBO_FragmentBase::~clBO_FragmentBase() = default;
 
-void clBO_PieceBase::ClampBlowY() { velocity.y = velocity.y < blowYMin ? blowYMin : std::min(velocity.y, blowYMax); }
+void clBO_FragmentBase::ClampBlowY() { velocity.y = velocity.y < blowYMin ? blowYMin : std::min(velocity.y, blowYMax); }
 
-void clBO_PieceBase::SetBlowPower(clMatrix44f const& carMatrix, clVector3f const& carVelocity) {
+void clBO_FragmentBase::SetBlowPower(clMatrix44f const& carMatrix, clVector3f const& carVelocity) {
     if (nodeMatrix == nullptr) return;
     clMatrix44f const& m = *nodeMatrix;
     clVector3f const away = Normalised(clVector3f(m[12] - carMatrix[12], 0.0f, m[14] - carMatrix[14]));
@@ -101,7 +101,7 @@ void clBO_PieceBase::SetBlowPower(clMatrix44f const& carMatrix, clVector3f const
     rollRate = 1.0f / weight;
 }
 
-void clBO_PieceBase::AdjustBlowY(clMatrix44f const& carMatrix, clVector3f const& carVelocity) {
+void clBO_FragmentBase::AdjustBlowY(clMatrix44f const& carMatrix, clVector3f const& carVelocity) {
     float ground = 0.0f;
     clVector3f n;
     if (!GroundUnder(position, &ground, &n)) return;
@@ -125,7 +125,7 @@ void clBO_PieceBase::AdjustBlowY(clMatrix44f const& carMatrix, clVector3f const&
     ClampBlowY();
 }
 
-void clBO_PieceBase::Blink() {
+void clBO_FragmentBase::Blink() {
     --lifeCount;
     if (m_node != nullptr) m_node->setFlags(clDrawNode::FLAG_VISIBLE, (lifeCount & 1) != 0);
     if (lifeCount < 0) {
@@ -135,7 +135,7 @@ void clBO_PieceBase::Blink() {
     }
 }
 
-void clBO_PieceBase::Tumble(float frames) {
+void clBO_FragmentBase::Tumble(float frames) {
     clMatrix44f& m = *nodeMatrix;
     float const h = std::sqrt(velocity.x * velocity.x + velocity.z * velocity.z);
     float const c = rollMin > h ? rollMin : std::min(rollMax, h);
@@ -164,7 +164,7 @@ void clBO_PieceBase::Tumble(float frames) {
 }
 
 // Ground contact of one frame: push-out, landing and bounce, rest, and the new tumbling axis.
-void clBO_PieceBase::Settle(float frames) {
+void clBO_FragmentBase::Settle(float frames) {
     clMatrix44f& m = *nodeMatrix;
     clVector3f normalSum;
     int misses = 0;
@@ -225,7 +225,7 @@ void clBO_PieceBase::Settle(float frames) {
     rollAxis = axis;
 }
 
-void clBO_PieceBase::BlowAction() {
+void clBO_FragmentBase::BlowAction() {
     if (IsExpired() || nodeMatrix == nullptr) return;
     if ((flags & FLAG_BLINKING) != 0) Blink();
     float const f = clAppSystem::CurrentFramePer();
@@ -235,7 +235,7 @@ void clBO_PieceBase::BlowAction() {
     Settle(f);
 }
 
-void clBO_PieceBase::DrawInfo() const {
+void clBO_FragmentBase::DrawInfo() const {
     if (nodeMatrix == nullptr) return;
     clRenderState* const state = clRenderState::getInstance();
     if (state != nullptr) state->Push();

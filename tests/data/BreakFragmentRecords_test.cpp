@@ -29,7 +29,7 @@ struct stKindTable {
     char const* model;
     int count;
     char const* const* nodeName;
-    stBOPieceParam const* const* record;
+    stBOFragmentParam const* const* record;
 };
 
 template <typename T>
@@ -40,13 +40,13 @@ stKindTable TableOf() {
 // The corners of each face, in the normals' order.
 constexpr int FACE_CORNERS[6][4] = {{0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}, {0, 1, 2, 3}, {4, 5, 6, 7}};
 
-clVector3f Corner(stBOPieceParam const& r, int i) { return clVector3f(r.box[i][0], r.box[i][1], r.box[i][2]); }
+clVector3f Corner(stBOFragmentParam const& r, int i) { return clVector3f(r.box[i][0], r.box[i][1], r.box[i][2]); }
 clVector3f Sub(clVector3f a, clVector3f b) { return clVector3f(a.x - b.x, a.y - b.y, a.z - b.z); }
 float Dot(clVector3f a, clVector3f b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 clVector3f Cross(clVector3f a, clVector3f b) {
     return clVector3f(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
 }
-clVector3f Centre(stBOPieceParam const& r, int const* corners, int count) {
+clVector3f Centre(stBOFragmentParam const& r, int const* corners, int count) {
     clVector3f sum;
     for (int i = 0; i < count; ++i) {
         clVector3f const c = Corner(r, corners[i]);
@@ -56,7 +56,7 @@ clVector3f Centre(stBOPieceParam const& r, int const* corners, int count) {
 }
 
 // How far the point lies outside the box's face planes (0 or less: inside).
-float Outside(stBOPieceParam const& r, clVector3f p) {
+float Outside(stBOFragmentParam const& r, clVector3f p) {
     int const all[8] = {0, 1, 2, 3, 4, 5, 6, 7};
     clVector3f const middle = Centre(r, all, 8);
     float worst = -1e9f;
@@ -70,7 +70,7 @@ float Outside(stBOPieceParam const& r, clVector3f p) {
     return worst;
 }
 
-TEST(BreakPieceRecords, EachBoxEnclosesItsNodeMeshAndItsNormalsAreUnitFaceNormalsInOrder) {
+TEST(BreakFragmentRecords, EachBoxEnclosesItsNodeMeshAndItsNormalsAreUnitFaceNormalsInOrder) {
     std::string const root = SampleTreeRoot();
     ASSERT_FALSE(root.empty());
     stKindTable const kinds[] = {TableOf<clBO_ArrowBoard>(), TableOf<clBO_Benti01>(),   TableOf<clBO_Benti02>(),
@@ -87,7 +87,7 @@ TEST(BreakPieceRecords, EachBoxEnclosesItsNodeMeshAndItsNormalsAreUnitFaceNormal
         MDLRoot const model(view, check.root);
         for (int i = 0; i < kind.count; ++i) {
             SCOPED_TRACE(std::string(kind.model) + " " + kind.nodeName[i]);
-            stBOPieceParam const& record = *kind.record[i];
+            stBOFragmentParam const& record = *kind.record[i];
             MDLNode node;
             for (int32_t n = 0; n < model.namedNodeCount(); ++n) {
                 stMDLNamedNode const named = model.namedNode(n);

@@ -3,7 +3,7 @@
 // kind (flags, sounds, what moves, what is drawn); the hydrant's spray, water sound and clamps.
 #include "audio/SNDRecord.h"
 #include "break_object/clBO_ArrowBoard.h"
-#include "break_object/clBO_ArrowBoardPiece.h"
+#include "break_object/clBO_ArrowBoardFragment.h"
 #include "break_object/clBO_Benti01.h"
 #include "break_object/clBO_Benti02.h"
 #include "break_object/clBO_BigCone.h"
@@ -69,13 +69,13 @@ void WriteKindModels() {
                std::vector<std::string>(T::null_name, T::null_name + T::PIECE_COUNT));
 }
 
-using tMake = std::function<std::unique_ptr<clBO_PieceObject>(stEditorObjectInfo const&, clCSVObject const&)>;
+using tMake = std::function<std::unique_ptr<clBO_FragmentObject>(stEditorObjectInfo const&, clCSVObject const&)>;
 template <typename T>
 tMake Maker() {
     return [](stEditorObjectInfo const& r, clCSVObject const& t) { return std::make_unique<T>(r, t); };
 }
 
-class BOPiecesTest : public ::testing::Test {
+class BOFragmentsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         std::filesystem::create_directories(WHOLE_DIR);
@@ -124,9 +124,9 @@ protected:
         object.Draw();
         return m_recorder->count("glDrawElements") + m_recorder->count("glDrawArrays");
     }
-    static std::vector<clVector3f> PiecePlaces(clBO_PieceObject const& object) {
+    static std::vector<clVector3f> PiecePlaces(clBO_FragmentObject const& object) {
         std::vector<clVector3f> places;
-        for (int i = 0; i < object.GetPieceCount(); ++i) places.push_back(object.GetPiece(i)->position);
+        for (int i = 0; i < object.GetFragmentCount(); ++i) places.push_back(object.GetFragment(i)->position);
         return places;
     }
     static int Moved(std::vector<clVector3f> const& before, std::vector<clVector3f> const& after) {
@@ -151,11 +151,11 @@ public:
           m_node(m_model.getNamedNode2("p")) {
         float const lo[3] = {-1.0f, -1.0f, -1.0f};
         float const hi[3] = {1.0f, 1.0f, 1.0f};
-        stBOPieceParam record = stBOPieceParam::Box(LANDING, lo, hi);
-        record.flags = clBO_PieceBase::FLAG_GROUNDED;
+        stBOFragmentParam record = stBOFragmentParam::Box(LANDING, lo, hi);
+        record.flags = clBO_FragmentBase::FLAG_GROUNDED;
         record.nodeMatrix = m_node != nullptr ? m_node->getMatrix() : nullptr;
         record.restMatrix = m_node != nullptr ? m_node->getBaseMatrix() : nullptr;
-        piece = std::make_unique<clBO_ArrowBoardPiece>(record, m_node);
+        piece = std::make_unique<clBO_ArrowBoardFragment>(record, m_node);
         piece->speedReduce = 1.0f;
         piece->reflect = -0.3f;
         piece->rollMin = 0.0f;
@@ -178,14 +178,14 @@ public:
     bool ok() const { return m_node != nullptr; }
 
     static constexpr int LANDING = 80;
-    std::unique_ptr<clBO_PieceBase> piece;
+    std::unique_ptr<clBO_FragmentBase> piece;
 
 private:
     clDrawObject m_model;
     clDrawNode* m_node;
 };
 
-TEST_F(BOPiecesTest, ALandedFragmentRestsAtAHorizontalSpeedOfFiveThousandthsOnWhicheverFaceItLies) {
+TEST_F(BOFragmentsTest, ALandedFragmentRestsAtAHorizontalSpeedOfFiveThousandthsOnWhicheverFaceItLies) {
     struct stCase {
         float degrees;
         float speed;
@@ -202,25 +202,25 @@ TEST_F(BOPiecesTest, ALandedFragmentRestsAtAHorizontalSpeedOfFiveThousandthsOnWh
     }
 }
 
-TEST_F(BOPiecesTest, AFragmentInTheAirNeverBlinksAndStaysVisible) {
+TEST_F(BOFragmentsTest, AFragmentInTheAirNeverBlinksAndStaysVisible) {
     clPieceRig rig;
     ASSERT_TRUE(rig.ok());
     rig.Place(500.0f, 20.0f, clVector3f(0.5f, 0.0f, 0.0f));
     for (int frame = 0; frame < 40; ++frame) rig.piece->BlowAction();
-    EXPECT_EQ(rig.piece->flags & clBO_PieceBase::FLAG_BLINKING, 0u);
+    EXPECT_EQ(rig.piece->flags & clBO_FragmentBase::FLAG_BLINKING, 0u);
     EXPECT_EQ(rig.piece->lifeCount, 30);
     EXPECT_TRUE(rig.Visible());
     EXPECT_LT(rig.piece->position.y, 500.0f) << "it falls";
 }
 
-TEST_F(BOPiecesTest, TheFirstTwoLandingsSoundTheFirstStartsTheBlinkingAndTheFragmentExpiresHidden) {
+TEST_F(BOFragmentsTest, TheFirstTwoLandingsSoundTheFirstStartsTheBlinkingAndTheFragmentExpiresHidden) {
     clPieceRig rig;
     ASSERT_TRUE(rig.ok());
     nsAudio::SNDRecord record;
     for (int landing = 1; landing <= 3; ++landing) {
         rig.Place(0.5f, 0.0f, clVector3f(1.0f, -0.5f, 0.0f));
         rig.piece->BlowAction();
-        EXPECT_NE(rig.piece->flags & clBO_PieceBase::FLAG_BLINKING, 0u) << "landing " << landing;
+        EXPECT_NE(rig.piece->flags & clBO_FragmentBase::FLAG_BLINKING, 0u) << "landing " << landing;
     }
     EXPECT_EQ(record.oneshots(), (std::vector<int>{clPieceRig::LANDING, clPieceRig::LANDING}));
     // Life 30 on the first landing's frame went to 29 on the second's and 28 on the third's.
@@ -236,13 +236,13 @@ TEST_F(BOPiecesTest, TheFirstTwoLandingsSoundTheFirstStartsTheBlinkingAndTheFrag
     EXPECT_EQ(rig.piece->position.x, last.x) << "an expired fragment does nothing";
 }
 
-TEST_F(BOPiecesTest, AFragmentWithoutANodeMatrixNeverFliesAndAWeightOfZeroTakesTheDefault) {
+TEST_F(BOFragmentsTest, AFragmentWithoutANodeMatrixNeverFliesAndAWeightOfZeroTakesTheDefault) {
     float const lo[3] = {-1.0f, -1.0f, -1.0f};
     float const hi[3] = {1.0f, 1.0f, 1.0f};
-    stBOPieceParam record = stBOPieceParam::Box(80, lo, hi);
+    stBOFragmentParam record = stBOFragmentParam::Box(80, lo, hi);
     record.weight = 0.0f;
-    clBO_ArrowBoardPiece orphan(record, nullptr);
-    EXPECT_EQ(orphan.weight, clBO_PieceBase::DEFAULT_WEIGHT);
+    clBO_ArrowBoardFragment orphan(record, nullptr);
+    EXPECT_EQ(orphan.weight, clBO_FragmentBase::DEFAULT_WEIGHT);
     orphan.blowOfsXZ = 10.0f;
     orphan.SetBlowPower(clMatrix44f::Identity(), clVector3f(0.0f, 0.0f, 150.0f));
     orphan.BlowAction();
@@ -252,7 +252,7 @@ TEST_F(BOPiecesTest, AFragmentWithoutANodeMatrixNeverFliesAndAWeightOfZeroTakesT
 
     clPieceRig rig;
     ASSERT_TRUE(rig.ok());
-    rig.piece->weight = clBO_PieceBase::DEFAULT_WEIGHT;
+    rig.piece->weight = clBO_FragmentBase::DEFAULT_WEIGHT;
     rig.piece->blowOfsXZ = 10.0f;
     rig.piece->speedOfs = 0.05f;
     rig.piece->blowYMax = 1.5f;
@@ -263,10 +263,10 @@ TEST_F(BOPiecesTest, AFragmentWithoutANodeMatrixNeverFliesAndAWeightOfZeroTakesT
     EXPECT_TRUE(rig.piece->IsBlown());
     EXPECT_TRUE(std::isfinite(rig.piece->velocity.z));
     EXPECT_NE(rig.piece->velocity.z, 0.0f);
-    EXPECT_EQ(rig.piece->rollRate, 1.0f / clBO_PieceBase::DEFAULT_WEIGHT);
+    EXPECT_EQ(rig.piece->rollRate, 1.0f / clBO_FragmentBase::DEFAULT_WEIGHT);
 }
 
-TEST_F(BOPiecesTest, EachKindAnswersASlowAndAFastHitAsItShould) {
+TEST_F(BOFragmentsTest, EachKindAnswersASlowAndAFastHitAsItShould) {
     struct stCase {
         char const* name;
         tMake make;
@@ -292,10 +292,10 @@ TEST_F(BOPiecesTest, EachKindAnswersASlowAndAFastHitAsItShould) {
     for (stCase const& c : cases) {
         SCOPED_TRACE(c.name);
         {  // fast
-            std::unique_ptr<clBO_PieceObject> object = c.make(Record(c.type, 0.0f, 0.0f), clObjectWorld::LoadedTable());
-            ASSERT_EQ(object->GetPieceCount(), c.count);
-            for (int i = 0; i < c.count; ++i) ASSERT_NE(object->GetPiece(i), nullptr) << i;
-            EXPECT_EQ(object->GetPiece(0)->position.y, HEIGHT) << "the node is placed in the world";
+            std::unique_ptr<clBO_FragmentObject> object = c.make(Record(c.type, 0.0f, 0.0f), clObjectWorld::LoadedTable());
+            ASSERT_EQ(object->GetFragmentCount(), c.count);
+            for (int i = 0; i < c.count; ++i) ASSERT_NE(object->GetFragment(i), nullptr) << i;
+            EXPECT_EQ(object->GetFragment(0)->position.y, HEIGHT) << "the node is placed in the world";
             EXPECT_EQ(Draws(*object), 1) << "standing: the intact model";
             int const paperBefore = m_debris.GetRequestCount(clDestroyEffectManager::DEBRIS_PAPER);
             nsAudio::SNDRecord record;
@@ -304,18 +304,18 @@ TEST_F(BOPiecesTest, EachKindAnswersASlowAndAFastHitAsItShould) {
             EXPECT_EQ(m_debris.GetRequestCount(clDestroyEffectManager::DEBRIS_PAPER) - paperBefore, c.paper ? 1 : 0);
             EXPECT_EQ(object->flags & 0x600u, 0x600u);
             EXPECT_TRUE(object->worldMatrix == clMatrix44f::Identity());
-            for (int i = 0; i < c.count; ++i) EXPECT_TRUE(object->GetPiece(i)->IsBlown()) << i;
+            for (int i = 0; i < c.count; ++i) EXPECT_TRUE(object->GetFragment(i)->IsBlown()) << i;
             std::vector<clVector3f> const before = PiecePlaces(*object);
             clVector3f const whole = object->position;
             object->Update();
             EXPECT_EQ(Moved(before, PiecePlaces(*object)), c.count);
             EXPECT_EQ(object->position.z, whole.z) << "the whole object stays";
             EXPECT_EQ(Draws(*object), c.count) << "every piece, not the intact model";
-            for (int i = 0; i < c.count; ++i) object->GetPiece(i)->flags |= clBO_PieceBase::FLAG_EXPIRED;
+            for (int i = 0; i < c.count; ++i) object->GetFragment(i)->flags |= clBO_FragmentBase::FLAG_EXPIRED;
             EXPECT_EQ(Draws(*object), c.staysDrawn ? c.count : 0) << "all pieces expired";
         }
         {  // slow
-            std::unique_ptr<clBO_PieceObject> object = c.make(Record(c.type, 0.0f, 0.0f), clObjectWorld::LoadedTable());
+            std::unique_ptr<clBO_FragmentObject> object = c.make(Record(c.type, 0.0f, 0.0f), clObjectWorld::LoadedTable());
             int const paperBefore = m_debris.GetRequestCount(clDestroyEffectManager::DEBRIS_PAPER);
             nsAudio::SNDRecord record;
             Hit(*object, false);
@@ -337,7 +337,7 @@ TEST_F(BOPiecesTest, EachKindAnswersASlowAndAFastHitAsItShould) {
     }
 }
 
-TEST_F(BOPiecesTest, TheVendingMachinesClampTheirSlowTumblingAndAKnockedOverBoardBlinksOutAfterSixtyFrames) {
+TEST_F(BOFragmentsTest, TheVendingMachinesClampTheirSlowTumblingAndAKnockedOverBoardBlinksOutAfterSixtyFrames) {
     clBO_Hanbai_01 machine(Record(16, 0.0f, 0.0f), clObjectWorld::LoadedTable());
     Hit(machine, false);
     EXPECT_EQ(machine.rollMax, 1.1f);
@@ -354,22 +354,22 @@ TEST_F(BOPiecesTest, TheVendingMachinesClampTheirSlowTumblingAndAKnockedOverBoar
     EXPECT_EQ(board.lifeCount, 0);
 }
 
-TEST_F(BOPiecesTest, AMissingNodeLeavesItsFragmentEmptyAndTheBreakModelDrawn) {
+TEST_F(BOFragmentsTest, AMissingNodeLeavesItsFragmentEmptyAndTheBreakModelDrawn) {
     WriteCubes(std::string(BREAK_DIR) + clBO_ArrowBoard::BREAK_MODEL + ".bin", {"ab_right"});
     clBO_ArrowBoard board(Record(0, 0.0f, 0.0f), clObjectWorld::LoadedTable());
-    EXPECT_NE(board.GetPiece(0), nullptr);
-    EXPECT_EQ(board.GetPiece(1), nullptr);
+    EXPECT_NE(board.GetFragment(0), nullptr);
+    EXPECT_EQ(board.GetFragment(1), nullptr);
     Hit(board, true);
     board.Update();
-    board.GetPiece(0)->flags |= clBO_PieceBase::FLAG_EXPIRED;
+    board.GetFragment(0)->flags |= clBO_FragmentBase::FLAG_EXPIRED;
     EXPECT_EQ(Draws(board), 1) << "an empty fragment counts as not expired";
 }
 
 // The hydrant.
-class BOHydrantTest : public BOPiecesTest {
+class BOHydrantTest : public BOFragmentsTest {
 protected:
     void SetUp() override {
-        BOPiecesTest::SetUp();
+        BOFragmentsTest::SetUp();
         WriteCubes(std::string(WHOLE_DIR) + "bo_syoukasen01.bin", {"box"});
     }
     std::unique_ptr<clBO_Syoukasen01> Make(float x) {

@@ -11,7 +11,7 @@ class clDrawNode;
 // blow tuning, the box in the node's own frame (corners 0-3 bottom, 4-7 top, each in the order
 // (+x,-z), (-x,-z), (-x,+z), (+x,+z); normals of the -z, -x, +z, +x, bottom and top faces), and
 // the node's matrices, filled in by the object before it builds the fragment.
-struct stBOPieceParam {
+struct stBOFragmentParam {
     int32_t landingSound = 0;
     float randOfs = 0.0f;
     float weight = 0.0f;
@@ -29,14 +29,14 @@ struct stBOPieceParam {
 
     // A table row for an axis-aligned box from lo to hi: random spread 30, weight 2, the unit
     // normals of its faces, no flags and no node yet.
-    static stBOPieceParam Box(int32_t sound, float const (&lo)[3], float const (&hi)[3]);
+    static stBOFragmentParam Box(int32_t sound, float const (&lo)[3], float const (&hi)[3]);
 };
 
 // A fragment: one node of its object's break model flying on its own after a fast hit. It moves
 // the node's matrix, which holds a world placement, so drawing the break model shows the piece
 // where it flies. From its first landing (or as soon as a corner loses the ground) it blinks for
 // 30 frames and is then hidden and expired. It owns nothing. Main thread only.
-class clBO_PieceBase {
+class clBO_FragmentBase {
 public:
     static constexpr uint32_t FLAG_BLOWN = 0x08;
     static constexpr uint32_t FLAG_GROUNDED = 0x20;
@@ -47,10 +47,10 @@ public:
     // A weight of 0 or less would divide the blow by zero.
     static constexpr float DEFAULT_WEIGHT = 1.0f;
 
-    clBO_PieceBase(stBOPieceParam const& record, clDrawNode* node);
-    virtual ~clBO_PieceBase();
-    clBO_PieceBase(clBO_PieceBase const&) = delete;
-    clBO_PieceBase& operator=(clBO_PieceBase const&) = delete;
+    clBO_FragmentBase(stBOFragmentParam const& record, clDrawNode* node);
+    virtual ~clBO_FragmentBase();
+    clBO_FragmentBase(clBO_FragmentBase const&) = delete;
+    clBO_FragmentBase& operator=(clBO_FragmentBase const&) = delete;
 
     void SetBlowPower(clMatrix44f const& carMatrix, clVector3f const& carVelocity);
     void AdjustBlowY(clMatrix44f const& carMatrix, clVector3f const& carVelocity);
