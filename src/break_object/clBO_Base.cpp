@@ -1,5 +1,6 @@
 #include "break_object/clBO_Base.h"
 
+#include "break_object/BOTumble.h"
 #include "break_object/clObjectSoundManager.h"
 #include "break_object/stEditorObjectInfo.h"
 #include "common/Rand.h"
@@ -254,29 +255,7 @@ void clBO_Base::AdjustBlowY(clMatrix44f const& carMatrix, clVector3f const& carV
 }
 
 void clBO_Base::Tumble(float frames) {
-    float const h = std::sqrt(velocity.x * velocity.x + velocity.z * velocity.z);
-    float const c = rollMin > h ? rollMin : std::min(rollMax, h);
-    float const theta = c * rollRate * frames * PI / 180.0f;
-    float const s = std::sin(theta);
-    float const x = rollAxis.x * s;
-    float const y = rollAxis.y * s;
-    float const z = rollAxis.z * s;
-    float const w = std::cos(theta);
-    float const q[3][3] = {{1 - 2 * (y * y + z * z), 2 * (x * y - z * w), 2 * (x * z + y * w)},
-                           {2 * (x * y + z * w), 1 - 2 * (x * x + z * z), 2 * (y * z - x * w)},
-                           {2 * (x * z - y * w), 2 * (y * z + x * w), 1 - 2 * (x * x + y * y)}};
-    for (int row = 0; row < 3; ++row) {
-        clVector3f const r = Row(worldMatrix, row);
-        SetRow(worldMatrix, row,
-               clVector3f(r.x * q[0][0] + r.y * q[1][0] + r.z * q[2][0], r.x * q[0][1] + r.y * q[1][1] + r.z * q[2][1],
-                          r.x * q[0][2] + r.y * q[1][2] + r.z * q[2][2]));
-    }
-    clVector3f const yAxis = Row(worldMatrix, 1);
-    clVector3f const xAxis = Cross(yAxis, Row(worldMatrix, 2));
-    clVector3f const zAxis = Cross(xAxis, yAxis);
-    SetRow(worldMatrix, 0, Normalised(xAxis));
-    SetRow(worldMatrix, 1, Normalised(yAxis));
-    SetRow(worldMatrix, 2, Normalised(zAxis));
+    nsBOTumble::Turn(worldMatrix, rollAxis, nsBOTumble::TurnAngle(velocity, rollMin, rollMax, rollRate, frames));
     SetRow(worldMatrix, 3, Plus(position, clVector3f(0.0f, height, 0.0f)));
 }
 

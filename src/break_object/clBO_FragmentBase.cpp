@@ -1,5 +1,6 @@
 #include "break_object/clBO_FragmentBase.h"
 
+#include "break_object/BOTumble.h"
 #include "break_object/clObjectSoundManager.h"
 #include "common/Rand.h"
 #include "common/clGroundColl.h"
@@ -137,29 +138,7 @@ void clBO_FragmentBase::Blink() {
 
 void clBO_FragmentBase::Tumble(float frames) {
     clMatrix44f& m = *nodeMatrix;
-    float const h = std::sqrt(velocity.x * velocity.x + velocity.z * velocity.z);
-    float const c = rollMin > h ? rollMin : std::min(rollMax, h);
-    float const theta = c * rollRate * frames * PI / 180.0f;
-    float const s = std::sin(theta);
-    float const x = rollAxis.x * s;
-    float const y = rollAxis.y * s;
-    float const z = rollAxis.z * s;
-    float const w = std::cos(theta);
-    float const q[3][3] = {{1 - 2 * (y * y + z * z), 2 * (x * y - z * w), 2 * (x * z + y * w)},
-                           {2 * (x * y + z * w), 1 - 2 * (x * x + z * z), 2 * (y * z - x * w)},
-                           {2 * (x * z - y * w), 2 * (y * z + x * w), 1 - 2 * (x * x + y * y)}};
-    for (int row = 0; row < 3; ++row) {
-        clVector3f const r = Row(m, row);
-        SetRow(m, row,
-               clVector3f(r.x * q[0][0] + r.y * q[1][0] + r.z * q[2][0], r.x * q[0][1] + r.y * q[1][1] + r.z * q[2][1],
-                          r.x * q[0][2] + r.y * q[1][2] + r.z * q[2][2]));
-    }
-    clVector3f const yAxis = Row(m, 1);
-    clVector3f const xAxis = Cross(yAxis, Row(m, 2));
-    clVector3f const zAxis = Cross(xAxis, yAxis);
-    SetRow(m, 0, Normalised(xAxis));
-    SetRow(m, 1, Normalised(yAxis));
-    SetRow(m, 2, Normalised(zAxis));
+    nsBOTumble::Turn(m, rollAxis, nsBOTumble::TurnAngle(velocity, rollMin, rollMax, rollRate, frames));
     SetRow(m, 3, position);
 }
 
