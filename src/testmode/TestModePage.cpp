@@ -10,6 +10,19 @@
 
 namespace nsTestMode {
 
+int NextOfferedRow(int row, int step, int last, bool (*offered)(int), int below, int above) {
+    int next = row + step;
+    if (next > last) {
+        next = 0;
+    } else if (next < 0) {
+        next = last;
+    }
+    if (!offered(next)) {
+        next = step > 0 ? below : above;
+    }
+    return next;
+}
+
 namespace {
 
 float HalfWidth() {

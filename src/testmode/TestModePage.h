@@ -26,6 +26,10 @@ void DrawSelectHints();
 // Rows of a table at their table places, each in its colour, font 5.
 void DrawRows(stTestModeMenuItem const* rows, std::size_t count, std::uint32_t const* colours);
 
+// The row a page's cursor goes to from `row` by `step` (+1 down, -1 up) over rows 0..last, wrapping
+// at both ends; a row the page does not offer gives way to `below` going down, to `above` going up.
+int NextOfferedRow(int row, int step, int last, bool (*offered)(int), int below, int above);
+
 // The selected row of a page: it moves with the select switches (the input assist), and blinks
 // red for BLINK_RED of every BLINK_PERIOD frames; the other rows are white.
 class clTestModeCursor {

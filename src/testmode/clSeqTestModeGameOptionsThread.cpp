@@ -106,17 +106,8 @@ void clSeqTestModeGameOptionsThread::selectMain() {
     stPimpl& p = *m_pimpl;
     int const step = p.cursorRepeat.Step(p.switches);
     if (step != 0) {
-        int row = p.cursor.Row() + step;
-        if (row >= ROW_COUNT) {
-            row = 0;
-        } else if (row < 0) {
-            row = ROW_EXIT;
-        }
         // PIN and NET GROUP are not offered: down the list they give way to EXIT, up it to TOTAL MACHINES.
-        if (!Shown(row)) {
-            row = step > 0 ? ROW_EXIT : ROW_TOTAL_MACHINES;
-        }
-        p.cursor.MoveTo(row);
+        p.cursor.MoveTo(nsTestMode::NextOfferedRow(p.cursor.Row(), step, ROW_EXIT, &Shown, ROW_EXIT, ROW_TOTAL_MACHINES));
     }
     int const row = p.cursor.Row();
     if (p.enter && (row == ROW_PCB_ID || row == ROW_TOTAL_MACHINES)) {

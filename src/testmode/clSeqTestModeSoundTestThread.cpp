@@ -217,17 +217,8 @@ void clSeqTestModeSoundTestThread::selectMain() {
     stPimpl& p = *m_pimpl;
     int const step = p.cursorRepeat.Step(p.switches);
     if (step != 0) {
-        int row = p.cursor.Row() + step;
-        if (row >= ROW_COUNT) {
-            row = 0;
-        } else if (row < 0) {
-            row = ROW_EXIT;
-        }
         // The four levels the page does not offer are stepped over.
-        if (!Stops(row)) {
-            row = step > 0 ? ROW_REQUEST : ROW_ATTRACT;
-        }
-        p.cursor.MoveTo(row);
+        p.cursor.MoveTo(nsTestMode::NextOfferedRow(p.cursor.Row(), step, ROW_EXIT, &Stops, ROW_REQUEST, ROW_ATTRACT));
     }
     if (!p.enter) {
         return;
