@@ -193,6 +193,16 @@ inline int MiddleThirdDifference(RgbaImage const& a, RgbaImage const& b) {
     return changed;
 }
 
+// The test car display's effect rates off (-1) and no rival forced to show effects: the effect
+// levels come from the race alone until a test sets one.
+inline void TestCarRatesOff() {
+    clConfig& config = *clConfig::getInstance();
+    config.SMOKE_RATE_PARM = config.SPARK_RATE_PARM = config.BLACKMARK_RATE_PARM = -1.0f;
+    config.NITRO_FIRE_RATE_PARM = config.BURNOUT_RATE_PARAM = -1.0f;
+    config.RIVAL_SMOKE = config.RIVAL_SPARK = config.RIVAL_BLACKMARK = false;
+    config.RIVAL_NITRO_FIRE = config.RIVAL_BURNOUT = config.RIVAL_CAR_OVER_WRITE = false;
+}
+
 // The picture chain's composite programs and frame buffers with the scene at the window's size,
 // for the tests of the effect passes: the shader table of the working directory, the scene and
 // post targets resized, the frame buffer manager. Puts the targets' sizes back when it goes.

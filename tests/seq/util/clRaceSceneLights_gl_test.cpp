@@ -102,11 +102,7 @@ protected:
         ASSERT_TRUE(m_targets->Resized());
         // The effect manager takes day or night from the course when the scene builds it.
         clGame::getInstance()->m_course = NEW_YORK;
-        clConfig& config = *clConfig::getInstance();
-        config.SMOKE_RATE_PARM = config.SPARK_RATE_PARM = config.BLACKMARK_RATE_PARM = -1.0f;
-        config.NITRO_FIRE_RATE_PARM = config.BURNOUT_RATE_PARAM = -1.0f;
-        config.RIVAL_SMOKE = config.RIVAL_SPARK = config.RIVAL_BLACKMARK = false;
-        config.RIVAL_NITRO_FIRE = config.RIVAL_BURNOUT = config.RIVAL_CAR_OVER_WRITE = false;
+        nsRaceSceneTest::TestCarRatesOff();
     }
     void TearDown() override {
         m_targets.reset();

@@ -928,11 +928,7 @@ SInfoCarEffect WithContacts() {
 }
 
 TEST_F(TestCarDisplayTest, WithoutSettingsOnlyCarsWithoutContactPointsChange) {
-    clConfig& config = *clConfig::getInstance();
-    config.SMOKE_RATE_PARM = config.SPARK_RATE_PARM = config.BLACKMARK_RATE_PARM = -1.0f;
-    config.NITRO_FIRE_RATE_PARM = config.BURNOUT_RATE_PARAM = -1.0f;
-    config.RIVAL_SMOKE = config.RIVAL_SPARK = config.RIVAL_BLACKMARK = false;
-    config.RIVAL_NITRO_FIRE = config.RIVAL_BURNOUT = config.RIVAL_CAR_OVER_WRITE = false;
+    nsRaceSceneTest::TestCarRatesOff();
     clGame::getInstance()->m_own_pcb = 0;
     clRaceScene scene(RaceParam(1));
     clTestCarDisp const& test = scene.GetTestCarDisp();
