@@ -143,7 +143,7 @@ void clSnowEffect::Update() {
     float const fx = 100.0f * f.back.x;
     float const fz = 100.0f * f.back.z;
     if (!m_addSnow) {
-        SetSnow(PARKED, 0);
+        Spawn(f, PARKED, 0);
         return;
     }
     if (++s_snowCount > 1) {
@@ -155,7 +155,7 @@ void clSnowEffect::Update() {
     float const framePer = clAppSystem::CurrentFramePer();
     float const sink = f.carSpeed * (f.raceEnded ? 0.00001f : 0.0001f);
     for (int i = 0; i < m_flakeCount; ++i) {
-        SetSnow(f.camera, i);
+        Spawn(f, f.camera, i);
         clSnowObject& flake = m_pimpl->flakes[static_cast<std::size_t>(i)];
         if (!flake.live) continue;
         float const dx = f.camera.x - flake.position.x;
@@ -167,8 +167,9 @@ void clSnowEffect::Update() {
     }
 }
 
-bool clSnowEffect::SetSnow(clVector3f base, int index) {
-    stFrame const f = ReadFrame();
+bool clSnowEffect::SetSnow(clVector3f base, int index) { return Spawn(ReadFrame(), base, index); }
+
+bool clSnowEffect::Spawn(stFrame const& f, clVector3f base, int index) {
     if (!f.carValid || index < 0 || index >= SLOTS) return false;
     clSnowObject& flake = m_pimpl->flakes[static_cast<std::size_t>(index)];
     if (flake.live) return false;

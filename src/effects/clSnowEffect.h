@@ -68,6 +68,9 @@ private:
     struct stPimpl;
     struct stFrame;
     stFrame ReadFrame() const;
+    // SetSnow with the frame's camera and car already read: the update reads them once for all
+    // its flakes.
+    bool Spawn(stFrame const& f, clVector3f base, int index);
     bool InNoSpawnBox(clVector3f const& p) const;
     void PassGate(clVector3f const& car);
     void GLDraw(int count) const;
