@@ -9,7 +9,12 @@
 #include "seq/SeqFlowFunctions.h"
 #include "seq/SeqFlowRun.h"
 #include "seq/clDebugSeqOption.h"
+#include "debug/benchmark/seq_benchmark.h"
+#include "debug/dastof/seq_debug_dastof.h"
+#include "debug/malsen/seq_debug_malsen.h"
+#include "debug/pelnor/seq_debug_pelnor.h"
 #include "debug/quiber/seq_debug_quiber.h"
+#include "debug/tovrik/seq_debug_tovrik.h"
 #include "seq/clFreeRunOption.h"
 #include "seq/boot/clSeqBootObjs.h"
 #include "seq/boot/clSeqBootThread.h"
@@ -331,6 +336,31 @@ int SeqFlowMain() {
         std::fflush(stdout);
         int const id = SeqDebugQuiber();
         std::printf("[SEQ] quiber: left with next-sequence id %d\n", id);
+        std::fflush(stdout);
+        return 0;
+    }
+    // GAME_DEBUG_SEQ=tovrik, pelnor, benchmark, malsen, dastof: the other developers' entries, each
+    // left as it ends, with the test switch or quit.
+    struct stDeveloperEntry {
+        int value;
+        char const* name;
+        int (*launcher)();
+    };
+    static stDeveloperEntry const entries[] = {
+        {clDebugSeqOption::TOVRIK, "tovrik: Tovrik Debug Menu", &SeqDebugTovrik},
+        {clDebugSeqOption::PELNOR, "pelnor: Pelnor Debug Menu", &SeqDebugPelnor},
+        {clDebugSeqOption::BENCHMARK, "benchmark: Benchmark page", &SeqBenchmark},
+        {clDebugSeqOption::MALSEN, "malsen: empty developer entry", &SeqDebugMalsen},
+        {clDebugSeqOption::DASTOF, "dastof: empty developer entry", &SeqDebugDastof},
+    };
+    for (stDeveloperEntry const& entry : entries) {
+        if (debugSeq != entry.value) continue;
+        clApplication::getInstance()->m_watch_block = false;
+        std::printf("[SEQ] %s\n", entry.name);
+        std::fflush(stdout);
+        int const id = entry.launcher();
+        std::printf("[SEQ] %.*s: left with next-sequence id %d\n", static_cast<int>(std::string(entry.name).find(':')),
+                    entry.name, id);
         std::fflush(stdout);
         return 0;
     }

@@ -1,0 +1,5 @@
+#include "debug/dastof/seq_debug_dastof.h"
+
+int SeqDebugDastof() {
+    return 0;
+}
