@@ -87,7 +87,7 @@ tLauncher LauncherOf(int id) {
 using namespace nsPelnorMenu;
 
 clSeqDebugPelnorThread::clSeqDebugPelnorThread() {
-    SNDStreamStop();
+    nsAudio::SNDStreamStop();
 }
 
 void clSeqDebugPelnorThread::Run(void*) {
