@@ -65,9 +65,10 @@ namespace {
 constexpr int FONT = 6;
 constexpr unsigned char ALL_DEVICES = 255;
 
+// A press or its repeat. The keyboard has no key repeat: its arrows step once per press.
 bool Repeat(int bits) {
     clInputDevice const* const input = clInputDevice::getInstance();
-    return input != nullptr && input->getRepeat(bits, ALL_DEVICES);
+    return input != nullptr && (input->getRepeat(bits, ALL_DEVICES) || input->getTrigger(bits, ALL_DEVICES));
 }
 
 float RowY(int row) {
