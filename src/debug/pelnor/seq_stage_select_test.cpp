@@ -87,7 +87,10 @@ void clSeqStageSelectTestThread::InitStageAnime() {
     for (int s = 0; s < STAGES; ++s) p.Icon(s).setAnime(ANIME_ICON, ANM_HIDE, 0, 0, 1);
     p.At(SCROLL).setImageReplace(IMAGE_SCROLL, img_scroll[FIRST_STAGE]);
     p.At(BG).setImageReplace(IMAGE_BG, img_bg[FIRST_STAGE]);
+    // Both name slots show the first stage: the intro shows the second slot, which would else name
+    // New York while San Francisco is selected.
     p.At(NAME).setImageReplace(IMAGE_NAME_FROM, img_name[FIRST_STAGE]);
+    p.At(NAME).setImageReplace(IMAGE_NAME_TO, img_name[FIRST_STAGE]);
     for (int s = 0; s < STAGES; ++s) {
         clSpriteAnime& icon = p.Icon(s);
         p.At(DOT).setImageReplace(img_dot[s], &icon);
