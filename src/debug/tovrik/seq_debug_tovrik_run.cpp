@@ -94,6 +94,8 @@ SConfigPlay clSeqDebugTovrikRunThread::Config() {
         config.Friend.bPresent[pcb] = 0;
         config.Friend.CarType[pcb] = car;
     }
+    // The engine takes a race only with the own cabinet among the present ones.
+    config.Friend.bPresent[0] = 1;
     for (int slot = 0; slot < CONFIG_TARGET_SLOTS; ++slot) {
         config.Target.nPcbId[slot] = NO_PCB;
         config.Target.CarType[slot] = car;
@@ -115,7 +117,10 @@ clSeqDebugTovrikRunThread::clSeqDebugTovrikRunThread()
     vx::CDispMesh::Init();
     m_view->setClearColor(0.0f, 0.0f, 0.5f, 1.0f);
     EnterDebugLight();
-    vx::CSeq::Init(Config());
+    // A refused configuration leaves the car standing: say so instead of driving nothing.
+    if (vx::CSeq::Init(Config()).bError != 0) {
+        std::fprintf(stderr, "[SEQ] tovrik: the race engine refused the test drive's configuration\n");
+    }
     m_camera = std::make_unique<SInfoCarCamera>();
     clMatrix44f const identity = clMatrix44f::Identity();
     for (int i = 0; i < 16; ++i) m_camera->mView[i] = identity[i];
@@ -187,6 +192,9 @@ void clSeqDebugTovrikRunThread::Draw() {
     ms.PushAll();
 
     m_view->setupView();
+    // Nothing else clears the screen under the drive: the view's dark blue and a far depth, or the
+    // last frame's picture and depths would stay.
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     // The race camera looks at the world through the view matrix, as in the race.
     ms.LoadMatrix(MATRIX_VIEW, m_camera->mView);
     ms.MultMatrix(MATRIX_VIEW, m_world);
