@@ -30,11 +30,13 @@ public:
 
     void Run(void* argument);
     void Draw() override;
+    // One frame of the drive without the fiber's turn: the controls, the engine's step, the car's
+    // pose, the course mesh's request and the camera. Run calls it each turn; benchmarks directly.
+    void Frame();
 
     bool madeLights() const { return m_made_lights; }
 
 private:
-    void Frame();
 
     std::unique_ptr<clGameInput> m_input;
     std::unique_ptr<clCarDisp2> m_car;
