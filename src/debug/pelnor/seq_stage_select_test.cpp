@@ -63,7 +63,16 @@ clSeqStageSelectTestThread::clSeqStageSelectTestThread() : m_page(std::make_uniq
 
 clSeqStageSelectTestThread::~clSeqStageSelectTestThread() {
     FadeClear();
+    // The sprites give back the images they were loaded with, not those the changes put in.
+    if (m_page->initialised) SetFirstImages();
     for (clSpriteAnime& anime : m_page->anime) anime.freeSprite();
+    // The images the first draw loaded go back too: else every run would keep them for good.
+    clImageResourceManager* const images = clImageResourceManager::getInstance();
+    if (m_page->initialised && images != nullptr) {
+        for (int const* const table : img_data_array) {
+            for (int s = 0; s < STAGES; ++s) images->free(table[s], true);
+        }
+    }
     m_page.reset();
 }
 
@@ -85,12 +94,7 @@ void clSeqStageSelectTestThread::InitStageAnime() {
     p.At(NAME).setAnime(ANIME_NAME, ANM_HOLD, 0, 61, 1);
     p.At(DOT).setAnime(ANIME_DOT, ANM_HIDE, 0, 0, 1);
     for (int s = 0; s < STAGES; ++s) p.Icon(s).setAnime(ANIME_ICON, ANM_HIDE, 0, 0, 1);
-    p.At(SCROLL).setImageReplace(IMAGE_SCROLL, img_scroll[FIRST_STAGE]);
-    p.At(BG).setImageReplace(IMAGE_BG, img_bg[FIRST_STAGE]);
-    // Both name slots show the first stage: the intro shows the second slot, which would else name
-    // New York while San Francisco is selected.
-    p.At(NAME).setImageReplace(IMAGE_NAME_FROM, img_name[FIRST_STAGE]);
-    p.At(NAME).setImageReplace(IMAGE_NAME_TO, img_name[FIRST_STAGE]);
+    SetFirstImages();
     for (int s = 0; s < STAGES; ++s) {
         clSpriteAnime& icon = p.Icon(s);
         p.At(DOT).setImageReplace(img_dot[s], &icon);
@@ -100,6 +104,16 @@ void clSeqStageSelectTestThread::InitStageAnime() {
     p.Icon(0).setImageReplace(IMAGE_CURSOR_LEFT, IMAGE_EMPTY);
     p.Icon(STAGES - 1).setImageReplace(IMAGE_CURSOR_RIGHT, IMAGE_EMPTY);
     for (clSpriteAnime& anime : p.anime) anime.loadSprite();
+}
+
+void clSeqStageSelectTestThread::SetFirstImages() {
+    stPage& p = *m_page;
+    p.At(SCROLL).setImageReplace(IMAGE_SCROLL, img_scroll[FIRST_STAGE]);
+    p.At(BG).setImageReplace(IMAGE_BG, img_bg[FIRST_STAGE]);
+    // Both name slots show the first stage: the intro shows the second slot, which would else name
+    // New York while San Francisco is selected.
+    p.At(NAME).setImageReplace(IMAGE_NAME_FROM, img_name[FIRST_STAGE]);
+    p.At(NAME).setImageReplace(IMAGE_NAME_TO, img_name[FIRST_STAGE]);
 }
 
 void clSeqStageSelectTestThread::UpdateStageAnime() {

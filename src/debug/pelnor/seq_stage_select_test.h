@@ -68,6 +68,8 @@ public:
 private:
     struct stPage;
 
+    // The replacements the page starts with (and its sprites were loaded with).
+    void SetFirstImages();
     void WaitBound(int which);
     void StepStage(int& previous);
 

@@ -130,7 +130,7 @@ TEST_F(PelnorMenu, TheRealScreensEndedEarlyLeaveFiberSlotsImagesAndTexturesAsBef
     MenuCarScreenManagers managers;
     managers.Create(64, 64);
     auto runAll = [this] {
-        for (int row = 1; row < nsPelnorMenu::ROWS - 1; ++row) {
+        for (int row = 0; row < nsPelnorMenu::ROWS - 1; ++row) {
             SCOPED_TRACE(Menu[row].label);
             EXPECT_TRUE(RunScreen(Menu[row].launcher, 4).overran) << "ended by the budget";
             EXPECT_EQ(0, LiveFibers());

@@ -120,6 +120,11 @@ TEST_F(StageSelectTest, AWalkOverTheStagesReplacesTheImagesAsTabledAndDecidingOn
     EXPECT_EQ(OneshotFrames(3), OneshotFrames(136)) << "San Francisco's voice with the decide sound";
     EXPECT_TRUE(OneshotFrames(135).empty());
     EXPECT_EQ(enGameCourseId_SanFrancisco, game()->m_course);
+    for (int const* const table : img_data_array) {
+        for (int stage = 0; stage < STAGES; ++stage) {
+            EXPECT_FALSE(clImageResourceManager::getInstance()->isLive(table[stage])) << "image " << table[stage];
+        }
+    }
 }
 
 TEST_F(StageSelectTest, InputWhileAChangePlaysIsIgnored) {
