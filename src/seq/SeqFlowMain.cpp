@@ -344,23 +344,23 @@ int SeqFlowMain() {
     struct stDeveloperEntry {
         int value;
         char const* name;
+        char const* page;
         int (*launcher)();
     };
     static stDeveloperEntry const entries[] = {
-        {clDebugSeqOption::TOVRIK, "tovrik: Tovrik Debug Menu", &SeqDebugTovrik},
-        {clDebugSeqOption::PELNOR, "pelnor: Pelnor Debug Menu", &SeqDebugPelnor},
-        {clDebugSeqOption::BENCHMARK, "benchmark: Benchmark page", &SeqBenchmark},
-        {clDebugSeqOption::MALSEN, "malsen: empty developer entry", &SeqDebugMalsen},
-        {clDebugSeqOption::DASTOF, "dastof: empty developer entry", &SeqDebugDastof},
+        {clDebugSeqOption::TOVRIK, "tovrik", "Tovrik Debug Menu", &SeqDebugTovrik},
+        {clDebugSeqOption::PELNOR, "pelnor", "Pelnor Debug Menu", &SeqDebugPelnor},
+        {clDebugSeqOption::BENCHMARK, "benchmark", "Benchmark page", &SeqBenchmark},
+        {clDebugSeqOption::MALSEN, "malsen", "empty developer entry", &SeqDebugMalsen},
+        {clDebugSeqOption::DASTOF, "dastof", "empty developer entry", &SeqDebugDastof},
     };
     for (stDeveloperEntry const& entry : entries) {
         if (debugSeq != entry.value) continue;
         clApplication::getInstance()->m_watch_block = false;
-        std::printf("[SEQ] %s\n", entry.name);
+        std::printf("[SEQ] %s: %s\n", entry.name, entry.page);
         std::fflush(stdout);
         int const id = entry.launcher();
-        std::printf("[SEQ] %.*s: left with next-sequence id %d\n", static_cast<int>(std::string(entry.name).find(':')),
-                    entry.name, id);
+        std::printf("[SEQ] %s: left with next-sequence id %d\n", entry.name, id);
         std::fflush(stdout);
         return 0;
     }
