@@ -71,7 +71,8 @@ void BM_TovrikDriveFrame(benchmark::State& state) {
             drive.Draw();
             SDL_GL_SwapBuffers();
             glFinish();
-            frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            auto const took = std::chrono::steady_clock::now() - start;
+            frames.push_back(std::chrono::duration<double, std::milli>(took).count());
         }
     }
     std::sort(frames.begin(), frames.end());

@@ -126,7 +126,8 @@ TEST_F(TovrikTestDrive, TheAcceleratorDrivesAndTheWheelTurnsTheCarOnTheCourseMes
     ASSERT_FALSE(run.overran);
     EXPECT_EQ(SEQ_ID_TEST_MODE, run.id) << "the test switch leaves the menu loop";
     ASSERT_GE(start, 0);
-    for (char const* line : {"Tovrik run thread construct\n", "Tovrik run thread start\n", "Tovrik run thread destruct\n"}) {
+    for (char const* line :
+         {"Tovrik run thread construct\n", "Tovrik run thread start\n", "Tovrik run thread destruct\n"}) {
         EXPECT_EQ(1, Count(out, line)) << line;
     }
 
