@@ -155,7 +155,10 @@ TEST_F(OthersPages, OthersShowsTheVersionTheTickingClockAndTheSerialNumber) {
     RecordLines([](int frame) {
         if (frame == 20) sm_system_seconds += 1;
     });
+    CaptureFrame(10);
     stRun const run = RunScreen(&SeqTestOtherThread, 60);
+    SavePicture(10, "testmode_others");
+    EXPECT_GT(LitSamples(10, 220, 200, 560, 220), 10) << "the clock line";
     EXPECT_FALSE(run.overran);
     EXPECT_EQ(0, run.id);
     float const valueX = OTMenu[0].x + 150.0f;
@@ -397,7 +400,9 @@ TEST_F(OthersPages, ExitLeavesTheClockAndItsFileAloneAndTheShownTimeStaysWhereTh
         clSeqTestModeClockSetThread const* const page = LiveScreen<clSeqTestModeClockSetThread>();
         yearColour[frame - 1] = page != nullptr ? page->ValueColour(0) : 0;
     });
+    CaptureFrame(step);
     stRun const run = RunScreen(&SeqTestModeClockSetThread, m_next + 10);
+    SavePicture(step, "testmode_clock_setting");
     EXPECT_FALSE(run.overran);
     EXPECT_EQ(nsTestMode::GREEN, yearColour[open - 2]) << "the running clock";
     EXPECT_TRUE(DrawnIn(open - 2, "CLOCK\t\t03/10/2026\tTUE 12:34:56", 430.0f, 130.0f));
@@ -477,7 +482,9 @@ TEST_F(EmergencyPage, ManualThenOffStoresTheFlagsAtBothEntersAndTwiceOnLeaving) 
     Key(ENTER);
     std::map<int, std::string> file;
     RecordLines([&](int frame) { file[frame - 1] = FileBytes(clTestMode::CAMERA_ERROR_FILE, FLAG_BYTES); });
+    CaptureFrame(off);
     stRun const run = RunScreen(&SeqTestModeEmergencyThread, m_next + 10);
+    SavePicture(off, "testmode_emergency");
     EXPECT_FALSE(run.overran);
     EXPECT_EQ("missing", file[manual]) << "nothing stored while the value changes";
     EXPECT_TRUE(DrawnIn(manual, "MANUAL", 370.0f, 190.0f));
