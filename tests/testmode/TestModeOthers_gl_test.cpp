@@ -559,6 +559,8 @@ TEST_F(EmergencyPage, ACameraThatNeverStartsEndsTheWaitAndIsMarkedInError) {
     MakeCamera(setup);
     store()->m_camera_flag = 0;
     store()->m_camera_manual_flag = 0;
+    store()->m_in_test = 1;
+    game()->m_scene = 30;  // the test mode, as the main menu publishes it
     Key(UP);  // CAMERA POWER
     Key(ENTER);
     int const confirm = Key(ENTER);  // MANUAL stays: the options
@@ -571,12 +573,19 @@ TEST_F(EmergencyPage, ACameraThatNeverStartsEndsTheWaitAndIsMarkedInError) {
         if (answered < 0 && frame > confirmOn + 1 && page != nullptr && !page->CameraStartPending()) answered = frame - 1;
     });
     int const limit = clSeqTestModeEmergencyThread::INIT_WAIT_FRAMES;
-    stRun const run = RunScreen(&SeqTestModeEmergencyThread, confirmOn + limit + 20);
+    stRun const run = RunScreen(&SeqTestModeEmergencyThread, confirmOn + limit + 70);
     EXPECT_TRUE(run.overran);
     ASSERT_GT(answered, 0) << "the wait ended";
     EXPECT_LE(answered, confirmOn + limit + 2);
     EXPECT_EQ(1, store()->m_camera_error);
     EXPECT_TRUE(Camera().IsError());
+    bool warned = false;
+    for (auto const& frame : m_lines) {
+        for (stLine const& line : frame.second) {
+            warned = warned || (frame.first > answered && line.text == "STOP CAMERA");
+        }
+    }
+    EXPECT_TRUE(warned) << "the warning line names the camera";
     EXPECT_EQ(1, store()->m_camera_manual_flag);
     EXPECT_FALSE(m_fake->Streaming());
     static_cast<void>(confirm);
