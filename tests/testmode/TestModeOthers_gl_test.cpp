@@ -11,6 +11,8 @@
 #include "support/FakeCamera.h"
 #include "system/clCameraDeviceManager.h"
 #include "system/clDrawError.h"
+#include "system/clKickback.h"
+#include "system/q7jvio/q7jvio.h"
 #include "testmode/TestModeFile.h"
 #include "testmode/TestModeFont.h"
 #include "testmode/TestModeMenu.h"
@@ -20,6 +22,8 @@
 #include "testmode/clSeqTestModeThread.h"
 #include "testmode/clSeqTestOtherThread.h"
 #include "testmode/clTestMode.h"
+
+#include "clWheelBoardPty.h"
 
 #include <gtest/gtest.h>
 
@@ -590,6 +594,94 @@ TEST_F(EmergencyPage, ACameraThatNeverStartsEndsTheWaitAndIsMarkedInError) {
     EXPECT_FALSE(m_fake->Streaming());
     static_cast<void>(confirm);
     static_cast<void>(on);
+}
+
+bool WheelPowerRequested() {
+    return (q7jvio[1].gout[0] & 0x80) != 0;
+}
+
+// The emulated wheel board on a pseudo-terminal, powered through the I/O board's output as on the
+// cabinet, reporting a board error.
+class EmergencyWheel : public EmergencyPage {
+public:
+    void SetUp() override {
+        EmergencyPage::SetUp();
+        m_step = clKickback::sm_step_ns;
+        clKickback::sm_step_ns = 0;
+        m_line = std::make_unique<clWheelBoardPty>();
+        ASSERT_TRUE(m_line->isOpen());
+        setenv("GAME_SERIAL_PORT1", m_line->slavePath().c_str(), 1);
+        m_line->setPowerSource(&WheelPowerRequested);
+        q7jvio[1].gout[0] = 0;
+        clKickback::create();
+        clKickback* const wheel = clKickback::getInstance();
+        wheel->onPower();
+        for (int i = 0; i < 20 && wheel->getStatus() != clKickback::STATUS_READY; ++i) Tick();
+        ASSERT_EQ(clKickback::STATUS_READY, wheel->getStatus());
+        m_line->board().raiseError("E11");
+        Tick(3);
+        ASSERT_STREQ("E11", wheel->getErrorString());
+    }
+    void TearDown() override {
+        clKickback::destroy();
+        clKickback::sm_step_ns = m_step;
+        unsetenv("GAME_SERIAL_PORT1");
+        m_line.reset();
+        q7jvio[1].gout[0] = 0;
+        EmergencyPage::TearDown();
+    }
+    void Tick(int count = 1) {
+        clKickback* const wheel = clKickback::getInstance();
+        for (int i = 0; i < count; ++i) {
+            wheel->exec();
+            m_line->service(wheel->isWaitingForAnswer() ? 200 : 1);
+        }
+    }
+    std::unique_ptr<clWheelBoardPty> m_line;
+    long m_step = 0;
+};
+
+TEST_F(EmergencyWheel, SteeringPowerDecidesAtOnceWhetherAWheelBoardErrorRaisesTheErrorScreen) {
+    struct stCase {
+        bool storedOn;
+        bool raises;  // after the confirmation
+    };
+    for (stCase const c : {stCase{true, false}, stCase{false, true}}) {
+        SCOPED_TRACE(c.storedOn ? "ON turned OFF" : "OFF turned ON");
+        store()->m_steering_power_flag = c.storedOn ? 1 : 0;
+        clDrawError::getInstance()->m_show = false;
+        m_inputs.clear();
+        m_next = 2;
+        Keys({UP, UP});  // STEERING POWER
+        Key(ENTER);
+        Key(DOWN);
+        Key(ENTER);
+        Key(UP);  // EXIT
+        Key(ENTER);
+        stRun const run = RunScreen(&SeqTestModeEmergencyThread, m_next + 10);
+        EXPECT_FALSE(run.overran);
+        EXPECT_EQ(c.raises ? 1 : 0, store()->m_steering_power_flag);
+        // The frame loop's device watch of the following frames (called here: a raised error
+        // screen takes the turns from every fiber, the harness's own too).
+        game()->m_scene = 0;
+        app()->m_watch_block = false;
+        std::vector<int> errorFrames;
+        std::vector<bool> shown;
+        for (int frame = 0; frame < 60; ++frame) {
+            app()->ShowError();
+            errorFrames.push_back(app()->m_error_frames);
+            shown.push_back(clDrawError::getInstance()->m_show);
+        }
+        app()->m_watch_block = true;
+        if (c.raises) {
+            EXPECT_TRUE(shown[0]) << "the wheel's error screen";
+            EXPECT_EQ(49, errorFrames[48]);
+            EXPECT_EQ(50, errorFrames[49]) << "the 50th frame takes the game off the link";
+        } else {
+            EXPECT_EQ(std::vector<bool>(60, false), shown) << "no error screen";
+            EXPECT_EQ(std::vector<int>(60, 0), errorFrames);
+        }
+    }
 }
 
 }  // namespace
