@@ -150,7 +150,15 @@ void clSeqTestModeCamSetThread::selectMain() {
 }
 
 void clSeqTestModeCamSetThread::Yield() {
+    bool const starting = m_capture->m_reinitRunning;
     m_capture->Poll();
+    clCameraDeviceManager const* const camera = Camera();
+    if (starting && !m_capture->m_reinitRunning && camera != nullptr && camera->IsError()) {
+        // The camera did not come up: the warning line names it.
+        if (clTestMode* const testMode = clTestMode::getInstance()) {
+            testMode->m_camera_error = 1;
+        }
+    }
     clFiber::Yield();
 }
 

@@ -7,6 +7,7 @@
 #include "common/clImageResourceManager.h"
 #include "seq/clFotaviCapture.h"
 #include "support/FakeCamera.h"
+#include "system/clDrawError.h"
 #include "system/clCameraDeviceManager.h"
 #include "testmode/TestModeFile.h"
 #include "testmode/TestModeFont.h"
@@ -15,6 +16,8 @@
 #include "testmode/clTestMode.h"
 
 #include <gtest/gtest.h>
+
+#include <linux/videodev2.h>
 
 #include <array>
 #include <map>
@@ -318,6 +321,27 @@ TEST_F(CamSetPage, ACameraInErrorStartsUpWhileThePageRunsAndIsShutDownWhenThePag
         }
         EXPECT_FALSE(m_fake->Streaming());
     }
+}
+
+TEST_F(CamSetPage, ACameraThatFailsItsStartUpIsNamedOnTheWarningLine) {
+    clDrawError::create();
+    MakeCamera(false);
+    m_fake->Fail(VIDIOC_QUERYCAP, ENODEV);
+    store()->m_in_test = 1;
+    m_inputs[70].enter = true;
+    bool warned = false;
+    watch = [&warned](int) {
+        for (nsTestMode::stDrawnLine const& line : nsTestMode::DrawnLines()) {
+            warned = warned || line.text == "STOP CAMERA";
+        }
+        nsTestMode::DrawnLines().clear();
+    };
+    stRun const run = RunScreen(&SeqTestModeCamSet, 90);
+    EXPECT_FALSE(run.overran);
+    EXPECT_EQ(1, store()->m_camera_error);
+    EXPECT_TRUE(warned);
+    EXPECT_FALSE(m_fake->Streaming());
+    clDrawError::destroyInstance();
 }
 
 TEST_F(CamSetPage, ACameraSwitchedOffByHandIsNotStartedUp) {
