@@ -400,7 +400,7 @@ TEST_F(OthersPages, ExitLeavesTheClockAndItsFileAloneAndTheShownTimeStaysWhereTh
     Key(ENTER);
     std::map<int, std::uint32_t> yearColour;
     RecordLines([&](int frame) {
-        if (frame == open + 10) sm_system_seconds += 20;  // time goes on while the page is open
+        if (frame == 8) sm_system_seconds += 20;  // time goes on before the field is opened
         clSeqTestModeClockSetThread const* const page = LiveScreen<clSeqTestModeClockSetThread>();
         yearColour[frame - 1] = page != nullptr ? page->ValueColour(0) : 0;
     });
@@ -409,9 +409,10 @@ TEST_F(OthersPages, ExitLeavesTheClockAndItsFileAloneAndTheShownTimeStaysWhereTh
     SavePicture(step, "testmode_clock_setting");
     EXPECT_FALSE(run.overran);
     EXPECT_EQ(nsTestMode::GREEN, yearColour[open - 2]) << "the running clock";
-    EXPECT_TRUE(DrawnIn(open - 2, "CLOCK\t\t03/10/2026\tTUE 12:34:56", 430.0f, 130.0f));
+    EXPECT_TRUE(DrawnIn(4, "CLOCK\t\t03/10/2026\tTUE 12:34:56", 430.0f, 130.0f));
+    EXPECT_TRUE(DrawnIn(open - 2, "CLOCK\t\t03/10/2026\tTUE 12:35:16", 430.0f, 130.0f)) << "the clock runs";
     EXPECT_TRUE(DrawnIn(step, "CLOCK\t\t03/10/2027\tWED 12:34:56", 430.0f, 130.0f))
-        << "the time of the page's opening, stepped";
+        << "the time of the page's opening, not of the ENTER, stepped";
     EXPECT_TRUE(DrawnIn(step, "27", 220.0f, 160.0f));
     EXPECT_TRUE(DrawnIn(step, "+ 2000", 270.0f, 160.0f));
     EXPECT_EQ(nsTestMode::RED, yearColour[exit]) << "edited values wait red for SET";
