@@ -111,17 +111,20 @@ void clFotaviCapture::StartStreaming() {
 }
 
 void clFotaviCapture::DrawPicture() {
+    DrawPictureAt(static_cast<float>(SCREEN_W / 2), static_cast<float>(QUAD_BOTTOM + QUAD_HALF_HEIGHT));
+}
+
+void clFotaviCapture::DrawPictureAt(float centreX, float centreY) {
     clMatrixStack* const matrices = clMatrixStack::getInstance();
     clRenderState* const state = clRenderState::getInstance();
     clCameraDeviceManager const* const camera = Camera();
     if (matrices == nullptr || state == nullptr || camera == nullptr) {
         return;
     }
-    float const cx = static_cast<float>(SCREEN_W / 2);
-    float const left = cx - QUAD_HALF_WIDTH;
-    float const right = cx + QUAD_HALF_WIDTH;
-    float const bottom = QUAD_BOTTOM;
-    float const top = QUAD_TOP;
+    float const left = centreX - QUAD_HALF_WIDTH;
+    float const right = centreX + QUAD_HALF_WIDTH;
+    float const bottom = centreY - QUAD_HALF_HEIGHT;
+    float const top = centreY + QUAD_HALF_HEIGHT;
     state->Push();
     matrices->PushAll();
     clMatrix44f ortho;

@@ -44,10 +44,13 @@ public:
     // SCREEN_W / 2 + QUAD_HALF_WIDTH and from QUAD_BOTTOM to QUAD_TOP (layout pixels, y up from
     // the screen's lower edge); render state and matrices are kept. Main thread.
     static void DrawPicture();
+    // The same picture, as big, centred on (centreX, centreY) in layout pixels, y up.
+    static void DrawPictureAt(float centreX, float centreY);
 
     static constexpr int QUAD_HALF_WIDTH = 313;
     static constexpr int QUAD_BOTTOM = 281;
     static constexpr int QUAD_TOP = 747;
+    static constexpr int QUAD_HALF_HEIGHT = (QUAD_TOP - QUAD_BOTTOM) / 2;
 
     bool m_reinitRunning = false;   // the start-up begun here has not finished
     bool m_startAfterInit = false;  // stream as soon as that start-up finishes

@@ -305,6 +305,10 @@ int clApplication::ShowError() {
     clKickback* const wheel = clKickback::getInstance();
     bool const wheelError = wheel != nullptr && wheel->getErrorString()[0] != '\0';
     clDrawError* const drawError = clDrawError::getInstance();
+    // With STEERING POWER off (the operator's emergency setting) a wheel-board error raises no
+    // error screen at all; the I/O board's error counts whether or not a wheel is fitted.
+    clTestMode const* const testMode = clTestMode::getInstance();
+    bool const wheelCheck = testMode == nullptr || testMode->m_steering_power_flag;
 
     if (!m_error_present && !m_error_active) {
         if (boardError) {
@@ -313,15 +317,12 @@ int clApplication::ShowError() {
             if (drawError != nullptr) {
                 drawError->m_join_state = clGame::getInstance() != nullptr ? clGame::getInstance()->m_scene : 0;
             }
-        } else if (wheelError && drawError != nullptr) {
+        } else if (wheelError && wheelCheck && drawError != nullptr) {
             m_error_code = drawError->setError(wheel->getErrorString(), 0);
             m_error_active = m_error_code != -1;
             drawError->m_join_state = clGame::getInstance() != nullptr ? clGame::getInstance()->m_scene : 0;
         }
     }
-    // The I/O board's error counts whether or not a wheel is fitted.
-    clTestMode const* const testMode = clTestMode::getInstance();
-    bool const wheelCheck = testMode == nullptr || testMode->m_steering_power_flag;
     m_error_present = boardError || (wheelError && wheelCheck);
     if (!m_error_present) {
         m_error_active = false;

@@ -204,7 +204,9 @@ void clDrawError::TestModeDrawError() {
         }
         if (ConfigUses(&clConfig::USE_CAMERA_DEVICE)) {
             bool const poweredOff = !testMode->m_camera_flag && !testMode->m_camera_manual_flag;
-            if (poweredOff || (testMode->m_error_overlay && cameraError)) {
+            // A camera start-up that the emergency page gave up on counts as seen in error.
+            bool const errorSeen = testMode->m_error_overlay || testMode->m_camera_error;
+            if (poweredOff || (errorSeen && cameraError)) {
                 nsTestMode::DrawFontNum(RED, clPoint2f(x, 140.0f), DATRUMS_CENTER_MIDDLE, "STOP CAMERA");
             }
         }

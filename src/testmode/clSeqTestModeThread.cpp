@@ -21,6 +21,7 @@
 #include "testmode/clSeqTestModeGameOptionsThread.h"
 #include "testmode/clSeqTestModeMonitorThread.h"
 #include "testmode/clSeqTestModeSoundTestThread.h"
+#include "testmode/clSeqTestOtherThread.h"
 #include "testmode/clTestMode.h"
 
 #include <algorithm>
@@ -209,6 +210,7 @@ stMainMenuPages& MainMenuPages() {
         made.rows[clSeqTestModeThread::ROW_GAME_OPTIONS] = &SeqTestModeGameOptions;
         made.rows[clSeqTestModeThread::ROW_MONITOR_TEST] = &SeqTestModeMonitorThread;
         made.rows[clSeqTestModeThread::ROW_SOUND_TEST] = &SeqTestModeSoundTest;
+        made.rows[clSeqTestOtherThread::MAIN_MENU_ROW] = &SeqTestOtherThread;
         return made;
     }();
     return pages;
