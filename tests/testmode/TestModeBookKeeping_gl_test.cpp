@@ -9,11 +9,13 @@
 #include "testmode/clSeqTestModeBookKeeping1Thread.h"
 #include "testmode/clSeqTestModeBookKeeping2Thread.h"
 #include "testmode/clSeqTestModeBookKeeping3Thread.h"
+#include "testmode/clSeqTestModeDataClearThread.h"
 #include "testmode/clSeqTestModeThread.h"
 #include "testmode/clTestMode.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -222,6 +224,42 @@ TEST_F(BookKeepingPages, EachPageShowsItsValuesAtTheirPlaces) {
         int const x = static_cast<int>(s.item.x + s.dx);
         int const y = static_cast<int>(s.item.y);
         EXPECT_EQ(s.lit, LitSamples(s.frame, x, y - 8, x + 40, y + 8) > 0) << s.item.label;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BookKeepingPages, TheMainMenuOpensTheBookkeepingPagesAndDataClearAndComesBackAfterThem) {
+    struct stCase {
+        int row;
+        std::function<bool()> pageLives;
+    };
+    std::vector<stCase> const cases = {
+        {clSeqTestModeThread::ROW_BOOKKEEPING, [] { return LivePage() == 1; }},
+        {clSeqTestModeThread::ROW_DATA_CLEAR, [] { return LiveScreen<clSeqTestModeDataClearThread>() != nullptr; }},
+    };
+    for (stCase const& c : cases) {
+        SCOPED_TRACE(c.row);
+        store().m_main_cursor = c.row;
+        m_inputs.clear();
+        m_next = 4;
+        int const open = Key(0, true) + 8;
+        m_next = open + 4;
+        int const back = Key(0, true) + 8;  // both pages open on EXIT
+        std::map<int, bool> page;
+        std::map<int, bool> menu;
+        watch = [&](int frame) {
+            page[frame - 1] = c.pageLives();
+            menu[frame - 1] = LiveScreen<clSeqTestModeThread>() != nullptr;
+        };
+        stRun const run = RunScreen(&SeqTestMode, back + 6);
+        EXPECT_TRUE(run.overran) << "the menu stays until the test switch is used";
+        EXPECT_TRUE(page[open]);
+        EXPECT_FALSE(menu[open]);
+        EXPECT_FALSE(page[back]);
+        EXPECT_TRUE(menu[back]);
     }
 }
 
