@@ -191,6 +191,17 @@ TEST_F(UsbExport, TheCsvHoldsTheFiftyTwoLinesOfTheCountersByteForByteAndReadsBac
 
     clCSVObject const sheet("save0/tmp/book.csv");
     ASSERT_TRUE(sheet.isOpen());
+    std::vector<std::string> const lines = Lines(written);
+    for (std::size_t row = 0; row < lines.size(); ++row) {
+        std::vector<std::string> cells;
+        std::istringstream line(lines[row]);
+        for (std::string cell; std::getline(line, cell, ',');) cells.push_back(cell);
+        for (std::size_t column = 0; column < cells.size(); ++column) {
+            EXPECT_EQ(cells[column], sheet.getCell(static_cast<unsigned>(column), static_cast<unsigned>(row)))
+                << "line " << row + 1;
+        }
+        EXPECT_EQ("", sheet.getCell(static_cast<unsigned>(cells.size()), static_cast<unsigned>(row)));
+    }
     EXPECT_EQ("SINGLE", sheet.getCell(0, 14));
     EXPECT_EQ("12", sheet.getCell(1, 14));
     EXPECT_EQ("25%", sheet.getCell(2, 14));
