@@ -179,6 +179,11 @@ bool clGame::LoadFotaviData(char const* path, int image) {
     }
     clFileSaveSystem file;
     if (!file.open(path, "rb")) {
+        // A record can outlive its photo (the photos are cleared on their own): the slot shows no
+        // photo rather than the one a previous player left in it.
+        if (clImageResourceManager* const images = clImageResourceManager::getInstance()) {
+            images->clearFotavi(image);
+        }
         return false;
     }
     std::vector<uint8_t> buffer(FOTAVI_BUFFER_SIZE);

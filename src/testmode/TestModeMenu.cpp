@@ -1,6 +1,7 @@
 #include "testmode/TestModeMenu.h"
 
 #include "system/ScreenSize.h"
+#include "testmode/TestModeBookKeeping.h"
 
 namespace {
 
@@ -134,6 +135,7 @@ void PlaceMenuTables(int screenW) {
     Place(stSource<3>{&EMMenu,
                       {{{"STEERING POWER", LEFT, 160.0f}, {"CAMERA POWER", LEFT, 190.0f}, {"EXIT", LEFT, 250.0f}}}},
           half);
+    PlaceBookKeepingTables(screenW);
 
     // The camera's picture is 480 lines high; the capture window leaves 13 of them out.
     constexpr int CAMERA_H = 480;

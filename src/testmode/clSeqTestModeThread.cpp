@@ -17,7 +17,11 @@
 #include "system/clKickback.h"
 #include "testmode/TestModeMenu.h"
 #include "testmode/TestModePage.h"
+#include "testmode/clSeqTestModeBookKeeping1Thread.h"
+#include "testmode/clSeqTestModeBookKeeping2Thread.h"
+#include "testmode/clSeqTestModeBookKeeping3Thread.h"
 #include "testmode/clSeqTestModeCoinOptionThread.h"
+#include "testmode/clSeqTestModeDataClearThread.h"
 #include "testmode/clSeqTestModeGameOptionsThread.h"
 #include "testmode/clSeqTestModeMonitorThread.h"
 #include "testmode/clSeqTestModeSoundTestThread.h"
@@ -211,6 +215,8 @@ stMainMenuPages& MainMenuPages() {
         made.rows[clSeqTestModeThread::ROW_MONITOR_TEST] = &SeqTestModeMonitorThread;
         made.rows[clSeqTestModeThread::ROW_SOUND_TEST] = &SeqTestModeSoundTest;
         made.rows[clSeqTestOtherThread::MAIN_MENU_ROW] = &SeqTestOtherThread;
+        made.rows[clSeqTestModeThread::ROW_DATA_CLEAR] = &SeqTestModeDataClear;
+        made.bookkeeping = {&SeqTestModeBookKeeping1, &SeqTestModeBookKeeping2, &SeqTestModeBookKeeping3};
         return made;
     }();
     return pages;
@@ -245,6 +251,11 @@ int BookKeepingCycle(std::array<PageLauncher, 3> const& pages) {
 }
 
 }  // namespace nsTestMode
+
+int SeqBookKeepingRun() {
+    return nsTestMode::BookKeepingCycle(
+        {&SeqTestModeBookKeeping1, &SeqTestModeBookKeeping2, &SeqTestModeBookKeeping3});
+}
 
 namespace {
 

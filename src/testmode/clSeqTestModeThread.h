@@ -20,6 +20,7 @@ public:
     static constexpr int ROW_MONITOR_TEST = 3;
     static constexpr int ROW_SOUND_TEST = 4;
     static constexpr int ROW_BOOKKEEPING = 5;
+    static constexpr int ROW_DATA_CLEAR = 6;
     static constexpr char const* TITLE = "MENU";
     // Where the camera picture is trimmed to while the test mode runs.
     static constexpr int CAMERA_W = 640;
@@ -48,6 +49,10 @@ private:
 // The test mode as the game flow runs it: the main menu, the page chosen there, the main menu
 // again, until the test switch ends it (24, the test-mode wait) or the window is closed (1).
 int SeqTestMode();
+
+// The three BOOKKEEPING pages in their cycle (NEXT PAGE on the third leads to the first); 0 when
+// a page left them with EXIT, else the first other result of a page.
+int SeqBookKeepingRun();
 
 namespace nsTestMode {
 

@@ -128,6 +128,18 @@ public:
     static int WheelCounter(int wheelId);
     static int VinylCounter(int vinylId);
 
+    // ---- USB export (clTestModeUsbExport.cpp) ----
+    // Copies the bookkeeping CSV, the player store as a spreadsheet, the player files and every
+    // photo as a BMP to the stick mounted on usb_csv/ of save0 (save1 when that fails); 1 when the
+    // stick holds the export and was detached, 2 otherwise.
+    int OutCsvFile();
+    // Writes the bookkeeping CSV to "./{tree}/tmp/{name}"; false when it cannot be written.
+    bool CsvFileType(char const* name, char const* tree, std::uint64_t seconds);
+    // The CSV's text: seconds since midnight on line 2.
+    std::string CsvText(std::uint64_t seconds) const;
+    // Flushes, detaches the stick and checks that the CSV is no longer visible: 1 or 2.
+    int AdmissionDecision(char const* name, char const* tree);
+
     // ---- power-on time, coins, dummy id, clock, flags ----
     void SetPowerOnTimes();
     void SavePowerTime();

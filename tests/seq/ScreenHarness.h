@@ -57,7 +57,7 @@ struct stScreenInput {
     bool viewChange = false;  // the "VIEW CHANGE" button held
     int tenKey = -1;          // ten-key held: digit 0-9, 10 the delete key, 11 the enter key; -1 none
     int tenKey2 = -1;         // a second ten-key held in the same frame; -1 none
-    unsigned joyButtons = 0;  // further joypad buttons held: bit i is raw button i, for buttons 3-5
+    unsigned joyButtons = 0;  // further joypad buttons held: bit i is raw button i, for buttons 3-5 and 14 (SHIFT 3)
     // The operator's switches, as the joypad gives them.
     int select = 0;           // -1 SELECT UP (previous row), +1 SELECT DOWN (next row): the stick pushed
     bool enter = false;       // ENTER (button 1, the pedal's button)
@@ -317,7 +317,7 @@ private:
         SetJoyButton(8, in.service);
         SetJoyButton(9, in.test);
         SetJoyButton(2, in.viewChange);
-        for (int button = 3; button <= 5; ++button) {
+        for (int button : {3, 4, 5, 14}) {
             SetJoyButton(button, ((in.joyButtons >> button) & 1u) != 0);
         }
         static SDLKey const keys[12] = {SDLK_KP0, SDLK_KP1, SDLK_KP2, SDLK_KP3, SDLK_KP4,         SDLK_KP5,

@@ -140,8 +140,8 @@ public:
     void remove(std::vector<std::string>* paths, clGhostId const& id, int index);
     // Deletes the listed save-tree files ("save0/..." or relative) from both trees; empties paths.
     void remove(std::vector<std::string>* paths);
-    // Deletes every saved file under dir whose path matches pattern.
-    void removeFiles(std::string const& dir, std::string const& pattern);
+    // Deletes every saved file under dir whose path matches pattern; false when one stayed.
+    bool removeFiles(std::string const& dir, std::string const& pattern);
     // Erases the first entry that contains name.
     void searchMatch(std::vector<std::string>* paths, std::string const& name) const;
     // Erases from paths the names of the records' files of that kind.
@@ -153,10 +153,12 @@ public:
     // writes left in the store's directories; records and last plays stay.
     void removeUnuseData();
     // Deletes every stored player and every record, trail and photo file; each course's last play
-    // goes back to the default record.
-    void clear();
-    // Deletes every photo file; the records stay.
-    void removeAllPhoto();
+    // goes back to the default record. False when a file could not be removed (the maps are
+    // emptied all the same).
+    bool clear();
+    // Deletes every photo file; the records stay (a record whose photo is gone shows no photo).
+    // False when a photo file could not be removed.
+    bool removeAllPhoto();
 
     // ---- Candidate lists (clGhostManagerLists.cpp) ----
     // Copies of the PIN players whose skill on course 1-4 equals skill, at most count (at most

@@ -77,13 +77,15 @@ void clGhostManager::remove(std::vector<std::string>* paths) {
     paths->clear();
 }
 
-void clGhostManager::removeFiles(std::string const& dir, std::string const& pattern) {
+bool clGhostManager::removeFiles(std::string const& dir, std::string const& pattern) {
+    bool all = true;
     for (std::string const& path : clFileSaveSystem::getFileLists(dir, pattern)) {
         std::string::size_type const at = path.find(dir);
-        if (at != std::string::npos) {
-            clFileSaveSystem::remove(path.substr(at));
+        if (at != std::string::npos && !clFileSaveSystem::remove(path.substr(at))) {
+            all = false;
         }
     }
+    return all;
 }
 
 // An empty name (an id without such a file) matches nothing rather than the first entry.
@@ -214,7 +216,7 @@ bool clGhostManager::removeOldOneNonPinPlayerData() {
     return removed;
 }
 
-void clGhostManager::clear() {
+bool clGhostManager::clear() {
     for (auto const& entry : m_pimpl->m_pin_player) {
         entry.second.Remove();
     }
@@ -228,22 +230,24 @@ void clGhostManager::clear() {
         map.clear();
         ++m_pimpl->m_non_pin_changes[static_cast<size_t>(index)];
     }
-    removeFiles(nsGhostData::PHOTO_DIRECTORY, "bin$");
-    removeFiles(nsGhostData::TRAIL_DIRECTORY, "bin$");
-    removeFiles(nsGhostData::PIN_PLAYER_DIRECTORY, "gst$");
-    removeFiles(nsGhostData::NON_PIN_PLAYER_DIRECTORY, "gst$");
-    removeFiles(nsGhostData::PIN_PLAYER_DIRECTORY, "tmp$");
-    removeFiles(nsGhostData::NON_PIN_PLAYER_DIRECTORY, "tmp$");
-    removeFiles(nsGhostData::LAST_PLAY_DIRECTORY, "gst$");
-    removeFiles(nsGhostData::LAST_PLAY_DIRECTORY, "tmp$");
+    // The records' own removals above report nothing: what they left, these sweeps meet again.
+    bool all = removeFiles(nsGhostData::PHOTO_DIRECTORY, "bin$");
+    all = removeFiles(nsGhostData::TRAIL_DIRECTORY, "bin$") && all;
+    all = removeFiles(nsGhostData::PIN_PLAYER_DIRECTORY, "gst$") && all;
+    all = removeFiles(nsGhostData::NON_PIN_PLAYER_DIRECTORY, "gst$") && all;
+    all = removeFiles(nsGhostData::PIN_PLAYER_DIRECTORY, "tmp$") && all;
+    all = removeFiles(nsGhostData::NON_PIN_PLAYER_DIRECTORY, "tmp$") && all;
+    all = removeFiles(nsGhostData::LAST_PLAY_DIRECTORY, "gst$") && all;
+    all = removeFiles(nsGhostData::LAST_PLAY_DIRECTORY, "tmp$") && all;
     // The last plays' files are gone: no deleted player may still be offered as an opponent.
     for (int index = 0; index < COURSES; ++index) {
         m_pimpl->m_last_play[index] = stGhostLastPlayData();
     }
     StampPin();
     StampNonPin();
+    return all;
 }
 
-void clGhostManager::removeAllPhoto() {
-    removeFiles(nsGhostData::PHOTO_DIRECTORY, "bin$");
+bool clGhostManager::removeAllPhoto() {
+    return removeFiles(nsGhostData::PHOTO_DIRECTORY, "bin$");
 }

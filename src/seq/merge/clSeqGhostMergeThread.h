@@ -144,8 +144,9 @@ public:
     // id, takes the cabinet's serial number and writes the file anew.
     static void LoadMergeSetting();
     static void SaveMergeSetting();
-    // Deletes the file from both save trees and resets the link's pre-merge data.
-    static void ClearMergeSetting();
+    // Deletes the file from both save trees and resets the link's pre-merge data; false when a
+    // copy of the file stayed.
+    static bool ClearMergeSetting();
 
     // The real-time clock of the time slices, seconds; tests replace it (null: the wall clock).
     using tClock = double (*)();

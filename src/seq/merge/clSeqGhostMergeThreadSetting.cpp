@@ -77,9 +77,10 @@ void clSeqGhostMergeThread::SaveMergeSetting() {
     }
 }
 
-void clSeqGhostMergeThread::ClearMergeSetting() {
-    clFileSaveSystem::remove(std::string(SETTING_FILE));
+bool clSeqGhostMergeThread::ClearMergeSetting() {
+    bool const removed = clFileSaveSystem::remove(std::string(SETTING_FILE));
     if (clNet* const net = clNet::getInstance()) {
         net->resetMergePreData();
     }
+    return removed;
 }

@@ -323,3 +323,25 @@ TEST_F(ProfileWindowTest, PictureTenMatesWithTheirDatesAndTheCounter) {
 }
 
 }  // namespace
+
+namespace {
+
+// A record outlives its photo once the photos are cleared on their own (DATA CLEAR): loading its
+// photo gives the no-data picture, not the photo of whoever used the slot before.
+TEST_F(ProfileWindowTest, LoadingAClearedPhotoLeavesTheNoDataPictureNotTheSlotsLastPhoto) {
+    StoreMate(61);
+    clImageResourceManager* const images = clImageResourceManager::getInstance();
+    std::vector<std::uint8_t> const other(static_cast<std::size_t>(FOTAVI_BUFFER_SIZE), 0x33);
+    images->setFotaviBuffer(rival_img_id[0], other.data(), FOTAVI_BUFFER_SIZE);
+    ASSERT_TRUE(clGhostManager::getInstance()->removeAllPhoto());
+    EXPECT_FALSE(clGame::LoadFotaviData(nsGhostData::GetPhotoFileName(Ppl(61), enGameCourseId_None).c_str(),
+                                        rival_img_id[0]));
+    std::vector<std::uint8_t> shown(static_cast<std::size_t>(FOTAVI_BUFFER_SIZE));
+    images->getFotaviBuffer(rival_img_id[0], shown.data(), FOTAVI_BUFFER_SIZE);
+    images->clearFotavi(rival_img_id[1]);
+    std::vector<std::uint8_t> noData(static_cast<std::size_t>(FOTAVI_BUFFER_SIZE));
+    images->getFotaviBuffer(rival_img_id[1], noData.data(), FOTAVI_BUFFER_SIZE);
+    EXPECT_TRUE(shown == noData) << "first byte " << int{shown[0]};
+}
+
+}  // namespace

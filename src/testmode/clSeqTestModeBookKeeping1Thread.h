@@ -1,0 +1,39 @@
+#pragma once
+
+#include "testmode/clTestModeBookKeepingPage.h"
+
+// BOOKKEEPING (1/3): power-on and play times, plays, continues, coins and the plays per mode. It
+// keeps the power-on time up to date while it is shown. ENTER on EXIT with NITROUS and SERVICE
+// held copies the records to the USB stick instead of leaving, and shows "Complete!" or
+// "It Failed." beside EXIT for 51 frames.
+class clSeqTestModeBookKeeping1Thread : public clTestModeBookKeepingPage {
+public:
+    static constexpr int ROW_COUNT = 15;
+    static constexpr int ROW_NEXT_PAGE = 13;
+    static constexpr int ROW_EXIT = 14;
+    static constexpr int MESSAGE_FRAMES = 50;
+    static constexpr char const* TITLE = "BOOKKEEPING (1/3)";
+    static constexpr char const* CLEAN_STICK_COMMAND = "sudo rm -f ./save0/usb_csv/*.csv\n";
+
+    clSeqTestModeBookKeeping1Thread();
+    ~clSeqTestModeBookKeeping1Thread() override;
+
+    void Draw() override;
+    bool MessageShown() const { return m_message; }
+    int ExportResult() const { return m_result; }
+    // The message frames counted so far; kept for the whole run, as the cabinet does.
+    static int MessageCount() { return sm_csv_draw_count; }
+
+protected:
+    bool PageFrame(bool enter) override;
+    void CapValues() override;
+    void KeepRow(int row) override { sm_seq_id = row; }
+
+private:
+    bool m_message = false;
+    int m_result = 0;
+    static int sm_csv_draw_count;
+    static int sm_seq_id;
+};
+
+int SeqTestModeBookKeeping1();
