@@ -3,8 +3,8 @@
 // and 45 units behind the own car) and the traffic; per frame the engine's step, Update, Draw and
 // the buffer swap, ended by glFinish. Reports the median and the worst frame of 1800 (wall time)
 // against Mesa under Xvfb, at the sample configuration's window (1360 x 768) and 3-D size
-// (1120 x 630). The scene is composited by the effect manager through its frame buffers and
-// programs, as in the game.
+// (1120 x 630), and the median as a number of BM_FullWindowFill frames ("window_fills"). The
+// scene is composited by the effect manager through its frame buffers and programs, as in the game.
 #include "common/FastMath.h"
 #include "common/Rand.h"
 #include "common/clShaderManager.h"
@@ -17,6 +17,8 @@
 #include "support/NullGLStateCalls.h"
 #include "effects/BenchSampleSteps.h"
 #include "effects/clEffectManager.h"
+#include "effects/EffectScreen.h"
+#include "draw/clDrawScreen.h"
 
 #include "seq/util/RaceSceneFixture.h"
 
@@ -97,6 +99,14 @@ void PrintStepCosts(int frames) {
     }
 }
 
+// BENCH_RACE_SKIP=a,b leaves out the effect manager's members of those names (as its draw filter
+// knows them: bloom, blur, lensflare, carlights, reduction, smoke, ...), to see what each one costs.
+std::string g_skipped;
+bool DrawsMember(char const* member) {
+    std::string const name = std::string(",") + member + ",";
+    return ("," + g_skipped + ",").find(name) == std::string::npos;
+}
+
 // Entries 1 to 3 follow the own car in a line, each `gap` units further back along its heading.
 void FeedFollowers(clRaceScene& scene) {
     SInfoCarDisp own;
@@ -150,6 +160,58 @@ private:
     nsBench::clKeepOrMake<clFrameBufferObjectManager> const m_frame_buffers;
 };
 
+// The median of BM_FullWindowFill, which runs first: BM_RaceSceneFrame reports its own as so many fills.
+double g_fill_median_ms = 0.0;
+
+// The reference of the race frame: one textured quad over the whole window, drawn as the effect
+// manager puts its finished picture on the screen (a render-size colour texture with linear filters
+// through the screen quad), then the buffer swap, ended by glFinish. The race frame's median divided
+// by this one's reads as a number of window fills, which holds across machines and loads more
+// than milliseconds do. As many frames as BM_RaceSceneFrame.
+void BM_FullWindowFill(benchmark::State& state) {
+    if (!Prepare(state)) return;
+    nsBench::clKeepOrMake<clRenderState> const renderState;
+    nsBench::clKeepOrMake<clMatrixStack> const matrices;
+    char const* const asked = std::getenv("BENCH_RACE_FRAMES");
+    int const count = asked != nullptr && std::atoi(asked) > 0 ? std::atoi(asked) : FRAMES;
+    // A picture that varies in every texel, so that no sampling shortcut makes it cheaper than a scene.
+    std::vector<unsigned char> texels(static_cast<std::size_t>(RENDER_W) * RENDER_H * 3);
+    for (std::size_t i = 0; i < texels.size(); ++i) texels[i] = static_cast<unsigned char>((i * 2654435761u) >> 24);
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, RENDER_W, RENDER_H, 0, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    clRenderState::getInstance()->Setup();
+    clDrawScreen quad;
+    std::vector<double> frames;
+    for (auto _ : state) {
+        frames.clear();
+        for (int frame = 0; frame < count; ++frame) {
+            auto const start = std::chrono::steady_clock::now();
+            glViewport(0, 0, WINDOW_W, WINDOW_H);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            nsEffectScreen::DrawTexture(quad, texture);
+            SDL_GL_SwapBuffers();
+            glFinish();
+            frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+    }
+    glDeleteTextures(1, &texture);
+    std::sort(frames.begin(), frames.end());
+    state.counters["frames"] = static_cast<double>(frames.size());
+    state.counters["median_ms"] = frames.empty() ? 0.0 : frames[frames.size() / 2];
+    state.counters["worst_ms"] = frames.empty() ? 0.0 : frames.back();
+    g_fill_median_ms = frames.empty() ? 0.0 : frames[frames.size() / 2];
+}
+
+BENCHMARK(BM_FullWindowFill)->Iterations(1)->Unit(benchmark::kSecond);
+
 void BM_RaceSceneFrame(benchmark::State& state) {
     if (!Prepare(state)) return;
     clChicagoRaceWorld const world;
@@ -169,6 +231,9 @@ void BM_RaceSceneFrame(benchmark::State& state) {
             return;
         }
         bool const steps = std::getenv("BENCH_RACE_STEPS") != nullptr && GLEW_ARB_pipeline_statistics_query;
+        char const* const skip = std::getenv("BENCH_RACE_SKIP");
+        g_skipped = skip != nullptr ? skip : "";
+        if (!g_skipped.empty()) clEffectManager::sm_drawFilter = &DrawsMember;
         for (auto _ : state) {
             frames.clear();
             for (int frame = 0; frame < count; ++frame) {
@@ -192,12 +257,14 @@ void BM_RaceSceneFrame(benchmark::State& state) {
             }
         }
     }
+    clEffectManager::sm_drawFilter = nullptr;
     if (!g_step_costs.empty()) PrintStepCosts(count);
     std::sort(frames.begin(), frames.end());
     state.counters["cars"] = cars;
     state.counters["frames"] = static_cast<double>(frames.size());
     state.counters["median_ms"] = frames.empty() ? 0.0 : frames[frames.size() / 2];
     state.counters["worst_ms"] = frames.empty() ? 0.0 : frames.back();
+    if (g_fill_median_ms > 0.0 && !frames.empty()) state.counters["window_fills"] = frames[frames.size() / 2] / g_fill_median_ms;
     clMMVIEW::active = nullptr;
 }
 

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 clMMTEXCTRL* mm_control_texture = nullptr;
 enDDSError clMMTEXCTRL::sm_lastError = enDDSError::NONE;
@@ -107,6 +108,37 @@ void UploadLevels(clKITEXDDS const& image, GLenum target) {
                              pixels + offset);
             }
             offset += image.levelStride(level);
+        }
+    }
+}
+
+// Replaces every level of an uploaded, complete compressed texture by the driver's own decoding
+// of it, as plain 8-bit texels: the sampler then reads the colours it would have decoded itself,
+// without decoding a block per fetch. All levels are read before any is replaced, while the
+// texture is still complete (the driver decodes an incomplete one by another route, which may
+// round differently). The base format stays (RGB for opaque DXT1), so that texture environments
+// that read the texture's alpha see what they saw before.
+void StoreDecoded(clKITEXDDS const& image, GLenum target) {
+    GLenum const compressed = image.colorData().format;
+    GLint const plain = compressed == GL_COMPRESSED_RGB_S3TC_DXT1_EXT ? GL_RGB8 : GL_RGBA8;
+    GLint packAlignment = 4;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    std::vector<std::vector<uint8_t>> texels(static_cast<size_t>(image.faceCount() * image.mipCount));
+    for (int face = 0; face < image.faceCount(); ++face) {
+        GLenum const faceTarget = image.cubeMap ? CubeFaceTargets[face] : target;
+        for (int level = 0; level < image.mipCount; ++level) {
+            std::vector<uint8_t>& out = texels[static_cast<size_t>(face * image.mipCount + level)];
+            out.resize(static_cast<size_t>(image.levelWidth(level)) * static_cast<size_t>(image.levelHeight(level)) * 4u);
+            glGetTexImage(faceTarget, level, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+        }
+    }
+    glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
+    for (int face = 0; face < image.faceCount(); ++face) {
+        GLenum const faceTarget = image.cubeMap ? CubeFaceTargets[face] : target;
+        for (int level = 0; level < image.mipCount; ++level) {
+            glTexImage2D(faceTarget, level, plain, image.levelWidth(level), image.levelHeight(level), 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, texels[static_cast<size_t>(face * image.mipCount + level)].data());
         }
     }
 }
@@ -220,6 +252,7 @@ int clMMTEXCTRL::loadTextureData(clKITEXDDS const& image, char const* filePath, 
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         UploadLevels(image, glTarget);
         SetSampler(image, glTarget, nearest, wrap);
+        if (image.colorData().compressed && DecodeCompressedTextures()) StoreDecoded(image, glTarget);
     }
     target->pixels = nullptr;
     if (texture == 0 || glGetError() != GL_NO_ERROR) {

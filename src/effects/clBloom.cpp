@@ -34,6 +34,16 @@ std::unique_ptr<clFrameBufferObject> View(emFrameBufferID id) {
     return std::make_unique<clFrameBufferObject>(id);
 }
 
+// Whether a frame buffer's colour texture is ever read from its smaller levels. The result's
+// minification filter is plain linear and the composite only magnifies it (128 x 64 over the
+// render size): the seven levels a generation would make on every bloom pass, each a dependent
+// pass of the renderer and together a large share of the bloom on a software renderer, are
+// never sampled. A frame buffer table that gives the result a mipmap filter gets them again.
+bool SamplesMipmaps(clFrameBufferObject const& buffer) {
+    GLenum const filter = buffer.getParam().minFilter;
+    return filter != GL_LINEAR && filter != GL_NEAREST;
+}
+
 }  // namespace
 
 clBloom::clBloom(enGameCourseId course) {
@@ -131,14 +141,16 @@ void clBloom::Draw(int, int sceneDepth) {
     rs.Setup();
     if (SkyShows()) DrawSky();
     BlurInto();
-    rs.SetActiveTexture(GL_TEXTURE0);
-    stTextureState texture = rs.GetTextureState();
-    texture.unit[0].enable = 1;
-    texture.unit[0].bind_type = GL_TEXTURE_2D;
-    texture.unit[0].bind_id = m_result->getColorTexture();
-    rs.SetTextureState(texture);
-    rs.Setup();
-    glGenerateMipmapEXT(GL_TEXTURE_2D);
+    if (SamplesMipmaps(*m_result)) {
+        rs.SetActiveTexture(GL_TEXTURE0);
+        stTextureState texture = rs.GetTextureState();
+        texture.unit[0].enable = 1;
+        texture.unit[0].bind_type = GL_TEXTURE_2D;
+        texture.unit[0].bind_id = m_result->getColorTexture();
+        rs.SetTextureState(texture);
+        rs.Setup();
+        glGenerateMipmapEXT(GL_TEXTURE_2D);
+    }
     rs.Pop();
     rs.Setup();
 }

@@ -71,3 +71,7 @@ bool UseAnisotropicFilter() {
     }
     return !IsSoftwareRenderer(reinterpret_cast<char const*>(glGetString(GL_RENDERER)));
 }
+
+bool DecodeCompressedTextures() {
+    return IsSoftwareRenderer(reinterpret_cast<char const*>(glGetString(GL_RENDERER)));
+}

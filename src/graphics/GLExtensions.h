@@ -24,3 +24,9 @@ bool IsSoftwareRenderer(char const* renderer);
 // of a race runs for minutes per frame; there textures are only less sharp at grazing angles.
 // Needs the current context; false without one.
 bool UseAnisotropicFilter();
+
+// Whether compressed (S3TC) textures are stored decoded, as plain 8-bit texels, once at upload:
+// on Mesa's software rasterizers, whose samplers decode a compressed block on every texel fetch
+// of every frame, while a plain texel is read straight. Needs the current context; false
+// without one.
+bool DecodeCompressedTextures();

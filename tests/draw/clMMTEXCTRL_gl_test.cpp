@@ -1,4 +1,5 @@
 #include "draw/clFileCacheLookup.h"
+#include "draw/clKITEXDDS.h"
 #include "draw/clMMTEXCTRL.h"
 #include "draw/clModel.h"
 
@@ -18,6 +19,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -94,6 +96,36 @@ GLint LevelParameter(GLuint texture, GLenum target, GLenum face, int level, GLen
     glGetTexLevelParameteriv(face, level, name, &value);
     glBindTexture(target, 0);
     return value;
+}
+
+// The internal format a compressed upload ends in: the compressed one where the renderer samples
+// it, the plain format of the same base (RGB for opaque DXT1) where compressed textures are
+// stored decoded.
+GLint UploadedFormat(GLenum compressed) {
+    if (!DecodeCompressedTextures()) return static_cast<GLint>(compressed);
+    return compressed == GL_COMPRESSED_RGB_S3TC_DXT1_EXT ? GL_RGB8 : GL_RGBA8;
+}
+
+// Every level of a DDS file's first face uploaded as it stands in the file, compressed, into a
+// texture of its own: what the driver itself decodes the file to.
+GLuint UploadAsFiled(std::string const& bytes) {
+    clKITEXDDS image;
+    if (image.parse(reinterpret_cast<uint8_t const*>(bytes.data()), static_cast<uint32_t>(bytes.size())) !=
+        enDDSError::NONE) {
+        return 0;
+    }
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    uint64_t offset = clKITEXDDS::HEADER_SIZE;
+    for (int level = 0; level < image.mipCount; ++level) {
+        glCompressedTexImage2D(GL_TEXTURE_2D, level, image.colorData().format, image.levelWidth(level),
+                               image.levelHeight(level), 0, static_cast<GLsizei>(image.levelSize(level)),
+                               image.data + offset);
+        offset += image.levelStride(level);
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return texture;
 }
 
 void MakeParentDirectories(std::string const& file) {
@@ -178,6 +210,37 @@ TEST_F(TextureTable, CompressedImagesDecodeWithinTheCodecErrorOfTheSource) {
     }
 }
 
+// Where compressed textures are stored decoded, every texel of every level is the one the driver
+// decodes from the compressed file: the pictures do not change, only the cost of sampling them.
+TEST_F(TextureTable, CompressedTexturesHoldTheDriversOwnTexelsAtEveryLevel) {
+    stImage const gradient = nsToolkit::GradientImage(32, 16);
+    stImage const checker = nsToolkit::CheckerImage(16, 16, 4);
+    struct stCase {
+        enDDSFormat format;
+        stImage const& image;
+    };
+    for (stCase const& c : {stCase{enDDSFormat::DXT1, gradient}, stCase{enDDSFormat::DXT1A, checker},
+                            stCase{enDDSFormat::DXT3, gradient}, stCase{enDDSFormat::DXT5, checker}}) {
+        std::string const bytes = nsToolkit::WriteDDS(c.format, c.image, true);
+        int const slot = acquire(write("filed_" + std::to_string(static_cast<int>(c.format)) + ".dds", bytes));
+        ASSERT_GE(slot, 0) << static_cast<int>(c.format);
+        GLuint const reference = UploadAsFiled(bytes);
+        ASSERT_NE(0u, reference);
+        int w = c.image.width;
+        int h = c.image.height;
+        for (int level = 0; w >= 1 && h >= 1; ++level) {
+            EXPECT_EQ(ReadBack(reference, GL_TEXTURE_2D, GL_TEXTURE_2D, level, w, h),
+                      ReadBack(mmGetTextureId(slot), GL_TEXTURE_2D, GL_TEXTURE_2D, level, w, h))
+                << "format " << static_cast<int>(c.format) << ", level " << level;
+            if (w == 1 && h == 1) break;
+            w = std::max(w / 2, 1);
+            h = std::max(h / 2, 1);
+        }
+        glDeleteTextures(1, &reference);
+        mmReleaseTexture(slot);
+    }
+}
+
 TEST_F(TextureTable, UncompressedFormatsUploadTheirWholeMipChain) {
     struct stCase {
         enDDSFormat format;
@@ -242,7 +305,7 @@ TEST_F(TextureTable, SamplerFollowsLevelsNameAndWrap) {
     EXPECT_EQ(GL_NEAREST, TexParameter(b, GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER));
     GLuint const c = mmGetTextureId(acquire(single));
     EXPECT_EQ(GL_NEAREST, TexParameter(c, GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER));
-    EXPECT_EQ(GL_COMPRESSED_RGB_S3TC_DXT1_EXT,
+    EXPECT_EQ(UploadedFormat(GL_COMPRESSED_RGB_S3TC_DXT1_EXT),
               LevelParameter(c, GL_TEXTURE_2D, GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT));
     GLuint const d = mmGetTextureId(acquire(clamped, GL_CLAMP_TO_EDGE));
     EXPECT_EQ(GL_LINEAR, TexParameter(d, GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER));
@@ -253,7 +316,7 @@ TEST_F(TextureTable, AlphaFlaggedDxt1UploadsAsTheRgbaVariant) {
     std::string const path = write("cutout.dds", nsToolkit::WriteDDS(enDDSFormat::DXT1A, nsToolkit::CheckerImage(8, 8, 2), false));
     int const slot = acquire(path);
     ASSERT_GE(slot, 0);
-    EXPECT_EQ(GL_COMPRESSED_RGBA_S3TC_DXT1_EXT,
+    EXPECT_EQ(UploadedFormat(GL_COMPRESSED_RGBA_S3TC_DXT1_EXT),
               LevelParameter(mmGetTextureId(slot), GL_TEXTURE_2D, GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT));
     EXPECT_EQ(1, mm_control_texture[slot].noBlend);
 }
