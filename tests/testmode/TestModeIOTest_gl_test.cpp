@@ -346,7 +346,11 @@ TEST_F(IOTest, EverySwitchOnTheBoardShowsOnItsRowWithinTwoFramesAndGoesBackAfter
         m_inputs[f].select = -1;  // UP and ENTER together leave
         m_inputs[f].enter = true;
     }
+    int const viewHeld = START + 7 * SPAN + 3;  // VIEW CHANGE held
+    CaptureFrame(viewHeld);
+    CaptureFrame(viewHeld + 8);
     stRun const run = RunScreen(&SeqTestModeSwitchTestThread, end + 20);
+    SavePicture(viewHeld, "io_test_switch_view_change");
     EXPECT_FALSE(run.overran) << "UP and ENTER together leave";
     EXPECT_LE(run.frames, end + 2);
 
@@ -364,6 +368,27 @@ TEST_F(IOTest, EverySwitchOnTheBoardShowsOnItsRowWithinTwoFramesAndGoesBackAfter
     std::vector<std::string> bits;
     for (float const dx : {430.0f, 450.0f, 470.0f, 490.0f}) bits.push_back(Value(shift, SwitchPage::ROW_SHIFT, dx).first);
     EXPECT_EQ((std::vector<std::string>{"0", "1", "1", "0"}), bits);
+    // What the operator sees: red where VIEW CHANGE's value is while it is held, none after release.
+    auto const redOnRow = [this](int frame) {
+        int red = 0;
+        int const x0 = static_cast<int>(RowX() + SwitchPage::VALUE_DX);
+        int const y0 = static_cast<int>(RowY(SwitchPage::ROW_VIEW_CHANGE));
+        for (int y = y0 - 10; y <= y0 + 10; ++y) {
+            for (int x = x0; x < x0 + 40; ++x) {
+                stRGBA const p = At(frame, x, y);
+                red += p.r > 150 && p.g < 90 && p.b < 90 ? 1 : 0;
+            }
+        }
+        return red;
+    };
+    EXPECT_GT(redOnRow(viewHeld), 20) << "a red ON";
+    EXPECT_EQ(0, redOnRow(viewHeld + 8));
+    EXPECT_GT(LitSamples(viewHeld + 8, static_cast<int>(RowX() + SwitchPage::VALUE_DX),
+                         static_cast<int>(RowY(SwitchPage::ROW_VIEW_CHANGE)) - 10,
+                         static_cast<int>(RowX() + SwitchPage::VALUE_DX) + 40,
+                         static_cast<int>(RowY(SwitchPage::ROW_VIEW_CHANGE)) + 10),
+              2)
+        << "a white OFF";
     int const brake = START + 11 * SPAN + 3;
     EXPECT_TRUE(Shows(brake, "OK", RowX() + SwitchPage::CHECK_DX, RowY(SwitchPage::ROW_BRAKE), GREEN));
     EXPECT_FALSE(Shows(brake - 6, "OK", RowX() + SwitchPage::CHECK_DX, RowY(SwitchPage::ROW_BRAKE)));
@@ -449,12 +474,14 @@ std::vector<float> StoredCalibration() {
 
 class Calibration : public IOTest {
 public:
-    // From the I/O TEST menu on I/F INITIALIZE: each reading's channel set on the board four
+    // From the I/O TEST menu on I/F INITIALIZE (or the page alone): each reading's channel set on the board four
     // frames before its VIEW CHANGE; the last step's SAVE SETTING (DOWN, ENTER) or CANCEL.
-    void Script(bool save) {
-        app()->m_test_mode = true;  // the submenu shows again only inside the test mode
-        store()->m_io_cursor = clSeqTestModeIOTestThread::ROW_IF_INITIALIZE;
-        Enter(2);
+    void Script(bool save, bool fromMenu) {
+        if (fromMenu) {
+            app()->m_test_mode = true;  // the submenu shows again only inside the test mode
+            store()->m_io_cursor = clSeqTestModeIOTestThread::ROW_IF_INITIALIZE;
+            Enter(2);
+        }
         struct stReading {
             int channel;
             int value;
@@ -486,7 +513,7 @@ TEST_F(Calibration, SaveSettingPutsTheReadingsIntoUseStoresThemAndStartsTheSwitc
     store()->SetCalibration(TM_IF_VALUE_6, 123.0f);
     store()->SetCalibration(TM_IF_VALUE_7, 456.0f);
     Calibrate(10000, 20000, 15000, 30000, 100);  // wrong on purpose: the page must push its own
-    Script(true);
+    Script(true, true);
     int const switchFrom = m_leave + 40;
     std::map<int, std::function<void()>> later = {
         {switchFrom, [] { board().setAnalog(1, 28600); }},
@@ -581,7 +608,7 @@ TEST_F(Calibration, WithoutAWheelAnswerTheOldCentreStaysAndEnterBeforeTheLastSte
     sm_wheel->board().setPower(true);
     sm_wheel->board().setSilent(true);
     store()->SetCalibration(TM_WHEEL_CENTER, 345.0f);
-    Script(true);
+    Script(true, false);
     std::map<int, int> step;
     OnFrame([&](int frame) {
         auto const found = m_board_at.find(frame);
@@ -589,7 +616,8 @@ TEST_F(Calibration, WithoutAWheelAnswerTheOldCentreStaysAndEnterBeforeTheLastSte
         clSeqTestModeIFInitializeThread const* const page = LiveScreen<clSeqTestModeIFInitializeThread>();
         step[frame - 1] = page != nullptr ? page->Step() : -1;
     });
-    RunScreen(&SeqTestModeIOTest, m_leave + 8);
+    stRun const saved = RunScreen(&SeqTestModeIFInitialize, m_leave + 8);
+    EXPECT_FALSE(saved.overran);
     int const centre = m_view_frames[2];
     EXPECT_EQ(3, step[centre + 30]) << "the page waits for the wheel";
     EXPECT_EQ(4, step[centre + 64]) << "and goes on after 60 frames";
