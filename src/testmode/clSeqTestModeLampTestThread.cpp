@@ -9,6 +9,8 @@
 #include "testmode/TestModeMenu.h"
 #include "testmode/TestModePage.h"
 
+#include <array>
+
 namespace {
 
 using Page = clSeqTestModeLampTestThread;

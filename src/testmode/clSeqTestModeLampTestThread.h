@@ -3,7 +3,6 @@
 #include "system/clFiber.h"
 #include "testmode/teStateMachine.h"
 
-#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -17,9 +16,6 @@ public:
     static constexpr int ROW_EXIT = 7;
     static constexpr float STATE_DX = 400.0f;
     static constexpr char const* TITLE = "LAMP TEST";
-    // The driver's lamp bit of each row: NITROUS, VIEW CHANGE, RING TOP, RING CENTER, RING BOTTOM,
-    // KEYPAD, SEAT.
-    static constexpr std::array<unsigned char, LAMP_COUNT> ROW_LAMPS = {0x04, 0x02, 0x80, 0x40, 0x20, 0x10, 0x08};
 
     clSeqTestModeLampTestThread();
     ~clSeqTestModeLampTestThread() override;

@@ -276,7 +276,11 @@ TEST_F(IOTest, TheTestSwitchDuringATestPageEndsTheTestModeAfterThatPage) {
     Enter(16);
     m_inputs[30].test = true;
     std::map<int, bool> io;
-    OnFrame([&](int frame) { io[frame - 1] = LiveScreen<clSeqTestModeIOTestThread>() != nullptr; });
+    std::map<int, bool> pcb;
+    OnFrame([&](int frame) {
+        io[frame - 1] = LiveScreen<clSeqTestModeIOTestThread>() != nullptr;
+        pcb[frame - 1] = LiveScreen<clSeqTestModePcbThread>() != nullptr;
+    });
     stRun const run = RunScreen(
         [] {
             preTestMode();
@@ -287,6 +291,7 @@ TEST_F(IOTest, TheTestSwitchDuringATestPageEndsTheTestModeAfterThatPage) {
         120);
     EXPECT_FALSE(run.overran);
     EXPECT_EQ(SEQ_ID_LEAVE_TEST, run.id);
+    EXPECT_TRUE(pcb[25]) << "the test switch came during I/O PCB CHECK";
     for (int frame = 25; frame < run.frames; ++frame) EXPECT_FALSE(io[frame]) << "the submenu is not shown again";
 }
 
