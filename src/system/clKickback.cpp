@@ -239,6 +239,21 @@ int clKickback::getVolume() {
     return m_volume;
 }
 
+void clKickback::setPositionQuery(bool on) {
+    std::lock_guard<std::mutex> const guard(m_mutex);
+    m_position_query = on ? 1 : 0;
+}
+
+void clKickback::clearPositionPending() {
+    std::lock_guard<std::mutex> const guard(m_mutex);
+    m_position_pending = 0;
+}
+
+bool clKickback::isPositionPending() {
+    std::lock_guard<std::mutex> const guard(m_mutex);
+    return m_position_pending != 0;
+}
+
 float clKickback::getTrqRamp() {
     std::lock_guard<std::mutex> const guard(m_mutex);
     return m_trq_ramp;

@@ -88,6 +88,12 @@ public:
     void requestTrans();
     void setJVSCommand(unsigned char command);
     int getVolume();
+    // The wheel's own position reading for the test mode's calibration: while the query is on,
+    // commands go out whatever the power state; a position answer raises the pending flag, and
+    // getVolume() then holds its value.
+    void setPositionQuery(bool on);
+    void clearPositionPending();
+    bool isPositionPending();
 
     // Power and checks.
     void onPower();

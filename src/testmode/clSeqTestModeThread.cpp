@@ -23,6 +23,7 @@
 #include "testmode/clSeqTestModeCoinOptionThread.h"
 #include "testmode/clSeqTestModeDataClearThread.h"
 #include "testmode/clSeqTestModeGameOptionsThread.h"
+#include "testmode/clSeqTestModeIOTestThread.h"
 #include "testmode/clSeqTestModeMonitorThread.h"
 #include "testmode/clSeqTestModeSoundTestThread.h"
 #include "testmode/clSeqTestOtherThread.h"
@@ -212,6 +213,7 @@ stMainMenuPages& MainMenuPages() {
         stMainMenuPages made;
         made.rows[clSeqTestModeThread::ROW_COIN_OPTIONS] = &SeqTestModeCoinOptionThread;
         made.rows[clSeqTestModeThread::ROW_GAME_OPTIONS] = &SeqTestModeGameOptions;
+        made.rows[clSeqTestModeThread::ROW_IO_TEST] = &SeqTestModeIOTest;
         made.rows[clSeqTestModeThread::ROW_MONITOR_TEST] = &SeqTestModeMonitorThread;
         made.rows[clSeqTestModeThread::ROW_SOUND_TEST] = &SeqTestModeSoundTest;
         made.rows[clSeqTestOtherThread::MAIN_MENU_ROW] = &SeqTestOtherThread;

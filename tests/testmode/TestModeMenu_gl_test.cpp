@@ -218,9 +218,9 @@ TEST_F(TestModeMenu, SelectMovesAndWrapsTheCursorAndTheMenuComesBackOnThePageLef
     Select(10, -1);  // 0 wraps to 7
     for (int f = 20; f < 60; ++f) m_inputs[f].select = +1;  // 40 frames held: 0, then 1
     Select(70, +1);                                          // I/O TEST
-    Enter(80);                                               // not built yet: back at once
+    Enter(80);                                               // the submenu, on EXIT
     int ioCursorAfterFirst = -1;
-    Enter(95);  // again, with the submenu's cursor moved meanwhile
+    Enter(95);  // EXIT, with the stored submenu cursor moved meanwhile
     Select(105, +1);                                         // MONITOR TEST
     Enter(110);                                              // opens on EXIT
     Enter(120);                                              // leaves it
