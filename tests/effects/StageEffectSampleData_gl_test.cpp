@@ -1,6 +1,7 @@
 // The generated sample tree's stage effect data: New York's steam vents and San Francisco's leaves.
 #include "common/MathUtil.h"
 #include "draw/DrawTestSupport.h"
+#include "draw/clDrawMotion.h"
 #include "draw/clDrawNode.h"
 #include "draw/clDrawObject.h"
 #include "effects/clLeavesManager.h"
@@ -128,6 +129,31 @@ TEST_F(StageEffectSample, NewYorksRoadShowsAVentPlateUnderEverySteamVent) {
         }
     }
     EXPECT_EQ(vents, 4);
+}
+
+// Every plume plays the first plume's motion: each finds its own node's track in it, through its
+// motion node table, and billows wider half way through the loop.
+TEST_F(StageEffectSample, EachPlumeFindsItsNodesTrackInTheSharedMotionAndBillows) {
+    std::string const root = SampleTreeRoot();
+    ASSERT_FALSE(root.empty());
+    nsDrawTest::clDrawEnvironment const environment;
+    ScopedWorkingDirectory const cwd(root);
+    for (char const* path : clStageSteamer::PLUME_MODEL) {
+        clDrawObject const plume(path, true, false, false, enCourseId(0));
+        ASSERT_TRUE(plume.isLoaded()) << path;
+        ASSERT_EQ(plume.getMotionNodes().size(), 1u) << path;
+        clDrawMotion motion(plume.getMotionNodes(), "data/model/effect/steamer/ef_steamer_uv01_m.bin", 0.0f, 1.0f);
+        ASSERT_TRUE(motion.isLoaded());
+        EXPECT_EQ(motion.getTrackCount(), 1) << path << ": its node's track is bound";
+        MDLTransform start;
+        ASSERT_TRUE(motion.getTransform(0, &start)) << path;
+        motion.setFrame(30.0f);
+        MDLTransform middle;
+        ASSERT_TRUE(motion.getTransform(0, &middle));
+        EXPECT_NEAR(start.scale.x, 1.0f, 1e-4f) << path;
+        EXPECT_GT(middle.scale.x, 1.1f) << path << ": wider half way";
+        EXPECT_EQ(middle.rotation.z, 0.0f) << path << ": upright, never spinning";
+    }
 }
 
 TEST_F(StageEffectSample, TheLeafModelsAndTheSnowFlakeExist) {
