@@ -6,7 +6,8 @@
 // tyre models hold the four tyres where the race engine expects the wheels, each with a spinning
 // node that carries the car's standard wheel; the wheel models hold the same nodes with the fitted
 // wheel on the spinning ones (and, at the low level, the tyre too, which then has no model of its
-// own). Lower levels of detail take fewer sections and segments.
+// own). Lower levels of detail take fewer sections and segments. A second step writes each body's
+// lamp model, whose nodes the car light shows and hides (brake, glow, position and head lamps).
 #include "datagen/DataGenerator.h"
 #include "datagen/VehicleCatalogue.h"
 #include "datagen/VehicleMeshes.h"
