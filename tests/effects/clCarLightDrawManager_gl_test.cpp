@@ -1,7 +1,8 @@
 // The car light draw manager on the software renderer: a car's two head lights throwing spots on a
 // dark road ahead of it, a traffic car's head light flaring towards the camera, and the tail-light
 // trails kept empty during the countdown. No light texture is in the run directory, so every quad
-// is drawn untextured. GL_TEST_PICTURES=DIR keeps the pictures.
+// is drawn untextured, but in the case that draws with the generated sample tree's light textures.
+// GL_TEST_PICTURES=DIR keeps the pictures.
 #include "effects/clCarLightDrawManager.h"
 
 #include "common/FastMath.h"
@@ -9,14 +10,17 @@
 #include "draw/DrawTestSupport.h"
 #include "effects/clCarEffectData.h"
 #include "effects/clCarLightDrawObject.h"
+#include "effects/clLightProject.h"
 #include "game/clCarConstructParam.h"
 #include "game/clGame.h"
 #include "graphics/clMatrixStack.h"
 #include "graphics/clRenderState.h"
 #include "support/OpaqueGreyState.h"
 #include "support/GLTestWindow.h"
+#include "support/SampleTree.h"
 #include "system/ScreenSize.h"
 
+#include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -202,6 +206,65 @@ TEST_F(CarLightDrawGL, ARivalCrossingTheScreenLeavesAFadingTailLightRibbon) {
     for (int dy = -3; dy <= 3; ++dy) older = std::max(older, Luma(image.at(tailX, tailRow + dy)));
     EXPECT_LT(older, brightest) << "the ribbon fades along its length";
     EXPECT_LE(Luma(image.at(headX + 12, row)), road + 2) << "nothing ahead of the light";
+}
+
+// The light textures as the sample data generator leaves them: a flare is a round glow whose
+// quad's corners add nothing, and a spot fades out towards its sides; a labelled picture in their
+// place would show the quad as a bright rectangle.
+TEST_F(CarLightDrawGL, WithTheGeneratedTexturesAFlareIsARoundGlowAndASpotHasSoftSides) {
+    std::string const root = SampleTreeRoot();
+    ASSERT_FALSE(root.empty());
+    for (char const* path : {clCarLightDrawManager::FLARE_TEXTURE_PATH[0], clCarLightDrawManager::FLARE_TEXTURE_PATH[1],
+                             clLightProject::TEXTURE_PATH}) {
+        boost::filesystem::path const texture(path);
+        boost::filesystem::create_directories(texture.parent_path());
+        boost::filesystem::copy_file(boost::filesystem::path(root) / texture, texture);
+    }
+    m_lights = std::make_unique<clCarLightDrawManager>(false);
+    // A traffic head light close to the camera, turned straight at it.
+    clVector3f const lamp(0.0f, 30.0f, 60.0f);
+    clOtherCarLightDrawHandle const traffic = m_lights->CreateOtherCarLight();
+    clOtherCarLightDraw& oncoming = const_cast<clOtherCarLightDraw&>(*m_lights->GetOtherCarLight(traffic.getSlot()));
+    oncoming.headlightOn[0] = true;
+    oncoming.headlightMatrix[0] = Node(lamp, 0.0f, 1.0f);
+    RgbaImage const dark = Picture("flare_off", false);
+    RgbaImage const lit = Picture("flare_generated_textures", true);
+    auto const [x, y] = Pixel(lamp.x, lamp.y, lamp.z);
+    auto const [edgeX, edgeY] = Pixel(lamp.x + 6.0f, lamp.y, lamp.z);
+    int const half = edgeX - x;  // at least three quarters of the quad's half-width
+    ASSERT_GT(half, 8) << "the flare covers enough pixels to probe";
+    EXPECT_GT(Luma(lit.at(x, y)), 200) << "a bright core";
+    for (int const dx : {-half, half}) {
+        for (int const dy : {-half, half}) {
+            EXPECT_LE(Luma(lit.at(x + dx, y + dy)), Luma(dark.at(x + dx, y + dy)) + 6)
+                << "the quad's corner at " << dx << "," << dy << " adds nothing";
+        }
+    }
+
+    // The spot of a car's left head light on the road, with the flare turned away.
+    oncoming.headlightOn[0] = false;
+    clCarLightDrawHandle const car = m_lights->CreateCarLight(m_data);
+    clCarLightDrawObject& light = *m_lights->GetCarLight(car.getSlot());
+    light.fogDrawFlag = false;
+    light.projector.SetGroundQuery([](clVector3f const&, float* height) {
+        *height = 0.0f;
+        return true;
+    });
+    light.headNodeFlag[0] = true;
+    light.headMatrix[0] = Node({0.0f, 5.0f, -20.0f}, 0.0f, -1.0f);
+    RgbaImage const spot = Picture("spot_generated_textures", true);
+    clDrawPolygonFixed<clLightProject::VERTICES, DrawPolygon::stVertex3D> const& strip = light.projector.GetPolygon();
+    // A third of the way along the strip: its middle, half way between the side vertices, is lit;
+    // beside its side edges (a twentieth of the way in) the road is nearly as it was.
+    DrawPolygon::stVertex3D const& a = strip.vertex[4];
+    DrawPolygon::stVertex3D const& b = strip.vertex[5];
+    auto const [midX, midY] = Pixel(0.5f * (a.x + b.x), 0.5f * (a.y + b.y), 0.5f * (a.z + b.z));
+    EXPECT_GT(Luma(spot.at(midX, midY)), Luma(dark.at(midX, midY)) + 12) << "the spot's middle is lit";
+    for (auto const& [inner, outer] : {std::pair(&a, &b), std::pair(&b, &a)}) {
+        auto const [sideX, sideY] = Pixel(0.95f * inner->x + 0.05f * outer->x, 0.95f * inner->y + 0.05f * outer->y,
+                                          0.95f * inner->z + 0.05f * outer->z);
+        EXPECT_LE(Luma(spot.at(sideX, sideY)), Luma(dark.at(sideX, sideY)) + 4) << "soft towards its side";
+    }
 }
 
 }  // namespace

@@ -143,4 +143,6 @@ bool WriteCarLights(nsDataGen::stContext const& context) {
 
 }  // namespace
 
-DATAGEN_STEP("car_lights", WriteCarLights);
+// Named after "images", whose labelled placeholders of every preloaded texture would otherwise
+// replace these pictures (steps run in name order).
+DATAGEN_STEP("images_car_lights", WriteCarLights);

@@ -11,7 +11,9 @@
 #include "game/PreloadList.h"
 #include "toolkit/CourseGeometry.h"
 #include "toolkit/ModelWriter.h"
+#include "toolkit/SteamVents.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -40,42 +42,19 @@ stNodeDesc CubeNode(std::string const& name, float x, float z) {
     return node;
 }
 
-// The steam vents of New York: course-line point and metres across from the centre line, two
-// vents per placement model, all on the stretch between line points 20 and 50 where the steam acts.
-struct stVent {
-    int point;
-    float right;
-};
-constexpr stVent AREA4_VENTS[] = {{24, 2.5f}, {31, -3.0f}};
-constexpr stVent AREA5_VENTS[] = {{39, 3.0f}, {46, -2.5f}};
-constexpr int NEWYORK = 4;
-
-// Nodes "<stem up to _ef>_1", "_2", ... without gaps, in both named-node tables, at the vents.
-std::vector<stNodeDesc> VentNodes(std::string const& stem, stVent const* vents, int count) {
+// Nodes "<stem up to _ef>_1", "_2", ... without gaps, in both named-node tables, at New York's
+// street vents (where the city map lays the vent plates).
+std::vector<stNodeDesc> VentNodes(std::string const& stem, int area) {
     nsToolkit::stCourse course;
     std::string error;
-    std::vector<float> xyz;
-    std::vector<double> az;
-    if (!nsToolkit::LoadCourse(NEWYORK, &course, &error)) {
+    if (!nsToolkit::LoadCourse(nsToolkit::STEAM_VENT_COURSE, &course, &error)) {
         std::fprintf(stderr, "[DATAGEN] %s: %s\n", stem.c_str(), error.c_str());
         return {};
     }
-    nsToolkit::CourseLinePoints(course, &xyz, &az);
-    std::size_t const points = xyz.size() / 3;
     std::vector<stNodeDesc> nodes;
-    for (int n = 0; n < count; ++n) {
-        std::size_t const i = static_cast<std::size_t>(vents[n].point);
-        if (i + 1 >= points) break;
-        float const* p = &xyz[i * 3];
-        float const* q = &xyz[(i + 1) * 3];
-        float const dx = q[0] - p[0];
-        float const dz = q[2] - p[2];
-        float const length = std::sqrt(dx * dx + dz * dz);
-        if (length == 0.0f) break;
-        // Across the road from the centre line, in display units (10 to the metre).
-        float const side = vents[n].right * 10.0f / length;
-        stNodeDesc vent = CubeNode(stem.substr(0, 8) + "_" + std::to_string(n + 1), p[0] - dz * side, p[2] + dx * side);
-        vent.translation[1] = p[1];
+    for (std::array<float, 3> const& at : nsToolkit::SteamVentPositions(course, area)) {
+        stNodeDesc vent = CubeNode(stem.substr(0, 8) + "_" + std::to_string(nodes.size() + 1), at[0], at[2]);
+        vent.translation[1] = at[1];
         vent.motionNamed = true;
         nodes.push_back(vent);
     }
@@ -84,8 +63,8 @@ std::vector<stNodeDesc> VentNodes(std::string const& stem, stVent const* vents, 
 
 std::vector<stNodeDesc> NodesFor(std::string const& path) {
     std::string const stem = StemOf(path);
-    if (stem == "area4_ef_null") return VentNodes(stem, AREA4_VENTS, 2);
-    if (stem == "area5_ef_null") return VentNodes(stem, AREA5_VENTS, 2);
+    if (stem == "area4_ef_null") return VentNodes(stem, 0);
+    if (stem == "area5_ef_null") return VentNodes(stem, 1);
     return {CubeNode(stem, 0.0f, 0.0f)};
 }
 

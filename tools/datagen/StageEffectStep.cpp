@@ -135,6 +135,26 @@ std::string PlumeModel(int k) {
     return WriteModel(model);
 }
 
+// The plumes' shared motion (every plume plays the first one's): each plume's node billows, wider
+// and a little taller and back, over a one-second loop. One track per plume node, so that each
+// model finds its own in its motion node table.
+std::string PlumeMotion() {
+    stMotionDesc motion;
+    motion.lastFrame = 60.0f;
+    for (int k = 1; k <= 3; ++k) {
+        stTrackDesc track;
+        track.name = "ef_steamer_uv0" + std::to_string(k);
+        stChannelDesc wide;
+        wide.keys = {0.0f, 1.0f, 30.0f, 1.18f, 60.0f, 1.0f};
+        stChannelDesc tall;
+        tall.keys = {0.0f, 1.0f, 30.0f, 1.08f, 60.0f, 1.0f};
+        track.channels[0] = {wide};  // scale x
+        track.channels[1] = {tall};  // scale y
+        motion.tracks.push_back(track);
+    }
+    return WriteMotion(motion);
+}
+
 bool WriteStageEffects(nsDataGen::stContext const& context) {
     std::array<std::array<float, 3>, 3> const browns = {{{0.55f, 0.33f, 0.12f}, {0.68f, 0.45f, 0.16f}, {0.42f, 0.24f, 0.10f}}};
     for (int k = 1; k <= 3; ++k) {
@@ -151,6 +171,10 @@ bool WriteStageEffects(nsDataGen::stContext const& context) {
         if (!nsDataGen::WriteFile(context, steamer + "ef_steamer_uv0" + std::to_string(k) + ".bin", PlumeModel(k))) {
             return false;
         }
+    }
+    // Replaces the spinning placeholder the "models_animated" step wrote, which named no plume node.
+    if (!nsDataGen::WriteFile(context, steamer + "ef_steamer_uv01_m.bin", PlumeMotion())) {
+        return false;
     }
     if (!nsDataGen::WriteFile(context, steamer + "ef_steamer_uv.dds", WriteDDS(enDDSFormat::RGBA8, SteamTexture(), true))) {
         return false;

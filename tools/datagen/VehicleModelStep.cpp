@@ -6,7 +6,8 @@
 // tyre models hold the four tyres where the race engine expects the wheels, each with a spinning
 // node that carries the car's standard wheel; the wheel models hold the same nodes with the fitted
 // wheel on the spinning ones (and, at the low level, the tyre too, which then has no model of its
-// own). Lower levels of detail take fewer sections and segments.
+// own). Lower levels of detail take fewer sections and segments. A second step writes each body's
+// lamp model, whose nodes the car light shows and hides (brake, glow, position and head lamps).
 #include "datagen/DataGenerator.h"
 #include "datagen/VehicleCatalogue.h"
 #include "datagen/VehicleMeshes.h"
@@ -397,10 +398,15 @@ stNodeDesc Lamps(stSampleCar const& car, clBodyShape const& shape, int part) {
     return Node(PartNullName(car, part), Meshes({&lamps}));
 }
 
-// The points the car's lights shine from and trail behind, each at the middle of a lamp pair's
-// lamp (+x is the car's left) and facing forward: head lights "HL_NULL_L1" / "R1", tail lights
-// "TR_L1" / "TR_R1". They carry no meshes.
-std::vector<stNodeDesc> LightPoints(clBodyShape const& shape) {
+// The points the car's lights shine from and trail behind, facing forward, +x being the car's left.
+// Head lights "HL_NULL_L1" / "R1" at the middle of each head lamp and, by car, one to four more
+// ("L2".."L5") spread across it; tail lights "TR_L1".."TR_L4" / "TR_R1".."R4" across each tail
+// lamp, from its middle inwards. They carry no meshes.
+int HeadLampsPerSide(stSampleCar const& car) { return 2 + car.id % 4; }
+
+std::vector<stNodeDesc> LightPoints(stSampleCar const& car, clBodyShape const& shape) {
+    // Across the lamp from its middle, alternately outwards and inwards, a little lower each time.
+    constexpr float HEAD_ACROSS[5] = {0.0f, 0.8f, -0.8f, 0.4f, -0.4f};
     std::vector<stNodeDesc> points;
     for (bool const head : {true, false}) {
         float const z0 = head ? shape.front() - 2.6f : shape.rear() - 0.05f;
@@ -408,9 +414,15 @@ std::vector<stNodeDesc> LightPoints(clBodyShape const& shape) {
         float const z = head ? z1 : z0;
         float const y = shape.top(0.5f * (z0 + z1)) - (head ? 0.3f : 1.0f);
         float const x = shape.halfWidth(0.5f * (z0 + z1)) - 2.0f;
+        int const count = head ? HeadLampsPerSide(car) : 4;
         for (float const side : {1.0f, -1.0f}) {
-            std::string const name = head ? (side > 0.0f ? "HL_NULL_L1" : "HL_NULL_R1") : (side > 0.0f ? "TR_L1" : "TR_R1");
-            points.push_back(Node(name, {}, {side * x, y, z}));
+            for (int k = 0; k < count; ++k) {
+                std::string const name = std::string(head ? "HL_NULL_" : "TR_") + (side > 0.0f ? "L" : "R") +
+                                         std::to_string(k + 1);
+                float const across = head ? HEAD_ACROSS[k] : -0.35f * static_cast<float>(k);
+                float const lower = head ? 0.1f * static_cast<float>((k + 1) / 2) : 0.0f;
+                points.push_back(Node(name, {}, {side * (x + across), y - lower, z}));
+            }
         }
     }
     return points;
@@ -499,7 +511,7 @@ std::string BodyModel(stSampleCar const& car, int aero, int lod) {
     for (stNodeDesc& pipe : ExhaustPipes(car, shape)) {
         body.children.push_back(pipe);
     }
-    for (stNodeDesc const& point : LightPoints(shape)) body.children.push_back(point);
+    for (stNodeDesc const& point : LightPoints(car, shape)) body.children.push_back(point);
     stModelDesc model;
     model.materials = BodyMaterials();
     model.textures = {BodyColourFile(car, 1), BaseSpecularFile(car), CarbonFile(car), TrimFile(car)};
@@ -603,6 +615,151 @@ std::string WheelModel(stWheelDesign const& design, int lod) {
     return nsToolkit::WriteModel(model);
 }
 
+// The lamp models the car light switches node by node, in the body's space: lit faces just
+// outside the body's lamps, and soft glows (colour fading to nothing at the rim, no texture) drawn
+// added. Nodes ending "_m" serve by day, "_n" at night; "ef_headlight" and "ef_brakegrow" both.
+enum enLampMaterial { LAMP_SOLID, LAMP_GLOW };
+using Rgba4 = std::array<float, 4>;
+
+// A rectangle across x and y at depth z facing +z (front) or -z.
+stMeshDesc LampFace(float x0, float x1, float y0, float y1, float z, Rgba4 const& colour, bool front) {
+    stMeshDesc mesh;
+    mesh.materialIndex = LAMP_SOLID;
+    mesh.positions = {x0, y0, z, x1, y0, z, x1, y1, z, x0, y1, z};
+    float const n = front ? 1.0f : -1.0f;
+    mesh.normals = {0, 0, n, 0, 0, n, 0, 0, n, 0, 0, n};
+    for (int k = 0; k < 4; ++k) mesh.colours.insert(mesh.colours.end(), colour.begin(), colour.end());
+    mesh.indices = {0, 1, 2, 0, 2, 3};
+    mesh.bound = {0.5f * (x0 + x1), 0.5f * (y0 + y1), z, 0.5f * std::hypot(x1 - x0, y1 - y0) + 0.01f};
+    return mesh;
+}
+
+// An ellipse of radii rx, ry at (x, y, z): the colour at its centre, nothing at its rim.
+stMeshDesc LampGlow(float x, float y, float z, float rx, float ry, Rgba4 const& colour) {
+    constexpr int SEGMENTS = 16;
+    stMeshDesc mesh;
+    mesh.materialIndex = LAMP_GLOW;
+    mesh.positions = {x, y, z};
+    mesh.colours = {colour[0], colour[1], colour[2], colour[3]};
+    for (int s = 0; s < SEGMENTS; ++s) {
+        double const a = 2.0 * 3.14159265358979 * s / SEGMENTS;
+        mesh.positions.insert(mesh.positions.end(), {x + rx * static_cast<float>(std::cos(a)), y + ry * static_cast<float>(std::sin(a)), z});
+        mesh.colours.insert(mesh.colours.end(), {colour[0], colour[1], colour[2], 0.0f});
+        mesh.indices.insert(mesh.indices.end(), {0, static_cast<std::uint16_t>(1 + s), static_cast<std::uint16_t>(1 + (s + 1) % SEGMENTS)});
+    }
+    mesh.bound = {x, y, z, std::max(rx, ry)};
+    return mesh;
+}
+
+stNodeDesc LampNode(std::string const& name, std::vector<stMeshDesc> meshes) {
+    stNodeDesc node = Node(name, std::move(meshes));
+    node.motionNamed = true;
+    return node;
+}
+
+std::string LampModel(stSampleCar const& car, bool aero) {
+    clBodyShape const shape(car, aero);
+    // The tail lamps' outer faces (as the body's lamp boxes) and the head lamps' front faces.
+    float const tailZ = shape.rear() - 0.05f;
+    float const tailTop = shape.top(shape.rear() + 0.15f);
+    float const tailW = shape.halfWidth(shape.rear() + 0.15f);
+    float const headZ = shape.front() - 1.0f;
+    float const headTop = shape.top(shape.front() - 1.8f);
+    float const headW = shape.halfWidth(shape.front() - 1.8f);
+    auto const tails = [&](float back, Rgba4 const& colour) {
+        std::vector<stMeshDesc> faces;
+        for (float const x : {-1.0f, 1.0f}) {
+            float const a = x * (tailW - 3.2f);
+            float const b = x * (tailW - 0.9f);
+            faces.push_back(LampFace(std::min(a, b), std::max(a, b), tailTop - 1.6f, tailTop - 0.5f, tailZ - back, colour, false));
+        }
+        return faces;
+    };
+    auto const heads = [&](Rgba4 const& colour) {
+        std::vector<stMeshDesc> faces;
+        for (float const x : {-1.0f, 1.0f}) {
+            float const a = x * (headW - 3.2f);
+            float const b = x * (headW - 0.9f);
+            faces.push_back(LampFace(std::min(a, b), std::max(a, b), headTop - 0.7f, headTop + 0.15f, headZ + 0.05f, colour, true));
+        }
+        return faces;
+    };
+    // Side-marker lamps at the head lamps' outer lower corners, and their glow.
+    auto const markers = [&](Rgba4 const& colour, bool glow) {
+        std::vector<stMeshDesc> meshes;
+        for (float const x : {-1.0f, 1.0f}) {
+            float const a = x * (headW - 1.6f);
+            float const b = x * (headW - 0.9f);
+            if (glow) {
+                meshes.push_back(LampGlow(0.5f * (a + b), headTop - 0.95f, headZ + 0.15f, 1.2f, 0.7f, colour));
+            } else {
+                meshes.push_back(LampFace(std::min(a, b), std::max(a, b), headTop - 1.1f, headTop - 0.8f, headZ + 0.1f, colour, true));
+            }
+        }
+        return meshes;
+    };
+    // The high stop lamp on the boot lid, hidden by the standard wing's own lamps.
+    auto const highStop = [&](Rgba4 const& colour) {
+        float const z = shape.rear() + 0.6f;
+        float const y = shape.top(z);
+        return std::vector<stMeshDesc>{LampFace(-1.5f, 1.5f, y, y + 0.3f, z - 0.02f, colour, false)};
+    };
+    std::vector<stMeshDesc> glows;
+    for (float const x : {-1.0f, 1.0f}) {
+        glows.push_back(LampGlow(x * (tailW - 2.05f), tailTop - 1.05f, tailZ - 0.25f, 2.6f, 1.6f, {1.0f, 0.12f, 0.08f, 0.6f}));
+    }
+    Rgba4 const dull{0.32f, 0.04f, 0.04f, 1.0f};
+    Rgba4 const tailDay{0.55f, 0.05f, 0.05f, 1.0f};
+    Rgba4 const tailNight{0.75f, 0.08f, 0.06f, 1.0f};
+    Rgba4 const brake{1.0f, 0.12f, 0.1f, 1.0f};
+    Rgba4 const amber{1.0f, 0.55f, 0.1f, 1.0f};
+    stModelDesc model;
+    stMaterialDesc solid;
+    solid.cullOn = 0;
+    solid.lit = 0;
+    stMaterialDesc glow = solid;
+    glow.blendOn = 1;
+    glow.blendSrc = 0x0302;  // GL_SRC_ALPHA
+    glow.blendDst = 1;       // GL_ONE
+    glow.depthWrite = 0;
+    model.materials = {solid, glow};
+    stNodeDesc top = Node(std::string("ef_") + car.stem, {});
+    top.children = {
+        LampNode("ef_position_off_m", tails(0.1f, dull)), LampNode("ef_position_off_n", tails(0.1f, dull)),
+        LampNode("ef_position_m", tails(0.12f, tailDay)), LampNode("ef_position_n", tails(0.12f, tailNight)),
+        LampNode("ef_brake_m", tails(0.15f, brake)), LampNode("ef_brake_n", tails(0.15f, brake)),
+        LampNode("ef_brakegrow", glows),
+        LampNode("ef_headlight", heads({1.0f, 0.97f, 0.85f, 1.0f})),
+        LampNode("ef_alpha_posi_m", markers({1.0f, 0.55f, 0.1f, 0.35f}, true)),
+        LampNode("ef_alpha_posi_n", markers({1.0f, 0.55f, 0.1f, 0.6f}, true)),
+        LampNode("ef_brake_nw_m", highStop(brake)), LampNode("ef_brake_nw_n", highStop(brake)),
+    };
+    // The position lamps' amber side markers belong to the position nodes.
+    for (stNodeDesc& node : top.children) {
+        if (node.name.rfind("ef_position_", 0) == 0 && node.name.find("_off_") == std::string::npos) {
+            for (stMeshDesc& marker : markers(amber, false)) node.meshes.push_back(marker);
+        }
+    }
+    model.topNodes.push_back(top);
+    return nsToolkit::WriteModel(model);
+}
+
+// The light model of a body: what the car's effect sheet names ("lmap" for the fgt, as the
+// preload list spells it).
+std::string LampModelPath(stSampleCar const& car, bool aero) {
+    std::string const stem = car.stem;
+    return "data/model/effect/ef_" + stem + "/ef_" + stem + (aero ? "_a01" : "") + (stem == "fgt" ? "_lmap.bin" : "_lamp.bin");
+}
+
+bool WriteLampModels(stContext const& context) {
+    for (stSampleCar const& car : SampleCars()) {
+        for (bool const aero : {false, true}) {
+            if (!WriteFile(context, LampModelPath(car, aero), LampModel(car, aero))) return false;
+        }
+    }
+    return true;
+}
+
 bool WriteVehicleModels(stContext const& context) {
     for (stSampleCar const& car : SampleCars()) {
         std::string const directory = CarModelDirectory(car);
@@ -633,3 +790,5 @@ bool WriteVehicleModels(stContext const& context) {
 }  // namespace nsDataGen
 
 DATAGEN_STEP("vehicle_models", nsDataGen::WriteVehicleModels);
+// After "models", whose placeholder cubes of the same files it replaces.
+DATAGEN_STEP("vehicle_lamp_models", nsDataGen::WriteLampModels);

@@ -3,6 +3,7 @@
 #include "common/SeqCacheList.h"
 #include "toolkit/CourseScenery.h"
 #include "toolkit/LabelFont.h"
+#include "toolkit/SteamVents.h"
 
 #include <algorithm>
 #include <cctype>
@@ -43,6 +44,10 @@ constexpr float SKY_MARGIN = 5000.0f;             // from the farthest line poin
 constexpr float WATER_DEPTH = 60.0f;              // below the lowest road
 constexpr float WATER_MARGIN = 4000.0f;
 constexpr int TEXTURE_SIDE = 64;
+constexpr char const* VENT_PLATE_TEXTURE = "steam_vent_plate.dds";
+constexpr float VENT_PLATE_LENGTH = 14.0f;  // display units along the road
+constexpr float VENT_PLATE_WIDTH = 10.0f;
+constexpr float VENT_PLATE_LIFT = 0.5f;     // over the road, so that the road never shows through
 
 enum enPieceKind { PIECE_ROAD, PIECE_BACKGROUND, PIECE_WATER };
 enum enMaterial { MAT_SURFACE, MAT_WALL, MAT_BOARD };
@@ -259,6 +264,73 @@ stImage FacadePicture(bool night, uint32_t seed) {
         bool const lit = Hash(seed + 1, x / 16, y / 16) % 4 != 0;
         return night ? (lit ? Rgb{250, 220, 120} : Rgb{20, 22, 30}) : Rgb{110, 150, 190};
     });
+}
+
+// A cast-iron grate: a rim round rows of dark slots.
+stImage VentPlatePicture() {
+    Rgb const iron{78, 78, 82};
+    return Paint([&](int x, int y) {
+        bool const rim = x < 6 || x >= TEXTURE_SIDE - 6 || y < 6 || y >= TEXTURE_SIDE - 6;
+        bool const slot = !rim && (y - 6) % 8 >= 3 && x >= 10 && x < TEXTURE_SIDE - 10;
+        return rim ? Shade(iron, 25) : slot ? Rgb{12, 12, 14} : iron;
+    });
+}
+
+// The road's height under (x, z) in the sections first..end, in display units; `fallback` off the road.
+float RoadHeight(stCourse const& course, int first, int end, float x, float z, float fallback) {
+    for (stCourseTriangle const& t : CourseTriangles(course, first, end, false)) {
+        float const* a = &t.xyz[0];
+        float const* b = &t.xyz[3];
+        float const* c = &t.xyz[6];
+        float const d = (b[2] - c[2]) * (a[0] - c[0]) + (c[0] - b[0]) * (a[2] - c[2]);
+        if (d == 0.0f) continue;
+        float const u = ((b[2] - c[2]) * (x - c[0]) + (c[0] - b[0]) * (z - c[2])) / d;
+        float const v = ((c[2] - a[2]) * (x - c[0]) + (a[0] - c[0]) * (z - c[2])) / d;
+        if (u < 0.0f || v < 0.0f || u + v > 1.0f) continue;
+        return u * a[1] + v * b[1] + (1.0f - u - v) * c[1];
+    }
+    return fallback;
+}
+
+// New York's vent plates in the sections first..end: a plate lies in the piece holding the section
+// nearest to its vent, turned along the road there, each corner on the road.
+std::vector<std::array<stRoadPoint, 4>> VentPlates(stCourse const& course, int first, int end) {
+    std::vector<std::array<stRoadPoint, 4>> plates;
+    int const sections = course.source.sections;
+    for (int area = 0; area < STEAM_VENT_AREAS; ++area) {
+        for (std::array<float, 3> const& vent : SteamVentPositions(course, area)) {
+            int nearest = 0;
+            double best = std::numeric_limits<double>::max();
+            for (int s = 0; s < sections; ++s) {
+                stSectionRow const& row = course.rows[static_cast<std::size_t>(s)];
+                double const d = std::hypot(row.x * DISPLAY_PER_MM - vent[0], row.z * DISPLAY_PER_MM - vent[2]);
+                if (d < best) {
+                    best = d;
+                    nearest = s;
+                }
+            }
+            if (nearest < first || nearest >= end) continue;
+            stSectionRow const& a = course.rows[static_cast<std::size_t>(nearest)];
+            stSectionRow const& b = course.rows[static_cast<std::size_t>(nearest) + 1];
+            float const dx = static_cast<float>((b.x - a.x) * DISPLAY_PER_MM);
+            float const dz = static_cast<float>((b.z - a.z) * DISPLAY_PER_MM);
+            float const length = std::hypot(dx, dz);
+            if (length == 0.0f) continue;
+            float const ax = dx / length * VENT_PLATE_LENGTH / 2, az = dz / length * VENT_PLATE_LENGTH / 2;
+            float const cx = -dz / length * VENT_PLATE_WIDTH / 2, cz = dx / length * VENT_PLATE_WIDTH / 2;
+            std::array<stRoadPoint, 4> plate{};
+            float const signs[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+            for (int k = 0; k < 4; ++k) {
+                float const x = vent[0] + signs[k][0] * ax + signs[k][1] * cx;
+                float const z = vent[2] + signs[k][0] * az + signs[k][1] * cz;
+                int const from = std::max(0, nearest - 1);
+                int const to = std::min(sections, nearest + 2);
+                plate[static_cast<std::size_t>(k)] = {x, RoadHeight(course, from, to, x, z, vent[1]) + VENT_PLATE_LIFT, z};
+            }
+            plates.push_back(plate);
+        }
+    }
+    return plates;
 }
 
 stImage WaterPicture(uint32_t seed) {
@@ -483,6 +555,9 @@ void clCourseMap::BuildTextures() {
     if (m_city.boardTexture != nullptr) {
         m_textures.push_back({m_city.boardTexture, WriteDDS(enDDSFormat::DXT1, LapBoardPicture(night), true)});
     }
+    if (m_city.courseId == STEAM_VENT_COURSE) {
+        m_textures.push_back({VENT_PLATE_TEXTURE, WriteDDS(enDDSFormat::DXT1, VentPlatePicture(), true)});
+    }
 }
 
 std::string clCourseMap::RoadPiece(stPiece const& piece) const {
@@ -547,6 +622,16 @@ std::string clCourseMap::RoadPiece(stPiece const& piece) const {
         scrolling.hasAnimation = true;
         materials.push_back(scrolling);
         textures.push_back(m_city.boardTexture);
+    }
+    if (m_city.courseId == STEAM_VENT_COURSE) {
+        std::vector<std::array<stRoadPoint, 4>> const plates = VentPlates(course, first, end);
+        if (!plates.empty()) {
+            int const material = static_cast<int>(materials.size());
+            float const uv[8] = {0.0f, 1.0f, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f};
+            for (std::array<stRoadPoint, 4> const& plate : plates) meshes.Quad(material, plate.data(), uv);
+            materials.push_back(Textured(static_cast<int16_t>(textures.size()), true));
+            textures.push_back(VENT_PLATE_TEXTURE);
+        }
     }
     return ModelOf(m_names[static_cast<std::size_t>(piece.model)], materials, textures, meshes.Finish());
 }

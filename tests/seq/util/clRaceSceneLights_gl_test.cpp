@@ -6,6 +6,7 @@
 #include "effects/clCarLightDrawManager.h"
 #include "effects/clEffectManager.h"
 #include "effects/clOtherCarLightDraw.h"
+#include "game/clLineManager.h"
 
 #include "seq/util/RaceSceneFixture.h"
 
@@ -86,7 +87,7 @@ protected:
         for (char const* step : {"tracks", "models_animated", "tracks_map", "tracks_scenery", "tracks_display",
                                  "vehicle_sheets", "vehicle_models", "vehicle_textures", "vehicle_traffic",
                                  "tracks_effect_map", "shader_resource", "tables_car_effect", "images_effect_trails",
-                                 "car_lights"}) {
+                                 "images_car_lights"}) {
             sm_written = sm_written && nsCourseTree::RunStep(sm_tree->path(), step);
         }
     }
@@ -198,6 +199,52 @@ TEST_F(RaceSceneLightTest, AtNightTheSpotsLightTheRoadAheadAndOncomingTrafficFla
     EXPECT_GT(peak, 200.0) << "the oncoming head light flares at " << x << "," << y;
     EXPECT_GT(peak, ring + 60.0) << "a peak, not the glow around it";
     EXPECT_EQ(Gain(flaring, dark).darker, 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// By day only a car inside a tunnel has its head lights on: the own car's spots light the road
+// ahead of it in Chicago's tunnel and not on the way in or after its far end.
+TEST_F(RaceSceneLightTest, ByDayTheHeadLightsComeOnInsideChicagosTunnelAndGoOffAtItsEnds) {
+    constexpr int CHICAGO = enGameCourseId_Chicago;
+    clGame::getInstance()->m_course = CHICAGO;
+    clRaceScene scene(RaceParam(CHICAGO));
+    ASSERT_TRUE(clEffectManager::getInstance()->GetCarLightDrawManager().GetDayFlag()) << "Chicago is by day";
+    clPilotRace race(scene, CHICAGO);
+    ASSERT_TRUE(race.Started());
+    clLineManager const& line = *clLineManager::getInstance();
+    auto const inTunnel = [&line] {
+        clLineManager::stPoint const* const own = line.GetPointData(clPilotRace::OWN_ENTRY);
+        return own != nullptr && (line.GetAttribute(own->m_point) & clLineManager::ATTRIBUTE_TUNNEL) != 0;
+    };
+    int frames = 0;
+    auto const stepUntil = [&](auto const& done) {
+        while (!done() && frames < 60 * 600) {
+            race.Step();
+            ++frames;
+        }
+        return done();
+    };
+    int const w = GLTestWindow::WIDTH;
+    int const h = GLTestWindow::HEIGHT;
+    // The road ahead of the own car's bonnet, below the rivals further on.
+    auto const roadGain = [&](char const* name) {
+        auto const [with, without] = WithAndWithout(scene, "carlights", name);
+        return Gain(with, without, w / 4, h / 3, 3 * w / 4, h / 2 - 2);
+    };
+    ASSERT_TRUE(stepUntil([&] { return frames > 60 * 5; }));
+    stLightGain const outside = roadGain("race_scene_chicago_before_tunnel_lights");
+    ASSERT_TRUE(stepUntil(inTunnel)) << "the auto-pilot reaches the tunnel";
+    int const entered = frames;
+    ASSERT_TRUE(stepUntil([&] { return frames >= entered + 60 || !inTunnel(); }));
+    ASSERT_TRUE(inTunnel()) << "a second inside";
+    stLightGain const inside = roadGain("race_scene_chicago_tunnel_lights");
+    ASSERT_TRUE(stepUntil([&] { return !inTunnel(); })) << "the auto-pilot leaves the tunnel";
+    int const left = frames;
+    ASSERT_TRUE(stepUntil([&] { return frames >= left + 30; }));
+    stLightGain const after = roadGain("race_scene_chicago_after_tunnel_lights");
+    EXPECT_GT(inside.brighter, 100) << "the spots light the road ahead inside the tunnel";
+    EXPECT_LT(outside.brighter, inside.brighter / 10) << "on the way there the lights are off";
+    EXPECT_LT(after.brighter, inside.brighter / 10) << "past the far end they are off again";
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

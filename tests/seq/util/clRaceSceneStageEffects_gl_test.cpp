@@ -145,6 +145,12 @@ TEST_F(RaceSceneStageEffectTest, OnNewYorkSteamStandsAtTheVentsAndSnowFallsOnceA
     ASSERT_GT(inView, 0) << "at point " << OwnPoint() << " after " << frames << " frames";
     stDifference const plumes = Difference(scene, "steam", "race_scene_steam");
     EXPECT_GT(plumes.pixels, 50) << "the plumes show";
+    // A plume a car stands over fades: at a fifth of its strength it barely shows.
+    std::vector<clStageSteamer::stSteParam>& emitters = clEffectManager::getInstance()->GetStageSteamer().Emitters();
+    for (auto& e : emitters) e.intensity = 0.2f;
+    stDifference const faded = Difference(scene, "steam", "race_scene_steam_faded");
+    EXPECT_LT(faded.pixels * 2, plumes.pixels) << "faded plumes";
+    for (auto& e : emitters) e.intensity = 1.0f;
 
     // What the scenery calls from the second lap: one more flake slot every second frame.
     clSnowEffect const& snow = clEffectManager::getInstance()->GetSnowEffect();

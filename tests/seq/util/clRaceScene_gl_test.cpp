@@ -344,7 +344,7 @@ protected:
         for (char const* step : {"tracks", "models_animated", "tracks_map", "tracks_scenery", "tracks_display",
                                  "vehicle_sheets", "vehicle_models", "vehicle_textures", "vehicle_traffic", "tracks_effect_map",
                                  "shader_resource", "models_smoke_puffs", "tables_car_effect", "images_effect_trails",
-                                 "car_lights"}) {
+                                 "images_car_lights"}) {
             sm_written = sm_written && nsCourseTree::RunStep(root, step);
         }
     }
