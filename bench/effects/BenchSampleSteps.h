@@ -24,11 +24,31 @@
 
 namespace nsBench {
 
+// The sample trees a benchmark program writes are removed when the program ends, so that runs do not
+// pile trees up under the temporary directory.
+class clSampleTreesRemovedAtExit {
+public:
+    static void Add(boost::filesystem::path const& root) {
+        static clSampleTreesRemovedAtExit trees;
+        trees.m_roots.push_back(root);
+    }
+    ~clSampleTreesRemovedAtExit() {
+        for (boost::filesystem::path const& root : m_roots) {
+            boost::system::error_code ignored;
+            boost::filesystem::remove_all(root, ignored);
+        }
+    }
+
+private:
+    std::vector<boost::filesystem::path> m_roots;
+};
+
 // Runs, in the generator's order, the steps whose names `wanted` accepts, into a new directory under
 // the temporary directory named after `pattern` ("%" become random characters), and makes it the
 // working directory. The number of steps run, or -1 when one of them failed.
 inline int WriteSampleSteps(char const* pattern, std::function<bool(std::string const&)> const& wanted) {
     boost::filesystem::path const root = boost::filesystem::temp_directory_path() / boost::filesystem::unique_path(pattern);
+    clSampleTreesRemovedAtExit::Add(root);
     nsDataGen::stContext const context{root.string(), GAME_ASSET_DIR};
     // The generator runs its steps sorted by name: later steps add to the files of earlier ones.
     std::vector<nsDataGen::stStep> steps = nsDataGen::Steps();
