@@ -882,7 +882,10 @@ TEST_F(IOTest, WalkingEveryMenuRowAndEveryIOTestRowLeavesFiberSlotsImagesTexture
     // CAMERA SETTING shows the live picture of a camera that has started.
     config().USE_CAMERA_DEVICE = true;
     FakeCamera fake;
-    new clCameraDeviceManager();
+    struct stCameraDriver {
+        stCameraDriver() { new clCameraDeviceManager(); }
+        ~stCameraDriver() { teSingleton<clCameraDeviceManager>::destroyInstance(); }
+    } const driver;
     clCameraDeviceManager& camera = *clCameraDeviceManager::getInstance();
     camera.Init();
     for (int step = 0; step < 700 && !camera.WaitInit(); ++step) {
@@ -1010,7 +1013,6 @@ TEST_F(IOTest, WalkingEveryMenuRowAndEveryIOTestRowLeavesFiberSlotsImagesTexture
                 run.frames, menuFirst.fibers, menuLast.fibers, after.fibers, menuFirst.images, menuLast.images,
                 after.images, menuFirst.textures, menuLast.textures, after.textures, menuFirst.voices,
                 menuLast.voices, after.voices, speakerVoices);
-    teSingleton<clCameraDeviceManager>::destroyInstance();
 }
 
 }  // namespace
