@@ -1000,19 +1000,19 @@ TEST_F(IOTest, WalkingEveryMenuRowAndEveryIOTestRowLeavesFiberSlotsImagesTexture
     EXPECT_TRUE(walker.Done()) << "stuck on " << walker.Stuck();
     EXPECT_EQ(SEQ_ID_LEAVE_TEST, run.id);
     EXPECT_GT(testSwitchFrame, 0);
-    EXPECT_GT(speakerVoices, menuFirst.voices) << "the speaker check played";
-    // On the menu before the walk and after it, and once the test switch has ended the test mode.
-    for (bool const ended : {false, true}) {
-        stInUse const& n = ended ? after : menuLast;
-        EXPECT_EQ(menuFirst.fibers - (ended ? 1 : 0), n.fibers) << "fiber slots in use; ended " << ended;
-        EXPECT_EQ(menuFirst.images, n.images) << "images; ended " << ended;
-        EXPECT_EQ(menuFirst.textures, n.textures) << "textures; ended " << ended;
-        EXPECT_EQ(menuFirst.voices, n.voices) << "sound voices; ended " << ended;
-    }
-    std::printf("walk: %d frames; menu fibers %d %d %d images %d %d %d textures %d %d %d voices %d %d %d (%d)\n",
-                run.frames, menuFirst.fibers, menuLast.fibers, after.fibers, menuFirst.images, menuLast.images,
-                after.images, menuFirst.textures, menuLast.textures, after.textures, menuFirst.voices,
-                menuLast.voices, after.voices, speakerVoices);
+    EXPECT_GT(speakerVoices, menuFirst.voices) << "the speaker check played: the count sees a voice";
+    // On the menu, before the walk and after it.
+    EXPECT_EQ(menuFirst.fibers, menuLast.fibers) << "fiber slots in use";
+    EXPECT_EQ(menuFirst.images, menuLast.images) << "images";
+    EXPECT_EQ(menuFirst.textures, menuLast.textures) << "textures";
+    EXPECT_EQ(menuFirst.voices, menuLast.voices) << "sound voices";
+    // Once the test switch has ended the test mode: every slot is free, nothing else has gone.
+    EXPECT_EQ(0, after.fibers);
+    EXPECT_EQ(menuFirst.images, after.images);
+    EXPECT_EQ(menuFirst.textures, after.textures);
+    EXPECT_EQ(menuFirst.voices, after.voices);
+    std::printf("[IOTest] walk of %d frames: on the menu %d fibers, %d images, %d textures, %d voices\n", run.frames,
+                menuFirst.fibers, menuFirst.images, menuFirst.textures, menuFirst.voices);
 }
 
 }  // namespace
