@@ -73,6 +73,10 @@ clSeqTestModeSoundTestThread::clSeqTestModeSoundTestThread()
 clSeqTestModeSoundTestThread::~clSeqTestModeSoundTestThread() {
     StoreLevels();
     nsAudio::SNDStreamStop();
+    // A speaker check left half-way would go on sounding over the menu, its voice still taken.
+    nsAudio::SNDOneshotStop(Oneshot(ONESHOT_LEFT));
+    nsAudio::SNDOneshotStop(Oneshot(ONESHOT_RIGHT));
+    nsAudio::SNDOneshotStop(Oneshot(ONESHOT_BOTH));
     // Between plays the attract level drives the output.
     nsAudio::SNDSwitchVolumeType(nsAudio::VOLUME_TYPE_ATTRACT);
 }

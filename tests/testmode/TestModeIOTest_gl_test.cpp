@@ -5,7 +5,12 @@
 #include "seq/ScreenHarness.h"
 
 #include "common/clConfig.h"
+#include "common/clImageResourceManager.h"
 #include "seq/SeqFlowFunctions.h"
+#include "audio/SNDInterface.h"
+#include "support/FakeCamera.h"
+#include "support/OfflineSoundFront.h"
+#include "system/clCameraDeviceManager.h"
 #include "system/clCoin.h"
 #include "system/clDrawError.h"
 #include "system/clInputDeviceJamma.h"
@@ -18,12 +23,24 @@
 #include "testmode/TestModeFont.h"
 #include "testmode/TestModeMenu.h"
 #include "testmode/TestModePage.h"
+#include "testmode/clSeqTestModeBookKeeping1Thread.h"
+#include "testmode/clSeqTestModeBookKeeping2Thread.h"
+#include "testmode/clSeqTestModeBookKeeping3Thread.h"
+#include "testmode/clSeqTestModeCamSetThread.h"
+#include "testmode/clSeqTestModeClockSetThread.h"
+#include "testmode/clSeqTestModeCoinOptionThread.h"
+#include "testmode/clSeqTestModeDataClearThread.h"
+#include "testmode/clSeqTestModeEmergencyThread.h"
+#include "testmode/clSeqTestModeGameOptionsThread.h"
 #include "testmode/clSeqTestModeIFInitializeThread.h"
 #include "testmode/clSeqTestModeIOTestThread.h"
 #include "testmode/clSeqTestModeLampTestThread.h"
+#include "testmode/clSeqTestModeMonitorThread.h"
 #include "testmode/clSeqTestModePcbThread.h"
+#include "testmode/clSeqTestModeSoundTestThread.h"
 #include "testmode/clSeqTestModeSwitchTestThread.h"
 #include "testmode/clSeqTestModeThread.h"
+#include "testmode/clSeqTestOtherThread.h"
 #include "testmode/clTestMode.h"
 
 #include "clJvsBoardPty.h"
@@ -31,6 +48,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -784,6 +802,217 @@ TEST_F(IOTest, ASilentBoardShowsConnectNgAsksForAReconnectionOnceASecondAndComes
     EXPECT_TRUE(Shows(setUpAt, "Connect OK", stateX, RowY(0), GREEN)) << "within a frame of the new set-up";
     EXPECT_FALSE(holder->m_record.flag);
     EXPECT_FALSE(clDrawError::getInstance()->m_io_error) << "no stale I/O ERROR after leaving";
+}
+
+// --- the whole test mode walked -------------------------------------------------------------------
+
+// An operator who walks the test mode: each step waits for its page, moves the cursor to the row
+// named and presses ENTER there (or the page's own way out), and is done once the page has gone.
+class clTestModeWalker {
+public:
+    enum emLeave { ENTER_ROW, UP_AND_ENTER };
+    struct stStep {
+        char const* page;
+        std::function<int()> cursor;  // the page's cursor row, -1 while the page is not live
+        int row;
+        emLeave leave = ENTER_ROW;
+        std::vector<stScreenInput> first = {};  // given once the page lives, before the cursor moves
+    };
+
+    template <typename T>
+    static std::function<int()> Cursor() {
+        return [] {
+            T const* const page = ScreenHarness::LiveScreen<T>();
+            return page != nullptr ? page->Cursor() : -1;
+        };
+    }
+    // A page without a cursor of its own to read: row 0 while it lives.
+    template <typename T>
+    static std::function<int()> Live() {
+        return [] { return ScreenHarness::LiveScreen<T>() != nullptr ? 0 : -1; };
+    }
+
+    explicit clTestModeWalker(std::vector<stStep> steps) : m_steps(std::move(steps)) {}
+
+    // What the operator does in frame + 1, having seen the state after frame - 1. A switch is
+    // pressed for one frame and the page given two more to answer before the next look.
+    stScreenInput Next(int frame) {
+        stScreenInput in;
+        if (Done()) return in;
+        stStep const& step = m_steps[m_at];
+        int const row = step.cursor();
+        if (row < 0) {
+            if (m_seen) {
+                ++m_at;
+                m_seen = false;
+                m_first = 0;
+            }
+            return in;
+        }
+        m_seen = true;
+        if (frame < m_ready) return in;
+        m_ready = frame + 3;
+        if (m_first < step.first.size()) {
+            return step.first[m_first++];
+        }
+        if (row != step.row) {
+            in.select = step.row > row ? +1 : -1;
+        } else {
+            in.enter = true;
+            in.select = step.leave == UP_AND_ENTER ? -1 : 0;
+        }
+        return in;
+    }
+    bool Done() const { return m_at >= m_steps.size(); }
+    std::string Stuck() const { return Done() ? "" : m_steps[m_at].page; }
+
+private:
+    std::vector<stStep> m_steps;
+    std::size_t m_at = 0;
+    bool m_seen = false;
+    std::size_t m_first = 0;
+    int m_ready = 0;
+};
+
+TEST_F(IOTest, WalkingEveryMenuRowAndEveryIOTestRowLeavesFiberSlotsImagesTexturesAndVoicesAsBefore) {
+    using W = clTestModeWalker;
+    app()->m_watch_block = false;
+    store()->m_main_cursor = 0;
+    store()->m_param[TM_PCB_ID] = 1;  // OTHERS offers CLOCK SETTING on the first cabinet only
+    // CAMERA SETTING shows the live picture of a camera that has started.
+    config().USE_CAMERA_DEVICE = true;
+    FakeCamera fake;
+    struct stCameraDriver {
+        stCameraDriver() { new clCameraDeviceManager(); }
+        ~stCameraDriver() { teSingleton<clCameraDeviceManager>::destroyInstance(); }
+    } const driver;
+    clCameraDeviceManager& camera = *clCameraDeviceManager::getInstance();
+    camera.Init();
+    for (int step = 0; step < 700 && !camera.WaitInit(); ++step) {
+    }
+    ASSERT_TRUE(camera.IsDevice());
+
+    // SOUND TEST opens on EXIT: UP to REQUEST SONG NO., ENTER, UP to the speaker check, ENTER, and
+    // SERVICE starts it before the page is left.
+    stScreenInput up;
+    up.select = -1;
+    stScreenInput enter;
+    enter.enter = true;
+    stScreenInput service;
+    service.service = true;
+    std::vector<stScreenInput> const speakerCheck = {up, enter, up, enter, service};
+
+    using Main = clSeqTestModeThread;
+    using IO = clSeqTestModeIOTestThread;
+    using Others = clSeqTestOtherThread;
+    W walker({
+        {"main menu", W::Cursor<Main>(), Main::ROW_COIN_OPTIONS},
+        {"COIN OPTIONS", W::Cursor<clSeqTestModeCoinOptionThread>(), clSeqTestModeCoinOptionThread::ROW_EXIT},
+        {"main menu", W::Cursor<Main>(), Main::ROW_GAME_OPTIONS},
+        {"GAME OPTIONS", W::Cursor<clSeqTestModeGameOptionsThread>(), clSeqTestModeGameOptionsThread::ROW_EXIT},
+        {"main menu", W::Cursor<Main>(), Main::ROW_IO_TEST},
+        {"I/O TEST", W::Cursor<IO>(), IO::ROW_CAMERA_SETTING},
+        {"CAMERA SETTING", W::Cursor<clSeqTestModeCamSetThread>(), clSeqTestModeCamSetThread::ROW_EXIT},
+        {"I/O TEST", W::Cursor<IO>(), IO::ROW_IF_INITIALIZE},
+        {"I/F INITIALIZE", W::Cursor<clSeqTestModeIFInitializeThread>(), clSeqTestModeIFInitializeThread::ROW_CANCEL},
+        {"I/O TEST", W::Cursor<IO>(), IO::ROW_SWITCH_TEST},
+        {"SWITCH TEST", W::Live<SwitchPage>(), 0, W::UP_AND_ENTER},
+        {"I/O TEST", W::Cursor<IO>(), IO::ROW_LAMP_TEST},
+        {"LAMP TEST", W::Cursor<clSeqTestModeLampTestThread>(), clSeqTestModeLampTestThread::ROW_EXIT},
+        {"I/O TEST", W::Cursor<IO>(), IO::ROW_PCB_CHECK},
+        {"I/O PCB CHECK", W::Live<clSeqTestModePcbThread>(), 0},  // opens on EXIT
+        {"I/O TEST", W::Cursor<IO>(), IO::ROW_EXIT},
+        {"main menu", W::Cursor<Main>(), Main::ROW_MONITOR_TEST},
+        {"MONITOR TEST", W::Cursor<clSeqTestModeMonitorThread>(), clSeqTestModeMonitorThread::ROW_EXIT},
+        {"main menu", W::Cursor<Main>(), Main::ROW_SOUND_TEST},
+        {"SOUND TEST", W::Cursor<clSeqTestModeSoundTestThread>(), clSeqTestModeSoundTestThread::ROW_EXIT,
+         W::ENTER_ROW, speakerCheck},
+        {"main menu", W::Cursor<Main>(), Main::ROW_BOOKKEEPING},
+        {"BOOKKEEPING 1", W::Cursor<clSeqTestModeBookKeeping1Thread>(), clSeqTestModeBookKeeping1Thread::ROW_NEXT_PAGE},
+        {"BOOKKEEPING 2", W::Cursor<clSeqTestModeBookKeeping2Thread>(), clSeqTestModeBookKeeping2Thread::ROW_NEXT_PAGE},
+        {"BOOKKEEPING 3", W::Cursor<clSeqTestModeBookKeeping3Thread>(), clSeqTestModeBookKeeping3Thread::ROW_EXIT},
+        {"main menu", W::Cursor<Main>(), Main::ROW_DATA_CLEAR},
+        {"DATA CLEAR", W::Cursor<clSeqTestModeDataClearThread>(), clSeqTestModeDataClearThread::ROW_EXIT},
+        {"main menu", W::Cursor<Main>(), Others::MAIN_MENU_ROW},
+        {"OTHERS", W::Cursor<Others>(), Others::ROW_CLOCK_SETTING},
+        {"CLOCK SETTING", W::Cursor<clSeqTestModeClockSetThread>(), clSeqTestModeClockSetThread::ROW_EXIT},
+        {"OTHERS", W::Cursor<Others>(), Others::ROW_EMERGENCY},
+        {"EMERGENCY MODE SETTING", W::Cursor<clSeqTestModeEmergencyThread>(), clSeqTestModeEmergencyThread::ROW_EXIT},
+        {"OTHERS", W::Cursor<Others>(), Others::ROW_EXIT},
+    });
+
+    struct stInUse {
+        int fibers = 0;
+        int images = 0;
+        int textures = 0;
+        int voices = 0;
+    };
+    OfflineSoundFront front;
+    auto const inUse = [] {
+        stInUse n;
+        // The harness's own fiber is not the test mode's (the test switch ends it with the rest).
+        n.fibers = fibers().GetMember() - (LiveScreen<clScreenHarnessDriver>() != nullptr ? 1 : 0);
+        for (int id = 0; id < nsAudio::clAudioDataManage::ONESHOT_TABLE_NUM; ++id) {
+            n.voices += nsAudio::SNDOneshotIsPlaying(static_cast<nsAudio::emOneshotType>(id)) ? 1 : 0;
+        }
+        for (int id = 0; id < nsAudio::clAudioDataManage::LOOP_TABLE_NUM; ++id) {
+            n.voices += nsAudio::SNDLoopIsPlaying(static_cast<nsAudio::emCarSoundType>(id)) ? 1 : 0;
+        }
+        n.voices += nsAudio::SNDStreamIsPlaying() ? 1 : 0;
+        clImageResourceManager const* const images = clImageResourceManager::getInstance();
+        for (int id = 0; images != nullptr && id < images->getFileCount(); ++id) n.images += images->isLive(id) ? 1 : 0;
+        for (GLuint name = 1; name < 16384; ++name) n.textures += glIsTexture(name) == GL_TRUE ? 1 : 0;
+        return n;
+    };
+    // The menu's first drawing loads the game font, which stays for good: the count starts on the
+    // menu once it has drawn.
+    stInUse menuFirst;
+    stInUse menuLast;
+    int menuFrames = 0;
+    int speakerVoices = 0;
+    int testSwitchFrame = -1;
+    OnFrame([&](int frame) {
+        if (LiveScreen<Main>() != nullptr && ++menuFrames == 3) {
+            menuFirst = inUse();
+        }
+        if (LiveScreen<clSeqTestModeSoundTestThread>() != nullptr) {
+            speakerVoices = std::max(speakerVoices, inUse().voices);
+        }
+        stScreenInput in = walker.Next(frame);
+        if (walker.Done() && testSwitchFrame < 0 && LiveScreen<Main>() != nullptr) {
+            menuLast = inUse();
+            testSwitchFrame = frame + 1;
+            in.test = true;
+        }
+        m_inputs[frame + 1] = in;
+    });
+    stInUse after;
+    stRun const run = RunScreen(
+        [&] {
+            preTestMode();
+            int const id = SeqTestMode();
+            postTestMode();
+            after = inUse();
+            return id;
+        },
+        1200);
+    EXPECT_FALSE(run.overran) << "stuck on " << walker.Stuck();
+    EXPECT_TRUE(walker.Done()) << "stuck on " << walker.Stuck();
+    EXPECT_EQ(SEQ_ID_LEAVE_TEST, run.id);
+    EXPECT_GT(testSwitchFrame, 0);
+    EXPECT_GT(speakerVoices, menuFirst.voices) << "the speaker check played: the count sees a voice";
+    // On the menu, before the walk and after it.
+    EXPECT_EQ(menuFirst.fibers, menuLast.fibers) << "fiber slots in use";
+    EXPECT_EQ(menuFirst.images, menuLast.images) << "images";
+    EXPECT_EQ(menuFirst.textures, menuLast.textures) << "textures";
+    EXPECT_EQ(menuFirst.voices, menuLast.voices) << "sound voices";
+    // Once the test switch has ended the test mode: every slot is free, nothing else has gone.
+    EXPECT_EQ(0, after.fibers);
+    EXPECT_EQ(menuFirst.images, after.images);
+    EXPECT_EQ(menuFirst.textures, after.textures);
+    EXPECT_EQ(menuFirst.voices, after.voices);
+    std::printf("[IOTest] walk of %d frames: on the menu %d fibers, %d images, %d textures, %d voices\n", run.frames,
+                menuFirst.fibers, menuFirst.images, menuFirst.textures, menuFirst.voices);
 }
 
 }  // namespace
