@@ -321,7 +321,7 @@ struct stSwitchCase {
     std::string on;
     std::uint32_t onColour;
     std::string off;
-    int within = 2;  // frames after the press by which the row shows it
+    int within = 2;  // frames after a press or a release by which the row shows it
 };
 
 TEST_F(IOTest, EverySwitchOnTheBoardShowsOnItsRowWithinTwoFramesAndGoesBackAfterRelease) {
@@ -383,7 +383,9 @@ TEST_F(IOTest, EverySwitchOnTheBoardShowsOnItsRowWithinTwoFramesAndGoesBackAfter
         EXPECT_EQ(c.off, Value(at - 1, c.row).first);
         EXPECT_EQ(std::make_pair(c.on, c.onColour), Value(at + c.within, c.row)) << "within " << c.within << " frames";
         EXPECT_EQ(c.on, Value(at + 5, c.row).first);
-        EXPECT_EQ(std::make_pair(c.off, WHITE), Value(at + 9, c.row)) << "released";
+        // Released at at + 6: a switch is back as fast as it came, the ten-key once its rows have
+        // been scanned again, wherever the scan stood when the page started.
+        EXPECT_EQ(std::make_pair(c.off, WHITE), Value(at + 7 + c.within, c.row)) << "released";
     }
     // The shifter's bit columns show both positions held.
     int const shift = START + 8 * SPAN + 3;
