@@ -1,0 +1,45 @@
+#pragma once
+
+#include "toolkit/LabelFont.h"
+
+#include <string>
+#include <vector>
+
+// What the sample pictures of the image table show a player: the words of each picture and the
+// colours of the screen family it belongs to.
+namespace nsDataGen {
+
+enum class enSpriteFamily { Boot, Attract, Menu, Pin, Rules, Hud, AfterRace, TestMode };
+
+// What a picture is drawn as: words on a panel, an arrow, a round spot, or a plain fill of the
+// panel colour (the fader's masks).
+enum class enSpriteShape { Words, ArrowLeft, ArrowRight, ArrowUp, ArrowDown, Spot, Plain };
+
+struct stSpritePalette {
+    nsToolkit::Rgba panel;  // opaque; pictures with alpha show it translucent
+    nsToolkit::Rgba frame;
+    nsToolkit::Rgba ink;
+};
+
+// The panel's alpha in pictures whose row asks for alpha; frame and ink stay opaque.
+constexpr std::uint8_t SPRITE_PANEL_ALPHA = 160;
+
+// The family of a picture, from its file stem ("sel_gameover_message").
+enSpriteFamily SpriteFamily(std::string const& stem);
+stSpritePalette SpritePalette(enSpriteFamily family);
+
+// The panel colour of image id as its file holds it (alpha included): what a picture test of the
+// game compares a screen with.
+nsToolkit::Rgba SpritePanelColour(int id);
+
+enSpriteShape SpriteShape(std::string const& stem);
+
+// The words a picture shows, upper case: the table's words for the pictures a player reads in a
+// play; else the stem's own words without its prefix, counters and effect suffixes. Never empty.
+std::string SpriteWords(std::string const& stem);
+
+// The words cut into one to three lines, the cut that lets them be set largest in a width x height
+// box of a monospaced face.
+std::vector<std::string> SpriteLines(std::string const& words, int width, int height);
+
+}  // namespace nsDataGen
