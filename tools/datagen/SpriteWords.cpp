@@ -144,7 +144,7 @@ std::map<std::string, std::string> const& WordTable() {
         {"sel_pin_title", "ENTER YOUR PIN"}, {"sel_pin_mes_enter", "ENTER YOUR PIN"},
         {"sel_pin_mes_press", "PRESS START"}, {"sel_pin_mes_you", "WELCOME BACK"},
         {"sel_pin_mes_LTNS", "LONG TIME NO SEE"}, {"sel_pin_gamedata", "GAME DATA"},
-        {"sel_pin_mes_gamedata", "LOADING GAME DATA"}, {"sel_pin_button", "OK"}, {"sel_pin_moji_under", "_"},
+        {"sel_pin_mes_gamedata", "LOADING GAME DATA"}, {"sel_pin_button", "OK"}, {"sel_pin_moji_under", "-"},
         {"sel_pin_enter_window", "PIN"}, {"sel_pin_bg", "PIN"}, {"select_pin_bg", "PIN"},
         {"sel_pin_mes_L1", "CHOOSE 4 DIGITS"}, {"sel_pin_gas_1", "GAS TO ENTER"}, {"sel_pin_gas_2", "GAS TO ENTER"},
         // Rule pages.
@@ -378,6 +378,7 @@ std::vector<std::string> SpriteLines(std::string const& words, int width, int he
                         static_cast<double>(height) / (1.2 * static_cast<double>(count)));
     };
     double bestEm = em(words.size(), 1);
+    std::size_t bestLongest = words.size();
     // Every cut into two or three lines (the words are few): the one whose longest line is shortest.
     auto const join = [&](std::size_t from, std::size_t to) {
         std::string line;
@@ -392,9 +393,11 @@ std::vector<std::string> SpriteLines(std::string const& words, int width, int he
             if (lines[1].empty()) continue;
             std::size_t longest = 0;
             for (std::string const& line : lines) longest = std::max(longest, line.size());
+            // Of cuts that set the words equally large (held by the height), the more even one.
             double const size = em(longest, lines.size());
-            if (size > bestEm) {
+            if (size > bestEm + 1e-9 || (size > bestEm - 1e-9 && longest < bestLongest)) {
                 bestEm = size;
+                bestLongest = longest;
                 best = lines;
             }
         }

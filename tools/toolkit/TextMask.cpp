@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 namespace nsToolkit {
 
@@ -73,6 +74,36 @@ int LineWidth(FT_Face face, std::string const& line) {
 
 int LineStep(int pixelSize) {
     return pixelSize * LINE_TENTHS / 10;
+}
+
+// Cuts the mask down to the box its ink covers, so that centring the mask centres what is seen
+// (the glyphs' side bearings and the line's room for descenders are not).
+void CropToInk(stTextMask& mask) {
+    int left = mask.width, top = mask.height, right = -1, bottom = -1;
+    for (int y = 0; y < mask.height; ++y) {
+        for (int x = 0; x < mask.width; ++x) {
+            if (mask.coverage[static_cast<std::size_t>(y) * static_cast<std::size_t>(mask.width) + static_cast<std::size_t>(x)] != 0) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    if (right < 0) {
+        mask.width = mask.height = 0;
+        mask.coverage.clear();
+        return;
+    }
+    std::vector<std::uint8_t> cropped;
+    cropped.reserve(static_cast<std::size_t>(right - left + 1) * static_cast<std::size_t>(bottom - top + 1));
+    for (int y = top; y <= bottom; ++y) {
+        auto const row = mask.coverage.begin() + static_cast<std::ptrdiff_t>(y) * mask.width;
+        cropped.insert(cropped.end(), row + left, row + right + 1);
+    }
+    mask.coverage = std::move(cropped);
+    mask.width = right - left + 1;
+    mask.height = bottom - top + 1;
 }
 
 }  // namespace
@@ -150,6 +181,7 @@ bool RenderTextMask(std::string const& fontFile, std::vector<std::string> const&
             penX += static_cast<int>(slot->advance.x >> 6);
         }
     }
+    CropToInk(out);
     return true;
 }
 

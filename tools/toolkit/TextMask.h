@@ -22,7 +22,8 @@ struct stTextMask {
 // 0 when the font cannot be read.
 int FittingTextSize(std::string const& fontFile, std::vector<std::string> const& lines, int boxW, int boxH, int maxPixels);
 
-// Sets the lines at pixelSize, each centred on the widest. False with a message when the font cannot
+// Sets the lines at pixelSize, each centred on the widest; the mask is cut to the ink's box (empty
+// when nothing is inked). False with a message when the font cannot
 // be read or a character cannot be rendered.
 bool RenderTextMask(std::string const& fontFile, std::vector<std::string> const& lines, int pixelSize, stTextMask& out,
                     std::string* error);
