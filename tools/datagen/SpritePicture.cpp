@@ -60,6 +60,10 @@ struct stLayout {
     nsToolkit::stTextMask mask;
     int maskX = 0;
     int maskY = 0;
+    // A city background's skyline: the top row of its buildings in each column (the height when
+    // the column has none), drawn in the shade colour.
+    std::vector<int> skyline;
+    Rgba shade{};
     // Rows that differ from the plain rows between them in more than the words' blocks (the frame's
     // top and bottom, the developers' label): [first, end) pairs.
     std::vector<std::pair<int, int>> marked;
@@ -120,6 +124,54 @@ nsToolkit::stTextMask ShapeMask(enSpriteShape shape, int side) {
     return mask;
 }
 
+// The city's skyline along the bottom of a width x height picture, from `top` down: a row of
+// blocks of the city's own rhythm and one landmark (Chicago's twin antennas, London's clock tower,
+// San Francisco's bridge towers, New York's spire).
+std::vector<int> Skyline(int city, int width, int height, int top) {
+    std::vector<int> tops(static_cast<std::size_t>(width), height);
+    int const band = height - top;
+    unsigned seed = 2166136261u ^ static_cast<unsigned>(city + 1) * 16777619u;
+    auto const next = [&seed](int range) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 8) % static_cast<unsigned>(std::max(1, range)));
+    };
+    int const minWidth = std::max(4, width / 40);
+    for (int x = 0; x < width;) {
+        int const w = minWidth + next(minWidth * 2);
+        int const h = band / 4 + next(band / 2);
+        for (int i = x; i < std::min(width, x + w); ++i) tops[static_cast<std::size_t>(i)] = height - h;
+        x += w + next(minWidth / 2 + 1);
+    }
+    auto const raise = [&](int x0, int x1, int rowTop) {
+        for (int i = std::max(0, x0); i < std::min(width, x1); ++i) {
+            tops[static_cast<std::size_t>(i)] = std::min(tops[static_cast<std::size_t>(i)], std::max(top, rowTop));
+        }
+    };
+    int const mid = width * (3 + city) / 9;
+    int const unit = std::max(2, width / 64);
+    switch (city) {
+        case 0:  // two dark towers with their antennas
+            raise(mid, mid + 3 * unit, top + band / 10);
+            raise(mid + unit / 2, mid + unit, top);
+            raise(mid + 2 * unit, mid + 5 * unit / 2, top);
+            break;
+        case 1:  // a clock tower with a pointed roof
+            for (int i = 0; i <= unit; ++i) raise(mid + i, mid + 2 * unit - i, top + (unit - i) * band / (6 * unit));
+            raise(mid, mid + 2 * unit, top + band / 6);
+            break;
+        case 2:  // the bridge's two towers and its deck
+            raise(mid, mid + unit, top);
+            raise(mid + 8 * unit, mid + 9 * unit, top);
+            raise(mid - 4 * unit, mid + 13 * unit, height - band / 5);
+            break;
+        default:  // a spire above the rest
+            raise(mid, mid + 3 * unit, top + band / 5);
+            raise(mid + unit, mid + 2 * unit, top);
+            break;
+    }
+    return tops;
+}
+
 stLayout ReadableLayout(std::string const& stem, std::string const& words, int width, int height, bool alpha) {
     stSpritePalette const palette = SpritePalette(SpriteFamily(stem));
     enSpriteShape const shape = SpriteShape(stem);
@@ -141,13 +193,24 @@ stLayout ReadableLayout(std::string const& stem, std::string const& words, int w
     if (side < MIN_WORDS_SIDE) {
         return layout;
     }
+    // Backgrounds of a city show its skyline in their lower part and the words above it.
+    int const city = SpriteCity(stem);
+    int wordsHeight = height;
+    if (city >= 0 && shape == enSpriteShape::Words && width >= 256 && height >= 256 && stem.rfind("cp_", 0) != 0) {
+        int const skylineTop = height * 11 / 20;
+        layout.skyline = Skyline(city, width, height - layout.frameWidth, skylineTop);
+        layout.shade = {static_cast<std::uint8_t>(palette.panel[0] / 3), static_cast<std::uint8_t>(palette.panel[1] / 3),
+                        static_cast<std::uint8_t>(palette.panel[2] / 3), 255};
+        layout.marked.emplace_back(skylineTop, height);
+        wordsHeight = skylineTop;
+    }
     if (shape == enSpriteShape::Words) {
         int const pad = std::max(2 * layout.frameWidth, side / 10);
         int const boxW = width - 2 * pad;
-        int const boxH = height - 2 * pad;
+        int const boxH = wordsHeight - 2 * pad;
         std::vector<std::string> const lines = SpriteLines(words, boxW, boxH);
         std::string const font = std::string(nsToolkit::TRUETYPE_FONT_DIR) + WORDS_FONT;
-        int const size = nsToolkit::FittingTextSize(font, lines, boxW, boxH, std::clamp(height * 6 / 10, 8, MAX_WORDS_PIXELS));
+        int const size = nsToolkit::FittingTextSize(font, lines, boxW, boxH, std::clamp(wordsHeight * 6 / 10, 8, MAX_WORDS_PIXELS));
         std::string error;
         if (size <= 0 || !nsToolkit::RenderTextMask(font, lines, size, layout.mask, &error)) {
             layout.mask = {};  // no font: the panel and frame alone, as the sprite fonts' step reports
@@ -156,7 +219,7 @@ stLayout ReadableLayout(std::string const& stem, std::string const& words, int w
         layout.mask = ShapeMask(shape, side * 7 / 10);
     }
     layout.maskX = (width - layout.mask.width) / 2;
-    layout.maskY = (height - layout.mask.height) / 2;
+    layout.maskY = (wordsHeight - layout.mask.height) / 2;
     return layout;
 }
 
@@ -182,6 +245,11 @@ stImage Strip(stLayout const& layout, int first, int rows, int left = 0, int rig
     strip.height = rows;
     strip.rgba.resize(static_cast<std::size_t>(strip.width) * rows * 4);
     Fill(strip, 0, 0, strip.width, rows, layout.background);
+    if (!layout.skyline.empty()) {
+        for (int x = 0; x < strip.width; ++x) {
+            Fill(strip, x, layout.skyline[static_cast<std::size_t>(x + left)] - first, x + 1, rows, layout.shade);
+        }
+    }
     int const f = layout.frameWidth;
     if (f > 0) {
         Fill(strip, -left, 0, f - left, rows, layout.frame);

@@ -312,6 +312,15 @@ stSpritePalette SpritePalette(enSpriteFamily family) {
     }
 }
 
+int SpriteCity(std::string const& stem) {
+    static char const* const cities[] = {"CHICAGO", "LONDON", "SAN FRANCISCO", "NEW YORK"};
+    std::string const city = CityName(stem);
+    for (int i = 0; i < 4; ++i) {
+        if (city == cities[i]) return i;
+    }
+    return -1;
+}
+
 enSpriteShape SpriteShape(std::string const& stem) {
     static char const* const plain[] = {"black_mask", "white_mask", "Full_white", "sel_city_bg_mask_black",
                                         "sel_city_bg_mask_white", "d_specular_black_1", "d_specular_black_2",

@@ -34,6 +34,10 @@ nsToolkit::Rgba SpritePanelColour(int id);
 
 enSpriteShape SpriteShape(std::string const& stem);
 
+// The city a picture names, in the courses' order (0 Chicago, 1 London, 2 San Francisco, 3 New
+// York); -1 for none. Backgrounds of a city carry its skyline.
+int SpriteCity(std::string const& stem);
+
 // The words a picture shows, upper case: the table's words for the pictures a player reads in a
 // play; else the stem's own words without its prefix, counters and effect suffixes. Never empty.
 std::string SpriteWords(std::string const& stem);
