@@ -79,7 +79,7 @@ std::string CarName(std::string const& stem) {
         {"z34", "NISSAN 370Z"},
         {"fd3s", "MAZDA RX-7"},
     }};
-    if (Contains(stem, "cz4a")) return "LANCER EVOLUTION X";
+    if (Contains(stem, "cz4a")) return "LANCER EVO X";
     for (auto const& car : cars) {
         if (Contains(stem, car.first)) return car.second;
     }
@@ -293,22 +293,22 @@ enSpriteFamily SpriteFamily(std::string const& stem) {
 stSpritePalette SpritePalette(enSpriteFamily family) {
     switch (family) {
         case enSpriteFamily::Boot:
-            return {{48, 56, 76, 255}, {200, 204, 216, 255}, {255, 255, 255, 255}};
+            return {{72, 84, 112, 255}, {200, 204, 216, 255}, {255, 255, 255, 255}};
         case enSpriteFamily::Attract:
-            return {{86, 36, 128, 255}, {250, 200, 60, 255}, {255, 255, 255, 255}};
+            return {{116, 52, 168, 255}, {250, 200, 60, 255}, {255, 255, 255, 255}};
         case enSpriteFamily::Pin:
-            return {{0, 96, 100, 255}, {120, 240, 210, 255}, {255, 255, 255, 255}};
+            return {{0, 124, 130, 255}, {120, 240, 210, 255}, {255, 255, 255, 255}};
         case enSpriteFamily::Rules:
-            return {{24, 92, 48, 255}, {250, 230, 90, 255}, {255, 255, 255, 255}};
+            return {{32, 124, 64, 255}, {250, 230, 90, 255}, {255, 255, 255, 255}};
         case enSpriteFamily::Hud:
-            return {{36, 36, 40, 255}, {255, 150, 20, 255}, {255, 240, 120, 255}};
+            return {{60, 60, 68, 255}, {255, 150, 20, 255}, {255, 240, 120, 255}};
         case enSpriteFamily::AfterRace:
-            return {{120, 24, 36, 255}, {255, 140, 100, 255}, {255, 255, 255, 255}};
+            return {{160, 36, 52, 255}, {255, 160, 120, 255}, {255, 255, 255, 255}};
         case enSpriteFamily::TestMode:
-            return {{72, 72, 72, 255}, {255, 255, 255, 255}, {255, 255, 255, 255}};
+            return {{96, 96, 96, 255}, {255, 255, 255, 255}, {255, 255, 255, 255}};
         case enSpriteFamily::Menu:
         default:
-            return {{24, 64, 132, 255}, {100, 200, 255, 255}, {255, 255, 255, 255}};
+            return {{44, 108, 224, 255}, {140, 220, 255, 255}, {255, 255, 255, 255}};
     }
 }
 
