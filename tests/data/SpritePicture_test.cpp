@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <vector>
 
 namespace {
 
@@ -99,6 +100,30 @@ TEST(SpritePicture, TheWordsAreCentredAndNoLabelSitsInTheCorner) {
         stInkBox const label = InkBox(labelled, background, std::clamp(w / 200, 1, 8));
         EXPECT_LT(label.top, h / 8);
         EXPECT_LT(label.left, w / 16);
+    }
+}
+
+// The cities' backgrounds tell the cities apart at a glance: each shows its own sky colour, which
+// the generator's table gives the picture tests.
+TEST(SpritePicture, EachCitysBackgroundShowsItsOwnSkyAboveItsSkyline) {
+    int const entryBackgrounds[4] = {751, 676, 324, 323};  // Chicago, London, San Francisco, New York
+    std::vector<nsToolkit::Rgba> skies;
+    for (int const id : entryBackgrounds) {
+        stImageFileData const& row = ImageFileList[id];
+        SCOPED_TRACE(row.fileName);
+        int const w = static_cast<int>(row.realSize[0]);
+        int const h = static_cast<int>(row.realSize[1]);
+        nsToolkit::Rgba const sky = nsDataGen::SpritePanelColour(id);
+        nsToolkit::stImage const picture = nsDataGen::SpritePicture(id, row.fileName, w, h, row.alpha != 0);
+        auto const at = [&](int x, int y) { return &picture.rgba[4 * (static_cast<std::size_t>(y) * w + x)]; };
+        EXPECT_TRUE(std::equal(sky.begin(), sky.end(), at(w / 2, 12)));
+        EXPECT_TRUE(std::equal(sky.begin(), sky.end(), at(12, h / 3)));
+        // The skyline: most of the bottom row inside the frame is building.
+        int buildings = 0;
+        for (int x = 8; x < w - 8; ++x) buildings += std::equal(sky.begin(), sky.end(), at(x, h - 12)) ? 0 : 1;
+        EXPECT_GT(buildings, (w - 16) * 3 / 4);
+        for (nsToolkit::Rgba const& other : skies) EXPECT_NE(other, sky);
+        skies.push_back(sky);
     }
 }
 

@@ -194,13 +194,15 @@ stLayout ReadableLayout(std::string const& stem, std::string const& words, int w
         return layout;
     }
     // Backgrounds of a city show its skyline in their lower part and the words above it.
-    int const city = SpriteCity(stem);
+    int const city = SpriteCityBackground(stem, width, height);
     int wordsHeight = height;
-    if (city >= 0 && shape == enSpriteShape::Words && width >= 256 && height >= 256 && stem.rfind("cp_", 0) != 0) {
+    if (city >= 0) {
         int const skylineTop = height * 11 / 20;
+        Rgba const sky = CitySky(city);
+        layout.background = {sky[0], sky[1], sky[2], layout.background[3]};
         layout.skyline = Skyline(city, width, height - layout.frameWidth, skylineTop);
-        layout.shade = {static_cast<std::uint8_t>(palette.panel[0] / 3), static_cast<std::uint8_t>(palette.panel[1] / 3),
-                        static_cast<std::uint8_t>(palette.panel[2] / 3), 255};
+        layout.shade = {static_cast<std::uint8_t>(sky[0] / 4), static_cast<std::uint8_t>(sky[1] / 4),
+                        static_cast<std::uint8_t>(sky[2] / 4), 255};
         layout.marked.emplace_back(skylineTop, height);
         wordsHeight = skylineTop;
     }

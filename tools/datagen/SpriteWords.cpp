@@ -337,10 +337,27 @@ enSpriteShape SpriteShape(std::string const& stem) {
     return enSpriteShape::Words;
 }
 
+int SpriteCityBackground(std::string const& stem, int width, int height) {
+    bool const background = width >= 256 && height >= 256 && !StartsWith(stem, "cp_") && SpriteShape(stem) == enSpriteShape::Words;
+    return background ? SpriteCity(stem) : -1;
+}
+
+Rgba CitySky(int city) {
+    static Rgba const skies[4] = {
+        {28, 120, 136, 255},  // Chicago: lake teal
+        {96, 104, 150, 255},  // London: slate
+        {196, 96, 44, 255},   // San Francisco: dusk
+        {40, 56, 160, 255},   // New York: night blue
+    };
+    return skies[std::clamp(city, 0, 3)];
+}
+
 Rgba SpritePanelColour(int id) {
     stImageFileData const& row = ImageFileList[id];
     std::string const stem = StemOf(row.fileName);
     Rgba colour = SpritePalette(SpriteFamily(stem)).panel;
+    int const city = SpriteCityBackground(stem, static_cast<int>(row.realSize[0]), static_cast<int>(row.realSize[1]));
+    if (city >= 0) colour = CitySky(city);
     if (SpriteShape(stem) == enSpriteShape::Plain) {
         std::uint8_t const level = Contains(stem, "black") ? 0 : 255;
         colour = {level, level, level, 255};

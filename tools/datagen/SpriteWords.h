@@ -28,6 +28,11 @@ constexpr std::uint8_t SPRITE_PANEL_ALPHA = 160;
 enSpriteFamily SpriteFamily(std::string const& stem);
 stSpritePalette SpritePalette(enSpriteFamily family);
 
+// The city background a width x height picture of that stem is (-1 when it is none): it shows the
+// city's skyline on the city's own sky colour instead of its family's panel.
+int SpriteCityBackground(std::string const& stem, int width, int height);
+nsToolkit::Rgba CitySky(int city);
+
 // The panel colour of image id as its file holds it (alpha included): what a picture test of the
 // game compares a screen with.
 nsToolkit::Rgba SpritePanelColour(int id);
