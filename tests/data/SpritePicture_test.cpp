@@ -1,10 +1,20 @@
-// The image table's placeholder pictures are written strip by strip; the file must be the one that
-// writing the whole picture gives.
+// The image table's sample pictures: what they say, how they look, and their files written strip
+// by strip, which must be the files that writing the whole pictures gives.
 #include "datagen/SpritePicture.h"
+#include "datagen/SampleFiles.h"
+#include "datagen/SpriteWords.h"
+
+#include "data/sprite/sprite_data.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <vector>
+
 namespace {
+
+using nsDataGen::enSpriteStyle;
 
 TEST(SpritePicture, StripByStripEncodingEqualsEncodingTheWholePicture) {
     struct stCase {
@@ -15,19 +25,24 @@ TEST(SpritePicture, StripByStripEncodingEqualsEncodingTheWholePicture) {
     };
     stCase const cases[] = {
         {4, 4, false, "data/sprite/us/resource/dot.dds"},             // one block: frame and label clipped
-        {64, 64, false, "data/sprite/us/resource/black_mask.dds"},
+        {64, 64, false, "data/sprite/us/resource/black_mask.dds"},    // a plain fill
         {120, 160, true, "data/sprite/us/resource/a_long_name_that_wraps.dds"},
         {1024, 8, true, "data/sprite/us/resource/thin.dds"},           // the label reaches the bottom frame
         {1360, 768, true, "data/sprite/us/resource/Cross.dds"},
+        {512, 128, true, "data/sprite/us/resource/sel_rule1_mes_1.dds"},  // two lines of words
+        {256, 128, true, "data/sprite/us/resource/sel_car_cursor_l.dds"}, // an arrow
+        {16, 16, false, "data/sprite/us/resource/sel_time_7.dds"},        // words filling the frame
     };
-    for (stCase const& c : cases) {
-        SCOPED_TRACE(c.name);
-        nsToolkit::stImage const whole = nsDataGen::SpritePicture(7, c.name, c.width, c.height, c.alpha);
-        ASSERT_EQ(whole.width, c.width);
-        ASSERT_EQ(whole.height, c.height);
-        std::string const expected = nsToolkit::WriteDDS(
-            c.alpha ? nsToolkit::enDDSFormat::DXT5 : nsToolkit::enDDSFormat::DXT1, whole, false);
-        EXPECT_TRUE(nsDataGen::SpritePlaceholder(7, c.name, c.width, c.height, c.alpha) == expected);
+    for (enSpriteStyle const style : {enSpriteStyle::Readable, enSpriteStyle::Labelled}) {
+        for (stCase const& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (style == enSpriteStyle::Labelled ? " labelled" : " readable"));
+            nsToolkit::stImage const whole = nsDataGen::SpritePicture(7, c.name, c.width, c.height, c.alpha, style);
+            ASSERT_EQ(whole.width, c.width);
+            ASSERT_EQ(whole.height, c.height);
+            std::string const expected = nsToolkit::WriteDDS(
+                c.alpha ? nsToolkit::enDDSFormat::DXT5 : nsToolkit::enDDSFormat::DXT1, whole, false);
+            EXPECT_TRUE(nsDataGen::SpritePlaceholder(7, c.name, c.width, c.height, c.alpha, style) == expected);
+        }
     }
 }
 
@@ -36,6 +51,145 @@ TEST(SpritePicture, TheLabelGrowsWithThePictureUpToEightPixelsAGlyphPixel) {
     EXPECT_EQ(nsDataGen::SpriteLabelScale(1360, 768, 5, 2), 8);
     EXPECT_EQ(nsDataGen::SpriteLabelScale(1024, 64, 7, 2), 2);  // held by the height
     EXPECT_EQ(nsDataGen::SpriteLabelScale(4, 4, 20, 2), 1);
+}
+
+// Where a picture differs from its panel colour inside the frame: the box of its ink.
+struct stInkBox {
+    int left = 1 << 20;
+    int top = 1 << 20;
+    int right = -1;
+    int bottom = -1;
+};
+
+stInkBox InkBox(nsToolkit::stImage const& image, nsToolkit::Rgba const& panel, int frame) {
+    stInkBox box;
+    for (int y = frame; y < image.height - frame; ++y) {
+        for (int x = frame; x < image.width - frame; ++x) {
+            std::uint8_t const* p = &image.rgba[4 * (static_cast<std::size_t>(y) * image.width + x)];
+            if (!std::equal(panel.begin(), panel.end(), p)) {
+                box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x), std::max(box.bottom, y)};
+            }
+        }
+    }
+    return box;
+}
+
+// The player's pictures show their words centred on the panel, where the developers' atlas has
+// its label in the top-left corner.
+TEST(SpritePicture, TheWordsAreCentredAndNoLabelSitsInTheCorner) {
+    int const ids[] = {753, 416, 742, 799, 354, 817, 3};
+    for (int const id : ids) {
+        stImageFileData const& row = ImageFileList[id];
+        SCOPED_TRACE(row.fileName);
+        int const w = static_cast<int>(row.realSize[0]);
+        int const h = static_cast<int>(row.realSize[1]);
+        nsToolkit::Rgba const panel = nsDataGen::SpritePanelColour(id);
+        int const frame = std::clamp(std::min(w, h) / 48, 1, 6);
+        nsToolkit::stImage const readable = nsDataGen::SpritePicture(id, row.fileName, w, h, row.alpha != 0);
+        EXPECT_TRUE(std::equal(panel.begin(), panel.end(), &readable.rgba[4 * (static_cast<std::size_t>(frame) * w + frame)]));
+        stInkBox const box = InkBox(readable, panel, frame);
+        ASSERT_GE(box.right, box.left) << "no words drawn";
+        EXPECT_NEAR(box.left + box.right, w - 1, 8);
+        EXPECT_NEAR(box.top + box.bottom, h - 1, h / 8);
+        EXPECT_GT(box.right - box.left, w / 4);  // sized to the picture, not a corner label
+        EXPECT_GT(box.top, frame + 2);
+
+        nsToolkit::stImage const labelled =
+            nsDataGen::SpritePicture(id, row.fileName, w, h, row.alpha != 0, enSpriteStyle::Labelled);
+        nsToolkit::Rgba const background = nsDataGen::LabelBackground(static_cast<unsigned>(id), row.alpha != 0 ? 160 : 255);
+        stInkBox const label = InkBox(labelled, background, std::clamp(w / 200, 1, 8));
+        EXPECT_LT(label.top, h / 8);
+        EXPECT_LT(label.left, w / 16);
+    }
+}
+
+// The cities' backgrounds tell the cities apart at a glance: each shows its own sky colour, which
+// the generator's table gives the picture tests.
+TEST(SpritePicture, EachCitysBackgroundShowsItsOwnSkyAboveItsSkyline) {
+    int const entryBackgrounds[4] = {751, 676, 324, 323};  // Chicago, London, San Francisco, New York
+    std::vector<nsToolkit::Rgba> skies;
+    for (int const id : entryBackgrounds) {
+        stImageFileData const& row = ImageFileList[id];
+        SCOPED_TRACE(row.fileName);
+        int const w = static_cast<int>(row.realSize[0]);
+        int const h = static_cast<int>(row.realSize[1]);
+        nsToolkit::Rgba const sky = nsDataGen::SpritePanelColour(id);
+        nsToolkit::stImage const picture = nsDataGen::SpritePicture(id, row.fileName, w, h, row.alpha != 0);
+        auto const at = [&](int x, int y) { return &picture.rgba[4 * (static_cast<std::size_t>(y) * w + x)]; };
+        EXPECT_TRUE(std::equal(sky.begin(), sky.end(), at(w / 2, 12)));
+        EXPECT_TRUE(std::equal(sky.begin(), sky.end(), at(12, h / 3)));
+        // The skyline: most of the bottom row inside the frame is building.
+        int buildings = 0;
+        for (int x = 8; x < w - 8; ++x) buildings += std::equal(sky.begin(), sky.end(), at(x, h - 12)) ? 0 : 1;
+        EXPECT_GT(buildings, (w - 16) * 3 / 4);
+        for (nsToolkit::Rgba const& other : skies) EXPECT_NE(other, sky);
+        skies.push_back(sky);
+    }
+}
+
+// A plain fill stays the colour the fader draws with.
+TEST(SpritePicture, TheFadersMasksAreBlackAndWhiteWithoutFrameOrWords) {
+    for (int const id : {59, 117}) {
+        stImageFileData const& row = ImageFileList[id];
+        int const w = static_cast<int>(row.realSize[0]);
+        int const h = static_cast<int>(row.realSize[1]);
+        nsToolkit::stImage const image = nsDataGen::SpritePicture(id, row.fileName, w, h, false);
+        std::uint8_t const level = id == 59 ? 0 : 255;
+        EXPECT_TRUE(std::all_of(image.rgba.begin(), image.rgba.end(), [&](std::uint8_t v) { return v == level || v == 255; }))
+            << row.fileName;
+        EXPECT_EQ(image.rgba[0], level);
+    }
+}
+
+TEST(SpriteWords, ThePicturesOfAPlayReadAsWords) {
+    struct stCase {
+        char const* stem;
+        char const* words;
+    };
+    stCase const cases[] = {
+        {"sel_city_name_SF", "SAN FRANCISCO"},      {"sel_city_name_NY", "NEW YORK"},
+        {"sel_city_name_london", "LONDON"},          {"sel_city_name_chicago", "CHICAGO"},
+        {"sel_city_icon_l_chicago", "CHICAGO"},      {"sel_car_name_maz_fd3s", "MAZDA RX-7"},
+        {"sel_car_name_dod_srt10", "VIPER SRT-10"}, {"sel_car_icon_s_nis_bnr34_tuned", "SKYLINE GT-R"},
+        {"sel_car_title", "SELECT CAR"},             {"sel_city_title", "SELECT STAGE"},
+        {"sel_pin_title", "ENTER YOUR PIN"},         {"sel_gameover_message", "GAME OVER"},
+        {"sel_continue_insert", "INSERT COIN"},      {"sel_continue_continue", "CONTINUE?"},
+        {"sel_get_enter2_blur", "SAVE YOUR GHOST"},  {"sel_rule0_title", "RULES"},
+        {"cp_start_go_go_add", "GO!"},               {"EX51107", "HOW TO PLAY"},
+        // Counts, ranks and letters.
+        {"sel_time_7", "7"},                         {"sel_common_credit_0", "0"},
+        {"sel_continue_num_O3", "3"},                {"sel_continue_mirror_coins_num_5O", "5"},
+        {"cp_finish_2", "2ND"},                      {"cp_finish_8_blur", "8TH"},
+        {"sel_profile_no_month_12", "DEC"},          {"cp_start_city_london_d", "D"},
+        {"sel_rule0_title_add_w", "W"},
+        // The rule for the rest: the name's words, no prefix, counters or effect suffixes.
+        {"sel_list_bg_fire_1", "LIST FIRE"},         {"sel_dressup_kirakira_maru1", "DRESS UP SPARKLE MARU1"},
+        {"cp_h_meter_rev_ramp", "METER REV RAMP"},
+    };
+    for (stCase const& c : cases) {
+        EXPECT_EQ(nsDataGen::SpriteWords(c.stem), c.words) << c.stem;
+    }
+}
+
+TEST(SpriteWords, EveryPictureOfTheTableShowsWordsAndNoneShowsItsIdOrFileName) {
+    for (int id = IMAGE_ID_FIRST_VALID; id < IMAGE_FILE_COUNT; ++id) {
+        char const* const file = ImageFileList[id].fileName;
+        if (file == nullptr || file[0] == '\0') continue;
+        std::string const stem = nsDataGen::StemOf(file);
+        std::string const words = nsDataGen::SpriteWords(stem);
+        EXPECT_FALSE(words.empty()) << stem;
+        EXPECT_EQ(words.find("ID "), std::string::npos) << stem;
+        EXPECT_EQ(words.find('_'), std::string::npos) << stem << ": " << words;
+        EXPECT_TRUE(std::none_of(words.begin(), words.end(), [](char c) { return std::islower(static_cast<unsigned char>(c)) != 0; }))
+            << stem << ": " << words;
+    }
+}
+
+TEST(SpriteWords, LongWordsAreCutIntoBalancedLines) {
+    EXPECT_EQ(nsDataGen::SpriteLines("GAME OVER", 512, 128), (std::vector<std::string>{"GAME OVER"}));
+    EXPECT_EQ(nsDataGen::SpriteLines("BEAT THE GHOSTS TO THE GOAL", 460, 100),
+              (std::vector<std::string>{"BEAT THE GHOSTS", "TO THE GOAL"}));
+    EXPECT_EQ(nsDataGen::SpriteLines("SAN FRANCISCO", 100, 100), (std::vector<std::string>{"SAN", "FRANCISCO"}));
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include "SmallRunDirectory.h"
 #include "common/stImageFileData.h"
 #include "data/sprite/sprite_data.h"
-#include "datagen/SampleFiles.h"
+#include "datagen/SpriteWords.h"
 #include "network/CabinetProcesses.h"
 #include "support/SampleTree.h"
 #include "support/TempDir.h"
@@ -77,10 +77,9 @@ constexpr int LINK_MARK_Y = 16;
 
 Rgb const BLACK = {0, 0, 0};
 
-// The flat colour of a placeholder picture of the sample tree, as drawn over the black screen.
+// The panel colour of a picture of the sample tree, as drawn over the black screen.
 Rgb PlaceholderColour(int id) {
-    bool const alpha = ImageFileList[id].alpha != 0;
-    nsToolkit::Rgba const colour = nsDataGen::LabelBackground(static_cast<unsigned>(id), alpha ? 160 : 255);
+    nsToolkit::Rgba const colour = nsDataGen::SpritePanelColour(id);
     int const a = colour[3];
     return {colour[0] * a / 255, colour[1] * a / 255, colour[2] * a / 255};
 }

@@ -266,9 +266,10 @@ TEST_F(DressUpScreen, PicturesOfTheChoiceAndTheDriveOff) {
     EXPECT_GT(centre, right);
     EXPECT_GT(brightness(driveOff, 1), brightness(driveOff, 0)) << "the kept car's icon stays lit";
     EXPECT_GT(brightness(driveOff, 1), brightness(driveOff, 2));
-    // The countdown (top right) and the guide (bottom) show in the choice and have gone after it.
-    EXPECT_GT(LitSamples(choice, 1160, 24, 1290, 84), 50);
-    EXPECT_EQ(0, LitSamples(driveOff, 1160, 24, 1290, 84));
+    // The countdown (top right) and the guide (bottom) show in the choice and have gone after it;
+    // the countdown's place ends where the background picture's frame begins (y 80).
+    EXPECT_GT(LitSamples(choice, 1160, 24, 1290, 80), 50);
+    EXPECT_EQ(0, LitSamples(driveOff, 1160, 24, 1290, 80));
     EXPECT_GT(LitSamples(choice, 560, 706, 800, 766), 50);
     EXPECT_EQ(0, LitSamples(driveOff, 560, 706, 800, 766));
 }

@@ -228,7 +228,8 @@ TEST_F(FotaviShot, PictureTheLiveBarsFillTheQuadUnderTheFrame) {
     }
     EXPECT_GE(colours.size(), 5u) << "the bars' colours";
     EXPECT_GT(lit, samples * 3 / 4);
-    for (int y = 30; y < 85; y += 10) {
+    // Beside the quad down to the sample pictures, whose frames start at y 80.
+    for (int y = 30; y < 80; y += 10) {
         EXPECT_TRUE(black(At(40, 360, y))) << "left of the quad, y " << y;
         EXPECT_TRUE(black(At(40, 1000, y))) << "right of the quad, y " << y;
     }

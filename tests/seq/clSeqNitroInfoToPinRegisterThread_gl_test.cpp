@@ -267,8 +267,8 @@ TEST_F(NitroInfo, PictureOfTheOwnCarDiffersOnlyWhereTheCarIs) {
         SavePicture(40, "nitro_info_car" + std::to_string(car));
         pictures[car] = Picture(40);
     }
-    // The car pictures stand at (40..552, 210..466) and (700..1212, 210..466) and below them; the
-    // title above them is the same for every car.
+    // The car pictures stand at (40..552, 210..466) and (700..1212, 210..466) and below them, the
+    // car's name in their middle; the title above them is the same for every car.
     auto differs = [&pictures](int x, int y) {
         stRGBA const a = pictures[1].at(x, ScreenHarness::LAYER_H - 1 - y);
         stRGBA const b = pictures[6].at(x, ScreenHarness::LAYER_H - 1 - y);
@@ -277,10 +277,12 @@ TEST_F(NitroInfo, PictureOfTheOwnCarDiffersOnlyWhereTheCarIs) {
     int carDiffers = 0;
     int titleDiffers = 0;
     for (int x = 60; x < 500; x += 4) {
-        carDiffers += differs(x, 240) ? 1 : 0;
+        for (int y = 226; y < 460; y += 16) {
+            carDiffers += differs(x, y) ? 1 : 0;
+        }
         titleDiffers += differs(x + 520, 60) ? 1 : 0;
     }
-    EXPECT_GT(carDiffers, 10) << "the label of another picture";
+    EXPECT_GT(carDiffers, 10) << "the name of another car";
     EXPECT_EQ(0, titleDiffers);
 }
 

@@ -12,6 +12,7 @@ namespace nsDataGen {
 struct stContext {
     std::string root;       // the tree's root: files go to root + "/data/..."
     std::string assetDir;   // the repository's authored assets (shaders and the like)
+    bool labels = false;    // the image table's pictures labelled with their ids and names, for developers
 };
 
 using StepFunction = std::function<bool(stContext const&)>;

@@ -4,7 +4,6 @@
 
 #include "data/sprite/sprite_data.h"
 #include "toolkit/AnmWriter.h"
-#include "toolkit/LabelFont.h"
 
 #include <algorithm>
 #include <cmath>
@@ -251,17 +250,12 @@ std::string AttractMovie2() {
     });
 }
 
-nsToolkit::stImage Labelled(int const id, std::string const& text) {
+// A sample picture of the overlay showing the given words in its family's style.
+nsToolkit::stImage Worded(int const id, std::string const& words) {
     stImageFileData const& row = ImageFileList[id];
     int const w = static_cast<int>(row.realSize[0]);
     int const h = static_cast<int>(row.realSize[1]);
-    nsToolkit::stImage image = SpritePicture(id, row.fileName, w, h, row.alpha != 0);
-    int const scale = std::max(2, std::min(h / 2 / nsToolkit::LABEL_GLYPH_H,
-                                           w * 9 / 10 / (nsToolkit::LABEL_ADVANCE * static_cast<int>(text.size()))));
-    int const x = (w - scale * nsToolkit::LABEL_ADVANCE * static_cast<int>(text.size())) / 2;
-    int const y = h - scale * nsToolkit::LABEL_LINE;
-    nsToolkit::DrawLabel(image, text, x, y, scale, {255, 255, 255, 255});
-    return image;
+    return SpriteWordsPicture(row.fileName, words, w, h, row.alpha != 0);
 }
 
 }  // namespace
@@ -277,14 +271,17 @@ std::vector<stSamplePicture> AttractPictures() {
     std::vector<stSamplePicture> out;
     int const face[8] = {860, 863, 865, 867, 869, 871, 873, 875};
     int const blur[8] = {859, 862, 864, 866, 868, 870, 872, 874};
+    // The eight sets stand for the day's eight best racers: their rank is what a player reads.
+    static char const* const ranks[8] = {"1ST", "2ND", "3RD", "4TH", "5TH", "6TH", "7TH", "8TH"};
     for (int set = 0; set < 8; ++set) {
-        std::string const label = "SET " + std::to_string(set);
-        for (int const id : {face[set], blur[set], 591 + set, 709 + set}) {
-            out.push_back({id, Labelled(id, label)});
+        std::string const racer = std::string("RACER ") + ranks[set];
+        for (int const id : {face[set], blur[set], 591 + set}) {
+            out.push_back({id, Worded(id, racer)});
         }
+        out.push_back({709 + set, Worded(709 + set, std::string("TODAY'S ") + ranks[set] + " RACER")});
     }
-    out.push_back({707, Labelled(707, "LONDON")});
-    out.push_back({360, Labelled(360, "SAN FRANCISCO")});
+    out.push_back({707, Worded(707, "LONDON")});
+    out.push_back({360, Worded(360, "SAN FRANCISCO")});
     return out;
 }
 

@@ -1,5 +1,5 @@
-// Labelled placeholder pictures (the monitor test's three pictures are real test pictures): every
-// file of the image table, at the pixel size and with the
+// The image table's sample pictures (the monitor test's three pictures are real test pictures),
+// readable or, with the generator's --labels, labelled with their ids: every file of the image table, at the pixel size and with the
 // alpha the table gives (but the font atlases), and every texture that the preload and the scene
 // lists name.
 #include "datagen/DataGenerator.h"
@@ -48,7 +48,9 @@ bool WriteSprites(nsDataGen::stContext const& context) {
         std::string const picture =
             testPicture ? nsToolkit::WriteDDS(row.alpha != 0 ? nsToolkit::enDDSFormat::DXT5 : nsToolkit::enDDSFormat::DXT1,
                                               *testPicture, false)
-                        : nsDataGen::SpritePlaceholder(id, row.fileName, width, height, row.alpha != 0);
+                        : nsDataGen::SpritePlaceholder(id, row.fileName, width, height, row.alpha != 0,
+                                                      context.labels ? nsDataGen::enSpriteStyle::Labelled
+                                                                     : nsDataGen::enSpriteStyle::Readable);
         if (!nsDataGen::WriteFile(context, row.fileName, picture)) {
             return false;
         }

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "toolkit/LabelFont.h"
+
+#include <string>
+#include <vector>
+
+// What the sample pictures of the image table show a player: the words of each picture and the
+// colours of the screen family it belongs to.
+namespace nsDataGen {
+
+enum class enSpriteFamily { Boot, Attract, Menu, Pin, Rules, Hud, AfterRace, TestMode };
+
+// What a picture is drawn as: words on a panel, an arrow, a round spot, or a plain fill of the
+// panel colour (the fader's masks).
+enum class enSpriteShape { Words, ArrowLeft, ArrowRight, ArrowUp, ArrowDown, Spot, Plain };
+
+struct stSpritePalette {
+    nsToolkit::Rgba panel;  // opaque; pictures with alpha show it translucent
+    nsToolkit::Rgba frame;
+    nsToolkit::Rgba ink;
+};
+
+// The panel's alpha in pictures whose row asks for alpha; frame and ink stay opaque.
+constexpr std::uint8_t SPRITE_PANEL_ALPHA = 160;
+
+// The family of a picture, from its file stem ("sel_gameover_message").
+enSpriteFamily SpriteFamily(std::string const& stem);
+stSpritePalette SpritePalette(enSpriteFamily family);
+
+// The city background a width x height picture of that stem is (-1 when it is none): it shows the
+// city's skyline on the city's own sky colour instead of its family's panel.
+int SpriteCityBackground(std::string const& stem, int width, int height);
+nsToolkit::Rgba CitySky(int city);
+
+// The panel colour of image id as its file holds it (alpha included): what a picture test of the
+// game compares a screen with.
+nsToolkit::Rgba SpritePanelColour(int id);
+
+enSpriteShape SpriteShape(std::string const& stem);
+
+// The city a picture names, in the courses' order (0 Chicago, 1 London, 2 San Francisco, 3 New
+// York); -1 for none. Backgrounds of a city carry its skyline.
+int SpriteCity(std::string const& stem);
+
+// The words a picture shows, upper case: the table's words for the pictures a player reads in a
+// play; else the stem's own words without its prefix, counters and effect suffixes. Never empty.
+std::string SpriteWords(std::string const& stem);
+
+// The words cut into one to three lines, the cut that lets them be set largest in a width x height
+// box of a monospaced face.
+std::vector<std::string> SpriteLines(std::string const& words, int width, int height);
+
+}  // namespace nsDataGen
