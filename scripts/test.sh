@@ -30,7 +30,7 @@ release_only='-WholePlay.*:Cases/MergeFiberCapacities.*:AttractReplay.*:AttractL
 # A fresh tree holds no record of how long each case ran. The programs of whole-program and linked
 # cabinets' cases start first by their COST property (tests/CMakeLists.txt); CTest started every
 # other case in the order it was declared, so that a drawing case of half a minute could start
-# last. The seed (tests/ctest-costs.txt, measured in an eight-core run) gives those cases their
+# last. The seed (tests/ctest-costs.txt, measured in a two-core run) gives those cases their
 # cost, longest first; CTest keeps its own record from then on.
 seed_costs() {
     local file="$1/Testing/Temporary/CTestCostData.txt"
