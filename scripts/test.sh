@@ -30,7 +30,7 @@ release_only='-WholePlay.*:Cases/MergeFiberCapacities.*:AttractReplay.*:AttractL
 # A fresh tree holds no record of how long each case ran. The programs of whole-program and linked
 # cabinets' cases start first by their COST property (tests/CMakeLists.txt); CTest started every
 # other case in the order it was declared, so that a drawing case of half a minute could start
-# last. The seed (tests/ctest-costs.txt, measured in an eight-core run) gives those cases their
+# last. The seed (tests/ctest-costs.txt, measured in a two-core run) gives those cases their
 # cost, longest first; CTest keeps its own record from then on.
 seed_costs() {
     local file="$1/Testing/Temporary/CTestCostData.txt"
@@ -55,4 +55,13 @@ done
 echo "== the whole suite"
 bash scripts/build.sh build/release -DGAME_BUILD_TESTS=ON -DGAME_BUILD_BENCHMARKS=ON
 seed_costs build/release
-"${xvfb[@]}" ctest --test-dir build/release --output-on-failure -j "$jobs"
+# The release suite shares the cores by resource pools (cmake/GameTestResources.cmake.in): two
+# slots of "cores" per core, of which a computing case takes two and a case that waits half its
+# time one, and four slots of "waits" for the cases that mostly wait on linked cabinets' timers,
+# which run beside the others. CTest starts no more cases than the pools hold.
+waits=4
+spec=$PWD/build/release/Testing/resources.json
+mkdir -p "$(dirname "$spec")"
+printf '{"version":{"major":1,"minor":0},"local":[{"cores":[{"id":"cores","slots":%d}],"waits":[{"id":"waits","slots":%d}]}]}\n' \
+    "$((2 * jobs))" "$waits" > "$spec"
+"${xvfb[@]}" ctest --test-dir build/release --output-on-failure -j "$((2 * jobs + waits))" --resource-spec-file "$spec"
