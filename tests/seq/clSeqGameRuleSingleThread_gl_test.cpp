@@ -29,6 +29,13 @@ protected:
         game()->m_course = enGameCourseId_Chicago;
     }
     static clSeqGameRuleSingleThread* Screen() { return LiveScreen<clSeqGameRuleSingleThread>(); }
+    static void WaitForTheLoader() {
+        clFileCacheManager* const cache = clFileCacheManager::getInstance();
+        auto const limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (cache->getLoadWaitCount() > 0 && std::chrono::steady_clock::now() < limit) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
 };
 
 TEST_F(GameRuleSingle, APinPlayerHearsPageThreeAndAPlayerWithoutPinPageTwo) {
@@ -42,10 +49,14 @@ TEST_F(GameRuleSingle, APinPlayerHearsPageThreeAndAPlayerWithoutPinPageTwo) {
         sound.clear();
         std::size_t const published = Published("join").size();
         std::vector<int> pages;
-        watch = [&pages](int) {
+        watch = [&pages](int frame) {
             if (clSeqGameRuleSingleThread const* const rule = Screen()) {
                 if (pages.empty() || pages.back() != rule->GetPage()) pages.push_back(rule->GetPage());
             }
+            // The frames run unpaced: on a loaded machine the loader thread might still be reading
+            // the cars' files when the last page has gone, which would hold the screen on. Long
+            // before that, the frame waits for the loader, as a paced cabinet's frames would.
+            if (frame == 100) WaitForTheLoader();
         };
         stRun const run = RunScreen(&SeqGameRuleSingle, BUDGET);
         EXPECT_FALSE(run.overran);
@@ -85,10 +96,7 @@ TEST_F(GameRuleSingle, WithLoadsPendingItEndsWhenTheQueueIsEmptyWithoutDrawingAP
             // The frames run unpaced: on a loaded machine the loader thread might not have been
             // scheduled within the budget's frames. The frame waits for it, so the screen finds the
             // queue empty in its next turn.
-            auto const limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-            while (cache->getLoadWaitCount() > 0 && std::chrono::steady_clock::now() < limit) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
+            WaitForTheLoader();
         }
     };
     bool doneBeforeRelease = false;
