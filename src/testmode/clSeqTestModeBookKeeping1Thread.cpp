@@ -7,6 +7,7 @@
 #include "testmode/TestModeBookKeeping.h"
 #include "testmode/TestModeFont.h"
 #include "testmode/clTestMode.h"
+#include "testmode/clTestModeInputAssist.h"
 
 #include <array>
 
@@ -18,10 +19,6 @@ constexpr std::array<int, 8> COPIED_COUNTERS = {TM_PLAY_COUNT,   TM_CONTINUE_COU
 constexpr int FIRST_MODE_ROW = 9;
 constexpr int LAST_MODE_ROW = 12;
 
-bool Held(int bits) {
-    clInputDevice const* const input = clInputDevice::getInstance();
-    return input != nullptr && input->getButton(bits, clInputDevice::DEVICE_ALL);
-}
 
 clPoint2f At(int row, float dx) {
     stTestModeMenuItem const& item = BKMenu[static_cast<std::size_t>(row)];
@@ -53,7 +50,7 @@ bool clSeqTestModeBookKeeping1Thread::PageFrame(bool enter) {
         return true;
     }
     if (row == ROW_EXIT) {
-        bool const exportHeld = Held(clInputDevice::BUTTON_NITROUS) && Held(clInputDevice::BUTTON_SERVICE);
+        bool const exportHeld = nsTestMode::ButtonHeld(clInputDevice::BUTTON_NITROUS) && nsTestMode::ButtonHeld(clInputDevice::BUTTON_SERVICE);
         if (exportHeld) {
             if (enter && store != nullptr) {
                 m_message = true;

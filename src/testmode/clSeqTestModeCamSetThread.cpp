@@ -61,12 +61,10 @@ void clSeqTestModeCamSetThread::Run(void*) {
     stPimpl& p = *m_pimpl;
     m_capture->Begin();
     for (;;) {
-        clInputDevice const* const input = clInputDevice::getInstance();
-        if (input != nullptr && input->isExit()) {
-            application->SetNextSeqId(SEQ_ID_QUIT);
+        if (nsTestMode::QuitRequested()) {
             return;
         }
-        p.enter = input != nullptr && input->getTrigger(clInputDevice::BUTTON_ENTER, clInputDevice::DEVICE_ALL);
+        p.enter = nsTestMode::ButtonTriggered(clInputDevice::BUTTON_ENTER);
         p.switches = nsTestMode::ReadSelectSwitches();
         if (!m_set_mode && p.cursor.Row() == ROW_EXIT && p.enter) {
             break;

@@ -57,12 +57,10 @@ void clSeqTestModeClockSetThread::Run(void*) {
     clApplication* const application = clApplication::getInstance();
     stPimpl& p = *m_pimpl;
     for (;;) {
-        clInputDevice const* const input = clInputDevice::getInstance();
-        if (input != nullptr && input->isExit()) {
-            application->SetNextSeqId(SEQ_ID_QUIT);
+        if (nsTestMode::QuitRequested()) {
             return;
         }
-        p.enter = input != nullptr && input->getTrigger(clInputDevice::BUTTON_ENTER, clInputDevice::DEVICE_ALL);
+        p.enter = nsTestMode::ButtonTriggered(clInputDevice::BUTTON_ENTER);
         p.switches = nsTestMode::ReadSelectSwitches();
         int const row = p.cursor.Row();
         if (p.enter && row == ROW_EXIT) {

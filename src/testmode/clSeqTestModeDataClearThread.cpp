@@ -21,15 +21,7 @@
 
 namespace {
 
-bool Held(int bits) {
-    clInputDevice const* const input = clInputDevice::getInstance();
-    return input != nullptr && input->getButton(bits, clInputDevice::DEVICE_ALL);
-}
 
-bool Triggered(int bits) {
-    clInputDevice const* const input = clInputDevice::getInstance();
-    return input != nullptr && input->getTrigger(bits, clInputDevice::DEVICE_ALL);
-}
 
 int Wrap(int value, int first, int last) {
     return value > last ? first : (value < first ? last : value);
@@ -65,15 +57,13 @@ void clSeqTestModeDataClearThread::Run(void*) {
     clApplication* const application = clApplication::getInstance();
     stPimpl& p = *m_pimpl;
     for (;;) {
-        clInputDevice const* const input = clInputDevice::getInstance();
-        if (input != nullptr && input->isExit()) {
-            application->SetNextSeqId(SEQ_ID_QUIT);
+        if (nsTestMode::QuitRequested()) {
             return;
         }
-        p.enter = Triggered(clInputDevice::BUTTON_ENTER);
+        p.enter = nsTestMode::ButtonTriggered(clInputDevice::BUTTON_ENTER);
         int const row = p.cursor.Row();
-        if (row == ROW_PROFILE && p.enter && Held(clInputDevice::BUTTON_SHIFT_3) &&
-            Held(clInputDevice::BUTTON_SERVICE)) {
+        if (row == ROW_PROFILE && p.enter && nsTestMode::ButtonHeld(clInputDevice::BUTTON_SHIFT_3) &&
+            nsTestMode::ButtonHeld(clInputDevice::BUTTON_SERVICE)) {
             p.unlocked = true;
         }
         if (row == ROW_EXIT && p.enter) {
@@ -177,7 +167,7 @@ void clSeqTestModeDataClearThread::decide() {
 }
 
 void clSeqTestModeDataClearThread::showQuestion() {
-    if (Triggered(clInputDevice::BUTTON_TEST)) {
+    if (nsTestMode::ButtonTriggered(clInputDevice::BUTTON_TEST)) {
         m_state = &clSeqTestModeDataClearThread::selectYesNo;
     }
 }

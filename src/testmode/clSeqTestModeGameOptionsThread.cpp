@@ -66,12 +66,10 @@ void clSeqTestModeGameOptionsThread::Run(void*) {
     clApplication* const application = clApplication::getInstance();
     stPimpl& p = *m_pimpl;
     for (;;) {
-        clInputDevice const* const input = clInputDevice::getInstance();
-        if (input != nullptr && input->isExit()) {
-            application->SetNextSeqId(SEQ_ID_QUIT);
+        if (nsTestMode::QuitRequested()) {
             return;
         }
-        p.enter = input != nullptr && input->getTrigger(clInputDevice::BUTTON_ENTER, clInputDevice::DEVICE_ALL);
+        p.enter = nsTestMode::ButtonTriggered(clInputDevice::BUTTON_ENTER);
         p.switches = nsTestMode::ReadSelectSwitches();
         if (p.enter && p.cursor.Row() == ROW_EXIT) {
             break;

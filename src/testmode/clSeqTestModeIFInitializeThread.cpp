@@ -14,6 +14,7 @@
 #include "testmode/TestModeMenu.h"
 #include "testmode/TestModePage.h"
 #include "testmode/clTestMode.h"
+#include "testmode/clTestModeInputAssist.h"
 
 #include <cstdio>
 #include <string>
@@ -50,10 +51,6 @@ std::uint16_t Channel(int channel) {
     return q7jvio[1].analogue_in[channel];
 }
 
-bool Triggered(int bits) {
-    clInputDevice const* const input = clInputDevice::getInstance();
-    return input != nullptr && input->getTrigger(bits, clInputDevice::DEVICE_ALL);
-}
 
 float Half() {
     return static_cast<float>(SCREEN_W / 2);
@@ -89,9 +86,7 @@ void clSeqTestModeIFInitializeThread::Run(void*) {
     clApplication* const application = clApplication::getInstance();
     stPimpl& p = *m_pimpl;
     for (;;) {
-        clInputDevice const* const input = clInputDevice::getInstance();
-        if (input != nullptr && input->isExit()) {
-            application->SetNextSeqId(SEQ_ID_QUIT);
+        if (nsTestMode::QuitRequested()) {
             return;
         }
         // Until the readings are complete CANCEL is the only choice.
@@ -99,10 +94,10 @@ void clSeqTestModeIFInitializeThread::Run(void*) {
             m_state(*this);
         }
         p.cursor.Blink();
-        if (Triggered(clInputDevice::BUTTON_VIEW_CHANGE)) {
+        if (nsTestMode::ButtonTriggered(clInputDevice::BUTTON_VIEW_CHANGE)) {
             TakeReading();
         }
-        if (Triggered(clInputDevice::BUTTON_ENTER)) {
+        if (nsTestMode::ButtonTriggered(clInputDevice::BUTTON_ENTER)) {
             if (p.cursor.Row() == ROW_SAVE) {
                 PushCalibration();
                 p.save = true;

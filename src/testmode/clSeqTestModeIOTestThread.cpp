@@ -14,6 +14,7 @@
 #include "testmode/clSeqTestModePcbThread.h"
 #include "testmode/clSeqTestModeSwitchTestThread.h"
 #include "testmode/clTestMode.h"
+#include "testmode/clTestModeInputAssist.h"
 
 #include <algorithm>
 
@@ -46,15 +47,12 @@ clSeqTestModeIOTestThread::clSeqTestModeIOTestThread()
 clSeqTestModeIOTestThread::~clSeqTestModeIOTestThread() = default;
 
 void clSeqTestModeIOTestThread::Run(void*) {
-    clApplication* const application = clApplication::getInstance();
     for (;;) {
-        clInputDevice const* const input = clInputDevice::getInstance();
-        if (input != nullptr && input->isExit()) {
-            application->SetNextSeqId(SEQ_ID_QUIT);
+        if (nsTestMode::QuitRequested()) {
             return;
         }
         m_state(*this);
-        if (input != nullptr && input->getTrigger(clInputDevice::BUTTON_ENTER, clInputDevice::DEVICE_ALL)) {
+        if (nsTestMode::ButtonTriggered(clInputDevice::BUTTON_ENTER)) {
             break;
         }
         m_pimpl->cursor.Blink();

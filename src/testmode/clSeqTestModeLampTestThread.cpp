@@ -6,6 +6,7 @@
 #include "system/clInputDevice.h"
 #include "system/clKickback.h"
 #include "testmode/TestModeFont.h"
+#include "testmode/clTestModeInputAssist.h"
 #include "testmode/TestModeMenu.h"
 #include "testmode/TestModePage.h"
 
@@ -40,13 +41,11 @@ void clSeqTestModeLampTestThread::Run(void*) {
     clApplication* const application = clApplication::getInstance();
     stPimpl& p = *m_pimpl;
     for (;;) {
-        clInputDevice const* const input = clInputDevice::getInstance();
-        if (input != nullptr && input->isExit()) {
-            application->SetNextSeqId(SEQ_ID_QUIT);
+        if (nsTestMode::QuitRequested()) {
             return;
         }
         bool const enter =
-            input != nullptr && input->getTrigger(clInputDevice::BUTTON_ENTER, clInputDevice::DEVICE_ALL);
+            nsTestMode::ButtonTriggered(clInputDevice::BUTTON_ENTER);
         if (enter && p.cursor.Row() == ROW_EXIT) {
             break;
         }

@@ -11,6 +11,7 @@
 #include "system/clSignalSystemQ7.h"
 #include "system/clSystemQ7.h"
 #include "testmode/TestModeFont.h"
+#include "testmode/clTestModeInputAssist.h"
 #include "testmode/TestModeMenu.h"
 #include "testmode/TestModePage.h"
 
@@ -51,11 +52,10 @@ void clSeqTestModePcbThread::Run(void*) {
     clApplication* const application = clApplication::getInstance();
     stPimpl& p = *m_pimpl;
     for (;;) {
-        clInputDevice const* const input = clInputDevice::getInstance();
-        if (input != nullptr && input->isExit()) {
-            application->SetNextSeqId(SEQ_ID_QUIT);
+        if (nsTestMode::QuitRequested()) {
             return;
         }
+        clInputDevice const* const input = clInputDevice::getInstance();
         if (p.cursor.Row() == ROW_EXIT && input != nullptr &&
             input->getTrigger(clInputDevice::BUTTON_ENTER, clInputDevice::DEVICE_ALL)) {
             break;

@@ -108,12 +108,11 @@ void clSeqTestModeSoundTestThread::Run(void*) {
     clApplication* const application = clApplication::getInstance();
     stPimpl& p = *m_pimpl;
     for (;;) {
-        clInputDevice const* const input = clInputDevice::getInstance();
-        if (input != nullptr && input->isExit()) {
-            application->SetNextSeqId(SEQ_ID_QUIT);
+        if (nsTestMode::QuitRequested()) {
             return;
         }
-        p.enter = input != nullptr && input->getTrigger(clInputDevice::BUTTON_ENTER, clInputDevice::DEVICE_ALL);
+        clInputDevice const* const input = clInputDevice::getInstance();
+        p.enter = nsTestMode::ButtonTriggered(clInputDevice::BUTTON_ENTER);
         bool const service =
             input != nullptr && input->getTrigger(clInputDevice::BUTTON_SERVICE, clInputDevice::DEVICE_ALL);
         p.switches = nsTestMode::ReadSelectSwitches();

@@ -14,6 +14,7 @@
 #include "testmode/TestModeMenu.h"
 #include "testmode/TestModePage.h"
 #include "testmode/clTestMode.h"
+#include "testmode/clTestModeInputAssist.h"
 
 #include <algorithm>
 #include <array>
@@ -34,10 +35,6 @@ constexpr std::uint32_t TEN_KEY_HASH = 1u << 11;
 // at most 9999).
 constexpr int TAKE_BACK_LIMIT = 10000;
 
-bool Held(int bits) {
-    clInputDevice const* const input = clInputDevice::getInstance();
-    return input != nullptr && input->getButton(bits, ID::DEVICE_ALL);
-}
 
 std::string Signed(int value) {
     char text[16];
@@ -145,12 +142,10 @@ int clSeqTestModeSwitchTestThread::Gear(std::uint32_t buttons) {
 void clSeqTestModeSwitchTestThread::Run(void*) {
     clApplication* const application = clApplication::getInstance();
     for (;;) {
-        clInputDevice const* const input = clInputDevice::getInstance();
-        if (input != nullptr && input->isExit()) {
-            application->SetNextSeqId(SEQ_ID_QUIT);
+        if (nsTestMode::QuitRequested()) {
             return;
         }
-        if (Held(ID::BUTTON_SELECT_UP) && Held(ID::BUTTON_ENTER)) {
+        if (nsTestMode::ButtonHeld(ID::BUTTON_SELECT_UP) && nsTestMode::ButtonHeld(ID::BUTTON_ENTER)) {
             break;
         }
         Frame();
@@ -203,15 +198,15 @@ void clSeqTestModeSwitchTestThread::Draw() {
     nsTestMode::DrawRows(SwTMenu.data(), SwTMenu.size(), p.rowColours.data());
 
     auto const onOff = [this](int row, int bits) {
-        bool const on = Held(bits);
+        bool const on = nsTestMode::ButtonHeld(bits);
         DrawValue(row, on ? RED : WHITE, on ? "ON" : "OFF");
     };
     DrawValue(ROW_COIN, WHITE, std::to_string(p.coinCount));
     onOff(ROW_SERVICE, ID::BUTTON_SERVICE);
     onOff(ROW_TEST, ID::BUTTON_TEST);
-    if (Held(ID::BUTTON_SELECT_UP)) {
+    if (nsTestMode::ButtonHeld(ID::BUTTON_SELECT_UP)) {
         DrawValue(ROW_SELECT, RED, "UP");
-    } else if (Held(ID::BUTTON_SELECT_DOWN)) {
+    } else if (nsTestMode::ButtonHeld(ID::BUTTON_SELECT_DOWN)) {
         DrawValue(ROW_SELECT, RED, "DOWN");
     } else {
         DrawValue(ROW_SELECT, WHITE, "OFF");
@@ -246,7 +241,7 @@ void clSeqTestModeSwitchTestThread::Draw() {
 
     std::uint32_t shift = 0;
     for (int const bits : SHIFT_BUTTONS) {
-        shift |= Held(bits) ? static_cast<std::uint32_t>(bits) : 0u;
+        shift |= nsTestMode::ButtonHeld(bits) ? static_cast<std::uint32_t>(bits) : 0u;
     }
     int const gear = Gear(shift);
     DrawValue(ROW_SHIFT, gear != 0 ? RED : WHITE, gear != 0 ? std::to_string(gear) : "N");

@@ -3,6 +3,7 @@
 #include "system/clApplication.h"
 #include "system/clInputDevice.h"
 #include "testmode/clTestMode.h"
+#include "testmode/clTestModeInputAssist.h"
 
 clTestModeBookKeepingPage::clTestModeBookKeepingPage(int rows, int nextRow, int exitRow)
     : m_next_row(nextRow), m_exit_row(exitRow), m_cursor(rows, exitRow),
@@ -13,12 +14,10 @@ clTestModeBookKeepingPage::~clTestModeBookKeepingPage() = default;
 void clTestModeBookKeepingPage::Run(void*) {
     clApplication* const application = clApplication::getInstance();
     for (;;) {
-        clInputDevice const* const input = clInputDevice::getInstance();
-        if (input != nullptr && input->isExit()) {
-            application->SetNextSeqId(SEQ_ID_QUIT);
+        if (nsTestMode::QuitRequested()) {
             return;
         }
-        bool const enter = input != nullptr && input->getTrigger(clInputDevice::BUTTON_ENTER, clInputDevice::DEVICE_ALL);
+        bool const enter = nsTestMode::ButtonTriggered(clInputDevice::BUTTON_ENTER);
         if (PageFrame(enter)) {
             break;
         }

@@ -1,6 +1,8 @@
 #include "testmode/clTestModeInputAssist.h"
 
+#include "system/clApplication.h"
 #include "system/clInputDevice.h"
+#include "system/emSeqId.h"
 
 namespace nsTestMode {
 
@@ -15,6 +17,25 @@ stSelectSwitches ReadSelectSwitches() {
     switches.nextHeld = input->getButton(clInputDevice::BUTTON_SELECT_DOWN, clInputDevice::DEVICE_ALL);
     switches.previousHeld = input->getButton(clInputDevice::BUTTON_SELECT_UP, clInputDevice::DEVICE_ALL);
     return switches;
+}
+
+bool ButtonHeld(int bits) {
+    clInputDevice const* const input = clInputDevice::getInstance();
+    return input != nullptr && input->getButton(bits, clInputDevice::DEVICE_ALL);
+}
+
+bool ButtonTriggered(int bits) {
+    clInputDevice const* const input = clInputDevice::getInstance();
+    return input != nullptr && input->getTrigger(bits, clInputDevice::DEVICE_ALL);
+}
+
+bool QuitRequested() {
+    clInputDevice const* const input = clInputDevice::getInstance();
+    if (input == nullptr || !input->isExit()) {
+        return false;
+    }
+    clApplication::getInstance()->SetNextSeqId(SEQ_ID_QUIT);
+    return true;
 }
 
 int clTestModeRepeat::Step(stSelectSwitches const& switches) {

@@ -17,6 +17,13 @@ struct stSelectSwitches {
 // Reads the select switches of every device (the I/O board's SELECT UP/DOWN, the joypad's stick).
 stSelectSwitches ReadSelectSwitches();
 
+// A button (clInputDevice::BUTTON_* bits) on any device: held this frame, or newly pressed.
+bool ButtonHeld(int bits);
+bool ButtonTriggered(int bits);
+
+// Whether the window has been closed; if so the quit id is set and the page must end at once.
+bool QuitRequested();
+
 // The counting shared by both forms below.
 class clTestModeRepeat {
 public:
