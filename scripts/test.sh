@@ -60,8 +60,8 @@ seed_costs build/release
 # time one, and four slots of "waits" for the cases that mostly wait on linked cabinets' timers,
 # which run beside the others. CTest starts no more cases than the pools hold.
 waits=4
-spec=$PWD/build/release/Testing/resources.json
-mkdir -p "$(dirname "$spec")"
+resources=$PWD/build/release/Testing/resources.json
+mkdir -p "$(dirname "$resources")"
 printf '{"version":{"major":1,"minor":0},"local":[{"cores":[{"id":"cores","slots":%d}],"waits":[{"id":"waits","slots":%d}]}]}\n' \
-    "$((2 * jobs))" "$waits" > "$spec"
-"${xvfb[@]}" ctest --test-dir build/release --output-on-failure -j "$((2 * jobs + waits))" --resource-spec-file "$spec"
+    "$((2 * jobs))" "$waits" > "$resources"
+"${xvfb[@]}" ctest --test-dir build/release --output-on-failure -j "$((2 * jobs + waits))" --resource-spec-file "$resources"
