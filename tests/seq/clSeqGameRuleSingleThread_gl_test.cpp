@@ -27,6 +27,11 @@ protected:
         own.m_player = 2;
         own.m_car_id = 1;
         game()->m_course = enGameCourseId_Chicago;
+        // The frames run unpaced: a loader thread that gets no core would hold the screen past its
+        // budget. Cases that watch the loader themselves set their own watcher.
+        watch = [](int frame) {
+            if (frame == 100) WaitForTheLoader();
+        };
     }
     static clSeqGameRuleSingleThread* Screen() { return LiveScreen<clSeqGameRuleSingleThread>(); }
     static void WaitForTheLoader() {
