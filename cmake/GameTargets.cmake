@@ -111,6 +111,14 @@ function(game_add_test_shards name label cost srcs)
     if(name IN_LIST GAME_FIRST_TEST_PROGRAMS)
         set(per_shard 3)
     endif()
+    # The shards share the cores through the same resource pools as the release suite's cases
+    # (cmake/GameTestResources.cmake.in), by what their program does most of the time.
+    set(resources "cores:2")
+    if(name IN_LIST GAME_WAITING_TEST_PROGRAMS)
+        set(resources "waits:1")
+    elseif(name IN_LIST GAME_HALF_WAITING_TEST_PROGRAMS)
+        set(resources "cores:1")
+    endif()
     math(EXPR shards "(${cases} + ${per_shard} - 1) / ${per_shard}")
     if(shards LESS 1)
         set(shards 1)
@@ -122,6 +130,7 @@ function(game_add_test_shards name label cost srcs)
         add_test(NAME ${test} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
         # A shard holds many cases, each of which bounds itself as in the whole suite.
         set_tests_properties(${test} PROPERTIES LABELS ${label} TIMEOUT 3600 COST ${cost}
-            ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
+            ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}"
+            RESOURCE_GROUPS ${resources})
     endforeach()
 endfunction()

@@ -40,28 +40,36 @@ seed_costs() {
     fi
 }
 
+# Every list shares the cores through resource pools (cmake/GameTestResources.cmake.in for the
+# release suite's cases, cmake/GameTargets.cmake for the sanitizer trees' shards): two slots of
+# "cores" per core, of which a computing case takes two and a case that waits half its time one,
+# and four slots of "waits" for the cases that mostly wait on linked cabinets' timers, which run
+# beside the others. CTest starts no more cases than the pools hold.
+waits=4
+write_resources() {
+    local file="$1/Testing/resources.json"
+    mkdir -p "$(dirname "$file")"
+    printf '{"version":{"major":1,"minor":0},"local":[{"cores":[{"id":"cores","slots":%d}],"waits":[{"id":"waits","slots":%d}]}]}\n' \
+        "$((2 * jobs))" "$waits" > "$file"
+    echo "$PWD/$file"
+}
+
 for sanitize in thread address,undefined; do
     dir=build/sanitize-${sanitize%%,*}
     echo "== tests under -fsanitize=$sanitize"
     bash scripts/build.sh "$dir" -DCMAKE_BUILD_TYPE=Debug -DGAME_SANITIZE="$sanitize" \
         -DGAME_BUILD_BENCHMARKS=OFF -- sanitizer_tests
     seed_costs "$dir"
+    resources=$(write_resources "$dir")
     TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
     ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
     GTEST_FILTER="$release_only" \
-        "${xvfb[@]}" ctest --test-dir "$dir" --output-on-failure --no-tests=ignore -j "$jobs"
+        "${xvfb[@]}" ctest --test-dir "$dir" --output-on-failure --no-tests=ignore \
+        -j "$((2 * jobs + waits))" --resource-spec-file "$resources"
 done
 
 echo "== the whole suite"
 bash scripts/build.sh build/release -DGAME_BUILD_TESTS=ON -DGAME_BUILD_BENCHMARKS=ON
 seed_costs build/release
-# The release suite shares the cores by resource pools (cmake/GameTestResources.cmake.in): two
-# slots of "cores" per core, of which a computing case takes two and a case that waits half its
-# time one, and four slots of "waits" for the cases that mostly wait on linked cabinets' timers,
-# which run beside the others. CTest starts no more cases than the pools hold.
-waits=4
-resources=$PWD/build/release/Testing/resources.json
-mkdir -p "$(dirname "$resources")"
-printf '{"version":{"major":1,"minor":0},"local":[{"cores":[{"id":"cores","slots":%d}],"waits":[{"id":"waits","slots":%d}]}]}\n' \
-    "$((2 * jobs))" "$waits" > "$resources"
+resources=$(write_resources build/release)
 "${xvfb[@]}" ctest --test-dir build/release --output-on-failure -j "$((2 * jobs + waits))" --resource-spec-file "$resources"

@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -52,10 +54,22 @@ TEST_F(StreamOutput, ALongFilePlaysWithoutAGapWhileTheMainThreadIsBusy) {
     }
     EXPECT_TRUE(WaitFor([] { return zvSound2StreamGetStatus(0) == CzvSound2Stream::STATUS_IDLE; }));
     EXPECT_EQ(zvSound2StreamGetLastError(0), ZVD_SOUND2_OK);
+    // Idle means the stream's voice has handed its last samples to the mixer; the driver writes
+    // that period out after it, which a loaded machine can hold up. The sound system is shut once
+    // the driver has written twice more since.
+    std::string const out = m_Dir.file("out.wav");
+    auto const written = [&out] {
+        std::error_code error;
+        return std::filesystem::file_size(out, error);
+    };
+    for (int write = 0; write < 2; ++write) {
+        std::uintmax_t const before = written();
+        EXPECT_TRUE(WaitFor([&written, before] { return written() > before; }));
+    }
     zvSound2StreamQuit();
     zvSound2Quit();
 
-    nsXarnTest::WavFile const wav = nsXarnTest::ReadWav(m_Dir.file("out.wav"));
+    nsXarnTest::WavFile const wav = nsXarnTest::ReadWav(out);
     ASSERT_EQ(wav.channels, 6u);
     size_t first = 0;
     while (first < wav.frames() && wav.at(first, 0) == 0) ++first;
