@@ -1,7 +1,8 @@
 // The operator's main menu drawn against Mesa under Xvfb: one frame of its drawing (the title, the
 // two switch hints and the eight rows, each text through a sprite font made and dropped for that
 // text alone, as the test mode draws), the sequence layer's sprites drawn and the frame ended by
-// glFinish, at the game's 1360 x 768.
+// glFinish, at the game's 1360 x 768. SOUND TEST, the page with the most lines, is drawn the same
+// way beside it.
 #include "common/clImageResourceManager.h"
 #include "common/clSpriteManager.h"
 #include "data/sprite/sprite_data.h"
@@ -9,6 +10,7 @@
 #include "system/ScreenSize.h"
 #include "system/clAppSystem.h"
 #include "system/clGraphics.h"
+#include "testmode/clSeqTestModeSoundTestThread.h"
 #include "testmode/clSeqTestModeThread.h"
 #include "testmode/clTestMode.h"
 
@@ -25,6 +27,7 @@ namespace {
 constexpr int WINDOW_W = 1360;
 constexpr int WINDOW_H = 768;
 
+template <typename tPage>
 class clMenuScene {
     clBenchSpriteContext m_context;  // first in, last out
 
@@ -41,7 +44,7 @@ public:
         clImageResourceManager::create(ImageFileList, IMAGE_FILE_COUNT);
         new clGraphics();
         new clTestMode();
-        menu = std::make_unique<clSeqTestModeThread>();
+        menu = std::make_unique<tPage>();
     }
     ~clMenuScene() {
         menu.reset();
@@ -62,15 +65,16 @@ public:
         glFinish();
     }
 
-    std::unique_ptr<clSeqTestModeThread> menu;
+    std::unique_ptr<tPage> menu;
 };
 
-void BM_TestModeMainMenuFrame(benchmark::State& state) {
+template <typename tPage>
+void BM_TestModePageFrame(benchmark::State& state) {
     if (!OpenBenchWindow(WINDOW_W, WINDOW_H)) {
         state.SkipWithError("no OpenGL window (run under xvfb-run)");
         return;
     }
-    clMenuScene scene;
+    clMenuScene<tPage> scene;
     std::size_t sprites = 0;
     for (auto _ : state) {
         scene.frame();
@@ -78,6 +82,14 @@ void BM_TestModeMainMenuFrame(benchmark::State& state) {
     }
     state.counters["sprites"] = static_cast<double>(sprites) / static_cast<double>(state.iterations());
 }
+void BM_TestModeMainMenuFrame(benchmark::State& state) {
+    BM_TestModePageFrame<clSeqTestModeThread>(state);
+}
 BENCHMARK(BM_TestModeMainMenuFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_TestModeSoundTestFrame(benchmark::State& state) {
+    BM_TestModePageFrame<clSeqTestModeSoundTestThread>(state);
+}
+BENCHMARK(BM_TestModeSoundTestFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace

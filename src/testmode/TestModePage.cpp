@@ -23,6 +23,32 @@ int NextOfferedRow(int row, int step, int last, bool (*offered)(int), int below,
     return next;
 }
 
+int clTestModeValueHold::Step(stSelectSwitches const& switches) {
+    int const held = switches.previousHeld ? 1 : (switches.nextHeld ? -1 : 0);
+    if (held == 0) {
+        Reset();
+        return 0;
+    }
+    m_hold += 1;
+    if (m_hold > HOLD_FRAMES) {
+        m_direction = held;
+    }
+    if (m_direction == 0) {
+        return 0;
+    }
+    m_repeat += 1;
+    if (m_repeat > REPEAT_FRAMES) {
+        m_repeat = 0;
+    }
+    return m_repeat == REPEAT_FRAMES ? m_direction : 0;
+}
+
+void clTestModeValueHold::Reset() {
+    m_direction = 0;
+    m_hold = 0;
+    m_repeat = 0;
+}
+
 namespace {
 
 float HalfWidth() {

@@ -30,6 +30,26 @@ void DrawRows(stTestModeMenuItem const* rows, std::size_t count, std::uint32_t c
 // at both ends; a row the page does not offer gives way to `below` going down, to `above` going up.
 int NextOfferedRow(int row, int step, int last, bool (*offered)(int), int below, int above);
 
+// A page's value editor under a held select switch: UP (the previous switch) raises the value,
+// DOWN lowers it. Held more than HOLD_FRAMES frames, the switch steps the value once every
+// REPEAT_FRAMES + 1 frames; letting go starts the count over. The presses themselves are the
+// page's own (this counts only the hold).
+class clTestModeValueHold {
+public:
+    static constexpr int HOLD_FRAMES = 20;
+    static constexpr int REPEAT_FRAMES = 20;
+
+    // This frame's held step: +1, -1 or 0.
+    int Step(stSelectSwitches const& switches);
+    // Starts the count over, as on entering an editor.
+    void Reset();
+
+private:
+    int m_direction = 0;
+    int m_hold = 0;
+    int m_repeat = 0;
+};
+
 // The selected row of a page: it moves with the select switches (the input assist), and blinks
 // red for BLINK_RED of every BLINK_PERIOD frames; the other rows are white.
 class clTestModeCursor {

@@ -37,9 +37,7 @@ struct clSeqTestModeGameOptionsThread::stPimpl {
     std::array<int, VALUE_COUNT> values{1, 1, 1, 1};
     std::array<std::uint32_t, VALUE_COUNT> valueColours{nsTestMode::WHITE, nsTestMode::WHITE, nsTestMode::WHITE,
                                                         nsTestMode::WHITE};
-    int holdDirection = 0;
-    int holdCount = 0;
-    int repeatCount = 0;
+    nsTestMode::clTestModeValueHold hold;
     bool enter = false;
     nsTestMode::stSelectSwitches switches;
     nsTestMode::clTestModePowerClock power;
@@ -110,44 +108,15 @@ void clSeqTestModeGameOptionsThread::selectMain() {
     int const row = p.cursor.Row();
     if (p.enter && (row == ROW_PCB_ID || row == ROW_TOTAL_MACHINES)) {
         p.editing = true;
-        p.holdDirection = 0;
-        p.holdCount = 0;
-        p.repeatCount = 0;
+        p.hold.Reset();
         m_state = &clSeqTestModeGameOptionsThread::selectNum;
     }
-}
-
-int clSeqTestModeGameOptionsThread::HeldStep(bool upIsFirst) {
-    stPimpl& p = *m_pimpl;
-    int const first = upIsFirst ? 1 : 2;
-    int const second = upIsFirst ? 2 : 1;
-    int const held = p.switches.previousHeld ? first : (p.switches.nextHeld ? second : 0);
-    if (held == 0) {
-        p.holdCount = 0;
-        p.holdDirection = 0;
-        p.repeatCount = 0;
-        return 0;
-    }
-    p.holdCount += 1;
-    if (p.holdCount > HOLD_FRAMES) {
-        p.holdDirection = held;
-    }
-    if (p.holdDirection == 0) {
-        p.repeatCount = 0;
-        return 0;
-    }
-    p.repeatCount += 1;
-    if (p.repeatCount > REPEAT_FRAMES) {
-        p.repeatCount = 0;
-    }
-    return p.repeatCount == REPEAT_FRAMES ? p.holdDirection : 0;
 }
 
 void clSeqTestModeGameOptionsThread::selectNum() {
     stPimpl& p = *m_pimpl;
     int& value = p.values[static_cast<std::size_t>(p.cursor.Row())];
-    int const held = HeldStep(true);  // 1: UP held, +1; 2: DOWN held, -1
-    value += held == 1 ? 1 : (held == 2 ? -1 : 0);
+    value += p.hold.Step(p.switches);
     if (p.switches.previousTrigger) {
         value += 1;
     } else if (p.switches.nextTrigger) {

@@ -21,8 +21,6 @@ public:
     static constexpr int ROW_NET_GROUP = 3;
     static constexpr int ROW_EXIT = 4;
     static constexpr int BUSY_FRAMES = 120;
-    static constexpr int HOLD_FRAMES = 20;
-    static constexpr int REPEAT_FRAMES = 20;
     static constexpr float VALUE_DX = 230.0f;
     static constexpr float LINKED_Y = 100.0f;
     static constexpr char const* TITLE = "GAME OPTIONS";
@@ -48,8 +46,6 @@ public:
 
 private:
     struct stPimpl;
-    // This frame's held step: the hold direction on every 21st frame once held past HOLD_FRAMES.
-    int HeldStep(bool upIsFirst);
     void ColourFrame();
 
     nsTestMode::teStateMachine<clSeqTestModeGameOptionsThread> m_state;

@@ -52,9 +52,7 @@ struct clSeqTestModeSoundTestThread::stPimpl {
     bool editing = false;
     int streamFrames = 0;
     int speakerStep = 0;
-    int holdDirection = 0;
-    int holdCount = 0;
-    int repeatCount = 0;
+    nsTestMode::clTestModeValueHold hold;
     bool enter = false;
     nsTestMode::stSelectSwitches switches;
     nsTestMode::clTestModePowerClock power;
@@ -227,9 +225,7 @@ void clSeqTestModeSoundTestThread::selectMain() {
         return;
     }
     int const row = p.cursor.Row();
-    p.holdDirection = 0;
-    p.holdCount = 0;
-    p.repeatCount = 0;
+    p.hold.Reset();
     if (row == ROW_REQUEST) {
         m_state = &clSeqTestModeSoundTestThread::selectSound;
     } else if (row == ROW_GAME || row == ROW_ATTRACT) {
@@ -237,33 +233,10 @@ void clSeqTestModeSoundTestThread::selectMain() {
     }
 }
 
-int clSeqTestModeSoundTestThread::HeldStep() {
-    stPimpl& p = *m_pimpl;
-    int const held = p.switches.previousHeld ? 1 : (p.switches.nextHeld ? -1 : 0);
-    if (held == 0) {
-        p.holdCount = 0;
-        p.holdDirection = 0;
-        p.repeatCount = 0;
-        return 0;
-    }
-    p.holdCount += 1;
-    if (p.holdCount > HOLD_FRAMES) {
-        p.holdDirection = held;
-    }
-    if (p.holdDirection == 0) {
-        return 0;
-    }
-    p.repeatCount += 1;
-    if (p.repeatCount > REPEAT_FRAMES) {
-        p.repeatCount = 0;
-    }
-    return p.repeatCount == REPEAT_FRAMES ? p.holdDirection : 0;
-}
-
 void clSeqTestModeSoundTestThread::selectNum() {
     stPimpl& p = *m_pimpl;
     int& level = p.levels[static_cast<std::size_t>(p.cursor.Row())];
-    int const held = HeldStep();
+    int const held = p.hold.Step(p.switches);
     if (held != 0) {
         level = std::clamp(level + held, 0, MAX_LEVEL);
         StoreLevels();
@@ -280,7 +253,7 @@ void clSeqTestModeSoundTestThread::selectNum() {
 
 void clSeqTestModeSoundTestThread::selectSound() {
     stPimpl& p = *m_pimpl;
-    int step = HeldStep();
+    int step = p.hold.Step(p.switches);
     if (p.switches.previousTrigger) {
         step += 1;
     } else if (p.switches.nextTrigger) {

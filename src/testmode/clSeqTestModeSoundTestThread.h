@@ -21,8 +21,6 @@ public:
     static constexpr int LEVEL_COUNT = 6;
     static constexpr int MAX_LEVEL = 15;
     static constexpr int STREAM_SECONDS = 10;
-    static constexpr int HOLD_FRAMES = 20;
-    static constexpr int REPEAT_FRAMES = 20;
     static constexpr int ONESHOT_LEFT = 29;
     static constexpr int ONESHOT_RIGHT = 30;
     static constexpr int ONESHOT_BOTH = 28;
@@ -50,7 +48,6 @@ public:
 
 private:
     struct stPimpl;
-    int HeldStep();
     void StoreLevels();
     void Service();
     void ColourFrame();

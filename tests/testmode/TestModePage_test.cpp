@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 using nsTestMode::clTestModeCursor;
@@ -83,6 +85,43 @@ TEST(TestModeInputAssist, LettingGoStopsTheRepeatAndTheBoolFormFlipsOnEveryStep)
     on = flag.Update(on, stSelectSwitches{});
     EXPECT_FALSE(on);
     EXPECT_TRUE(flag.Update(on, Held(0, true)));
+}
+
+// The held value of GAME OPTIONS and SOUND TEST: frames (counted from 1) on which a switch held
+// from frame 1 steps the value, UP raising it, DOWN lowering it; a let-go or a new editor
+// (Reset) starts the count over.
+TEST(TestModeValueHold, AHeldSwitchStepsOnItsFortiethFrameThenEveryTwentyFirstAndLettingGoOrResetStartsOver) {
+    struct stCase {
+        char const* name;
+        int releaseAt;  // the frame held by neither switch; 0 none
+        int resetAt;    // the frame before which Reset() is called; 0 none
+        std::vector<int> stepFrames;
+    };
+    stCase const cases[] = {
+        {"held throughout", 0, 0, {40, 61, 82, 103}},
+        {"let go at 39", 39, 0, {79, 100}},
+        {"let go at 45, after the first step", 45, 0, {40, 85, 106}},
+        {"reset at 50", 0, 50, {40, 89, 110}},
+    };
+    for (stCase const& c : cases) {
+        for (bool const up : {true, false}) {
+            SCOPED_TRACE(testing::Message() << c.name << (up ? " UP" : " DOWN"));
+            nsTestMode::clTestModeValueHold hold;
+            std::vector<int> stepFrames;
+            for (int f = 1; f <= 110; ++f) {
+                if (f == c.resetAt) hold.Reset();
+                stSelectSwitches held;
+                held.previousHeld = up && f != c.releaseAt;
+                held.nextHeld = !up && f != c.releaseAt;
+                int const step = hold.Step(held);
+                if (step != 0) {
+                    EXPECT_EQ(up ? 1 : -1, step) << "frame " << f;
+                    stepFrames.push_back(f);
+                }
+            }
+            EXPECT_EQ(c.stepFrames, stepFrames);
+        }
+    }
 }
 
 TEST(TestModeCursor, TheCursorRowIsRedForThirtyOfEverySixtyOneFramesAndAMoveStartsTheBlinkOver) {

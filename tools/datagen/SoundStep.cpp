@@ -31,6 +31,10 @@ using nsToolkit::stZvbBank;
 using nsToolkit::stZvbTone;
 
 double const kPi = 3.14159265358979323846;
+// The speaker check's one-shots ("sou_test.wav", "sou_test_l.wav", "sou_test_r.wav").
+int const kSpeakerCheckBoth = 28;
+int const kSpeakerCheckLeft = 29;
+int const kSpeakerCheckRight = 30;
 char const kSampleDir[] = "data/sound/sample/";
 
 // The buses the sound front drives, all summed through the switch (10) and master (8) buses.
@@ -340,6 +344,24 @@ bool WriteLoopBanks(stContext const& context) {
            WriteBank(context, "OTHER.zvb", other);
 }
 
+// The operator's speaker check plays one-shot 29 on the left speakers only, 30 on the right only
+// and 28 on the two front speakers, so that a dead or swapped speaker is heard. Without a centre
+// share the pan alone places them: 70 degrees lies midway between a front speaker (30) and the
+// surround speaker behind it (110), and 0 between the front pair. Every other one-shot keeps the
+// centre placement.
+void SpeakerCheckPlacement(int oneshot, stZvbTone& tone) {
+    float pan = 0.0f;
+    if (oneshot == kSpeakerCheckLeft) {
+        pan = -70.0f;
+    } else if (oneshot == kSpeakerCheckRight) {
+        pan = 70.0f;
+    } else if (oneshot != kSpeakerCheckBoth) {
+        return;
+    }
+    tone.SetFloat(nsToolkit::ZVB_PAN, pan);
+    tone.SetFloat(nsToolkit::ZVB_CENTER_BALANCE, 0.0f);
+}
+
 bool WriteSpokenBanks(stContext const& context) {
     std::vector<std::string> texts;
     for (int n = 0; n < nsAudio::clAudioDataManage::ONESHOT_TABLE_NUM; ++n) texts.push_back(OneshotWords(n));
@@ -351,7 +373,9 @@ bool WriteSpokenBanks(stContext const& context) {
     for (int n = 0; n < nsAudio::clAudioDataManage::ONESHOT_TABLE_NUM; ++n) {
         bool const voice = n >= 109;
         bool const positioned = nsAudio::clAudioDataManage::GetOneshotWaveDescPtr(n)->positioned == 1;
-        oneshots.tones.push_back(Tone(words[static_cast<size_t>(n)], voice ? BUS_VOICE : BUS_SE, false, positioned));
+        stZvbTone tone = Tone(words[static_cast<size_t>(n)], voice ? BUS_VOICE : BUS_SE, false, positioned);
+        SpeakerCheckPlacement(n, tone);
+        oneshots.tones.push_back(tone);
     }
     stZvbBank environment;
     environment.bankId = SOUND_BANK_ENVIRONMENT;
