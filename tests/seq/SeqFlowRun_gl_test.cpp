@@ -1,9 +1,11 @@
 // The free run's loop under the frame loop, the race engine's play state scripted: the selection
 // screen's decision starts a single race, which reaches its goal and shows the finish camera, and
-// the selection screen comes back; the test switch there leaves the loop with 5. A battle whose
+// the selection screen comes back clear of the finish camera's fade; the test switch there leaves
+// the loop with 5. A battle whose
 // wait is ended with a non-zero id (the link broke) comes back to the screen without racing.
 #include "seq/SeqFlowRun.h"
 
+#include "common/clFader.h"
 #include "effects/clLightControl.h"
 #include "effects/clShadowManager.h"
 #include "graphics/clFrameBufferObjectManager.h"
@@ -14,6 +16,7 @@
 #include "seq/clSeqRunSelectThread.h"
 #include "seq/clSeqWaitBattleThread.h"
 #include "seq/clSeqWaitRivalCarThread.h"
+#include "system/clGraphics.h"
 #include "system/clInputDevice.h"
 #include "system/stFiberSlot.h"
 
@@ -105,6 +108,12 @@ public:
             }
         }
         if (trace.empty() || trace.back() != seen) trace.push_back(seen);
+        if (clGraphics const* const graphics = clGraphics::getInstance(); graphics != nullptr && seen == 'R') {
+            raceFaded = raceFaded || graphics->getFader()->getTarget() < 1.0f;
+        }
+        if (clGraphics const* const graphics = clGraphics::getInstance(); graphics != nullptr && seen == 'S' && raced) {
+            screenShown = screenShown && graphics->getFader()->getFade() == 1.0f;
+        }
         ++frame;
         int keys = 0;
         raced = raced || seen == 'R';
@@ -130,6 +139,8 @@ public:
     int frame = 0;
     bool raced = false;
     bool finished = false;  // the race handled its goal
+    bool raceFaded = false;   // the finish camera faded the screen out
+    bool screenShown = true;  // the screen after the race was never under the fader
     int waitFrames = 0;  // frames of the battle wait
     bool waitEnded = false;
     int backFrames = 0;  // frames of the selection screen after the race
@@ -148,15 +159,20 @@ TEST_F(SeqFlowRunTest, ASingleRaceReachesItsGoalShowsTheFinishCameraAndTheScreen
         return frame < 5 ? vx::EPlayState_CountDown : frame < 30 ? vx::EPlayState_Run : vx::EPlayState_Goal;
     };
     clSeqRunSelectThread::Selection().m_player_only = true;
+    WritePaths(300);  // the finish camera fades out from its frame 120 on
+    new clGraphics();
     ASSERT_NE(clApplication::getInstance()->m_fibers.Launch<clFlowDriver>(this), nullptr);
     int const id = SeqFlowRun();
+    clGraphics::destroyInstance();
     EXPECT_EQ(id, SEQ_ID_TEST_MODE);
     std::string screens;
     for (char const c : trace) {
         if (c != '-') screens.push_back(c);
     }
     EXPECT_EQ(screens, "SRS") << "the screen, the race, the screen again: " << trace;
-    EXPECT_GT(finishFrames, 90) << "the finish camera ran its frames";
+    EXPECT_GT(finishFrames, 290) << "the finish camera ran its frames";
+    EXPECT_TRUE(raceFaded) << "the finish camera faded out";
+    EXPECT_TRUE(screenShown) << "the screen came back clear, not under the finish camera's fade";
     EXPECT_TRUE(finished);
     EXPECT_LT(frame, 2000);
 }
