@@ -43,7 +43,8 @@ void AwaitWheelPowerDown(clKickback& wheel) {
 int RaceSingle() { return static_cast<int>(SeqRaceRunSingle()); }
 int RaceBattle() { return static_cast<int>(SeqRaceRunBattle()); }
 
-// The play and the link as the loop starts each round: a single play with every entry reset.
+// The play, the link and the screen as the loop starts each round: a single play with every entry
+// reset, the screen clear.
 void ResetRound() {
     clGame& game = *clGame::getInstance();
     game.m_mode = enGameMode_Single;
@@ -57,6 +58,9 @@ void ResetRound() {
         net->setBattlePcbBit(0);
         net->setBattlePcbBitOld(0);
     }
+    // A race that reached its goal ends with the finish camera faded to black, and the text page
+    // is drawn under the fader: without this the screen would come back unseen.
+    if (clGraphics* const graphics = clGraphics::getInstance()) graphics->getFader()->setFade(1, 1, 0, true);
 }
 
 }  // namespace

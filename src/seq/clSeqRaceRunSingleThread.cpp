@@ -1,5 +1,6 @@
 #include "seq/clSeqRaceRunSingleThread.h"
 
+#include "Zevi/vxCSeq.h"
 #include "audio/SNDInterface.h"
 #include "audio/clAudioEnvSound.h"
 #include "audio/clAudioManage.h"
@@ -10,6 +11,7 @@
 #include "debug/clPerformanceMonitor.h"
 #include "effects/clCarDispInterface.h"
 #include "effects/clEffectManager.h"
+#include "game/clAutoPilotInput.h"
 #include "game/clCarConstructParam.h"
 #include "game/clCarManager.h"
 #include "game/clCarObject.h"
@@ -119,6 +121,7 @@ clSeqRaceRunSingleThread::~clSeqRaceRunSingleThread() {
         }
     }
     m_finish_camera.reset();
+    m_pilot.reset();
     m_input.reset();
     m_ready_camera.reset();
     m_scene.reset();
@@ -170,6 +173,22 @@ void clSeqRaceRunSingleThread::StartEngine() {
         if (game.m_no_opponent && !m_battle) config.Target.nPcbId[slot] = EMPTY_TARGET;
     }
     game.CSeqInit(config);
+    float const pace = clAutoPilotInput::PaceFromEnvironment();
+    if (pace > 0.0f && vx::CSeq::pMachine != nullptr) {
+        m_pilot = std::make_unique<clAutoPilotInput>(pace);
+        m_pilot->SetFirst(*vx::CSeq::pMachine);
+        std::printf("[RACE] the auto-pilot drives at pace %.2f\n", static_cast<double>(pace));
+        std::fflush(stdout);
+    }
+}
+
+void clSeqRaceRunSingleThread::ReadInput() {
+    // A scripted engine has no machine of its own to steer.
+    if (m_pilot && vx::CSeq::pMachine != nullptr && clGame::sm_engine_script == nullptr) {
+        *m_input = m_pilot->Take(*vx::CSeq::pMachine);
+    } else {
+        m_input->update();
+    }
 }
 
 void clSeqRaceRunSingleThread::Run(void*) {
@@ -201,7 +220,7 @@ bool clSeqRaceRunSingleThread::Frame() {
     if (sm_engine_step != nullptr) {
         sm_engine_step(*m_input);
     } else {
-        m_input->update();
+        ReadInput();
         game.CSeqExec(*m_input);
         game.UpdateInfo();
     }

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class clAutoPilotInput;
 class clGameInput;
 class clProductCamera;
 class clRaceReadyCamera;
@@ -17,6 +18,7 @@ class clRaceScene;
 // One race of the developers' free run in Single mode: the own car against the opponents chosen
 // for single play (or alone with PLAYER ONLY), no result, PIN or continue screen and no saved
 // record. It ends by itself after the finish camera has circled the own car, or after time-up.
+// With the developer switch GAME_AUTO_PILOT the engine's auto-pilot drives the own car.
 // Main thread (one fiber).
 class clSeqRaceRunSingleThread : public clFiber {
 public:
@@ -71,6 +73,7 @@ private:
     void ChooseOpponents() const;
     void BuildCars();
     void StartEngine();
+    void ReadInput();
     void TakeCarRecords();
     void UpdateBlur();
     bool HandleEnd(int state);
@@ -84,6 +87,7 @@ private:
     std::unique_ptr<clRaceReadyCamera> m_ready_camera;
     SInfoCarCamera m_camera;
     std::unique_ptr<clGameInput> m_input;
+    std::unique_ptr<clAutoPilotInput> m_pilot;  // the developer switch's auto-pilot; null without
     std::unique_ptr<clProductCamera> m_finish_camera;
     bool m_finished = false;
     bool m_result_taken = false;
