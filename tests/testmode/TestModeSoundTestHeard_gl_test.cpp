@@ -12,7 +12,9 @@
 
 #include "xarnCore/CxarnCoreDevice.h"
 #include "xarnCore/xarnCore.h"
+#include "zvSound2/common/CzvSound2Stream.h"
 #include "zvSound2/common/zvSound2.h"
+#include "zvSound2/common/zvSound2Stream.h"
 
 #include <gtest/gtest.h>
 
@@ -213,6 +215,13 @@ TEST_F(SoundTestHeard, TheSpeakerCheckSoundsLeftThenRightThenBothEachWithItsText
     EXPECT_TRUE(m_frames[finished].speakers.empty());
 }
 
+// The music stream starts and stops on its reader thread: on a loaded machine, frames stepped
+// unpaced can run ahead of it, so the cases below follow the stream's own state frame by frame
+// (never waiting on it: the offline mix it may need runs between the frames) and place what
+// comes next from the frame where it started or stopped.
+bool StreamPlays() { return zvSound2StreamGetStatus(0) == CzvSound2Stream::STATUS_PLAYING; }
+constexpr int STREAM_LAG = 300;  // frames the reader may take to follow; bounds a hang only
+
 TEST_F(SoundTestHeard, Request02CutsTheCheckAndStartsTrack5WhichStopsByItselfAfterTenSecondsOfFrames) {
     SetLevels(12, 12);
     Select(2, -1);  // REQUEST SONG NO.
@@ -222,15 +231,21 @@ TEST_F(SoundTestHeard, Request02CutsTheCheckAndStartsTrack5WhichStopsByItselfAft
     Select(20, -1);  // 02
     Service(22);     // cuts the check, track 5
     int const stop = 22 + Page::STREAM_SECONDS * FRAME_RATE;
-    Enter(stop + 10);      // out of the editor
-    Select(stop + 12, +1);  // EXIT
-    Enter(stop + 14);
     std::map<int, bool> oneshotPlaying;
+    int heardFrom = -1;  // the first frame mixed with the track playing
+    int markGone = -1;   // the first frame after the stop drawn without the mark
     watch = [&, record = watch](int frame) {
         record(frame);
         oneshotPlaying[frame - 1] = nsAudio::SNDOneshotIsPlaying(static_cast<nsAudio::emOneshotType>(Page::ONESHOT_LEFT));
+        if (heardFrom < 0 && frame > 22 && StreamPlays()) heardFrom = frame;
+        if (markGone < 0 && frame - 1 >= stop && !m_frames[frame - 1].mark) {
+            markGone = frame - 1;
+            Enter(frame + 10);      // out of the editor
+            Select(frame + 12, +1);  // EXIT
+            Enter(frame + 14);
+        }
     };
-    stRun const run = RunScreen(&SeqTestModeSoundTest, stop + 40);
+    stRun const run = RunScreen(&SeqTestModeSoundTest, stop + STREAM_LAG + 40);
     ASSERT_FALSE(run.overran);
 
     ASSERT_EQ(1, m_frames[20].step) << "the check was on when 02 came";
@@ -247,15 +262,19 @@ TEST_F(SoundTestHeard, Request02CutsTheCheckAndStartsTrack5WhichStopsByItselfAft
         }
     }
     EXPECT_EQ((std::vector<std::pair<int, int>>{{22, 5}}), started);
-    EXPECT_TRUE(m_frames[30].mark) << "the playing mark";
-    EXPECT_GT(Loudest(30, 60, [](stHeardFrame const& h) { return std::min(h.Left(), h.Right()); }), HEARD)
+    ASSERT_GT(heardFrom, 22) << "the track started";
+    ASSERT_LT(heardFrom, stop - 40) << "the track started";
+    EXPECT_TRUE(m_frames[heardFrom + 5].mark) << "the playing mark";
+    EXPECT_GT(Loudest(heardFrom, heardFrom + 30, [](stHeardFrame const& h) { return std::min(h.Left(), h.Right()); }),
+              HEARD)
         << "the track on both sides";
 
     EXPECT_EQ((std::vector<int>{stop - 1}), stops) << "ten seconds of frames after the start";
     EXPECT_TRUE(m_frames[stop - 3].mark);
     EXPECT_GT(Loudest(stop - 10, stop - 3, [](stHeardFrame const& h) { return h.Any(); }), HEARD);
-    EXPECT_FALSE(m_frames[stop + 1].mark) << "the mark goes with the track";
-    EXPECT_LT(Loudest(stop + 4, stop + 9, [](stHeardFrame const& h) { return h.Any(); }), SILENT);
+    ASSERT_GE(markGone, stop) << "the mark goes with the track";
+    for (int f = markGone; f < markGone + 10; ++f) EXPECT_FALSE(m_frames[f].mark) << "frame " << f;
+    EXPECT_LT(Loudest(markGone + 3, markGone + 9, [](stHeardFrame const& h) { return h.Any(); }), SILENT);
 }
 
 // A track played with the cursor on REQUEST SONG NO. (the GAME level drives the output), then on
@@ -285,17 +304,25 @@ TEST_F(SoundTestHeard, TheTrackFollowsTheGameLevelOnRequestAndTheAttractLevelOnA
         Select(6, -1);  // 01
         Select(8, -1);  // 02
         Service(10);    // track 5
-        Enter(60);      // out of the editor
-        Select(62, -1);  // ATTRACT
-        Select(110, +1);  // REQUEST SONG NO.
-        Select(112, +1);  // EXIT
-        Enter(114);
-        stRun const run = RunScreen(&SeqTestModeSoundTest, 140);
+        int playing = -1;  // the frame the track started
+        watch = [&, record = watch](int frame) {
+            record(frame);
+            if (playing < 0 && frame > 10 && StreamPlays()) {
+                playing = frame;
+                Enter(frame + 30);       // out of the editor
+                Select(frame + 32, -1);  // ATTRACT
+                Select(frame + 80, +1);  // REQUEST SONG NO.
+                Select(frame + 82, +1);  // EXIT
+                Enter(frame + 84);
+            }
+        };
+        stRun const run = RunScreen(&SeqTestModeSoundTest, 140 + STREAM_LAG);
         ASSERT_FALSE(run.overran);
-        ASSERT_TRUE(m_frames[40].mark) << "the track plays";
+        ASSERT_GT(playing, 10) << "the track started";
+        ASSERT_TRUE(m_frames[playing + 10].mark) << "the track plays";
         auto const both = [](stHeardFrame const& h) { return std::min(h.Left(), h.Right()); };
-        double const request = Loudest(30, 58, both);
-        double const attract = Loudest(70, 108, both);
+        double const request = Loudest(playing + 2, playing + 28, both);
+        double const attract = Loudest(playing + 40, playing + 78, both);
         EXPECT_EQ(c.requestHeard, request > HEARD) << request;
         EXPECT_EQ(c.attractHeard, attract > HEARD) << attract;
         if (!c.requestHeard) {
