@@ -507,7 +507,8 @@ stHudAnime PosAnime() {
     a.pieces.push_back({224, x + 120, y, 151, 170, 1.0f, 0.0f, step});
     a.pieces.push_back({61, x, y - 96, 151, 170, 1.0f, 0.0f, step});
     a.pieces.push_back({223, x + 120, y - 96, 151, 170, 1.0f, 0.0f, step});
-    AddRest(a.pieces, POS_REPLACE_TABLE, 180, 170, a.frames);
+    // Below the numerals' path, so that the rest stay clear of a numeral coming in from below.
+    AddRest(a.pieces, POS_REPLACE_TABLE, 180, 280, a.frames);
     return a;
 }
 
