@@ -210,8 +210,10 @@ stLayout ReadableLayout(std::string const& stem, std::string const& words, int w
     int const columnsLeft = static_cast<int>(columns.left * static_cast<float>(width));
     int const columnsWidth = static_cast<int>((columns.right - columns.left) * static_cast<float>(width));
     if (shape == enSpriteShape::Frame) {
-        // An empty panel: a broader frame, so that it reads as a frame and not as a missing picture.
+        // An empty frame, broader than a panel's, so that it reads as a frame and not as a missing
+        // picture; clear inside where the row has alpha, so that what lies under it still reads.
         layout.frameWidth = std::clamp(side / 16, 2, 8);
+        if (alpha) layout.background[3] = 0;
         layout.marked = {{0, layout.frameWidth}, {height - layout.frameWidth, height}};
     } else if (shape == enSpriteShape::Line) {
         // A bar across the middle, as long as the picture.

@@ -129,6 +129,8 @@ std::map<std::string, std::string> const& WordTable() {
         {"sel_car_changecol_window", "COLOR"}, {"sel_car_name_window", "CAR"}, {"sel_car_pin_moji", "PIN PLAYER"},
         {"sel_car_pin_panel", "PIN"}, {"sel_mission_title", "SELECT TRANSMISSION"},
         {"sel_mission_am_change_at", "AUTOMATIC"}, {"sel_mission_am_change_mt", "MANUAL"},
+        {"sel_mission_am_icon_l_at", "AT"}, {"sel_mission_am_icon_l_mt", "MT"}, {"sel_mission_am_icon_s_at", "AT"},
+        {"sel_mission_am_icon_s_mt", "MT"},
         {"sel_car_new_col_part_mission", "TRANSMISSION"}, {"sel_city_title", "SELECT STAGE"},
         {"sel_city_name_window", "STAGE"}, {"sel_city_icon_s_cannotsel", "LOCKED"},
         {"sel_city_map_start", "START"}, {"sel_city_map_finish", "GOAL"}, {"sel_city_map_flash", "COURSE"},
@@ -388,7 +390,7 @@ Rgba SpritePanelColour(int id) {
         std::uint8_t const level = Contains(stem, "black") ? 0 : 255;
         colour = {level, level, level, 255};
     }
-    if (row.alpha != 0) colour[3] = SPRITE_PANEL_ALPHA;
+    if (row.alpha != 0) colour[3] = SpriteShape(stem) == enSpriteShape::Frame ? 0 : SPRITE_PANEL_ALPHA;
     return colour;
 }
 

@@ -34,8 +34,8 @@ stSpritePalette SpritePalette(enSpriteFamily family);
 int SpriteCityBackground(std::string const& stem, int width, int height);
 nsToolkit::Rgba CitySky(int city);
 
-// The panel colour of image id as its file holds it (alpha included): what a picture test of the
-// game compares a screen with.
+// The panel colour of image id as its file holds it (alpha included; an empty frame's inside is
+// clear where the row has alpha): what a picture test of the game compares a screen with.
 nsToolkit::Rgba SpritePanelColour(int id);
 
 enSpriteShape SpriteShape(std::string const& stem);
