@@ -39,8 +39,8 @@ Rgba const CLEAR{0, 0, 0, 0};
 
 // ---- Atlas cells ------------------------------------------------------------------------------
 
-// SIGN: a road sign's face, its mark set in the TrueType face.
-enum class emCell { TEXT, NEEDLE, DIAL, LAMP, SIGN };
+// SIGN: a road sign's face, its mark set in the TrueType face; FRAME: an empty frame in the ink.
+enum class emCell { TEXT, NEEDLE, DIAL, LAMP, SIGN, FRAME };
 
 // A run of UV rows: kind, the glyph of each row (the last one repeats) and the cell's colours.
 struct stCellRows {
@@ -90,7 +90,7 @@ std::vector<stCellRows> const HUD_CELLS = {
     {181, 181, emCell::TEXT, {"EMPTY"}, {40, 40, 40, 255}, {128, 128, 128, 255}},
     {182, 182, emCell::TEXT, {"N2O"}, {0, 160, 255, 255}, WHITE},
     {183, 183, emCell::TEXT, {"NITRO"}, CELL_FILL, WHITE},
-    {191, 191, emCell::TEXT, {"GAUGE"}, {24, 24, 64, 255}, {96, 96, 160, 255}},
+    {191, 191, emCell::FRAME, {}, {24, 24, 64, 160}, {96, 96, 160, 255}},  // the gauge's outline
     {192, 197, emCell::TEXT, {"*"}, {255, 255, 160, 255}, BLACK},
     {300, 320, emCell::TEXT, {"FIRE"}, {255, 96, 0, 255}, {255, 255, 0, 255}},
 };
@@ -259,6 +259,11 @@ void DrawCell(stImage& image, int row, std::map<int, int> const& mapped) {
     stCellRows const* const rows = CellRows(row);
     if (rows != nullptr && rows->kind == emCell::NEEDLE) {
         NeedleCell(image, x0, y0, x1, y1, rows->ink);
+        return;
+    }
+    if (rows != nullptr && rows->kind == emCell::FRAME) {
+        Fill(image, x0, y0, x1, y1, rows->fill);
+        Frame(image, x0, y0, x1, y1, std::max(3, std::min(x1 - x0, y1 - y0) / 12), rows->ink);
         return;
     }
     if (rows != nullptr && rows->kind == emCell::DIAL) {
