@@ -110,6 +110,8 @@ std::map<std::string, std::string> const& WordTable() {
         // Attract: title, overlay and explanation pages.
         {"sel_title_logo", "STREET RACING"}, {"sel_title_logo_big_1", "STREET RACING"},
         {"sel_title_logo_big_2", "CITY NIGHTS"}, {"sel_title_okg", "STREET RACING"}, {"sel_title_link", "LINK PLAY"},
+        {"sel_title_link_1", "LINK"}, {"sel_title_link_2", "LINK"}, {"sel_title_link_3", "LINK"},
+        {"sel_title_link_4", "LINK"},
         {"sel_title_step", "PRESS START"}, {"sel_title_sn", "-"}, {"sel_title_sn_sn", "NO."},
         {"atr_movie_carsol_you", "YOU"}, {"atr_movie_carsol_rival", "RIVAL"}, {"atr_movie_carsol_rival2", "RIVAL"},
         {"atr_fotavi_live", "LIVE CAMERA"}, {"atr_fotavi_camera", "CAMERA"}, {"atr_fotavi_bg", "LIVE CAMERA"},
