@@ -1,10 +1,12 @@
 // The image table's sample pictures: what they say, how they look, and their files written strip
 // by strip, which must be the files that writing the whole pictures gives.
+#include "datagen/HudSample.h"
 #include "datagen/SpritePicture.h"
 #include "datagen/SampleFiles.h"
 #include "datagen/SpriteWords.h"
 
 #include "data/sprite/sprite_data.h"
+#include "data/sprite/sprite_uv_data.h"
 
 #include <gtest/gtest.h>
 
@@ -165,6 +167,9 @@ TEST(SpriteWords, ThePicturesOfAPlayReadAsWords) {
         // The rule for the rest: the name's words, no prefix, counters or effect suffixes.
         {"sel_list_bg_fire_1", "LIST FIRE"},         {"sel_dressup_kirakira_maru1", "DRESS UP SPARKLE MARU1"},
         {"cp_h_meter_rev_ramp", "METER REV RAMP"},
+        // The race HUD's cells.
+        {"cp_h_time_time", "TIME"}, {"cp_h_timeup_up_blur", "UP"}, {"cp_h_pos_pos", "POS"},
+        {"cp_h_remaining_s_slash", "/"}, {"cp_mes_keep_A", "A"}, {"cp_h_pos_t_add", "T"},
     };
     for (stCase const& c : cases) {
         EXPECT_EQ(nsDataGen::SpriteWords(c.stem), c.words) << c.stem;
@@ -182,6 +187,94 @@ TEST(SpriteWords, EveryPictureOfTheTableShowsWordsAndNoneShowsItsIdOrFileName) {
         EXPECT_EQ(words.find('_'), std::string::npos) << stem << ": " << words;
         EXPECT_TRUE(std::none_of(words.begin(), words.end(), [](char c) { return std::islower(static_cast<unsigned char>(c)) != 0; }))
             << stem << ": " << words;
+    }
+}
+
+// Pictures a screen lays over part of another keep their words out of that part: the car select's
+// PIN message left of the PIN panel, the rule pages' messages left of their icons, the icons' words
+// right of the messages; the PIN panels a play without a PIN shows are empty frames.
+TEST(SpritePicture, WordsStayInTheColumnsOtherPicturesLeaveAndThePinPanelsAreEmptyFrames) {
+    struct stCase {
+        int id;
+        float left;   // no ink left of this fraction of the width
+        float right;  // nor right of this one
+    };
+    stCase const cases[] = {
+        {414, 0.0f, 0.55f},  // sel_car_pin_moji, under the PIN panel from 0.59 of its width
+        {251, 0.0f, 0.72f},  // sel_rule2_mes1, under its icon from 0.78
+        {359, 0.0f, 0.72f},  // sel_rule3_mes_1
+        {355, 0.6f, 1.0f},   // sel_rule2_icon1
+        {352, 0.0f, 0.38f},  // sel_rule1_bg_NY, under its message from 0.39
+    };
+    for (stCase const& c : cases) {
+        stImageFileData const& row = ImageFileList[c.id];
+        SCOPED_TRACE(row.fileName);
+        int const w = static_cast<int>(row.realSize[0]);
+        int const h = static_cast<int>(row.realSize[1]);
+        nsToolkit::stImage const picture = nsDataGen::SpritePicture(c.id, row.fileName, w, h, row.alpha != 0);
+        // The words' box above a city's skyline (the skyline is no ink of the words).
+        nsToolkit::stImage top = picture;
+        top.height = h * 11 / 20;
+        top.rgba.resize(static_cast<std::size_t>(w) * top.height * 4);
+        stInkBox const box = InkBox(top, nsDataGen::SpritePanelColour(c.id), 8);
+        ASSERT_GE(box.right, box.left) << "no words drawn";
+        EXPECT_GE(box.left, static_cast<int>(c.left * static_cast<float>(w)));
+        EXPECT_LT(box.right, static_cast<int>(c.right * static_cast<float>(w)));
+        EXPECT_GT(box.right - box.left, w / 8);
+    }
+    for (int id = 635; id <= 639; ++id) {  // sel_car_pin_panel_1..5
+        stImageFileData const& row = ImageFileList[id];
+        int const side = static_cast<int>(row.realSize[0]);
+        ASSERT_EQ(nsDataGen::SpriteShape(nsDataGen::StemOf(row.fileName)), nsDataGen::enSpriteShape::Frame) << row.fileName;
+        nsToolkit::stImage const picture = nsDataGen::SpritePicture(id, row.fileName, side, side, row.alpha != 0);
+        stInkBox const box = InkBox(picture, nsDataGen::SpritePanelColour(id), side / 16);
+        EXPECT_LT(box.right, box.left) << row.fileName << ": something drawn inside the frame";
+        nsToolkit::Rgba const frame = nsDataGen::SpritePalette(nsDataGen::enSpriteFamily::Pin).frame;
+        EXPECT_TRUE(std::equal(frame.begin(), frame.end(), &picture.rgba[4 * (static_cast<std::size_t>(side / 2) * side + 2)]));
+    }
+}
+
+// Each cell that the UV table cuts from a HUD atlas shows what the HUD draws from it: the mapped
+// pictures' words large in their cell, a rule as a bar, a photo frame as an empty frame, and a cell
+// that nothing maps as an empty framed cell, never a file name or a row number.
+TEST(HudAtlas, EveryCellShowsWhatItIsAndNoneItsNameOrRowNumber) {
+    int const atlas = 65;  // cp_pack_03: position, time, time up, nitro and photo cells
+    nsToolkit::stImage const image = nsDataGen::HudAtlasPicture(atlas);
+    auto const cell = [&](int row) {
+        stImageUVData const& uv = ImageUVList[row];
+        EXPECT_EQ(uv.imageId, atlas);
+        int const x0 = static_cast<int>(uv.left * static_cast<float>(image.width));
+        int const y0 = static_cast<int>(uv.top * static_cast<float>(image.height));
+        int const x1 = static_cast<int>(uv.right * static_cast<float>(image.width));
+        int const y1 = static_cast<int>(uv.bottom * static_cast<float>(image.height));
+        // The white ink inside the cell's frame: its box.
+        stInkBox box;
+        for (int y = y0 + 4; y < y1 - 4; ++y) {
+            for (int x = x0 + 4; x < x1 - 4; ++x) {
+                std::uint8_t const* p = &image.rgba[4 * (static_cast<std::size_t>(y) * image.width + x)];
+                if (p[0] > 200 && p[1] > 200 && p[2] > 200) {
+                    box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x), std::max(box.bottom, y)};
+                }
+            }
+        }
+        return std::pair<stInkBox, int>{box, y1 - y0};
+    };
+    for (int const row : {149, 175, 125}) {  // "TIME", "UP", "POS": words as tall as a quarter of the cell
+        SCOPED_TRACE(row);
+        auto const [box, height] = cell(row);
+        ASSERT_GE(box.right, box.left);
+        EXPECT_GT(box.bottom - box.top, height / 4);
+    }
+    {
+        auto const [line, height] = cell(132);  // cp_h_pos_line: a bar, wide and flat
+        ASSERT_GE(line.right, line.left);
+        EXPECT_LT(line.bottom - line.top, height / 4);
+        EXPECT_GT(line.right - line.left, height);
+    }
+    for (int const row : {164, 173, 189}) {  // mapped by no table
+        SCOPED_TRACE(row);
+        auto const [box, height] = cell(row);
+        EXPECT_LT(box.right, box.left) << "something drawn in an unmapped cell";
     }
 }
 

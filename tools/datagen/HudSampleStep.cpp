@@ -6,6 +6,7 @@
 
 #include "datagen/DataGenerator.h"
 #include "datagen/SampleFiles.h"
+#include "datagen/SpriteWords.h"
 
 #include "data/anime/sprite_anime_data.h"
 #include "data/sprite/sprite_data.h"
@@ -13,6 +14,7 @@
 #include "race_console/RaceConsoleTables.h"
 #include "toolkit/AnmWriter.h"
 #include "toolkit/LabelFont.h"
+#include "toolkit/TextMask.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,7 +39,8 @@ Rgba const CLEAR{0, 0, 0, 0};
 
 // ---- Atlas cells ------------------------------------------------------------------------------
 
-enum class emCell { TEXT, NEEDLE, DIAL, LAMP };
+// SIGN: a road sign's face, its mark set in the TrueType face; FRAME: an empty frame in the ink.
+enum class emCell { TEXT, NEEDLE, DIAL, LAMP, SIGN, FRAME };
 
 // A run of UV rows: kind, the glyph of each row (the last one repeats) and the cell's colours.
 struct stCellRows {
@@ -67,26 +70,27 @@ std::vector<stCellRows> const HUD_CELLS = {
     {214, 214, emCell::NEEDLE, {}, CLEAR, NEEDLE_RED},
     {215, 215, emCell::DIAL, {}, CELL_FILL, WHITE},
     {221, 221, emCell::LAMP, {"REV"}, {255, 160, 0, 255}, BLACK},
-    {264, 264, emCell::TEXT, {"264"}, {255, 208, 0, 255}, BLACK},
-    {265, 265, emCell::TEXT, {"265"}, {255, 208, 0, 255}, BLACK},
-    {266, 266, emCell::TEXT, {"266"}, {0, 96, 200, 255}, WHITE},
-    {267, 267, emCell::TEXT, {"267"}, {0, 96, 200, 255}, WHITE},
-    {268, 268, emCell::TEXT, {"268"}, {200, 32, 32, 255}, WHITE},
-    {269, 269, emCell::TEXT, {"269"}, {200, 32, 32, 255}, WHITE},
-    {270, 270, emCell::TEXT, {"270"}, {0, 140, 64, 255}, WHITE},
-    {271, 271, emCell::TEXT, {"271"}, {0, 140, 64, 255}, WHITE},
-    {272, 272, emCell::TEXT, {"272"}, {255, 128, 0, 255}, BLACK},
-    {273, 273, emCell::TEXT, {"273"}, {255, 128, 0, 255}, BLACK},
-    {274, 274, emCell::TEXT, {"274"}, {128, 0, 160, 255}, WHITE},
-    {275, 275, emCell::TEXT, {"275"}, {128, 0, 160, 255}, WHITE},
-    {276, 276, emCell::TEXT, {"276"}, {240, 240, 240, 255}, BLACK},
-    {277, 277, emCell::TEXT, {"277"}, {240, 240, 240, 255}, BLACK},
+    // The road signs' faces, one colour to a pair: a caution mark on each.
+    {264, 264, emCell::SIGN, {"!"}, {255, 208, 0, 255}, BLACK},
+    {265, 265, emCell::SIGN, {"!"}, {255, 208, 0, 255}, BLACK},
+    {266, 266, emCell::SIGN, {"!"}, {0, 96, 200, 255}, WHITE},
+    {267, 267, emCell::SIGN, {"!"}, {0, 96, 200, 255}, WHITE},
+    {268, 268, emCell::SIGN, {"!"}, {200, 32, 32, 255}, WHITE},
+    {269, 269, emCell::SIGN, {"!"}, {200, 32, 32, 255}, WHITE},
+    {270, 270, emCell::SIGN, {"!"}, {0, 140, 64, 255}, WHITE},
+    {271, 271, emCell::SIGN, {"!"}, {0, 140, 64, 255}, WHITE},
+    {272, 272, emCell::SIGN, {"!"}, {255, 128, 0, 255}, BLACK},
+    {273, 273, emCell::SIGN, {"!"}, {255, 128, 0, 255}, BLACK},
+    {274, 274, emCell::SIGN, {"!"}, {128, 0, 160, 255}, WHITE},
+    {275, 275, emCell::SIGN, {"!"}, {128, 0, 160, 255}, WHITE},
+    {276, 276, emCell::SIGN, {"!"}, {240, 240, 240, 255}, BLACK},
+    {277, 277, emCell::SIGN, {"!"}, {240, 240, 240, 255}, BLACK},
     {321, 328, emCell::TEXT, {"LV1", "LV2", "LV3", "LV4", "LV5", "LV6", "LV7", "LV8"}, {96, 64, 0, 255}, WHITE},
     // The nitro shots: used, in stock, the gauge and its label, the highlights and the flame.
     {181, 181, emCell::TEXT, {"EMPTY"}, {40, 40, 40, 255}, {128, 128, 128, 255}},
     {182, 182, emCell::TEXT, {"N2O"}, {0, 160, 255, 255}, WHITE},
     {183, 183, emCell::TEXT, {"NITRO"}, CELL_FILL, WHITE},
-    {191, 191, emCell::TEXT, {"GAUGE"}, {24, 24, 64, 255}, {96, 96, 160, 255}},
+    {191, 191, emCell::FRAME, {}, {24, 24, 64, 160}, {96, 96, 160, 255}},  // the gauge's outline
     {192, 197, emCell::TEXT, {"*"}, {255, 255, 160, 255}, BLACK},
     {300, 320, emCell::TEXT, {"FIRE"}, {255, 96, 0, 255}, {255, 255, 0, 255}},
 };
@@ -151,6 +155,60 @@ void CentredText(stImage& image, std::string const& text, int x0, int y0, int x1
     }
 }
 
+// The words in the sprite fonts' TrueType face, centred in the rectangle and as large as they fit
+// (cut into lines where that sets them larger).
+void TrueTypeText(stImage& image, std::string const& words, int x0, int y0, int x1, int y1, Rgba ink) {
+    int const pad = std::max(3, std::min(x1 - x0, y1 - y0) / 10);
+    int const boxW = x1 - x0 - 2 * pad;
+    int const boxH = y1 - y0 - 2 * pad;
+    if (boxW < 4 || boxH < 4) return;
+    std::vector<std::string> const lines = SpriteLines(words, boxW, boxH);
+    std::string const font = std::string(nsToolkit::TRUETYPE_FONT_DIR) + "DejaVuSansMono-Bold.ttf";
+    int const size = nsToolkit::FittingTextSize(font, lines, boxW, boxH, boxH);
+    nsToolkit::stTextMask mask;
+    std::string error;
+    if (size <= 0 || !nsToolkit::RenderTextMask(font, lines, size, mask, &error)) return;  // no font: the cell alone
+    int const left = x0 + (x1 - x0 - mask.width) / 2;
+    int const top = y0 + (y1 - y0 - mask.height) / 2;
+    for (int y = 0; y < mask.height; ++y) {
+        for (int x = 0; x < mask.width; ++x) {
+            int const coverage = mask.coverage[static_cast<std::size_t>(y) * static_cast<std::size_t>(mask.width) + static_cast<std::size_t>(x)];
+            int const px = left + x;
+            int const py = top + y;
+            if (coverage == 0 || px < 0 || py < 0 || px >= image.width || py >= image.height) continue;
+            std::uint8_t* const p = &image.rgba[4 * (static_cast<std::size_t>(py) * image.width + px)];
+            for (std::size_t c = 0; c < 4; ++c) {
+                p[c] = static_cast<std::uint8_t>((p[c] * (255 - coverage) + ink[c] * coverage + 127) / 255);
+            }
+        }
+    }
+}
+
+// A cell that a HUD table maps an image onto shows what that image is: its words, a frame as an
+// empty frame, a rule as a bar, a shadow as a dark translucent fill.
+void MappedCell(stImage& image, std::string const& stem, int x0, int y0, int x1, int y1) {
+    if (stem.find("shadow") != std::string::npos) {
+        Fill(image, x0, y0, x1, y1, {0, 0, 0, 128});
+        return;
+    }
+    Rgba const fill = CELL_FILL;
+    enSpriteShape const shape = SpriteShape(stem);
+    if (shape == enSpriteShape::Frame) {
+        Fill(image, x0, y0, x1, y1, {fill[0], fill[1], fill[2], 96});
+        Frame(image, x0, y0, x1, y1, std::max(3, std::min(x1 - x0, y1 - y0) / 12), CELL_FRAME);
+        return;
+    }
+    Fill(image, x0, y0, x1, y1, fill);
+    Frame(image, x0, y0, x1, y1, 2, CELL_FRAME);
+    if (shape == enSpriteShape::Line) {
+        int const mid = (y0 + y1) / 2;
+        int const half = std::max(2, (y1 - y0) / 12);
+        Fill(image, x0 + 6, mid - half, x1 - 6, mid + half, WHITE);
+        return;
+    }
+    TrueTypeText(image, SpriteWords(stem), x0, y0, x1, y1, WHITE);
+}
+
 // A thick line from (x0, y0) to (x1, y1).
 void Line(stImage& image, float x0, float y0, float x1, float y1, float half, Rgba colour) {
     int const steps = static_cast<int>(std::hypot(x1 - x0, y1 - y0)) * 2 + 1;
@@ -203,24 +261,30 @@ void DrawCell(stImage& image, int row, std::map<int, int> const& mapped) {
         NeedleCell(image, x0, y0, x1, y1, rows->ink);
         return;
     }
+    if (rows != nullptr && rows->kind == emCell::FRAME) {
+        Fill(image, x0, y0, x1, y1, rows->fill);
+        Frame(image, x0, y0, x1, y1, std::max(3, std::min(x1 - x0, y1 - y0) / 12), rows->ink);
+        return;
+    }
     if (rows != nullptr && rows->kind == emCell::DIAL) {
         DialCell(image, x0, y0, x1, y1, rows->fill, rows->ink);
+        return;
+    }
+    if (rows == nullptr && mapped.count(row) != 0) {
+        MappedCell(image, StemOf(ImageFileList[mapped.at(row)].fileName), x0, y0, x1, y1);
         return;
     }
     Rgba const fill = rows != nullptr ? rows->fill : CELL_FILL;
     Rgba const ink = rows != nullptr ? rows->ink : WHITE;
     Fill(image, x0, y0, x1, y1, fill);
     Frame(image, x0, y0, x1, y1, 2, CELL_FRAME);
-    std::string text;
-    if (rows != nullptr && !rows->glyphs.empty()) {
+    // A cell that no table maps stays an empty framed cell: nothing a player could misread.
+    if (rows != nullptr && rows->kind == emCell::SIGN) {
+        TrueTypeText(image, rows->glyphs.front(), x0, y0, x1, y1, ink);
+    } else if (rows != nullptr && !rows->glyphs.empty()) {
         std::size_t const i = std::min<std::size_t>(static_cast<std::size_t>(row - rows->first), rows->glyphs.size() - 1);
-        text = rows->glyphs[i];
-    } else if (mapped.count(row) != 0) {
-        text = StemOf(ImageFileList[mapped.at(row)].fileName);
-    } else {
-        text = std::to_string(row);
+        CentredText(image, rows->glyphs[i], x0, y0, x1, y1, ink);
     }
-    CentredText(image, text, x0, y0, x1, y1, ink);
 }
 
 // ---- Pictures shown by image id -----------------------------------------------------------------
@@ -448,7 +512,8 @@ stHudAnime PosAnime() {
     a.pieces.push_back({224, x + 120, y, 151, 170, 1.0f, 0.0f, step});
     a.pieces.push_back({61, x, y - 96, 151, 170, 1.0f, 0.0f, step});
     a.pieces.push_back({223, x + 120, y - 96, 151, 170, 1.0f, 0.0f, step});
-    AddRest(a.pieces, POS_REPLACE_TABLE, 180, 170, a.frames);
+    // Below the numerals' path, so that the rest stay clear of a numeral coming in from below.
+    AddRest(a.pieces, POS_REPLACE_TABLE, 180, 280, a.frames);
     return a;
 }
 

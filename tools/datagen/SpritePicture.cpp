@@ -206,9 +206,23 @@ stLayout ReadableLayout(std::string const& stem, std::string const& words, int w
         layout.marked.emplace_back(skylineTop, height);
         wordsHeight = skylineTop;
     }
-    if (shape == enSpriteShape::Words) {
+    stWordsColumns const columns = SpriteWordsColumns(stem);
+    int const columnsLeft = static_cast<int>(columns.left * static_cast<float>(width));
+    int const columnsWidth = static_cast<int>((columns.right - columns.left) * static_cast<float>(width));
+    if (shape == enSpriteShape::Frame) {
+        // An empty frame, broader than a panel's, so that it reads as a frame and not as a missing
+        // picture; clear inside where the row has alpha, so that what lies under it still reads.
+        layout.frameWidth = std::clamp(side / 16, 2, 8);
+        if (alpha) layout.background[3] = 0;
+        layout.marked = {{0, layout.frameWidth}, {height - layout.frameWidth, height}};
+    } else if (shape == enSpriteShape::Line) {
+        // A bar across the middle, as long as the picture.
+        layout.mask.width = std::max(1, width - 4 * layout.frameWidth);
+        layout.mask.height = std::max(2, height / 8);
+        layout.mask.coverage.assign(static_cast<std::size_t>(layout.mask.width) * static_cast<std::size_t>(layout.mask.height), 255);
+    } else if (shape == enSpriteShape::Words) {
         int const pad = std::max(2 * layout.frameWidth, side / 10);
-        int const boxW = width - 2 * pad;
+        int const boxW = columnsWidth - 2 * pad;
         int const boxH = wordsHeight - 2 * pad;
         std::vector<std::string> const lines = SpriteLines(words, boxW, boxH);
         std::string const font = std::string(nsToolkit::TRUETYPE_FONT_DIR) + WORDS_FONT;
@@ -220,7 +234,8 @@ stLayout ReadableLayout(std::string const& stem, std::string const& words, int w
     } else {
         layout.mask = ShapeMask(shape, side * 7 / 10);
     }
-    layout.maskX = (width - layout.mask.width) / 2;
+    layout.maskX = shape == enSpriteShape::Words ? columnsLeft + (columnsWidth - layout.mask.width) / 2
+                                                 : (width - layout.mask.width) / 2;
     layout.maskY = (wordsHeight - layout.mask.height) / 2;
     return layout;
 }

@@ -110,6 +110,8 @@ std::map<std::string, std::string> const& WordTable() {
         // Attract: title, overlay and explanation pages.
         {"sel_title_logo", "STREET RACING"}, {"sel_title_logo_big_1", "STREET RACING"},
         {"sel_title_logo_big_2", "CITY NIGHTS"}, {"sel_title_okg", "STREET RACING"}, {"sel_title_link", "LINK PLAY"},
+        {"sel_title_link_1", "LINK"}, {"sel_title_link_2", "LINK"}, {"sel_title_link_3", "LINK"},
+        {"sel_title_link_4", "LINK"},
         {"sel_title_step", "PRESS START"}, {"sel_title_sn", "-"}, {"sel_title_sn_sn", "NO."},
         {"atr_movie_carsol_you", "YOU"}, {"atr_movie_carsol_rival", "RIVAL"}, {"atr_movie_carsol_rival2", "RIVAL"},
         {"atr_fotavi_live", "LIVE CAMERA"}, {"atr_fotavi_camera", "CAMERA"}, {"atr_fotavi_bg", "LIVE CAMERA"},
@@ -129,6 +131,8 @@ std::map<std::string, std::string> const& WordTable() {
         {"sel_car_changecol_window", "COLOR"}, {"sel_car_name_window", "CAR"}, {"sel_car_pin_moji", "PIN PLAYER"},
         {"sel_car_pin_panel", "PIN"}, {"sel_mission_title", "SELECT TRANSMISSION"},
         {"sel_mission_am_change_at", "AUTOMATIC"}, {"sel_mission_am_change_mt", "MANUAL"},
+        {"sel_mission_am_icon_l_at", "AT"}, {"sel_mission_am_icon_l_mt", "MT"}, {"sel_mission_am_icon_s_at", "AT"},
+        {"sel_mission_am_icon_s_mt", "MT"},
         {"sel_car_new_col_part_mission", "TRANSMISSION"}, {"sel_city_title", "SELECT STAGE"},
         {"sel_city_name_window", "STAGE"}, {"sel_city_icon_s_cannotsel", "LOCKED"},
         {"sel_city_map_start", "START"}, {"sel_city_map_finish", "GOAL"}, {"sel_city_map_flash", "COURSE"},
@@ -181,14 +185,15 @@ std::map<std::string, std::string> const& WordTable() {
         // Race HUD.
         {"cp_start_set", "SET"}, {"cp_start_ready", "READY"}, {"cp_start_go_go", "GO!"}, {"cp_finish", "FINISH"},
         {"cp_finish_finish", "FINISH"}, {"cp_finish_line", "FINISH"}, {"cp_finish_point", "FINISH"},
-        {"cp_h_timeup_up", "TIME UP"}, {"cp_h_timeup_time", "TIME UP"}, {"cp_h_timeup_s", "TIME UP"},
+        {"cp_h_timeup_up", "UP"}, {"cp_h_timeup_time", "TIME"}, {"cp_h_timeup_s", "TIME UP"},
         {"cp_h_time_time", "TIME"}, {"cp_meter_mph", "MPH"}, {"cp_h_meter_mph", "MPH"}, {"cp_h_meter_kmh", "KM/H"},
         {"cp_remaining_remaining", "REMAINING"}, {"cp_remaining_mile", "MILE"}, {"cp_remaining_miles", "MILES"},
         {"cp_h_remaining_mile", "MILE"}, {"cp_h_remaining_miles", "MILES"}, {"cp_h_remaining_km", "KM"},
         {"cp_remaining_ft", "FT"}, {"cp_remaining_ll_ft", "FT"}, {"cp_h_remaining_ll_ft", "FT"},
         {"cp_h_remaining_ll_m", "M"}, {"cp_rival_1p", "1P"}, {"cp_rival_2p", "2P"}, {"cp_caution_blue_1", "CAUTION"},
         {"cp_h_caution_blue_1", "CAUTION"}, {"cp_keep", "KEEP"}, {"cp_push", "PUSH"}, {"cp_mes_push_EX", "!"},
-        {"cp_fotavi_beta", "RIVAL"}, {"cp_h_fotavi_nodata", "NO DATA"},
+        {"cp_fotavi_beta", "RIVAL"}, {"cp_h_fotavi_beta", "RIVAL"}, {"cp_h_fotavi_nodata", "NO DATA"},
+        {"cp_pos_pos", "POS"}, {"cp_h_pos_pos", "POS"}, {"cp_h_remaining_ll_remaining", "REMAINING"},
         // Test mode.
         {"View_angle", "VIEW ANGLE"}, {"bg_image_1", "TEST MODE"}, {"bg_image_2", "TEST MODE"},
         {"bg_image_3", "TEST MODE"},
@@ -327,6 +332,12 @@ enSpriteShape SpriteShape(std::string const& stem) {
                                         "d_specular_white_1", "d_specular_white_2"};
     if (std::find(std::begin(plain), std::end(plain), stem) != std::end(plain)) return enSpriteShape::Plain;
     std::string const base = WithoutEffects(stem);
+    // The car select's PIN panels: a play without a PIN shows them empty.
+    if (StartsWith(base, "sel_car_pin_panel")) return enSpriteShape::Frame;
+    // The race HUD's frames and rules: a photo's frame, the lines under the position and distance.
+    if (StartsWith(base, "cp_") && (Contains(base, "frame") || Contains(base, "waku"))) return enSpriteShape::Frame;
+    static char const* const lines[] = {"cp_pos_line", "cp_h_pos_line", "cp_remaining_line", "cp_h_remaining_ll_line"};
+    if (std::find(std::begin(lines), std::end(lines), base) != std::end(lines)) return enSpriteShape::Line;
     if (base == "sel_car_cursor_l") return enSpriteShape::ArrowLeft;
     if (base == "sel_car_cursor_r" || base == "sel_mode_cursor" || base == "sel_pin_moji_right") return enSpriteShape::ArrowRight;
     if (Contains(base, "arrow")) return Contains(base, "yn_arrow") ? enSpriteShape::ArrowDown : enSpriteShape::ArrowRight;
@@ -335,6 +346,25 @@ enSpriteShape SpriteShape(std::string const& stem) {
         return enSpriteShape::Spot;
     }
     return enSpriteShape::Words;
+}
+
+stWordsColumns SpriteWordsColumns(std::string const& stem) {
+    // Pictures a screen draws with an overlap: the car select's PIN message under the PIN panel
+    // laid over its right part, the rule pages' messages under their icons laid over their right
+    // part (and the icons' own words kept right of it).
+    static std::pair<char const*, stWordsColumns> const columns[] = {
+        {"sel_car_pin_moji", {0.0f, 0.55f}}, {"sel_rule2_mes1", {0.0f, 0.72f}}, {"sel_rule3_mes_1", {0.0f, 0.72f}},
+        {"sel_rule2_icon1", {0.6f, 1.0f}},   {"sel_rule2_icon2", {0.6f, 1.0f}}, {"sel_rule3_icon1", {0.6f, 1.0f}},
+        {"sel_rule3_icon2", {0.6f, 1.0f}},
+        // The first rule page's city background: its message lies over the middle of the city's name.
+        {"sel_rule1_bg_NY", {0.0f, 0.38f}},  {"sel_rule1_bg_SF", {0.0f, 0.38f}}, {"sel_rule1_bg_london", {0.0f, 0.38f}},
+        {"sel_rule1_bg_chicago", {0.0f, 0.38f}},
+    };
+    std::string const base = WithoutEffects(stem);
+    for (auto const& entry : columns) {
+        if (base == entry.first) return entry.second;
+    }
+    return {};
 }
 
 int SpriteCityBackground(std::string const& stem, int width, int height) {
@@ -362,7 +392,7 @@ Rgba SpritePanelColour(int id) {
         std::uint8_t const level = Contains(stem, "black") ? 0 : 255;
         colour = {level, level, level, 255};
     }
-    if (row.alpha != 0) colour[3] = SPRITE_PANEL_ALPHA;
+    if (row.alpha != 0) colour[3] = SpriteShape(stem) == enSpriteShape::Frame ? 0 : SPRITE_PANEL_ALPHA;
     return colour;
 }
 
@@ -386,6 +416,7 @@ std::string SpriteWords(std::string const& stem) {
         return StartsWith(base, "sel_pin_error") ? "WRONG PIN" : "CHOOSE 4 DIGITS";
     }
     if (StartsWith(base, "sel_pin_moji_ast")) return "* * * *";
+    if (StartsWith(base, "cp_") && base.size() > 6 && base.compare(base.size() - 6, 6, "_slash") == 0) return "/";
     return RuleWords(stem);
 }
 

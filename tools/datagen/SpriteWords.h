@@ -11,9 +11,10 @@ namespace nsDataGen {
 
 enum class enSpriteFamily { Boot, Attract, Menu, Pin, Rules, Hud, AfterRace, TestMode };
 
-// What a picture is drawn as: words on a panel, an arrow, a round spot, or a plain fill of the
-// panel colour (the fader's masks).
-enum class enSpriteShape { Words, ArrowLeft, ArrowRight, ArrowUp, ArrowDown, Spot, Plain };
+// What a picture is drawn as: words on a panel, an arrow, a round spot, a plain fill of the panel
+// colour (the fader's masks), an empty panel in a broad frame (a place the screen fills or that
+// stays empty, such as the PIN panels a play without a PIN shows), or a bar across the middle.
+enum class enSpriteShape { Words, ArrowLeft, ArrowRight, ArrowUp, ArrowDown, Spot, Plain, Frame, Line };
 
 struct stSpritePalette {
     nsToolkit::Rgba panel;  // opaque; pictures with alpha show it translucent
@@ -33,11 +34,19 @@ stSpritePalette SpritePalette(enSpriteFamily family);
 int SpriteCityBackground(std::string const& stem, int width, int height);
 nsToolkit::Rgba CitySky(int city);
 
-// The panel colour of image id as its file holds it (alpha included): what a picture test of the
-// game compares a screen with.
+// The panel colour of image id as its file holds it (alpha included; an empty frame's inside is
+// clear where the row has alpha): what a picture test of the game compares a screen with.
 nsToolkit::Rgba SpritePanelColour(int id);
 
 enSpriteShape SpriteShape(std::string const& stem);
+
+// The columns of a picture its words are set in, as fractions of its width: the whole picture but
+// where a screen lays another picture over part of it, so that the two pictures' words stay apart.
+struct stWordsColumns {
+    float left = 0.0f;
+    float right = 1.0f;
+};
+stWordsColumns SpriteWordsColumns(std::string const& stem);
 
 // The city a picture names, in the courses' order (0 Chicago, 1 London, 2 San Francisco, 3 New
 // York); -1 for none. Backgrounds of a city carry its skyline.
