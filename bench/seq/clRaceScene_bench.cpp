@@ -2,7 +2,7 @@
 // on the auto-pilot, the seven opponents of a Single race as CPU rivals, entries 1 to 3 fed 15, 30
 // and 45 units behind the own car) and the traffic; per frame the engine's step, Update, Draw and
 // the buffer swap, ended by glFinish. Reports the median and the worst frame of 1800 (wall time)
-// against Mesa under Xvfb, at the sample configuration's window (1360 x 768) and 3-D size
+// and the process's CPU time per frame against Mesa under Xvfb, at the sample configuration's window (1360 x 768) and 3-D size
 // (1120 x 630), and the median as a number of BM_FullWindowFill frames ("window_fills"). The
 // scene is composited by the effect manager through its frame buffers and programs, as in the game.
 #include "common/FastMath.h"
@@ -212,12 +212,21 @@ void BM_FullWindowFill(benchmark::State& state) {
 
 BENCHMARK(BM_FullWindowFill)->Iterations(1)->Unit(benchmark::kSecond);
 
+// The CPU time of the whole process (the renderer's threads with ours): on a loaded machine it
+// varies less than the wall time, so before/after comparisons read it beside the median.
+double ProcessCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
+}
+
 void BM_RaceSceneFrame(benchmark::State& state) {
     if (!Prepare(state)) return;
     clChicagoRaceWorld const world;
     char const* const asked = std::getenv("BENCH_RACE_FRAMES");
     int const count = asked != nullptr && std::atoi(asked) > 0 ? std::atoi(asked) : FRAMES;
     std::vector<double> frames;
+    double cpu = 0.0;
     int cars = 0;
     {
         clRaceScene scene(nsRaceSceneTest::RaceParam(1));
@@ -236,6 +245,7 @@ void BM_RaceSceneFrame(benchmark::State& state) {
         if (!g_skipped.empty()) clEffectManager::sm_drawFilter = &DrawsMember;
         for (auto _ : state) {
             frames.clear();
+            double const cpuStart = ProcessCpuMs();
             for (int frame = 0; frame < count; ++frame) {
                 auto const start = std::chrono::steady_clock::now();
                 race.Step();
@@ -255,6 +265,7 @@ void BM_RaceSceneFrame(benchmark::State& state) {
                 glFinish();
                 frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
             }
+            cpu = ProcessCpuMs() - cpuStart;
         }
     }
     clEffectManager::sm_drawFilter = nullptr;
@@ -264,6 +275,7 @@ void BM_RaceSceneFrame(benchmark::State& state) {
     state.counters["frames"] = static_cast<double>(frames.size());
     state.counters["median_ms"] = frames.empty() ? 0.0 : frames[frames.size() / 2];
     state.counters["worst_ms"] = frames.empty() ? 0.0 : frames.back();
+    state.counters["cpu_ms"] = frames.empty() ? 0.0 : cpu / static_cast<double>(frames.size());
     if (g_fill_median_ms > 0.0 && !frames.empty()) state.counters["window_fills"] = frames[frames.size() / 2] / g_fill_median_ms;
     clMMVIEW::active = nullptr;
 }
