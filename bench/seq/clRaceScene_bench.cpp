@@ -2,8 +2,8 @@
 // on the auto-pilot, the seven opponents of a Single race as CPU rivals, entries 1 to 3 fed 15, 30
 // and 45 units behind the own car) and the traffic; per frame the engine's step, Update, Draw and
 // the buffer swap, ended by glFinish. Reports the median and the worst frame of 1800 (wall time)
-// and the process's CPU time per frame against Mesa under Xvfb, at the sample configuration's window (1360 x 768) and 3-D size
-// (1120 x 630), and the median as a number of BM_FullWindowFill frames ("window_fills"). The
+// and the process's CPU time per frame ("cpu_ms") against Mesa under Xvfb, at the sample
+// configuration's window (1360 x 768) and 3-D size (1120 x 630), and the median as a number of BM_FullWindowFill frames ("window_fills"). The
 // scene is composited by the effect manager through its frame buffers and programs, as in the game.
 #include "common/FastMath.h"
 #include "common/Rand.h"
@@ -61,16 +61,28 @@ bool Prepare(benchmark::State& state) {
 }
 
 // BENCH_RACE_STEPS=1 also prints, per drawing step of the scene (from one traced step to the
-// next), the wall time and the fragments shaded, summed over the frames: glFinish ends each step,
-// so the steps add up to more than the frames take without it.
+// next), the wall time, the process's CPU time (the renderer's threads with ours) and the fragments
+// shaded, summed over the frames: glFinish ends each step, so the steps add up to more than the
+// frames take without it. llvmpipe counts a fragment before its depth test, so a draw order that
+// hides more shows in the CPU time, not in the fragments.
 struct stStepCost {
     double ms = 0.0;
+    double cpu_ms = 0.0;
     GLuint64 fragments = 0;
 };
 std::map<std::string, stStepCost> g_step_costs;
 std::string g_step;
 std::chrono::steady_clock::time_point g_step_start;
+double g_step_cpu_start = 0.0;
 GLuint g_fragment_query = 0;
+
+// The CPU time of the whole process (the renderer's threads with ours): on a loaded machine it
+// varies less than the wall time, so before/after comparisons read it beside the median.
+double ProcessCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
+}
 
 void EndStep() {
     glFinish();
@@ -80,6 +92,7 @@ void EndStep() {
     glGetQueryObjectui64v(g_fragment_query, GL_QUERY_RESULT, &fragments);
     stStepCost& cost = g_step_costs[g_step];
     cost.ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - g_step_start).count();
+    cost.cpu_ms += ProcessCpuMs() - g_step_cpu_start;
     cost.fragments += fragments;
     g_step.clear();
 }
@@ -90,12 +103,13 @@ void BeginStep(char const* step) {
     g_step = step;
     glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, g_fragment_query);
     g_step_start = std::chrono::steady_clock::now();
+    g_step_cpu_start = ProcessCpuMs();
 }
 
 void PrintStepCosts(int frames) {
     for (auto const& [step, cost] : g_step_costs) {
-        std::printf("step %-26s %9.2f ms/frame %12.0f fragments/frame\n", step.c_str(), cost.ms / frames,
-                    static_cast<double>(cost.fragments) / frames);
+        std::printf("step %-26s %9.2f ms/frame %9.2f ms CPU/frame %12.0f fragments/frame\n", step.c_str(),
+                    cost.ms / frames, cost.cpu_ms / frames, static_cast<double>(cost.fragments) / frames);
     }
 }
 
@@ -211,14 +225,6 @@ void BM_FullWindowFill(benchmark::State& state) {
 }
 
 BENCHMARK(BM_FullWindowFill)->Iterations(1)->Unit(benchmark::kSecond);
-
-// The CPU time of the whole process (the renderer's threads with ours): on a loaded machine it
-// varies less than the wall time, so before/after comparisons read it beside the median.
-double ProcessCpuMs() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
-}
 
 void BM_RaceSceneFrame(benchmark::State& state) {
     if (!Prepare(state)) return;
