@@ -3,8 +3,9 @@
 // and 45 units behind the own car) and the traffic; per frame the engine's step, Update, Draw and
 // the buffer swap, ended by glFinish. Reports the median and the worst frame of 1800 (wall time)
 // and the process's CPU time per frame ("cpu_ms") against Mesa under Xvfb, at the sample
-// configuration's window (1360 x 768) and 3-D size (1120 x 630), and the median as a number of BM_FullWindowFill frames ("window_fills"). The
-// scene is composited by the effect manager through its frame buffers and programs, as in the game.
+// configuration's window (1360 x 768) and 3-D size (1120 x 630), and the median as a number of
+// BM_FullWindowFill frames ("window_fills"). The scene is composited by the effect manager through
+// its frame buffers and programs, as in the game.
 #include "common/FastMath.h"
 #include "common/Rand.h"
 #include "common/clShaderManager.h"
@@ -63,8 +64,8 @@ bool Prepare(benchmark::State& state) {
 // BENCH_RACE_STEPS=1 also prints, per drawing step of the scene (from one traced step to the
 // next), the wall time, the process's CPU time (the renderer's threads with ours) and the fragments
 // shaded, summed over the frames: glFinish ends each step, so the steps add up to more than the
-// frames take without it. llvmpipe counts a fragment before its depth test, so a draw order that
-// hides more shows in the CPU time, not in the fragments.
+// frames take without it. llvmpipe's counts do not change with the draw order (a fragment counts
+// before its depth test), so an order that hides more shows in the CPU time, not in the fragments.
 struct stStepCost {
     double ms = 0.0;
     double cpu_ms = 0.0;

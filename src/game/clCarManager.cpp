@@ -117,8 +117,8 @@ void clCarManager::ApplyCarLight(int entry, float& lastRate) {
 }
 
 // The opaque passes draw the nearest car first: what it hides of the cars behind it then fails the
-// depth test before it is shaded, where drawn in entry order a car behind was often shaded in full
-// and then covered. Opaque parts come out the same in any order; the translucent ones keep the
+// depth test before it is shaded, where in entry order a car behind could be shaded in full and
+// then covered. Opaque parts come out the same in any order; the translucent ones keep the
 // entry order they blend in.
 std::vector<int> clCarManager::NearestFirst() {
     std::vector<int> order;
