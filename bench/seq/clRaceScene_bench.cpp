@@ -2,9 +2,10 @@
 // on the auto-pilot, the seven opponents of a Single race as CPU rivals, entries 1 to 3 fed 15, 30
 // and 45 units behind the own car) and the traffic; per frame the engine's step, Update, Draw and
 // the buffer swap, ended by glFinish. Reports the median and the worst frame of 1800 (wall time)
-// against Mesa under Xvfb, at the sample configuration's window (1360 x 768) and 3-D size
-// (1120 x 630), and the median as a number of BM_FullWindowFill frames ("window_fills"). The
-// scene is composited by the effect manager through its frame buffers and programs, as in the game.
+// and the process's CPU time per frame ("cpu_ms") against Mesa under Xvfb, at the sample
+// configuration's window (1360 x 768) and 3-D size (1120 x 630), and the median as a number of
+// BM_FullWindowFill frames ("window_fills"). The scene is composited by the effect manager through
+// its frame buffers and programs, as in the game.
 #include "common/FastMath.h"
 #include "common/Rand.h"
 #include "common/clShaderManager.h"
@@ -61,16 +62,28 @@ bool Prepare(benchmark::State& state) {
 }
 
 // BENCH_RACE_STEPS=1 also prints, per drawing step of the scene (from one traced step to the
-// next), the wall time and the fragments shaded, summed over the frames: glFinish ends each step,
-// so the steps add up to more than the frames take without it.
+// next), the wall time, the process's CPU time (the renderer's threads with ours) and the fragments
+// shaded, summed over the frames: glFinish ends each step, so the steps add up to more than the
+// frames take without it. llvmpipe's counts do not change with the draw order (a fragment counts
+// before its depth test), so an order that hides more shows in the CPU time, not in the fragments.
 struct stStepCost {
     double ms = 0.0;
+    double cpu_ms = 0.0;
     GLuint64 fragments = 0;
 };
 std::map<std::string, stStepCost> g_step_costs;
 std::string g_step;
 std::chrono::steady_clock::time_point g_step_start;
+double g_step_cpu_start = 0.0;
 GLuint g_fragment_query = 0;
+
+// The CPU time of the whole process (the renderer's threads with ours): on a loaded machine it
+// varies less than the wall time, so before/after comparisons read it beside the median.
+double ProcessCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
+}
 
 void EndStep() {
     glFinish();
@@ -80,6 +93,7 @@ void EndStep() {
     glGetQueryObjectui64v(g_fragment_query, GL_QUERY_RESULT, &fragments);
     stStepCost& cost = g_step_costs[g_step];
     cost.ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - g_step_start).count();
+    cost.cpu_ms += ProcessCpuMs() - g_step_cpu_start;
     cost.fragments += fragments;
     g_step.clear();
 }
@@ -90,12 +104,13 @@ void BeginStep(char const* step) {
     g_step = step;
     glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, g_fragment_query);
     g_step_start = std::chrono::steady_clock::now();
+    g_step_cpu_start = ProcessCpuMs();
 }
 
 void PrintStepCosts(int frames) {
     for (auto const& [step, cost] : g_step_costs) {
-        std::printf("step %-26s %9.2f ms/frame %12.0f fragments/frame\n", step.c_str(), cost.ms / frames,
-                    static_cast<double>(cost.fragments) / frames);
+        std::printf("step %-26s %9.2f ms/frame %9.2f ms CPU/frame %12.0f fragments/frame\n", step.c_str(),
+                    cost.ms / frames, cost.cpu_ms / frames, static_cast<double>(cost.fragments) / frames);
     }
 }
 
@@ -218,6 +233,7 @@ void BM_RaceSceneFrame(benchmark::State& state) {
     char const* const asked = std::getenv("BENCH_RACE_FRAMES");
     int const count = asked != nullptr && std::atoi(asked) > 0 ? std::atoi(asked) : FRAMES;
     std::vector<double> frames;
+    double cpu = 0.0;
     int cars = 0;
     {
         clRaceScene scene(nsRaceSceneTest::RaceParam(1));
@@ -236,6 +252,7 @@ void BM_RaceSceneFrame(benchmark::State& state) {
         if (!g_skipped.empty()) clEffectManager::sm_drawFilter = &DrawsMember;
         for (auto _ : state) {
             frames.clear();
+            double const cpuStart = ProcessCpuMs();
             for (int frame = 0; frame < count; ++frame) {
                 auto const start = std::chrono::steady_clock::now();
                 race.Step();
@@ -255,6 +272,7 @@ void BM_RaceSceneFrame(benchmark::State& state) {
                 glFinish();
                 frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
             }
+            cpu = ProcessCpuMs() - cpuStart;
         }
     }
     clEffectManager::sm_drawFilter = nullptr;
@@ -264,6 +282,7 @@ void BM_RaceSceneFrame(benchmark::State& state) {
     state.counters["frames"] = static_cast<double>(frames.size());
     state.counters["median_ms"] = frames.empty() ? 0.0 : frames[frames.size() / 2];
     state.counters["worst_ms"] = frames.empty() ? 0.0 : frames.back();
+    state.counters["cpu_ms"] = frames.empty() ? 0.0 : cpu / static_cast<double>(frames.size());
     if (g_fill_median_ms > 0.0 && !frames.empty()) state.counters["window_fills"] = frames[frames.size() / 2] / g_fill_median_ms;
     clMMVIEW::active = nullptr;
 }

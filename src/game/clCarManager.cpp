@@ -116,6 +116,24 @@ void clCarManager::ApplyCarLight(int entry, float& lastRate) {
     lastRate = rate;
 }
 
+// The opaque passes draw the nearest car first: what it hides of the cars behind it then fails the
+// depth test before it is shaded, where in entry order a car behind could be shaded in full and
+// then covered. Opaque parts come out the same in any order; the translucent ones keep the
+// entry order they blend in.
+std::vector<int> clCarManager::NearestFirst() {
+    std::vector<int> order;
+    std::vector<float> depth(m_cars.size(), 0.0f);
+    for (std::size_t e = 0; e < m_cars.size(); ++e) {
+        if (m_cars[e] == nullptr) continue;
+        depth[e] = m_cars[e]->MeasureViewDepth();
+        order.push_back(static_cast<int>(e));
+    }
+    std::stable_sort(order.begin(), order.end(), [&depth](int a, int b) {
+        return depth[static_cast<std::size_t>(a)] < depth[static_cast<std::size_t>(b)];
+    });
+    return order;
+}
+
 void clCarManager::ChooseLevels() {
     clGame const* const game = clGame::getInstance();
     int own = game != nullptr ? game->m_own_pcb : 0;
@@ -170,12 +188,12 @@ void clCarManager::Draw() {
     ChooseLevels();
 
     float lastRate = -1.0f;
+    std::vector<int> const order = NearestFirst();
     for (clCarDispInterface::emDrawID const id :
          {clCarDispInterface::DRAW_ID_BODY, clCarDispInterface::DRAW_ID_TIRE, clCarDispInterface::DRAW_ID_WHEEL}) {
-        for (std::size_t e = 0; e < m_cars.size(); ++e) {
-            if (m_cars[e] == nullptr) continue;
-            ApplyCarLight(static_cast<int>(e), lastRate);
-            m_cars[e]->Draw(id);
+        for (int const e : order) {
+            ApplyCarLight(e, lastRate);
+            m_cars[static_cast<std::size_t>(e)]->Draw(id);
         }
     }
     if (m_shadow_dim || m_shadow_blend) {

@@ -52,6 +52,7 @@ private:
     void ApplyCarLight(int entry, float& lastRate);
     void SetLight1(clLight const& light) const;
     void ChooseLevels();
+    std::vector<int> NearestFirst();
 
     std::vector<clCarObject*> m_cars;
     int m_added = 0;

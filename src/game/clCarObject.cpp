@@ -141,17 +141,26 @@ float clCarObject::GetShadowRate() const {
     return m_car_effect->GetCoverRate();
 }
 
-bool clCarObject::CheckVisible() {
+clVector3f clCarObject::ViewOrigin() const {
     clMatrixStack* const stack = clMatrixStack::getInstance();
-    if (stack == nullptr || clMMVIEW::active == nullptr) {
-        return m_visible;
-    }
     stack->PushMatrix(MATRIX_VIEW);
     stack->MultMatrix(MATRIX_VIEW, m_world_matrix);
     clMatrix44f const view = stack->GetMatrix(MATRIX_VIEW);
     stack->PopMatrix(MATRIX_VIEW);
-    clVector3f const origin(view[12], view[13], view[14]);
+    return clVector3f(view[12], view[13], view[14]);
+}
+
+bool clCarObject::CheckVisible() {
+    if (clMatrixStack::getInstance() == nullptr || clMMVIEW::active == nullptr) {
+        return m_visible;
+    }
+    clVector3f const origin = ViewOrigin();
     m_view_depth = -origin.z;
     m_visible = clMMVIEW::active->chkFrustum(origin, VISIBLE_RADIUS);
     return m_visible;
+}
+
+float clCarObject::MeasureViewDepth() {
+    if (clMatrixStack::getInstance() != nullptr) m_view_depth = -ViewOrigin().z;
+    return m_view_depth;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/clMatrix44f.h"
+#include "common/clVector3f.h"
 #include "effects/clCarDispInterface.h"
 #include "effects/clShadowHandle.h"
 #include "game/car_interface/carSeqStatus.h"
@@ -39,6 +40,8 @@ public:
     void SetTireMatrix(clCarDispInterface::emTireID tire, clMatrix44f const& matrix);
     float GetShadowRate() const;
     bool CheckVisible();
+    // The view depth alone, as CheckVisible finds it, leaving the visible flag as it stands.
+    float MeasureViewDepth();
 
     clCarDispInterface* GetDisp() const { return m_car_disp; }
     clCarEffect& GetEffect() const { return *m_car_effect; }
@@ -53,6 +56,7 @@ public:
 
 private:
     void Build(clCarConstructParam const& param);
+    clVector3f ViewOrigin() const;
 
     clMatrix44f m_world_matrix = clMatrix44f::Identity();
     clCarDispInterface* m_car_disp = nullptr;

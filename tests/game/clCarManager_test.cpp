@@ -175,6 +175,26 @@ TEST_F(CarManagerTest, CarsAreDrawnInThreeOpaquePassesThenATranslucentOne) {
     EXPECT_EQ(Draws("draw"), expected);
 }
 
+// The opaque passes go nearest car first, so that what it hides of the cars behind fails the depth
+// test before it is shaded; the translucent pass keeps the entry order it blends in.
+TEST_F(CarManagerTest, OpaquePassesDrawTheNearestCarFirstAndTheTranslucentOneKeepsEntryOrder) {
+    struct stPlace {
+        int entry;
+        float depth;  // in front of the camera; below zero behind it
+    };
+    for (stPlace const& place : {stPlace{2, 30.0f}, stPlace{5, 10.0f}, stPlace{7, 20.0f}, stPlace{8, -4.0f}}) {
+        Car(place.entry);
+        m_manager->GetCarObject(place.entry)->SetViewForTest(true, place.depth);
+    }
+    m_manager->Draw();
+    m_manager->DrawAlpha();
+    std::vector<std::string> const expected = {
+        "draw 8/0 0.80", "draw 5/0 0.80", "draw 7/0 0.80", "draw 2/0 0.80", "draw 8/1 0.80", "draw 5/1 0.80",
+        "draw 7/1 0.80", "draw 2/1 0.80", "draw 8/2 0.80", "draw 5/2 0.80", "draw 7/2 0.80", "draw 2/2 0.80",
+        "draw 2/3 0.80", "draw 5/3 0.80", "draw 7/3 0.80", "draw 8/3 0.80"};
+    EXPECT_EQ(Draws("draw"), expected);
+}
+
 TEST_F(CarManagerTest, WithBothModesOffLightOneIsNeverTouched) {
     Car(1).scribble = true;
     Car(2).scribble = true;
