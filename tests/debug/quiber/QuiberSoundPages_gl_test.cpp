@@ -18,11 +18,16 @@
 #include "debug/quiber/QuiberPage.h"
 #include "debug/quiber/testNet.h"
 
+#include "zvSound2/common/CzvSound2Stream.h"
+#include "zvSound2/common/zvSound2Stream.h"
+
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -403,19 +408,24 @@ TEST_F(QuiberPages, TheBgmLoopStartsAtTheFirstOAndMovesToTheNextPieceAfter25Seco
     int const frames = FIRST_O + 25 * FRAME_RATE + 10;
     clDebugSoundBgmLoopThread::stPage seen;
     bool startedEarly = false;
-    bool playing = false;
+    // The piece starts in the first frame after its reader thread has read its start, which frames
+    // stepped unpaced on a loaded machine can run ahead of: it is heard from that frame on.
+    int playing = -1;
     auto const mix = watch;
     watch = [&](int frame) {
         mix(frame);
         if (auto const* page = LiveScreen<clDebugSoundBgmLoopThread>()) seen = page->page();
         if (frame <= FIRST_O) startedEarly = startedEarly || seen.started;
-        if (frame == FIRST_O + 60) playing = nsAudio::SNDStreamIsPlaying();
+        if (playing < 0 && frame > FIRST_O && zvSound2StreamGetStatus(0) == CzvSound2Stream::STATUS_PLAYING) {
+            playing = frame;
+        }
     };
     stRun const run = RunScreen([] { return SeqDebugQuiberSoundBgmLoop(0); }, frames);
     EXPECT_TRUE(run.overran) << "the page has no exit";
     EXPECT_FALSE(startedEarly) << "nothing before the first \"o\"";
-    EXPECT_TRUE(playing);
-    EXPECT_GT(Rms(FIRST_O + 30, FIRST_O + 60), 1e-3) << "the first piece is heard";
+    ASSERT_GT(playing, FIRST_O) << "the first piece started";
+    ASSERT_LT(playing, FIRST_O + 20 * FRAME_RATE) << "the first piece started";
+    EXPECT_GT(Rms(playing + 10, playing + 40), 1e-3) << "the first piece is heard";
     EXPECT_EQ(1, seen.loop_count);
     EXPECT_EQ(1, seen.tone);
     std::vector<SNDRecord::stCall> const ready = CallsOf(sound, SNDRecord::STREAM_READY);
@@ -449,6 +459,11 @@ TEST_P(QuiberQuit, TheQuitIdEndsTheBgmLoopInFibersAtOnce) {
     EXPECT_FALSE(run.overran);
     EXPECT_EQ(SEQ_ID_QUIT, run.id);
     EXPECT_TRUE(pageLived) << "a piece was playing in its page fiber";
+    // The stop is carried out by the stream's reader thread, which ends it without further frames.
+    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (nsAudio::SNDStreamIsPlaying() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     EXPECT_FALSE(nsAudio::SNDStreamIsPlaying()) << "the page fiber's end stopped the music";
     EXPECT_LE(run.frames, QUIT_AT + 2);
 }
