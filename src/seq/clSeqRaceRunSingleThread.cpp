@@ -1,5 +1,7 @@
 #include "seq/clSeqRaceRunSingleThread.h"
 
+#include "seq/clRaceFrameTimes.h"
+
 #include "Zevi/vxCSeq.h"
 #include "audio/SNDInterface.h"
 #include "audio/clAudioEnvSound.h"
@@ -193,9 +195,13 @@ void clSeqRaceRunSingleThread::ReadInput() {
 
 void clSeqRaceRunSingleThread::Run(void*) {
     Start();
+    clRaceFrameTimes times;
     while (!Frame()) {
         Yield();
+        times.Mark();
     }
+    std::printf("%s\n", times.Format().c_str());
+    std::fflush(stdout);
 }
 
 void clSeqRaceRunSingleThread::Start() {

@@ -1,5 +1,7 @@
 #include "seq/clSeqRaceThreadBase.h"
 
+#include "seq/clRaceFrameTimes.h"
+
 #include "Zevi/vxCSeq.h"
 #include "Zevi/vxEPlayState.h"
 #include "audio/SNDInterface.h"
@@ -119,34 +121,6 @@ bool CameraUsable() {
     clCameraDeviceManager const* const camera = clCameraDeviceManager::getInstance();
     return camera == nullptr || !camera->IsError();
 }
-
-// The wall time of each race frame (one pass of the frame loop, drawing included), for the
-// developer's figures at the end of a race.
-class clRaceFrameTimes {
-public:
-    clRaceFrameTimes() : m_start(std::chrono::steady_clock::now()), m_last(m_start) {}
-    void Mark() {
-        auto const now = std::chrono::steady_clock::now();
-        m_ms.push_back(std::chrono::duration<double, std::milli>(now - m_last).count());
-        m_last = now;
-    }
-    std::string Format() const {
-        std::vector<double> sorted = m_ms;
-        std::sort(sorted.begin(), sorted.end());
-        double const median = sorted.empty() ? 0.0 : sorted[sorted.size() / 2];
-        double const worst = sorted.empty() ? 0.0 : sorted.back();
-        double const whole = std::chrono::duration<double>(m_last - m_start).count();
-        char line[160];
-        std::snprintf(line, sizeof line, "[RACE] %zu frames in %.1f s, median frame %.1f ms, worst %.1f ms", m_ms.size(),
-                      whole, median, worst);
-        return line;
-    }
-
-private:
-    std::chrono::steady_clock::time_point m_start;
-    std::chrono::steady_clock::time_point m_last;
-    std::vector<double> m_ms;
-};
 
 }  // namespace
 
