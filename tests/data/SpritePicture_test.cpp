@@ -234,6 +234,24 @@ TEST(SpritePicture, WordsStayInTheColumnsOtherPicturesLeaveAndThePinPanelsAreEmp
     }
 }
 
+// The menus' common background and its glow lie behind every menu's pictures (the continue count,
+// the car): a framed panel without words; the glows and flashes of buttons and the start are spots.
+TEST(SpritePicture, TheMenusBackgroundAndItsGlowAreWordlessPanelsAndGlowsAreSpots) {
+    for (int const id : {201, 981}) {  // sel_common_bg, sel_common_bg_effect_02
+        stImageFileData const& row = ImageFileList[id];
+        SCOPED_TRACE(row.fileName);
+        int const w = static_cast<int>(row.realSize[0]);
+        int const h = static_cast<int>(row.realSize[1]);
+        ASSERT_EQ(nsDataGen::SpriteShape(nsDataGen::StemOf(row.fileName)), nsDataGen::enSpriteShape::Panel);
+        nsToolkit::stImage const picture = nsDataGen::SpritePicture(id, row.fileName, w, h, row.alpha != 0);
+        stInkBox const box = InkBox(picture, nsDataGen::SpritePanelColour(id), std::max(2, std::min(w, h) / 16));
+        EXPECT_LT(box.right, box.left) << "words drawn on the panel";
+    }
+    for (char const* stem : {"sel_pin_button_effect", "sel_pin_button_effect_blur", "cp_start_go_effect_flash_2"}) {
+        EXPECT_EQ(nsDataGen::SpriteShape(stem), nsDataGen::enSpriteShape::Spot) << stem;
+    }
+}
+
 // Each cell that the UV table cuts from a HUD atlas shows what the HUD draws from it: the mapped
 // pictures' words large in their cell, a rule as a bar, a photo frame as an empty frame, and a cell
 // that nothing maps as an empty framed cell, never a file name or a row number.

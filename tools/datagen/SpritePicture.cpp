@@ -220,6 +220,8 @@ stLayout ReadableLayout(std::string const& stem, std::string const& words, int w
         layout.mask.width = std::max(1, width - 4 * layout.frameWidth);
         layout.mask.height = std::max(2, height / 8);
         layout.mask.coverage.assign(static_cast<std::size_t>(layout.mask.width) * static_cast<std::size_t>(layout.mask.height), 255);
+    } else if (shape == enSpriteShape::Panel) {
+        // The panel and its frame alone.
     } else if (shape == enSpriteShape::Words) {
         int const pad = std::max(2 * layout.frameWidth, side / 10);
         int const boxW = columnsWidth - 2 * pad;

@@ -332,6 +332,10 @@ enSpriteShape SpriteShape(std::string const& stem) {
                                         "d_specular_white_1", "d_specular_white_2"};
     if (std::find(std::begin(plain), std::end(plain), stem) != std::end(plain)) return enSpriteShape::Plain;
     std::string const base = WithoutEffects(stem);
+    // The menus' common background and the glow laid over it fill whole screens behind the menus'
+    // own pictures: a panel, no words. Other glows and flashes are spots.
+    if (StartsWith(base, "sel_common_bg")) return enSpriteShape::Panel;
+    if (Contains(base, "_effect")) return enSpriteShape::Spot;
     // The car select's PIN panels: a play without a PIN shows them empty.
     if (StartsWith(base, "sel_car_pin_panel")) return enSpriteShape::Frame;
     // The race HUD's frames and rules: a photo's frame, the lines under the position and distance.
