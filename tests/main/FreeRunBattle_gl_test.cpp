@@ -114,16 +114,15 @@ std::string ChooseBattle(clLinkedCabinet& cabinet, clXTestKeyboard& keyboard) {
     return "";
 }
 
-// What a cabinet went through after its decision, each step timed on its log.
-struct stBattleRun {
-    std::string failure;    // empty when the cabinet came back to its selection screen
-    std::string start;      // its race's start line
-    Clock::time_point started;  // when the test read it
-    RgbaImage race;         // a picture of its race
+// What a cabinet went through from its decision to its race's start, each step timed on its log.
+struct stStart {
+    std::string failure;        // empty when its race started
+    std::string line;           // its race's start line
+    Clock::time_point read;     // when the test read it
 };
 
-stBattleRun RunTheBattle(clLinkedCabinet& cabinet, int pcb) {
-    stBattleRun run;
+stStart IntoTheRace(clLinkedCabinet& cabinet) {
+    stStart start;
     struct stStep {
         char const* line;
         char const* failure;
@@ -136,27 +135,52 @@ stBattleRun RunTheBattle(clLinkedCabinet& cabinet, int pcb) {
     };
     for (stStep const& step : steps) {
         if (!cabinet.waitFor(step.line, 1, MENU_HANG)) {
-            run.failure = step.failure;
-            return run;
+            start.failure = step.failure;
+            return start;
         }
     }
     if (!cabinet.waitForStart(START_LINE, 1, RACE_HANG)) {
-        run.failure = "the race does not start";
-        return run;
+        start.failure = "the race does not start";
+        return start;
     }
-    run.started = Clock::now();
-    run.start = cabinet.game().waitForLineStarting(START_LINE, 0s);
-    // The count-down fades the course in; a drawn race shows many colours, the page before it few.
-    run.race = nsRunningGame::BestPicture(
-        [&cabinet] { return Shot(cabinet); }, [](RgbaImage const& shot) { return nsRunningGame::ColourCount(shot) >= 64; },
-        [](RgbaImage const& shot, RgbaImage const& best) {
-            return nsRunningGame::ColourCount(shot) > nsRunningGame::ColourCount(best);
-        },
-        [&cabinet] { Pause(cabinet, 500ms); }, 600s);
-    nsRunningGame::KeepPicture(run.race, "free_run_battle_race_pcb" + std::to_string(pcb + 1));
-    if (!cabinet.waitFor(SCREEN_LINE, 2, RACE_HANG)) run.failure = "the selection screen does not come back";
-    return run;
+    start.read = Clock::now();
+    start.line = cabinet.game().waitForLineStarting(START_LINE, 0s);
+    return start;
 }
+
+// Runs `script` on every cabinet at once, each in a thread of its own; what each returned.
+template <typename Result>
+std::vector<Result> OnEveryCabinet(std::vector<std::unique_ptr<clLinkedCabinet>>& cabinets,
+                                   std::function<Result(clLinkedCabinet&)> const& script) {
+    std::vector<std::future<Result>> runs;
+    for (auto& cabinet : cabinets) {
+        clLinkedCabinet* const one = cabinet.get();
+        runs.push_back(std::async(std::launch::async, [one, &script] { return script(*one); }));
+    }
+    std::vector<Result> results;
+    for (auto& run : runs) results.push_back(run.get());
+    return results;
+}
+
+// Pictures of every cabinet's window taken at the same moments, until `done` holds for every one
+// (it is told the cabinet's index) or the limit passes: the last ones taken.
+std::vector<RgbaImage> PicturesUntil(std::vector<std::unique_ptr<clLinkedCabinet>>& cabinets,
+                                     std::function<bool(RgbaImage const&, std::size_t)> const& done) {
+    auto const deadline = Clock::now() + 600s;
+    for (;;) {
+        std::vector<RgbaImage> shots;
+        bool all = true;
+        for (std::size_t i = 0; i < cabinets.size(); ++i) {
+            shots.push_back(Shot(*cabinets[i]));
+            all = all && done(shots.back(), i);
+        }
+        if (all || Clock::now() >= deadline) return shots;
+        for (auto& cabinet : cabinets) Pause(*cabinet, 250ms);
+    }
+}
+
+// The count-down fades the course in: a drawn race shows many colours, the page before it few.
+bool DrawnRace(RgbaImage const& shot) { return nsRunningGame::ColourCount(shot) >= 64; }
 
 class FreeRunBattle : public ::testing::Test {
 protected:
@@ -236,28 +260,42 @@ TEST_F(FreeRunBattle, TwoCabinetsChooseBattleOnTheirScreensStartTheRaceTogetherA
     }
     ASSERT_FALSE(HasFailure());
 
-    std::vector<std::future<stBattleRun>> futures;
-    for (int pcb = 0; pcb < CABINETS; ++pcb) {
-        clLinkedCabinet* const cabinet = cabinets[static_cast<std::size_t>(pcb)].get();
-        futures.push_back(std::async(std::launch::async, [cabinet, pcb] { return RunTheBattle(*cabinet, pcb); }));
+    std::vector<stStart> const starts =
+        OnEveryCabinet<stStart>(cabinets, [](clLinkedCabinet& cabinet) { return IntoTheRace(cabinet); });
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        ASSERT_EQ(starts[i].failure, "") << "cabinet " << i + 1 << "\n" << Logs();
+        // The start waited at join state 20 for both cabinets, not for nobody.
+        EXPECT_NE(starts[i].line.find(BOTH_MEMBERS), std::string::npos) << "cabinet " << i + 1 << ": " << starts[i].line;
+        std::printf("[TEST] cabinet %zu: %s\n", i + 1, starts[i].line.c_str());
     }
-    std::vector<stBattleRun> runsOf;
-    for (auto& future : futures) runsOf.push_back(future.get());
-    for (std::size_t i = 0; i < runsOf.size(); ++i) {
-        ASSERT_EQ(runsOf[i].failure, "") << "cabinet " << i + 1 << "\n" << Logs();
+    std::vector<RgbaImage> const races = PicturesUntil(cabinets, [](RgbaImage const& shot, std::size_t) { return DrawnRace(shot); });
+    // The race runs on: the count-down's camera gives way to the car's, the opponents drive off and
+    // the places change, so that most of the picture changes (a tenth of it changes in the
+    // count-down's fade alone; two fifths once the race runs).
+    int const moved = WINDOW_W * WINDOW_H / 4;
+    std::vector<RgbaImage> const later = PicturesUntil(cabinets, [&races, moved](RgbaImage const& shot, std::size_t i) {
+        return DrawnRace(shot) && CountDifferentPixels(shot, races[i], 16) >= moved;
+    });
+    for (std::size_t i = 0; i < races.size(); ++i) {
+        SCOPED_TRACE("cabinet " + std::to_string(i + 1));
+        nsRunningGame::KeepPicture(races[i], "free_run_battle_race_pcb" + std::to_string(i + 1));
+        nsRunningGame::KeepPicture(later[i], "free_run_battle_race_later_pcb" + std::to_string(i + 1));
+        EXPECT_TRUE(DrawnRace(races[i])) << "the race is not drawn: " << nsRunningGame::ColourCount(races[i]) << " colours";
+        EXPECT_TRUE(DrawnRace(later[i])) << "the race is not drawn on: " << nsRunningGame::ColourCount(later[i]) << " colours";
+        EXPECT_GE(CountDifferentPixels(later[i], races[i], 16), moved) << "the race stands still";
     }
-    for (std::size_t i = 0; i < runsOf.size(); ++i) {
+    // Nobody drives: the race ends at its time-up, and the screen comes back.
+    std::vector<bool> const back = OnEveryCabinet<bool>(
+        cabinets, [](clLinkedCabinet& cabinet) { return cabinet.waitFor(SCREEN_LINE, 2, RACE_HANG); });
+    for (std::size_t i = 0; i < back.size(); ++i) {
         SCOPED_TRACE("cabinet " + std::to_string(i + 1));
         clLinkedCabinet& cabinet = *cabinets[i];
-        // The start waited at join state 20 for both cabinets, not for nobody.
-        EXPECT_NE(runsOf[i].start.find(BOTH_MEMBERS), std::string::npos) << runsOf[i].start;
+        ASSERT_TRUE(back[i]) << "the selection screen does not come back\n" << Logs();
         EXPECT_EQ(cabinet.countStarting(START_LINE), 1u) << "one race";
         EXPECT_EQ(cabinet.countStarting(LEFT_LINE), 0u) << "the free run goes on\n" << Logs();
-        EXPECT_GE(nsRunningGame::ColourCount(runsOf[i].race), 64u) << "the race is not drawn";
-        std::printf("[TEST] cabinet %zu: %s\n", i + 1, runsOf[i].start.c_str());
     }
     std::printf("[TEST] the race's start lines were read %.1f s apart\n",
-                std::abs(std::chrono::duration<double>(runsOf[0].started - runsOf[1].started).count()));
+                std::abs(std::chrono::duration<double>(starts[0].read - starts[1].read).count()));
     for (auto& cabinet : cabinets) {
         int const status = cabinet->terminate();
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status << "\n" << Logs();
