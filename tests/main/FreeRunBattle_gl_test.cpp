@@ -294,6 +294,7 @@ TEST_F(FreeRunBattle, TwoCabinetsChooseBattleOnTheirScreensStartTheRaceTogetherA
         EXPECT_EQ(cabinet.countStarting(START_LINE), 1u) << "one race";
         EXPECT_EQ(cabinet.countStarting(LEFT_LINE), 0u) << "the free run goes on\n" << Logs();
     }
+    // Shown, not judged: the log is looked at about once a second.
     std::printf("[TEST] the race's start lines were read %.1f s apart\n",
                 std::abs(std::chrono::duration<double>(starts[0].read - starts[1].read).count()));
     for (auto& cabinet : cabinets) {
