@@ -8,7 +8,7 @@ packages=(
     libsdl1.2-dev libx11-dev libgl-dev libglu1-mesa-dev libglew-dev libboost-all-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     libasound2-dev libopenal-dev
-    xvfb xauth mesa-utils libgl1-mesa-dri iproute2 libxml2-utils
+    xvfb xauth mesa-utils libgl1-mesa-dri iproute2 libxml2-utils libxtst6
     libfreetype-dev fonts-dejavu-core fonts-dejavu-extra
     espeak-ng
 )

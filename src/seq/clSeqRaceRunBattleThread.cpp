@@ -4,6 +4,8 @@
 #include "network/clNet.h"
 #include "system/clApplication.h"
 
+#include <cstdio>
+
 namespace {
 
 void PublishJoinState(int state) {
@@ -45,11 +47,18 @@ void clSeqRaceRunBattleThread::Begin() { PublishJoinState(JOIN_RACE); }
 
 void clSeqRaceRunBattleThread::Run(void*) {
     StartWait();
+    int waited = 0;
     do {
         Yield();
+        ++waited;
     } while (Waiting());
     for (int frame = 0; frame < SETTLE_FRAMES; ++frame) Yield();
     Begin();
+    // The one sign in the log that the members' starts were held together: a start that waited
+    // for nobody shows members 0x0, one that was never released no line at all.
+    std::printf("[RACE] free-run battle: members 0x%x at join state %d after %d frames, the race starts (join state %d)\n",
+                static_cast<unsigned>(m_member_mask), JOIN_WAIT, waited, JOIN_RACE);
+    std::fflush(stdout);
     while (!Frame()) {
         Yield();
     }
