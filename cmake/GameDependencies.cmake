@@ -22,6 +22,10 @@ target_compile_definitions(game_options INTERFACE GL_GLEXT_PROTOTYPES)
 if(GAME_SANITIZE)
     target_compile_options(game_options INTERFACE -fsanitize=${GAME_SANITIZE} -fno-omit-frame-pointer)
     target_link_options(game_options INTERFACE -fsanitize=${GAME_SANITIZE})
+    # Line tables are all a sanitizer's report needs to name each frame's function, file and line,
+    # inlined frames too; the full debug information (local variables and types) made every
+    # compile of these trees about a fifth slower.
+    target_compile_options(game_options INTERFACE -g1)
     if(GAME_SANITIZE STREQUAL "thread")
         # boost.asio's fenced blocks use std::atomic_thread_fence, which GCC warns ThreadSanitizer
         # does not model; asio's own locking is what orders the handlers, and TSan sees that.
