@@ -217,13 +217,7 @@ protected:
         lan.reset();
     }
     // Every cabinet's last lines, marked with its cabinet.
-    std::string Logs() const {
-        std::string text;
-        for (std::size_t i = 0; i < cabinets.size(); ++i) {
-            text += "---- cabinet " + std::to_string(i + 1) + ":\n" + cabinets[i]->log();
-        }
-        return text;
-    }
+    std::string Logs() const { return nsRunningGame::CabinetLogs(cabinets); }
     // Every cabinet reached its attract loop, then got two coins at once.
     void PayEveryCabinet() {
         for (auto& cabinet : cabinets) {

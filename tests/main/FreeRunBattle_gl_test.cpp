@@ -214,13 +214,7 @@ protected:
         cabinets.clear();
         lan.reset();
     }
-    std::string Logs() const {
-        std::string text;
-        for (std::size_t i = 0; i < cabinets.size(); ++i) {
-            text += "---- cabinet " + std::to_string(i + 1) + ":\n" + cabinets[i]->log();
-        }
-        return text;
-    }
+    std::string Logs() const { return nsRunningGame::CabinetLogs(cabinets); }
 
     std::unique_ptr<nsNetTest::clTestLan> lan;
     std::vector<std::unique_ptr<TempDir>> runs;

@@ -122,4 +122,13 @@ private:
     std::unique_ptr<clRunningGame> m_game;
 };
 
+// Every cabinet's last lines, marked with its cabinet, for a failure's message.
+inline std::string CabinetLogs(std::vector<std::unique_ptr<clLinkedCabinet>> const& cabinets) {
+    std::string text;
+    for (std::size_t i = 0; i < cabinets.size(); ++i) {
+        text += "---- cabinet " + std::to_string(i + 1) + ":\n" + cabinets[i]->log();
+    }
+    return text;
+}
+
 }  // namespace nsRunningGame
