@@ -31,6 +31,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -69,12 +70,14 @@ bool Prepare(benchmark::State& state) {
 struct stStepCost {
     double ms = 0.0;
     double cpu_ms = 0.0;
+    double main_cpu_ms = 0.0;
     GLuint64 fragments = 0;
 };
 std::map<std::string, stStepCost> g_step_costs;
 std::string g_step;
 std::chrono::steady_clock::time_point g_step_start;
 double g_step_cpu_start = 0.0;
+double g_step_main_cpu_start = 0.0;
 GLuint g_fragment_query = 0;
 
 // The CPU time of the whole process (the renderer's threads with ours): on a loaded machine it
@@ -85,15 +88,64 @@ double ProcessCpuMs() {
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
 }
 
+// The calling thread's own CPU time: the game's step, our drawing calls, llvmpipe's binning and
+// vertex work all run on it, one after another, while llvmpipe's own threads shade.
+double ThreadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
+}
+
+// A frame in three parts, wall and calling-thread CPU: the race's step (no GL), the scene's Draw
+// (our calls, binning and every wait on the renderer inside the frame) and the swap with the
+// final glFinish (the renderer finishing what the frame left queued).
+struct stFrameSplit {
+    double update_ms = 0.0, update_cpu_ms = 0.0;
+    double draw_ms = 0.0, draw_cpu_ms = 0.0;
+    double swap_ms = 0.0, swap_cpu_ms = 0.0;
+};
+
+void PrintFrameSplit(stFrameSplit const& split, int frames) {
+    std::printf("split step %.2f ms (%.2f CPU) draw %.2f ms (%.2f CPU) swap %.2f ms (%.2f CPU) per frame\n",
+                split.update_ms / frames, split.update_cpu_ms / frames, split.draw_ms / frames,
+                split.draw_cpu_ms / frames, split.swap_ms / frames, split.swap_cpu_ms / frames);
+}
+
+// BENCH_RACE_PICTURE=file.ppm writes the window of the 100th frame, so that a change meant to
+// leave the picture alone can be checked byte for byte (the frame is the same from run to run).
+constexpr int PICTURE_FRAME = 100;
+
+void WritePicture(char const* path) {
+    if (path == nullptr) return;
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(WINDOW_W) * WINDOW_H * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, WINDOW_W, WINDOW_H, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    std::ofstream out(path, std::ios::binary);
+    out << "P6\n" << WINDOW_W << " " << WINDOW_H << "\n255\n";
+    std::size_t const row = static_cast<std::size_t>(WINDOW_W) * 3;
+    for (int y = WINDOW_H - 1; y >= 0; --y) {
+        out.write(reinterpret_cast<char const*>(pixels.data() + static_cast<std::size_t>(y) * row),
+                  static_cast<std::streamsize>(row));
+    }
+    if (!out) std::fprintf(stderr, "BENCH_RACE_PICTURE: could not write %s\n", path);
+}
+
+// BENCH_RACE_STEPS=waits times the steps as the frame runs, without a glFinish or a query between
+// them: a step's wall time beyond our thread's CPU time is then where it waited for the renderer.
+bool g_steps_wait_only = false;
+
 void EndStep() {
-    glFinish();
+    if (!g_steps_wait_only) glFinish();
     if (g_step.empty()) return;
-    glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
     GLuint64 fragments = 0;
-    glGetQueryObjectui64v(g_fragment_query, GL_QUERY_RESULT, &fragments);
+    if (!g_steps_wait_only) {
+        glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
+        glGetQueryObjectui64v(g_fragment_query, GL_QUERY_RESULT, &fragments);
+    }
     stStepCost& cost = g_step_costs[g_step];
     cost.ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - g_step_start).count();
     cost.cpu_ms += ProcessCpuMs() - g_step_cpu_start;
+    cost.main_cpu_ms += ThreadCpuMs() - g_step_main_cpu_start;
     cost.fragments += fragments;
     g_step.clear();
 }
@@ -102,15 +154,17 @@ void BeginStep(char const* step) {
     EndStep();
     if (g_fragment_query == 0) glGenQueries(1, &g_fragment_query);
     g_step = step;
-    glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, g_fragment_query);
+    if (!g_steps_wait_only) glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, g_fragment_query);
     g_step_start = std::chrono::steady_clock::now();
     g_step_cpu_start = ProcessCpuMs();
+    g_step_main_cpu_start = ThreadCpuMs();
 }
 
 void PrintStepCosts(int frames) {
     for (auto const& [step, cost] : g_step_costs) {
-        std::printf("step %-26s %9.2f ms/frame %9.2f ms CPU/frame %12.0f fragments/frame\n", step.c_str(),
-                    cost.ms / frames, cost.cpu_ms / frames, static_cast<double>(cost.fragments) / frames);
+        std::printf("step %-26s %9.2f ms/frame %9.2f ms CPU/frame %8.2f ms ours/frame %12.0f fragments/frame\n",
+                    step.c_str(), cost.ms / frames, cost.cpu_ms / frames, cost.main_cpu_ms / frames,
+                    static_cast<double>(cost.fragments) / frames);
     }
 }
 
@@ -233,6 +287,7 @@ void BM_RaceSceneFrame(benchmark::State& state) {
     char const* const asked = std::getenv("BENCH_RACE_FRAMES");
     int const count = asked != nullptr && std::atoi(asked) > 0 ? std::atoi(asked) : FRAMES;
     std::vector<double> frames;
+    stFrameSplit split;
     double cpu = 0.0;
     int cars = 0;
     {
@@ -246,7 +301,9 @@ void BM_RaceSceneFrame(benchmark::State& state) {
             state.SkipWithError("the race engine refused the race");
             return;
         }
-        bool const steps = std::getenv("BENCH_RACE_STEPS") != nullptr && GLEW_ARB_pipeline_statistics_query;
+        char const* const stepMode = std::getenv("BENCH_RACE_STEPS");
+        g_steps_wait_only = stepMode != nullptr && std::string(stepMode) == "waits";
+        bool const steps = stepMode != nullptr && (g_steps_wait_only || GLEW_ARB_pipeline_statistics_query);
         char const* const skip = std::getenv("BENCH_RACE_SKIP");
         g_skipped = skip != nullptr ? skip : "";
         if (!g_skipped.empty()) clEffectManager::sm_drawFilter = &DrawsMember;
@@ -255,8 +312,11 @@ void BM_RaceSceneFrame(benchmark::State& state) {
             double const cpuStart = ProcessCpuMs();
             for (int frame = 0; frame < count; ++frame) {
                 auto const start = std::chrono::steady_clock::now();
+                double const mainStart = ThreadCpuMs();
                 race.Step();
                 FeedFollowers(scene);
+                auto const drawStart = std::chrono::steady_clock::now();
+                double const mainDrawStart = ThreadCpuMs();
                 glViewport(0, 0, WINDOW_W, WINDOW_H);
                 glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
                 if (steps) {
@@ -264,12 +324,21 @@ void BM_RaceSceneFrame(benchmark::State& state) {
                     BeginStep("Draw");
                 }
                 scene.Draw();
+                auto const drawEnd = std::chrono::steady_clock::now();
+                double const mainDrawEnd = ThreadCpuMs();
                 if (steps) {
                     EndStep();
                     clRaceScene::sm_trace = nullptr;
                 }
+                if (frame == PICTURE_FRAME) WritePicture(std::getenv("BENCH_RACE_PICTURE"));
                 SDL_GL_SwapBuffers();
                 glFinish();
+                split.update_ms += std::chrono::duration<double, std::milli>(drawStart - start).count();
+                split.update_cpu_ms += mainDrawStart - mainStart;
+                split.draw_ms += std::chrono::duration<double, std::milli>(drawEnd - drawStart).count();
+                split.draw_cpu_ms += mainDrawEnd - mainDrawStart;
+                split.swap_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - drawEnd).count();
+                split.swap_cpu_ms += ThreadCpuMs() - mainDrawEnd;
                 frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
             }
             cpu = ProcessCpuMs() - cpuStart;
@@ -283,17 +352,12 @@ void BM_RaceSceneFrame(benchmark::State& state) {
     state.counters["median_ms"] = frames.empty() ? 0.0 : frames[frames.size() / 2];
     state.counters["worst_ms"] = frames.empty() ? 0.0 : frames.back();
     state.counters["cpu_ms"] = frames.empty() ? 0.0 : cpu / static_cast<double>(frames.size());
+    if (!frames.empty()) PrintFrameSplit(split, static_cast<int>(frames.size()));
     if (g_fill_median_ms > 0.0 && !frames.empty()) state.counters["window_fills"] = frames[frames.size() / 2] / g_fill_median_ms;
     clMMVIEW::active = nullptr;
 }
 
 BENCHMARK(BM_RaceSceneFrame)->Iterations(1)->Unit(benchmark::kSecond);
-
-double ThreadCpuMs() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
-}
 
 // The race frame of BM_RaceSceneFrame with the post chain off (the scene copied to the window) or
 // on (Chicago's tone zones and sky glow, the nitro blur switched on and off every 60 frames so
