@@ -8,6 +8,11 @@
 #include "graphics/clFrameBufferObjectManager.h"
 #include "graphics/clRenderState.h"
 
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 std::unique_ptr<clFrameBufferObject> View(emFrameBufferID id) {
@@ -19,6 +24,32 @@ void NoLighting(clRenderState& rs) {
     stLightState light = rs.GetLightState();
     light.b.is_lighting = 0;
     rs.SetLightState(light);
+}
+
+// The scene's pixels (x, y, width, height) around area that Flip can change: a particle's pixels in
+// the reduced buffer, spread by the blur's one-texel taps and the bilinear reads of the blur and of
+// Flip, reach at most two texels of each buffer beyond the area; three each and two pixels are kept.
+struct stPixelRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+stPixelRect FlipRect(nsDrawMath::stScreenArea const& area, int sceneW, int sceneH, clFrameBufferObject const& reduced,
+                     clFrameBufferObject const& blurred) {
+    auto const margin = [](int scene, int reducedSize, int blurredSize) {
+        double const texels = 3.0 * scene / std::max(reducedSize, 1) + 3.0 * scene / std::max(blurredSize, 1);
+        return static_cast<int>(std::ceil(texels)) + 2;
+    };
+    int const mx = margin(sceneW, reduced.getWidth(), blurred.getWidth());
+    int const my = margin(sceneH, reduced.getHeight(), blurred.getHeight());
+    auto const pixel = [](float ndc, int size) { return static_cast<double>(ndc + 1.0f) * 0.5 * size; };
+    int const x0 = std::max(0, static_cast<int>(std::floor(pixel(area.left, sceneW))) - mx);
+    int const y0 = std::max(0, static_cast<int>(std::floor(pixel(area.bottom, sceneH))) - my);
+    int const x1 = std::min(sceneW, static_cast<int>(std::ceil(pixel(area.right, sceneW))) + mx);
+    int const y1 = std::min(sceneH, static_cast<int>(std::ceil(pixel(area.top, sceneH))) + my);
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
 }  // namespace
@@ -33,6 +64,9 @@ struct clReductionBuffer::stPimpl {
     clDrawScreen screen;
     bool useLarge = false;
     bool bound = false;  // between Bind and Unbind
+    nsDrawMath::stScreenArea drawn;  // where everything drawn into the buffer since Bind lies
+    int sceneW = 0;
+    int sceneH = 0;
 
     clFrameBufferObject* inUse() const { return useLarge ? large.get() : small.get(); }
     bool ready() const { return small && large && blurred && clRenderState::getInstance() != nullptr; }
@@ -63,6 +97,9 @@ void clReductionBuffer::Bind(clFrameBufferObject& scene, float rate) {
     clRenderState& rs = *clRenderState::getInstance();
     rs.Push();
     p.bound = true;
+    p.drawn.addWhole();
+    p.sceneW = scene.getWidth();
+    p.sceneH = scene.getHeight();
     if (clGame const* const game = clGame::getInstance()) p.useLarge = game->m_play_state.eState == 1;
     clFrameBufferObject& target = *p.inUse();
     target.bind();
@@ -88,6 +125,10 @@ void clReductionBuffer::Bind(clFrameBufferObject& scene, float rate) {
 
     p.draw.bind();
     p.draw.setUniform1f(2, (rate - 1.0f) * 0.7f);
+}
+
+void clReductionBuffer::SetDrawnArea(nsDrawMath::stScreenArea const& area) {
+    if (m_pimpl->bound) m_pimpl->drawn = area;
 }
 
 void clReductionBuffer::Unbind() {
@@ -127,7 +168,9 @@ void clReductionBuffer::Unbind() {
 
 void clReductionBuffer::Flip() {
     stPimpl& p = *m_pimpl;
-    if (!p.ready()) return;
+    if (!p.ready() || p.drawn.isEmpty()) return;
+    stPixelRect const rect = FlipRect(p.drawn, p.sceneW, p.sceneH, *p.inUse(), *p.blurred);
+    if (rect.width <= 0 || rect.height <= 0) return;
     clRenderState& rs = *clRenderState::getInstance();
     stWriteState write = rs.GetWriteState();
     write.b.is_alpha_test = 1;
@@ -146,6 +189,10 @@ void clReductionBuffer::Flip() {
     rs.SetWriteState(write);
     rs.SetColorState(colour);
     NoLighting(rs);
+    glPushAttrib(GL_SCISSOR_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(rect.x, rect.y, rect.width, rect.height);
     nsEffectScreen::DrawTexture(p.screen, p.blurred->getColorTexture());
+    glPopAttrib();
     rs.Pop();
 }
