@@ -26,30 +26,51 @@ void NoLighting(clRenderState& rs) {
     rs.SetLightState(light);
 }
 
-// The scene's pixels (x, y, width, height) around area that Flip can change: a particle's pixels in
-// the reduced buffer, spread by the blur's one-texel taps and the bilinear reads of the blur and of
-// Flip, reach at most two texels of each buffer beyond the area; three each and two pixels are kept.
+// The pixels (x, y, width, height) of a target that one pass touches.
 struct stPixelRect {
     int x = 0;
     int y = 0;
     int width = 0;
     int height = 0;
+
+    bool isEmpty() const { return width <= 0 || height <= 0; }
 };
 
-stPixelRect FlipRect(nsDrawMath::stScreenArea const& area, int sceneW, int sceneH, clFrameBufferObject const& reduced,
-                     clFrameBufferObject const& blurred) {
-    auto const margin = [](int scene, int reducedSize, int blurredSize) {
-        double const texels = 3.0 * scene / std::max(reducedSize, 1) + 3.0 * scene / std::max(blurredSize, 1);
-        return static_cast<int>(std::ceil(texels)) + 2;
-    };
-    int const mx = margin(sceneW, reduced.getWidth(), blurred.getWidth());
-    int const my = margin(sceneH, reduced.getHeight(), blurred.getHeight());
-    auto const pixel = [](float ndc, int size) { return static_cast<double>(ndc + 1.0f) * 0.5 * size; };
-    int const x0 = std::max(0, static_cast<int>(std::floor(pixel(area.left, sceneW))) - mx);
-    int const y0 = std::max(0, static_cast<int>(std::floor(pixel(area.bottom, sceneH))) - my);
-    int const x1 = std::min(sceneW, static_cast<int>(std::ceil(pixel(area.right, sceneW))) + mx);
-    int const y1 = std::min(sceneH, static_cast<int>(std::ceil(pixel(area.top, sceneH))) + my);
+// The part of the screen (texture coordinates 0..1) where the blurred alpha can be other than 0:
+// a particle's pixels in the reduced buffer, spread by the blur's one-texel taps and the bilinear
+// reads of the blur and of Flip, reach at most two texels of each buffer beyond the drawn area;
+// three of each are kept.
+struct stReach {
+    double left = 0.0;
+    double bottom = 0.0;
+    double right = 0.0;
+    double top = 0.0;
+};
+
+stReach Reach(nsDrawMath::stScreenArea const& area, clFrameBufferObject const& reduced,
+              clFrameBufferObject const& blurred) {
+    double const mu = 3.0 / std::max(reduced.getWidth(), 1) + 3.0 / std::max(blurred.getWidth(), 1);
+    double const mv = 3.0 / std::max(reduced.getHeight(), 1) + 3.0 / std::max(blurred.getHeight(), 1);
+    auto const uv = [](float ndc) { return (static_cast<double>(ndc) + 1.0) * 0.5; };
+    return {uv(area.left) - mu, uv(area.bottom) - mv, uv(area.right) + mu, uv(area.top) + mv};
+}
+
+// The pixels of a width x height target over reach, widened by extra pixels.
+stPixelRect PixelsOf(stReach const& reach, int width, int height, int extra) {
+    int const x0 = std::max(0, static_cast<int>(std::floor(reach.left * width)) - extra);
+    int const y0 = std::max(0, static_cast<int>(std::floor(reach.bottom * height)) - extra);
+    int const x1 = std::min(width, static_cast<int>(std::ceil(reach.right * width)) + extra);
+    int const y1 = std::min(height, static_cast<int>(std::ceil(reach.top * height)) + extra);
     return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+// Draws the screen quad only over rect of the bound target.
+void DrawTextureIn(clDrawScreen& screen, GLuint texture, stPixelRect const& rect) {
+    glPushAttrib(GL_SCISSOR_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(rect.x, rect.y, rect.width, rect.height);
+    nsEffectScreen::DrawTexture(screen, texture);
+    glPopAttrib();
 }
 
 }  // namespace
@@ -159,7 +180,13 @@ void clReductionBuffer::Unbind() {
     rs.SetColorState(colour);
     NoLighting(rs);
     p.blur.bind();
-    nsEffectScreen::DrawTexture(p.screen, source.getColorTexture());
+    // Flip reads the blurred texels within one of the pixels it lays over: those are blurred as
+    // ever, the rest stay cleared.
+    if (!p.drawn.isEmpty()) {
+        stPixelRect const rect =
+            PixelsOf(Reach(p.drawn, source, *p.blurred), p.blurred->getWidth(), p.blurred->getHeight(), 3);
+        if (!rect.isEmpty()) DrawTextureIn(p.screen, source.getColorTexture(), rect);
+    }
     clShader::unbind();
     rs.Pop();
     p.blurred->unbind();
@@ -169,8 +196,8 @@ void clReductionBuffer::Unbind() {
 void clReductionBuffer::Flip() {
     stPimpl& p = *m_pimpl;
     if (!p.ready() || p.drawn.isEmpty()) return;
-    stPixelRect const rect = FlipRect(p.drawn, p.sceneW, p.sceneH, *p.inUse(), *p.blurred);
-    if (rect.width <= 0 || rect.height <= 0) return;
+    stPixelRect const rect = PixelsOf(Reach(p.drawn, *p.inUse(), *p.blurred), p.sceneW, p.sceneH, 2);
+    if (rect.isEmpty()) return;
     clRenderState& rs = *clRenderState::getInstance();
     stWriteState write = rs.GetWriteState();
     write.b.is_alpha_test = 1;
@@ -189,10 +216,6 @@ void clReductionBuffer::Flip() {
     rs.SetWriteState(write);
     rs.SetColorState(colour);
     NoLighting(rs);
-    glPushAttrib(GL_SCISSOR_BIT);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(rect.x, rect.y, rect.width, rect.height);
-    nsEffectScreen::DrawTexture(p.screen, p.blurred->getColorTexture());
-    glPopAttrib();
+    DrawTextureIn(p.screen, p.blurred->getColorTexture(), rect);
     rs.Pop();
 }
