@@ -141,6 +141,39 @@ clVector3f TransformPoint(clMatrix44f const& m, clVector3f const& p) {
                       m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]);
 }
 
+void stScreenArea::addWhole() {
+    left = bottom = -1.0f;
+    right = top = 1.0f;
+}
+
+void stScreenArea::add(stScreenArea const& other) {
+    if (other.isEmpty()) {
+        return;
+    }
+    left = std::min(left, other.left);
+    bottom = std::min(bottom, other.bottom);
+    right = std::max(right, other.right);
+    top = std::max(top, other.top);
+}
+
+// The projections of a triangle's corners, all in front of the eye, hold the projection of the
+// whole triangle (and of what clipping leaves of it): their bounds are the triangle's.
+void stScreenArea::addPoint(clMatrix44f const& clip, clVector3f const& p) {
+    float const x = clip[0] * p.x + clip[4] * p.y + clip[8] * p.z + clip[12];
+    float const y = clip[1] * p.x + clip[5] * p.y + clip[9] * p.z + clip[13];
+    float const w = clip[3] * p.x + clip[7] * p.y + clip[11] * p.z + clip[15];
+    if (!(w > 1e-6f)) {
+        addWhole();
+        return;
+    }
+    float const nx = std::clamp(x / w, -1.0f, 1.0f);
+    float const ny = std::clamp(y / w, -1.0f, 1.0f);
+    left = std::min(left, nx);
+    right = std::max(right, nx);
+    bottom = std::min(bottom, ny);
+    top = std::max(top, ny);
+}
+
 float LargestAxisScaleSquared(clMatrix44f const& m) {
     float best = 0.0f;
     for (int c = 0; c < 3; ++c) {

@@ -38,6 +38,23 @@ clMatrix44f AffineProduct(clMatrix44f const& a, clMatrix44f const& b);
 // The full affine transform of a point by a column-major matrix (w taken as 1, no division).
 clVector3f TransformPoint(clMatrix44f const& m, clVector3f const& p);
 
+// The part of the screen some geometry covers, in normalised device coordinates (-1..1 on both
+// axes, y up); empty until something is added.
+struct stScreenArea {
+    float left = 1.0f;
+    float bottom = 1.0f;
+    float right = -1.0f;
+    float top = -1.0f;
+
+    bool isEmpty() const { return left > right || bottom > top; }
+    void addWhole();
+    void add(stScreenArea const& other);
+    // A point through the column-major clip matrix (projection x model-view). A point at or behind
+    // the eye makes the whole screen count: a triangle through it can cover any part. Points
+    // beyond the screen's edges widen the area only to the edges.
+    void addPoint(clMatrix44f const& clip, clVector3f const& p);
+};
+
 // The largest squared length of the first three columns (the largest axis scale, squared).
 float LargestAxisScaleSquared(clMatrix44f const& m);
 

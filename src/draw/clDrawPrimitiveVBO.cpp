@@ -315,6 +315,21 @@ void clDrawPrimitiveVBO::setUVOffset(int i, clVector2f const& offset) {
     touch(i, DIRTY_TEXTURE0);
 }
 
+void clDrawPrimitiveVBO::addScreenArea(int n, nsDrawMath::stScreenArea& area) const {
+    if (m_failed) {
+        return;
+    }
+    clMatrixStack const& matrices = *clMatrixStack::getInstance();
+    clMatrix44f const clip =
+        MultiplyMatrix(matrices.GetMatrix(MATRIX_PROJECTION), matrices.GetMatrix(MATRIX_MODELVIEW));
+    std::vector<clVector3> const& positions = m_vbo.getVertices();
+    std::size_t const count = std::min(positions.size(), static_cast<std::size_t>(std::clamp(n, 0, m_count)) *
+                                                             static_cast<std::size_t>(m_vertices));
+    for (std::size_t v = 0; v < count; ++v) {
+        area.addPoint(clip, clVector3f(positions[v].x, positions[v].y, positions[v].z));
+    }
+}
+
 int clDrawPrimitiveVBO::draw(bool keepShaderPass, int n) {
     if (m_failed) {
         return 0;

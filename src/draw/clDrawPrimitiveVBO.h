@@ -4,6 +4,7 @@
 #include "common/clVector2f.h"
 #include "common/clVector3f.h"
 #include "common/clVector4f.h"
+#include "draw/DrawMath.h"
 #include "graphics/mesh/clColorRGBA.h"
 #include "graphics/mesh/clMeshVBO.h"
 #include "graphics/mesh/clVector2.h"
@@ -51,6 +52,10 @@ public:
     // Uploads the changed streams of instances 0..n-1 and draws them (n clamped to 0..N). Changes
     // to instances beyond n stay marked until a draw that reaches them. Returns 0.
     int draw(bool keepShaderPass, int n);
+
+    // Adds the screen area instances 0..n-1 cover, as draw(n) would show them with the matrices
+    // in force now (their positions as last written by setMatrix).
+    void addScreenArea(int n, nsDrawMath::stScreenArea& area) const;
 
     bool isFailed() const { return m_failed; }
     int getInstanceCount() const { return m_count; }

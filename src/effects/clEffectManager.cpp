@@ -283,9 +283,12 @@ void clEffectManager::DrawParticle() {
     if (m_scene == nullptr || !m_scene->isBound()) return;
     if (Draws("reduction")) {
         m_reduction->Bind(*m_scene, m_toneMapping->GetRate());
-        if (Draws("smoke")) DrawReducedSmoke();
+        nsDrawMath::stScreenArea drawn;
+        if (Draws("smoke")) DrawReducedSmoke(drawn);
         if (Draws("destroy")) m_destroy->DrawReductionBuffer();
         if (Draws("nitrofire")) m_nitroFire->DrawReductionParticle();
+        // The debris' and the flames' reduced passes draw nothing: the smoke's area is all there is.
+        m_reduction->SetDrawnArea(drawn);
         m_reduction->Unbind();
         m_reduction->Flip();
     }
@@ -298,10 +301,10 @@ void clEffectManager::DrawParticle() {
     if (Draws("destroy")) m_destroy->Draw();
 }
 
-void clEffectManager::DrawReducedSmoke() {
-    m_smoke->Draw(clSmokeManager::LAYER_START);
-    m_smoke->Draw(clSmokeManager::LAYER_TYRE);
-    if (m_course == COURSE_NEWYORK) m_smoke->Draw(clSmokeManager::LAYER_SNOW);
+void clEffectManager::DrawReducedSmoke(nsDrawMath::stScreenArea& drawn) {
+    m_smoke->Draw(clSmokeManager::LAYER_START, &drawn);
+    m_smoke->Draw(clSmokeManager::LAYER_TYRE, &drawn);
+    if (m_course == COURSE_NEWYORK) m_smoke->Draw(clSmokeManager::LAYER_SNOW, &drawn);
 }
 
 void clEffectManager::EndScene() {

@@ -4,6 +4,7 @@
 #include "common/clShader.h"
 #include "common/clVector3f.h"
 #include "common/teSingleton.h"
+#include "draw/DrawMath.h"
 #include "effects/stEffectParam.h"
 
 #include <GL/glew.h>
@@ -159,7 +160,7 @@ private:
     void SendColorControl(clShader const& program, bool changed);
     void BindCompositeTextures(bool bloom, bool blur);
     void DrawLensFlare();
-    void DrawReducedSmoke();
+    void DrawReducedSmoke(nsDrawMath::stScreenArea& drawn);
 
     std::unique_ptr<clToneMapping> m_toneMapping;
     std::unique_ptr<clBlur> m_blur;

@@ -8,6 +8,11 @@
 #include "graphics/clFrameBufferObjectManager.h"
 #include "graphics/clRenderState.h"
 
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 std::unique_ptr<clFrameBufferObject> View(emFrameBufferID id) {
@@ -19,6 +24,53 @@ void NoLighting(clRenderState& rs) {
     stLightState light = rs.GetLightState();
     light.b.is_lighting = 0;
     rs.SetLightState(light);
+}
+
+// The pixels (x, y, width, height) of a target that one pass touches.
+struct stPixelRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+
+    bool isEmpty() const { return width <= 0 || height <= 0; }
+};
+
+// The part of the screen (texture coordinates 0..1) where the blurred alpha can be other than 0:
+// a particle's pixels in the reduced buffer, spread by the blur's one-texel taps and the bilinear
+// reads of the blur and of Flip, reach at most two texels of each buffer beyond the drawn area;
+// three of each are kept.
+struct stReach {
+    double left = 0.0;
+    double bottom = 0.0;
+    double right = 0.0;
+    double top = 0.0;
+};
+
+stReach Reach(nsDrawMath::stScreenArea const& area, clFrameBufferObject const& reduced,
+              clFrameBufferObject const& blurred) {
+    double const mu = 3.0 / std::max(reduced.getWidth(), 1) + 3.0 / std::max(blurred.getWidth(), 1);
+    double const mv = 3.0 / std::max(reduced.getHeight(), 1) + 3.0 / std::max(blurred.getHeight(), 1);
+    auto const uv = [](float ndc) { return (static_cast<double>(ndc) + 1.0) * 0.5; };
+    return {uv(area.left) - mu, uv(area.bottom) - mv, uv(area.right) + mu, uv(area.top) + mv};
+}
+
+// The pixels of a width x height target over reach, widened by extra pixels.
+stPixelRect PixelsOf(stReach const& reach, int width, int height, int extra) {
+    int const x0 = std::max(0, static_cast<int>(std::floor(reach.left * width)) - extra);
+    int const y0 = std::max(0, static_cast<int>(std::floor(reach.bottom * height)) - extra);
+    int const x1 = std::min(width, static_cast<int>(std::ceil(reach.right * width)) + extra);
+    int const y1 = std::min(height, static_cast<int>(std::ceil(reach.top * height)) + extra);
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+// Draws the screen quad only over rect of the bound target.
+void DrawTextureIn(clDrawScreen& screen, GLuint texture, stPixelRect const& rect) {
+    glPushAttrib(GL_SCISSOR_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(rect.x, rect.y, rect.width, rect.height);
+    nsEffectScreen::DrawTexture(screen, texture);
+    glPopAttrib();
 }
 
 }  // namespace
@@ -33,6 +85,9 @@ struct clReductionBuffer::stPimpl {
     clDrawScreen screen;
     bool useLarge = false;
     bool bound = false;  // between Bind and Unbind
+    nsDrawMath::stScreenArea drawn;  // where everything drawn into the buffer since Bind lies
+    int sceneW = 0;
+    int sceneH = 0;
 
     clFrameBufferObject* inUse() const { return useLarge ? large.get() : small.get(); }
     bool ready() const { return small && large && blurred && clRenderState::getInstance() != nullptr; }
@@ -63,6 +118,9 @@ void clReductionBuffer::Bind(clFrameBufferObject& scene, float rate) {
     clRenderState& rs = *clRenderState::getInstance();
     rs.Push();
     p.bound = true;
+    p.drawn.addWhole();
+    p.sceneW = scene.getWidth();
+    p.sceneH = scene.getHeight();
     if (clGame const* const game = clGame::getInstance()) p.useLarge = game->m_play_state.eState == 1;
     clFrameBufferObject& target = *p.inUse();
     target.bind();
@@ -88,6 +146,10 @@ void clReductionBuffer::Bind(clFrameBufferObject& scene, float rate) {
 
     p.draw.bind();
     p.draw.setUniform1f(2, (rate - 1.0f) * 0.7f);
+}
+
+void clReductionBuffer::SetDrawnArea(nsDrawMath::stScreenArea const& area) {
+    if (m_pimpl->bound) m_pimpl->drawn = area;
 }
 
 void clReductionBuffer::Unbind() {
@@ -118,7 +180,13 @@ void clReductionBuffer::Unbind() {
     rs.SetColorState(colour);
     NoLighting(rs);
     p.blur.bind();
-    nsEffectScreen::DrawTexture(p.screen, source.getColorTexture());
+    // Flip reads the blurred texels within one of the pixels it lays over: those are blurred as
+    // ever, the rest stay cleared.
+    if (!p.drawn.isEmpty()) {
+        stPixelRect const rect =
+            PixelsOf(Reach(p.drawn, source, *p.blurred), p.blurred->getWidth(), p.blurred->getHeight(), 3);
+        if (!rect.isEmpty()) DrawTextureIn(p.screen, source.getColorTexture(), rect);
+    }
     clShader::unbind();
     rs.Pop();
     p.blurred->unbind();
@@ -127,7 +195,9 @@ void clReductionBuffer::Unbind() {
 
 void clReductionBuffer::Flip() {
     stPimpl& p = *m_pimpl;
-    if (!p.ready()) return;
+    if (!p.ready() || p.drawn.isEmpty()) return;
+    stPixelRect const rect = PixelsOf(Reach(p.drawn, *p.inUse(), *p.blurred), p.sceneW, p.sceneH, 2);
+    if (rect.isEmpty()) return;
     clRenderState& rs = *clRenderState::getInstance();
     stWriteState write = rs.GetWriteState();
     write.b.is_alpha_test = 1;
@@ -146,6 +216,6 @@ void clReductionBuffer::Flip() {
     rs.SetWriteState(write);
     rs.SetColorState(colour);
     NoLighting(rs);
-    nsEffectScreen::DrawTexture(p.screen, p.blurred->getColorTexture());
+    DrawTextureIn(p.screen, p.blurred->getColorTexture(), rect);
     rs.Pop();
 }

@@ -207,24 +207,25 @@ clSmokeManager::stCamera clSmokeManager::CameraFromView() {
     return camera;
 }
 
-void clSmokeManager::Draw(enLayer layer) {
+void clSmokeManager::Draw(enLayer layer, nsDrawMath::stScreenArea* area) {
     if (layer < 0 || layer > LAYER_ALL) return;
     stCamera const camera = CameraFromView();
     auto const wanted = [layer](enLayer l) { return layer == LAYER_ALL || layer == l; };
-    if (wanted(LAYER_TYRE) && m_used[LAYER_TYRE] > 0) DrawPool(*m_tyre, m_batch[LAYER_TYRE].get(), camera);
-    if (wanted(LAYER_START) && m_used[LAYER_START] > 0) DrawPool(*m_start, m_batch[LAYER_START].get(), camera);
+    if (wanted(LAYER_TYRE) && m_used[LAYER_TYRE] > 0) DrawPool(*m_tyre, m_batch[LAYER_TYRE].get(), camera, area);
+    if (wanted(LAYER_START) && m_used[LAYER_START] > 0) DrawPool(*m_start, m_batch[LAYER_START].get(), camera, area);
     if (wanted(LAYER_STEAM) && m_steam != nullptr && m_used[LAYER_STEAM] > 0) {
-        DrawPool(*m_steam, m_batch[LAYER_STEAM].get(), camera);
+        DrawPool(*m_steam, m_batch[LAYER_STEAM].get(), camera, area);
     }
     if (wanted(LAYER_SNOW) && m_snow != nullptr && m_used[LAYER_SNOW] > 0) {
-        DrawPool(*m_snow, m_batch[LAYER_SNOW].get(), camera);
+        DrawPool(*m_snow, m_batch[LAYER_SNOW].get(), camera, area);
     }
 }
 
 // From the slot filled last backwards round the ring, so the newest puffs are drawn first. Puffs
 // at the camera or behind it are freed rather than drawn. The near test is horizontal: y is up.
 template <typename Pool>
-void clSmokeManager::DrawPool(Pool& pool, clDrawPrimitiveVBO* batch, stCamera const& camera) {
+void clSmokeManager::DrawPool(Pool& pool, clDrawPrimitiveVBO* batch, stCamera const& camera,
+                              nsDrawMath::stScreenArea* area) {
     int const n = Pool::CAPACITY;
     int k = 0;
     for (int step = 0; step < n; ++step) {
@@ -247,5 +248,8 @@ void clSmokeManager::DrawPool(Pool& pool, clDrawPrimitiveVBO* batch, stCamera co
         }
         ++k;
     }
-    if (k > 0 && batch != nullptr && !batch->isFailed()) batch->draw(true, k);
+    if (k > 0 && batch != nullptr && !batch->isFailed()) {
+        batch->draw(true, k);
+        if (area != nullptr) batch->addScreenArea(k, *area);
+    }
 }

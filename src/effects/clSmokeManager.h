@@ -2,6 +2,7 @@
 
 #include "common/clMatrix44f.h"
 #include "common/clVector3f.h"
+#include "draw/DrawMath.h"
 #include "effects/clParticleManager.h"
 #include "effects/stParticleObject.h"
 
@@ -47,7 +48,8 @@ public:
     // Advances every existing layer once and counts its live particles.
     void Update();
     // Draws one layer 0..3 or all four (4); a layer whose last Update counted none draws nothing.
-    void Draw(enLayer layer);
+    // With area given, the part of the screen the drawn puffs cover is added to it.
+    void Draw(enLayer layer, nsDrawMath::stScreenArea* area = nullptr);
 
     // Live particles the last Update found; -1 outside 0..3.
     int GetBufferUsed(enLayer layer) const;
@@ -77,7 +79,7 @@ private:
     template <typename Pool>
     static void Detach(Pool& pool, clVector3f const* first, clVector3f const* last);
     template <typename Pool>
-    void DrawPool(Pool& pool, clDrawPrimitiveVBO* batch, stCamera const& camera);
+    void DrawPool(Pool& pool, clDrawPrimitiveVBO* batch, stCamera const& camera, nsDrawMath::stScreenArea* area);
     void SetupMaterials();
 
     std::unique_ptr<TyrePool> m_tyre;

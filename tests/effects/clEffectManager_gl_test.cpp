@@ -345,6 +345,60 @@ TEST_F(EffectChainTest, AParticleInTheReducedBufferComesBackSoftAndNothingElseCh
     EXPECT_GT(soft, 64) << "the square's edge lies between the scene and white";
 }
 
+int DifferentPixels(RgbaImage const& a, RgbaImage const& b) {
+    int differ = 0;
+    for (int y = 0; y < H; ++y) {
+        for (int x = 0; x < W; ++x) {
+            stRGBA const p = a.at(x, y);
+            stRGBA const q = b.at(x, y);
+            differ += (p.r != q.r || p.g != q.g || p.b != q.b || p.a != q.a) ? 1 : 0;
+        }
+    }
+    return differ;
+}
+
+TEST_F(EffectChainTest, AFlipToldWhereTheParticlesLieLaysTheSamePictureAndOneToldNothingLaysNone) {
+    // The square of the test above, laid over the ramp with Flip told the given area (none: not told).
+    auto const flipSquare = [this](nsDrawMath::stScreenArea const* area, float left) {
+        clFrameBufferObject& scene = *effects().GetSceneBuffer();
+        clReductionBuffer& reduction = effects().GetReductionBuffer();
+        GLuint const white = WhiteTexture();
+        effects().BeginScene();
+        DrawRamp(0.1f, 0.4f);
+        reduction.Bind(scene, 1.0f);
+        clDrawScreen square;
+        for (auto& v : square.vertex) {
+            v.x = left + 0.25f * v.x;
+            v.y = 0.375f + 0.25f * v.y;
+        }
+        nsEffectScreen::DrawTexture(square, white);
+        if (area != nullptr) reduction.SetDrawnArea(*area);
+        reduction.Unbind();
+        reduction.Flip();
+        RgbaImage after = ReadColourAttachment(W, H);
+        effects().EndScene();
+        glDeleteTextures(1, &white);
+        return after;
+    };
+    // The square in the middle and one against the left edge: its soft edge must come back whole.
+    for (float const left : {0.375f, 0.0f}) {
+        SCOPED_TRACE(left);
+        nsDrawMath::stScreenArea square;
+        square.addPoint(clMatrix44f::Identity(), clVector3f(2.0f * left - 1.0f, -0.25f, 0.0f));
+        square.addPoint(clMatrix44f::Identity(), clVector3f(2.0f * left - 0.5f, 0.25f, 0.0f));
+        RgbaImage const whole = flipSquare(nullptr, left);
+        RgbaImage const told = flipSquare(&square, left);
+        EXPECT_GT(told.at(static_cast<int>((left + 0.125f) * W), H / 2).r, 230) << "the square's middle is white";
+        EXPECT_EQ(DifferentPixels(whole, told), 0);
+    }
+    effects().BeginScene();
+    DrawRamp(0.1f, 0.4f);
+    RgbaImage const ramp = ReadColourAttachment(W, H);
+    effects().EndScene();
+    nsDrawMath::stScreenArea const nothing;
+    EXPECT_EQ(DifferentPixels(flipSquare(&nothing, 0.375f), ramp), 0) << "an empty area lays nothing over";
+}
+
 TEST_F(EffectChainTest, TheCountdownUsesTheLargeBufferAndTheToneRateShiftsTheParticles) {
     clFrameBufferObject& scene = *effects().GetSceneBuffer();
     clReductionBuffer& reduction = effects().GetReductionBuffer();

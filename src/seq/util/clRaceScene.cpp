@@ -634,6 +634,7 @@ void clRaceScene::DrawEffect() {
     flush();
     Finish();
     Finish();
+    Trace("effect.DrawParticle");
     if (effects != nullptr) effects->DrawParticle();
     Finish();
 }
