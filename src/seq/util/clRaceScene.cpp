@@ -410,8 +410,15 @@ void clRaceScene::Update() {
     }
 }
 
+// Ends a drawing stage. With FINISH_CALL the stage is waited for; without it the stage's commands
+// are only handed over, so that a renderer which shades on threads of its own (Mesa's llvmpipe
+// without a graphics card) starts on them while this thread goes on with the next stage, instead
+// of only when the scene's buffer is read at its end.
 void clRaceScene::Finish() const {
-    if (!Config().FINISH_CALL) return;
+    if (!Config().FINISH_CALL) {
+        glStateCalls().Flush();
+        return;
+    }
     Trace("finish");
     glFinish();
 }
