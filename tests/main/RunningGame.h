@@ -190,6 +190,14 @@ public:
         return !m_ended;
     }
 
+    // Reads everything that has arrived, without waiting: every line the game had written when
+    // this was called is then in lines(). False once the output has ended.
+    bool readArrived() {
+        while (!m_ended && readOnce(0)) {
+        }
+        return !m_ended;
+    }
+
 private:
     // One read of whatever arrived; false at the end of the output or at the deadline.
     bool readSome(Clock::time_point deadline) {
@@ -200,8 +208,14 @@ private:
         if (left.count() <= 0) {
             return false;
         }
+        return readOnce(static_cast<int>(left.count()));
+    }
+
+    // One read of what arrives within `waitMs` (0: only what is there now); false when nothing did
+    // or the output ended.
+    bool readOnce(int waitMs) {
         pollfd wait{m_output, POLLIN, 0};
-        int const ready = poll(&wait, 1, static_cast<int>(left.count()));
+        int const ready = poll(&wait, 1, waitMs);
         if (ready < 0 && errno == EINTR) {
             return true;
         }

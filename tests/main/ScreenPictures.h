@@ -42,18 +42,22 @@ inline void KeepPicture(RgbaImage const& shot, std::string const& name) {
     }
 }
 
-// Takes pictures until `done` says one will do or the deadline passes, with `pause` between two
-// (it reads the game's output, so that the game is never held up by a full pipe): the first that
-// will do, else the best one by `better` (the first taken when none is better). A picture that
-// will do is kept even when an earlier one was better: judging only the best so far would wait
-// past every later picture that does.
+// Takes pictures until `done` says one will do, `stop` says that no later picture can (what is to
+// be seen is over) or the deadline passes, with `pause` between two (it reads the game's output, so
+// that the game is never held up by a full pipe): the first that will do, else the best one by
+// `better` (the first taken when none is better). A picture that will do is kept even when an
+// earlier one was better: judging only the best so far would wait past every later picture that
+// does. `stop` is asked after each pause, before the next picture: nothing is taken once what is
+// looked for is over, so a picture of what follows it never takes the place of one taken before.
 inline RgbaImage BestPicture(std::function<RgbaImage()> const& take, std::function<bool(RgbaImage const&)> const& done,
                              std::function<bool(RgbaImage const&, RgbaImage const&)> const& better,
-                             std::function<void()> const& pause, std::chrono::seconds limit) {
+                             std::function<void()> const& pause, std::chrono::seconds limit,
+                             std::function<bool()> const& stop = [] { return false; }) {
     auto const deadline = std::chrono::steady_clock::now() + limit;
     RgbaImage best = take();
     while (!done(best) && std::chrono::steady_clock::now() < deadline) {
         pause();
+        if (stop()) break;
         RgbaImage shot = take();
         if (done(shot) || better(shot, best)) best = std::move(shot);
     }

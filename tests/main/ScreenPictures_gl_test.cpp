@@ -51,4 +51,18 @@ TEST(BestPicture, ThePictureThatWillDoIsTakenElseTheBestOneAtTheDeadline) {
     }
 }
 
+// The stop ends the wait before the next picture, even one that would do (here the third): the
+// best taken before it is kept.
+TEST(BestPicture, AStoppedWaitKeepsTheBestPictureTakenBeforeTheStopAndTakesNoOther) {
+    std::vector<std::uint8_t> const taken = {2, 8, 1};
+    std::size_t takes = 0;
+    RgbaImage const chosen = nsRunningGame::BestPicture(
+        [&taken, &takes] { return Named(taken[std::min(takes++, taken.size() - 1)]); },
+        [](RgbaImage const& shot) { return shot.pixels[0] == 1; },
+        [](RgbaImage const& shot, RgbaImage const& best) { return shot.pixels[0] > best.pixels[0]; }, [] {},
+        std::chrono::seconds(5), [&takes] { return takes >= 2; });
+    EXPECT_EQ(chosen.pixels[0], 8);
+    EXPECT_EQ(takes, 2u) << "no picture is taken after the stop";
+}
+
 }  // namespace

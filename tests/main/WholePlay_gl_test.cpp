@@ -30,6 +30,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -170,18 +171,39 @@ public:
         }
         return false;
     }
-    // A picture of the game's window taken until `done` holds (at most `limit`): the one with
-    // the most colours, kept as `name` where GL_TEST_PICTURES asks for pictures.
+    // A picture of the game's window taken until `done` holds, `stop` ends the wait (asked between
+    // two pictures) or `limit` passes: the first that will do, else the one with the most colours,
+    // kept as `name` where GL_TEST_PICTURES asks for pictures.
     RgbaImage picture(std::string const& name, std::function<bool(RgbaImage const&)> const& done,
-                      std::chrono::seconds limit = 5s) {
+                      std::chrono::seconds limit = 5s, std::function<bool()> const& stop = [] { return false; }) {
         RgbaImage const shot = nsRunningGame::BestPicture(
-            [this] { return nsRunningGame::GrabScreen(m_display.name(), WINDOW_W, WINDOW_H); }, done,
+            [this] { return grab(); }, done,
             [](RgbaImage const& shot, RgbaImage const& best) {
                 return nsRunningGame::ColourCount(shot) > nsRunningGame::ColourCount(best);
             },
-            [this] { m_game->waitForLine("\n", 100ms); }, limit);  // no line holds one: reads the output meanwhile
+            [this] { m_game->waitForLine("\n", 100ms); }, limit, stop);  // no line holds one: reads the output meanwhile
         nsRunningGame::KeepPicture(shot, name);
         return shot;
+    }
+    // The picture with the most colours of those taken while the screen that writes `opening` is
+    // open, before the one that writes `next`, as the `count`-th of each: the pictures are taken
+    // once `opening` has been read, and one is kept only when `next` has still not come after it
+    // was taken. The game writes a screen's line before that screen draws its first frame, so a
+    // kept picture cannot show the next screen. Kept as `name` where GL_TEST_PICTURES asks for
+    // pictures; none when `next` came before any picture was taken (or neither line within `limit`).
+    std::optional<RgbaImage> pictureBefore(std::string const& opening, std::string const& next, std::size_t count,
+                                           std::string const& name, std::chrono::seconds limit) {
+        auto const deadline = std::chrono::steady_clock::now() + limit;
+        std::optional<RgbaImage> best;
+        if (!m_game->waitForLineCount(opening, count, limit)) return best;
+        while (m_game->countOf(next) < count && std::chrono::steady_clock::now() < deadline) {
+            RgbaImage shot = grab();
+            if (!m_game->readArrived() || m_game->countOf(next) >= count) break;
+            if (!best || nsRunningGame::ColourCount(shot) > nsRunningGame::ColourCount(*best)) best = std::move(shot);
+            m_game->waitForLine("\n", 100ms);  // no line holds one: reads the output meanwhile
+        }
+        if (best) nsRunningGame::KeepPicture(*best, name);
+        return best;
     }
 
     // Stops the game with SIGTERM; its exit status (-1 when it did not end in time).
@@ -204,6 +226,8 @@ public:
     }
 
 private:
+    RgbaImage grab() const { return nsRunningGame::GrabScreen(m_display.name(), WINDOW_W, WINDOW_H); }
+
     // The game's window is the only one on it: on a display shared with the suite's other drawing
     // tests their windows, at the same origin, could cover it in a picture.
     nsRunningGame::clOwnDisplay m_display;
@@ -423,32 +447,33 @@ void PlayThroughTheRace(clCabinet& cabinet, std::size_t play, int carSteps, int 
     ASSERT_TRUE(cabinet.waitFor("[SEQ] stage select takes input", play)) << cabinet.log();
     for (int i = 0; i < citySteps; ++i) cabinet.steer(+1);
     ASSERT_TRUE(cabinet.pedalUntil("[SEQ] stage select end 0", play)) << cabinet.log();
-    // The entry list's cards over the city, taken on the entry list's own screen: grabbed only once
-    // the race's screen had opened, on a loaded machine it could already be one of the race's first
-    // frames, which no later race frame differs from. The race's own frames differ from it in most
-    // of the window.
-    ASSERT_TRUE(cabinet.waitFor("[SEQ] wait rival car and entry list", play, 1800s)) << cabinet.log();
-    RgbaImage const entryList = cabinet.picture(
-        "whole_play_entry_list_" + std::to_string(play),
-        [](RgbaImage const& shot) { return nsRunningGame::ColourCount(shot) >= 64; }, 600s);
+    // The entry list's screen, taken while it is known to be open. Its page never shows 64 colours
+    // (a title over a plain ground in the sample tree): a wait for a colourful picture ran into the
+    // race and took one of its first frames, from which no later race frame differs in most of the
+    // window (the race's panels, alike in every frame, fill much of this small window). So the
+    // picture is told from the race's by the game's lines, not by its colours.
+    std::optional<RgbaImage> const entryList =
+        cabinet.pictureBefore("[SEQ] wait rival car and entry list", "[SEQ] race single", play,
+                              "whole_play_entry_list_" + std::to_string(play), 1800s);
+    ASSERT_TRUE(entryList.has_value())
+        << "no picture of the entry list was taken before the race's screen opened: its line was read too late "
+           "or not at all\n"
+        << cabinet.log();
     ASSERT_TRUE(cabinet.waitFor("[SEQ] race single", play, 1800s)) << cabinet.log();
     EXPECT_TRUE(cabinet.waitFor(PILOT_LINE, play, 600s))
         << "the auto-pilot drives the race, unpaced\n" << cabinet.log();
-    // The wait for a race frame ends with the race at the latest: the pages after it count down on
-    // their own, and the script must be pressing their pedal by then.
+    // A race frame is looked for until the race is over: the pages after it count down on their
+    // own, and the script must be pressing their pedal by then. The pictures taken before the end
+    // are judged, never one taken after it (a dark change of screen).
     int const most = WINDOW_W * WINDOW_H * 3 / 4;
-    auto const raceOver = [&cabinet, play] {
-        return nsRunningGame::CountLinesStarting(cabinet.game(), "[RACE] end ") >= play;
-    };
     RgbaImage const race = cabinet.picture(
         "whole_play_race_" + std::to_string(play),
-        [&entryList, most, &raceOver](RgbaImage const& shot) {
-            return raceOver() ||
-                   (nsRunningGame::ColourCount(shot) >= 64 && CountDifferentPixels(shot, entryList, 16) >= most);
+        [&entryList, most](RgbaImage const& shot) {
+            return nsRunningGame::ColourCount(shot) >= 64 && CountDifferentPixels(shot, *entryList, 16) >= most;
         },
-        600s);
+        600s, [&cabinet, play] { return nsRunningGame::CountLinesStarting(cabinet.game(), "[RACE] end ") >= play; });
     EXPECT_GE(nsRunningGame::ColourCount(race), 64u) << "the race is not drawn";
-    EXPECT_GE(CountDifferentPixels(race, entryList, 16), most) << "the race does not draw over the entry list";
+    EXPECT_GE(CountDifferentPixels(race, *entryList, 16), most) << "the race does not draw over the entry list";
     ASSERT_TRUE(cabinet.waitForStart("[RACE] end ", play, 3600s)) << cabinet.log();
 }
 
