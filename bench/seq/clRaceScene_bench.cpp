@@ -6,11 +6,13 @@
 // configuration's window (1360 x 768) and 3-D size (1120 x 630), and the median as a number of
 // BM_FullWindowFill frames ("window_fills"). The scene is composited by the effect manager through
 // its frame buffers and programs, as in the game.
+#include "Zevi/vxEPlayState.h"
 #include "common/FastMath.h"
 #include "common/Rand.h"
 #include "common/clShaderManager.h"
 #include "effects/clCarFBOManager.h"
 #include "game/clCarManager.h"
+#include "game/clGame.h"
 #include "graphics/clFrameBufferObjectManager.h"
 #include "main/FrameBufferParams.h"
 #include "main/clCreateHitData.h"
@@ -35,6 +37,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <time.h>
@@ -74,6 +77,8 @@ struct stStepCost {
     GLuint64 fragments = 0;
 };
 std::map<std::string, stStepCost> g_step_costs;
+// The same costs of the frame being drawn only, for BENCH_RACE_SLOW's report of single frames.
+std::map<std::string, stStepCost> g_frame_step_costs;
 std::string g_step;
 std::chrono::steady_clock::time_point g_step_start;
 double g_step_cpu_start = 0.0;
@@ -142,11 +147,17 @@ void EndStep() {
         glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
         glGetQueryObjectui64v(g_fragment_query, GL_QUERY_RESULT, &fragments);
     }
-    stStepCost& cost = g_step_costs[g_step];
-    cost.ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - g_step_start).count();
-    cost.cpu_ms += ProcessCpuMs() - g_step_cpu_start;
-    cost.main_cpu_ms += ThreadCpuMs() - g_step_main_cpu_start;
-    cost.fragments += fragments;
+    stStepCost step;
+    step.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - g_step_start).count();
+    step.cpu_ms = ProcessCpuMs() - g_step_cpu_start;
+    step.main_cpu_ms = ThreadCpuMs() - g_step_main_cpu_start;
+    step.fragments = fragments;
+    for (stStepCost* const cost : {&g_step_costs[g_step], &g_frame_step_costs[g_step]}) {
+        cost->ms += step.ms;
+        cost->cpu_ms += step.cpu_ms;
+        cost->main_cpu_ms += step.main_cpu_ms;
+        cost->fragments += step.fragments;
+    }
     g_step.clear();
 }
 
@@ -165,6 +176,71 @@ void PrintStepCosts(int frames) {
         std::printf("step %-26s %9.2f ms/frame %9.2f ms CPU/frame %8.2f ms ours/frame %12.0f fragments/frame\n",
                     step.c_str(), cost.ms / frames, cost.cpu_ms / frames, cost.main_cpu_ms / frames,
                     static_cast<double>(cost.fragments) / frames);
+    }
+}
+
+// BENCH_RACE_SLOW=factor prints every frame whose wall time, process CPU time or calling thread's
+// CPU time exceeds factor times that measure's median: its index, the race state it was drawn in,
+// its three times and, with BENCH_RACE_STEPS, the three steps that went furthest over their own
+// median CPU time (process or ours, whichever is further). The worst frames are rare, so a mean
+// per step hides them; this says which frames they are and where in the frame their time went.
+struct stFrameCost {
+    double ms = 0.0;
+    double cpu_ms = 0.0;
+    double main_cpu_ms = 0.0;
+    int race_state = 0;
+    std::map<std::string, stStepCost> steps;
+};
+
+template <typename Value>
+double Median(std::vector<stFrameCost> const& frames, Value const& value) {
+    if (frames.empty()) return 0.0;
+    std::vector<double> values;
+    values.reserve(frames.size());
+    for (stFrameCost const& frame : frames) values.push_back(value(frame));
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2), values.end());
+    return values[values.size() / 2];
+}
+
+// How far each step of a frame went over its median (process CPU or ours, the larger), furthest first.
+std::vector<std::pair<double, std::string>> StepExcesses(stFrameCost const& frame,
+                                                         std::map<std::string, stStepCost> const& medians) {
+    std::vector<std::pair<double, std::string>> excesses;
+    for (auto const& [step, cost] : frame.steps) {
+        stStepCost const& median = medians.at(step);
+        excesses.emplace_back(std::max(cost.cpu_ms - median.cpu_ms, cost.main_cpu_ms - median.main_cpu_ms), step);
+    }
+    std::sort(excesses.rbegin(), excesses.rend());
+    return excesses;
+}
+
+void PrintSlowFrames(std::vector<stFrameCost> const& frames, double factor) {
+    double const wall = Median(frames, [](stFrameCost const& frame) { return frame.ms; });
+    double const cpu = Median(frames, [](stFrameCost const& frame) { return frame.cpu_ms; });
+    double const ours = Median(frames, [](stFrameCost const& frame) { return frame.main_cpu_ms; });
+    std::map<std::string, stStepCost> medians;
+    for (auto const& [step, unused] : g_step_costs) {
+        auto const of = [&step = step](stFrameCost const& frame) -> stStepCost {
+            auto const found = frame.steps.find(step);
+            return found != frame.steps.end() ? found->second : stStepCost{};
+        };
+        medians[step].cpu_ms = Median(frames, [&of](stFrameCost const& frame) { return of(frame).cpu_ms; });
+        medians[step].main_cpu_ms = Median(frames, [&of](stFrameCost const& frame) { return of(frame).main_cpu_ms; });
+    }
+    std::printf("slow frames: above %.1f x the median of %.2f ms wall, %.2f ms CPU, %.2f ms ours\n", factor, wall,
+                cpu, ours);
+    for (std::size_t index = 0; index < frames.size(); ++index) {
+        stFrameCost const& frame = frames[index];
+        if (frame.ms <= factor * wall && frame.cpu_ms <= factor * cpu && frame.main_cpu_ms <= factor * ours) continue;
+        std::printf("slow frame %4zu state %d: %7.2f ms wall %7.2f ms CPU %7.2f ms ours", index, frame.race_state,
+                    frame.ms, frame.cpu_ms, frame.main_cpu_ms);
+        std::vector<std::pair<double, std::string>> const excesses = StepExcesses(frame, medians);
+        for (std::size_t rank = 0; rank < std::min<std::size_t>(3, excesses.size()); ++rank) {
+            stStepCost const& cost = frame.steps.at(excesses[rank].second);
+            std::printf(" | %s %.2f wall %.2f CPU %.2f ours", excesses[rank].second.c_str(), cost.ms, cost.cpu_ms,
+                        cost.main_cpu_ms);
+        }
+        std::printf("\n");
     }
 }
 
@@ -287,6 +363,7 @@ void BM_RaceSceneFrame(benchmark::State& state) {
     char const* const asked = std::getenv("BENCH_RACE_FRAMES");
     int const count = asked != nullptr && std::atoi(asked) > 0 ? std::atoi(asked) : FRAMES;
     std::vector<double> frames;
+    std::vector<stFrameCost> costs;
     stFrameSplit split;
     double cpu = 0.0;
     int cars = 0;
@@ -294,6 +371,8 @@ void BM_RaceSceneFrame(benchmark::State& state) {
         clRaceScene scene(nsRaceSceneTest::RaceParam(1));
         nsRaceSceneTest::clPilotRace race(scene, 1);
         for (int entry = 1; entry <= 3; ++entry) scene.CreateCar(entry, nsRaceSceneTest::CarParam(entry + 4, 1), false);
+        // As the race sequence does once its cars are built, before the first frame.
+        scene.DrawFirst();
         for (int entry = 0; entry < clCarManager::ENTRY_COUNT; ++entry) {
             cars += scene.GetCarManager().GetCarObject(entry) != nullptr ? 1 : 0;
         }
@@ -309,10 +388,13 @@ void BM_RaceSceneFrame(benchmark::State& state) {
         if (!g_skipped.empty()) clEffectManager::sm_drawFilter = &DrawsMember;
         for (auto _ : state) {
             frames.clear();
+            costs.clear();
             double const cpuStart = ProcessCpuMs();
             for (int frame = 0; frame < count; ++frame) {
                 auto const start = std::chrono::steady_clock::now();
                 double const mainStart = ThreadCpuMs();
+                double const frameCpuStart = ProcessCpuMs();
+                g_frame_step_costs.clear();
                 race.Step();
                 FeedFollowers(scene);
                 auto const drawStart = std::chrono::steady_clock::now();
@@ -340,10 +422,19 @@ void BM_RaceSceneFrame(benchmark::State& state) {
                 split.swap_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - drawEnd).count();
                 split.swap_cpu_ms += ThreadCpuMs() - mainDrawEnd;
                 frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+                stFrameCost cost;
+                cost.ms = frames.back();
+                cost.cpu_ms = ProcessCpuMs() - frameCpuStart;
+                cost.main_cpu_ms = ThreadCpuMs() - mainStart;
+                cost.race_state = clGame::getInstance()->m_play_state.eState;
+                cost.steps = g_frame_step_costs;
+                costs.push_back(std::move(cost));
             }
             cpu = ProcessCpuMs() - cpuStart;
         }
     }
+    char const* const slow = std::getenv("BENCH_RACE_SLOW");
+    if (slow != nullptr && std::atof(slow) > 0.0) PrintSlowFrames(costs, std::atof(slow));
     clEffectManager::sm_drawFilter = nullptr;
     if (!g_step_costs.empty()) PrintStepCosts(count);
     std::sort(frames.begin(), frames.end());
@@ -352,6 +443,22 @@ void BM_RaceSceneFrame(benchmark::State& state) {
     state.counters["median_ms"] = frames.empty() ? 0.0 : frames[frames.size() / 2];
     state.counters["worst_ms"] = frames.empty() ? 0.0 : frames.back();
     state.counters["cpu_ms"] = frames.empty() ? 0.0 : cpu / static_cast<double>(frames.size());
+    // The first frame builds the renderer's programs and is left out of the worst frame's budget.
+    double worstAfterFirst = 0.0;
+    for (std::size_t index = 1; index < costs.size(); ++index) worstAfterFirst = std::max(worstAfterFirst, costs[index].ms);
+    state.counters["worst_after_first_ms"] = worstAfterFirst;
+    double const median = frames.empty() ? 0.0 : frames[frames.size() / 2];
+    // The count-down's frames (the race's first 8 s, the reduced buffer at its larger size, the
+    // start smoke) weigh more here than in a whole race: their count and the median of the rest.
+    std::vector<double> running;
+    for (stFrameCost const& frame : costs) {
+        if (frame.race_state != vx::EPlayState_CountDown) running.push_back(frame.ms);
+    }
+    std::sort(running.begin(), running.end());
+    state.counters["countdown_frames"] = static_cast<double>(costs.size() - running.size());
+    state.counters["run_median_ms"] = running.empty() ? 0.0 : running[running.size() / 2];
+    state.counters["over_2x_median"] = static_cast<double>(
+        std::count_if(costs.begin(), costs.end(), [median](stFrameCost const& frame) { return frame.ms > 2.0 * median; }));
     if (!frames.empty()) PrintFrameSplit(split, static_cast<int>(frames.size()));
     if (g_fill_median_ms > 0.0 && !frames.empty()) state.counters["window_fills"] = frames[frames.size() / 2] / g_fill_median_ms;
     clMMVIEW::active = nullptr;

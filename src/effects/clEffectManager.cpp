@@ -301,6 +301,29 @@ void clEffectManager::DrawParticle() {
     if (Draws("destroy")) m_destroy->Draw();
 }
 
+void clEffectManager::PrepareParticlePasses() {
+    if (m_scene == nullptr || !m_scene->isComplete() || m_scene->isBound() || clRenderState::getInstance() == nullptr) {
+        return;
+    }
+    // Bound without the swap BeginScene makes, so that the frames' alternation of the scene's
+    // two sides stays as it was.
+    m_scene->bind();
+    if (Draws("reduction")) {
+        m_reduction->Bind(*m_scene, m_toneMapping->GetRate());
+        if (Draws("smoke")) {
+            for (clSmokeManager::enLayer const layer :
+                 {clSmokeManager::LAYER_START, clSmokeManager::LAYER_TYRE, clSmokeManager::LAYER_SNOW}) {
+                if (m_smoke->HasLayer(layer)) m_smoke->DrawUnseen(layer);
+            }
+        }
+        // The drawn area stays the whole screen that Bind starts with: blur and lay-over run in full.
+        m_reduction->Unbind();
+        m_reduction->Flip();
+    }
+    if (m_course == COURSE_SANFRANCISCO && Draws("smoke")) m_smoke->DrawUnseen(clSmokeManager::LAYER_STEAM);
+    m_scene->unbind();
+}
+
 void clEffectManager::DrawReducedSmoke(nsDrawMath::stScreenArea& drawn) {
     m_smoke->Draw(clSmokeManager::LAYER_START, &drawn);
     m_smoke->Draw(clSmokeManager::LAYER_TYRE, &drawn);

@@ -63,6 +63,14 @@ public:
     // stencil of the target bound now, which the scene then draws into.
     void BeginScene();
     void DrawParticle();
+    // At the scene's set-up, outside any frame: draws the particle passes that a race first needs
+    // only when its first puff appears (each smoke layer, the reduced buffer's blur and its
+    // lay-over onto the scene) once, with nothing to show. A software renderer such as Mesa's
+    // llvmpipe builds the machine code for each program and state at its first draw, on the
+    // drawing thread; done here, that work is no longer a frame of the race several times longer
+    // than the others. Leaves every picture as it was: the puffs have no area, so the blurred
+    // alpha stays 0 and the lay-over's alpha test writes no pixel of the scene.
+    void PrepareParticlePasses();
     void EndScene();
     void DrawFrameBuffer();
 

@@ -221,6 +221,17 @@ void clSmokeManager::Draw(enLayer layer, nsDrawMath::stScreenArea* area) {
     }
 }
 
+void clSmokeManager::DrawUnseen(enLayer layer) {
+    if (layer < 0 || layer >= LAYER_COUNT) return;
+    clDrawPrimitiveVBO* const batch = m_batch[layer].get();
+    if (batch == nullptr || batch->isFailed()) return;
+    // Every vertex of the puff lands on the world's origin: its triangles have no area. The next
+    // real Draw writes instance 0 afresh.
+    batch->setMatrix(0, clMatrix44f::Zero());
+    batch->setModulateAlpha(0, 0.0f);
+    batch->draw(true, 1);
+}
+
 // From the slot filled last backwards round the ring, so the newest puffs are drawn first. Puffs
 // at the camera or behind it are freed rather than drawn. The near test is horizontal: y is up.
 template <typename Pool>

@@ -50,6 +50,9 @@ public:
     // Draws one layer 0..3 or all four (4); a layer whose last Update counted none draws nothing.
     // With area given, the part of the screen the drawn puffs cover is added to it.
     void Draw(enLayer layer, nsDrawMath::stScreenArea* area = nullptr);
+    // Draws one existing layer 0..3 as Draw would, but with a single puff shrunk to a point, so
+    // that the layer's drawing state reaches the renderer while no pixel changes.
+    void DrawUnseen(enLayer layer);
 
     // Live particles the last Update found; -1 outside 0..3.
     int GetBufferUsed(enLayer layer) const;

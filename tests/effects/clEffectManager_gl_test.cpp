@@ -26,6 +26,7 @@
 #include "toolkit/BuildPaths.h"
 #include "toolkit/ShaderSources.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -397,6 +398,31 @@ TEST_F(EffectChainTest, AFlipToldWhereTheParticlesLieLaysTheSamePictureAndOneTol
     effects().EndScene();
     nsDrawMath::stScreenArea const nothing;
     EXPECT_EQ(DifferentPixels(flipSquare(&nothing, 0.375f), ramp), 0) << "an empty area lays nothing over";
+}
+
+TEST_F(EffectChainTest, PreparingTheParticlePassesDrawsTheReducedChainAndLeavesTheSceneAsItWas) {
+    clFrameBufferObject& scene = *effects().GetSceneBuffer();
+    effects().BeginScene();
+    DrawRamp(0.1f, 0.4f);
+    RgbaImage const before = ReadColourAttachment(W, H);
+    effects().EndScene();
+    int const side = scene.getSide();
+    ScopedGLCallRecorder recorder(true);
+    effects().PrepareParticlePasses();
+    EXPECT_EQ(clFrameBufferObject::getCurrent(), nullptr) << "nothing is left bound";
+    EXPECT_EQ(scene.getSide(), side) << "the sides' alternation is the frames' own";
+    // The reduced buffer's copy of the scene, its particle program and its blur: what a race
+    // otherwise first draws in the frame of its first puff.
+    for (emShaderID const id : {SHADER_REDUCTION_COPY, SHADER_REDUCTION_DRAW, SHADER_REDUCTION_GAUSS}) {
+        SCOPED_TRACE(id);
+        std::string const use = "glUseProgram(" + std::to_string(clShader(id).getProgram()) + ")";
+        std::vector<std::string> const uses = recorder->named("glUseProgram");
+        EXPECT_NE(std::find(uses.begin(), uses.end(), use), uses.end());
+    }
+    scene.bind();
+    RgbaImage const after = ReadColourAttachment(W, H);
+    scene.unbind();
+    EXPECT_EQ(DifferentPixels(before, after), 0) << "the lay-over found no particle and wrote no pixel";
 }
 
 TEST_F(EffectChainTest, TheCountdownUsesTheLargeBufferAndTheToneRateShiftsTheParticles) {

@@ -665,6 +665,7 @@ void clRaceScene::DrawFirst() {
     clGame const* const game = clGame::getInstance();
     int const course = game != nullptr ? game->m_course : m_pimpl->m_param.m_course;
     m_pimpl->m_test_car_disp->DrawFirstFrame(static_cast<enGameCourseId>(course), m_pimpl->m_map.get());
+    if (clEffectManager* const effects = clEffectManager::getInstance()) effects->PrepareParticlePasses();
 }
 
 clCourseLight* clRaceScene::GetCourseLight() const { return m_pimpl->m_course_light.get(); }

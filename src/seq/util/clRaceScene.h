@@ -86,7 +86,8 @@ public:
     void DrawEffect();
     void DrawDestroyObject();
     void DrawEndScene();
-    // The first-frame warm-up of the textures and the map areas, while the race screen is built.
+    // The first-frame warm-up of the textures, the map areas and the particle passes, while the
+    // race screen is built.
     void DrawFirst();
 
     clCourseLight* GetCourseLight() const;
