@@ -48,6 +48,59 @@ protected:
             }
         }
     }
+    // Fills the empty stores of the cabinets in `which` ("fill 1 PINS NPLS": PINS PIN players and
+    // NPLS non-PIN players on each of the four courses), waits until each holds them and then
+    // until their links have settled. A fill is hundreds of synced writes in the cabinet's frame
+    // loop, which meanwhile sends no keep-alive: on a loaded machine it can outlast the partners'
+    // receive time-out, and they drop the cabinet and link it again pair by pair. A boot merge
+    // started meanwhile takes, on each cabinet, the partners linked to it at that moment: four
+    // cabinets with different parties, whose merge fails.
+    bool Fill(int which, int pins, int nonPins) {
+        Send(which, "fill 1 " + std::to_string(pins) + " " + std::to_string(nonPins));
+        return WaitAll(which, [=](stView const& v) {
+            return v.number("players") == pins && v.number("npl") == 4 * nonPins;
+        }, std::chrono::seconds(120)) && LinksSettled(which);
+    }
+    // The cabinets in `which` are linked to each other and have stayed so for two whole keep-alive
+    // cycles of each (at least a second of link frames), with no link change logged meanwhile: a
+    // drop that a held-up cabinet had earned shows within that time.
+    bool LinksSettled(int which) {
+        auto const changes = [this] {
+            size_t count = 0;
+            for (auto const& cabinet : cabinets) {
+                for (std::string const& line : cabinet->logs()) {
+                    count += line.find("[CABINET] linked cabinets") != std::string::npos ? 1 : 0;
+                }
+            }
+            return count;
+        };
+        std::vector<int> until(TOTAL, -1);  // the cycle each cabinet must reach; -1: not linked yet
+        size_t seen = changes();
+        auto const end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < end) {
+            bool settled = true;
+            size_t const now = changes();
+            for (int pcb = 0; pcb < TOTAL; ++pcb) {
+                if ((which >> pcb & 1) == 0) {
+                    continue;
+                }
+                stView const v = cabinets[static_cast<size_t>(pcb)]->view();
+                int& mark = until[static_cast<size_t>(pcb)];
+                if (!LINKED_TO(which)(v) || now != seen) {
+                    mark = -1;
+                } else if (mark < 0) {
+                    mark = v.number("cycles") + 3;
+                }
+                settled = settled && mark >= 0 && v.number("cycles") >= mark;
+            }
+            seen = now;
+            if (settled) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
     // The merge join state that cabinet `viewer` sees cabinet `pcb` publish.
     static int MergeState(stView const& view, int pcb) {
         std::string const text = view.text("merge");
@@ -290,7 +343,7 @@ TEST_F(MergeFiberCabinets, TwoCabinetsMergeAtBootAndACabinetAloneEndsWithSeven) 
     MAKE_SLOW_OR_SKIP();
     ASSERT_TRUE(WaitAll(15, LINKED_TO(15))) << Views();
     ASSERT_TRUE(Keep(3)) << Views();
-    Send(3, "fill 1 3 2");
+    ASSERT_TRUE(Fill(3, 3, 2)) << Views();
     Send(3, "merge 1");
     // Both stores' players travel: generous time on a loaded machine.
     EXPECT_TRUE(WaitAll(3, BootEnded(0, 3, "2233"), std::chrono::seconds(120))) << Views();
@@ -504,10 +557,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MergeFiberCabinets, FourCabinetsBootingTogetherEndTheirBootMergeWithEqualStores) {
     MAKE_SLOW_OR_SKIP();
     ASSERT_TRUE(WaitAll(15, LINKED_TO(15))) << Views();
-    Send(15, "fill 1 4 3");
+    ASSERT_TRUE(Fill(15, 4, 3)) << Views();
     Send(15, "merge 1");
     // A boot merge ends only once its received players are written and registered.
-    ASSERT_TRUE(WaitAll(15, BootEnded(0, 15, "2222"), std::chrono::seconds(180))) << Views();
+    ASSERT_TRUE(WaitAll(15, BootEnded(0, 15, "2222"), std::chrono::seconds(180))) << Views() << Logs();
     for (auto const& cabinet : cabinets) {
         stView const v = cabinet->view();
         EXPECT_EQ(4, v.number("players")) << Views();
