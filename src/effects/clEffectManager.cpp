@@ -23,6 +23,7 @@
 #include "effects/clStageSteamer.h"
 #include "effects/clToneMapping.h"
 #include "effects/clVaporManager.h"
+#include "graphics/GLExtensions.h"
 #include "graphics/clFrameBufferObject.h"
 #include "graphics/clFrameBufferObjectManager.h"
 #include "graphics/clMatrixStack.h"
@@ -112,6 +113,7 @@ clEffectManager::clEffectManager(enGameCourseId course) {
         sm_instance = nullptr;
         throw;
     }
+    m_compositeOntoTarget = IsSoftwareRenderer(reinterpret_cast<char const*>(glGetString(GL_RENDERER)));
     m_course = std::min(std::max(static_cast<int>(course), 0), 4);
     ReadCourseFile();
     SetupComposites();
@@ -374,13 +376,13 @@ void clEffectManager::DrawFrameBuffer() {
         m_bloom->Draw(static_cast<int>(m_scene->getColorTexture()), static_cast<int>(m_scene->getBackDepthTexture()));
     }
     DrawComposite(key, changed, bloom, tone, blur);
-    nsEffectScreen::DrawTexture(*m_screen, m_post->getColorTexture());
+    if (!m_compositeOntoTarget) nsEffectScreen::DrawTexture(*m_screen, m_post->getColorTexture());
     DrawLensFlare();
 }
 
 void clEffectManager::DrawComposite(int key, bool changed, bool bloom, bool tone, bool blur) {
     clShader const& program = m_composites[static_cast<std::size_t>(CompositeShader(key) - SHADER_BLOOM_COLOR)];
-    m_post->bind();
+    if (!m_compositeOntoTarget) m_post->bind();
     program.bind();
     if (tone) SendToneUniforms(program, changed);
     SendColorControl(program, changed);
@@ -398,7 +400,7 @@ void clEffectManager::DrawComposite(int key, bool changed, bool bloom, bool tone
     nsEffectScreen::DrawTexture(*m_screen, m_scene->getColorTexture());
     rs.Pop();
     clShader::unbind();
-    m_post->unbind();
+    if (!m_compositeOntoTarget) m_post->unbind();
 }
 
 void clEffectManager::SendToneUniforms(clShader const& program, bool changed) {

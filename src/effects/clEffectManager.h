@@ -38,7 +38,8 @@ class clVaporManager;
 // drawn into its scene frame buffer; the particles are laid over it, partly through the reduced
 // buffer; then one composite program, chosen by which of bloom, tone mapping and nitro blur are
 // active, puts it through the post frame buffer onto the screen with the course's gamma and
-// contrast. It owns every pooled effect manager of the scene.
+// contrast (on a software renderer straight onto the screen: see SetCompositeOntoTarget). It
+// owns every pooled effect manager of the scene.
 //
 // The constructor publishes the instance before it builds its members, so that they already find
 // it; should one of them fail, the pointer is cleared again. The destructor leaves the pointer
@@ -82,6 +83,14 @@ public:
                            float skyAttenuation, float brightRate, clVector3f const& skyColor);
     void SetToneMapParameter(bool on) { m_param.toneMapEnable = on; }
     void SetPostEffectEnable(bool on) { m_postEffectEnable = on; }
+    // Whether the composite draws straight onto the current render target, stretched over its
+    // viewport, rather than into the post frame buffer that is then copied there. Both show the
+    // same picture (to rounding where the render size differs from the target's); the copy costs
+    // a whole window of fragments a frame, which a software renderer such as Mesa's llvmpipe
+    // shades on the CPU, so the manager composites straight onto the target there and through
+    // the post frame buffer on a graphics card.
+    void SetCompositeOntoTarget(bool on) { m_compositeOntoTarget = on; }
+    bool IsCompositeOntoTarget() const { return m_compositeOntoTarget; }
     void SetNitroBlur(float amount);
     void SetBlurParameter(float amount, float size);
     void FinishBlur(bool fade);
@@ -197,6 +206,7 @@ private:
     std::int32_t m_previousLinePoint = -1;
     std::int32_t m_course = 0;
     bool m_postEffectEnable = true;
+    bool m_compositeOntoTarget = false;  // set at construction from the renderer in use
     stEffectParam m_param;  // the course file's values: colour control, fog, bloom, tone zones
     float m_dispersion = 6.0f;
     std::int32_t m_toneZone = -1;

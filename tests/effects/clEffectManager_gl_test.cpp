@@ -16,6 +16,7 @@
 #include "effects/clReductionBuffer.h"
 #include "effects/clToneMapping.h"
 #include "game/clGame.h"
+#include "graphics/GLExtensions.h"
 #include "graphics/clFrameBufferObject.h"
 #include "graphics/clFrameBufferObjectManager.h"
 #include "graphics/clMatrixStack.h"
@@ -81,6 +82,20 @@ protected:
     }
 
     clEffectManager& effects() { return *clEffectManager::getInstance(); }
+
+    // The managers built again with the scene and post buffers at another size.
+    void ResizeBuffers(int width, int height) {
+        teSingleton<clEffectManager>::destroyInstance();
+        teSingleton<clFrameBufferObjectManager>::destroyInstance();
+        for (emFrameBufferID id : {FBO_SCENE, FBO_POST}) {
+            stFrameBufferObjectParam resized = m_saved[id];
+            resized.width = width;
+            resized.height = height;
+            ASSERT_TRUE(SetFramBufferObjectParam(id, resized));
+        }
+        new clFrameBufferObjectManager();
+        new clEffectManager(static_cast<enGameCourseId>(1));
+    }
 
     // Colour per corner over the whole bound target: a horizontal grey ramp by default.
     static void DrawRamp(float left = 0.0f, float right = 1.0f) {
@@ -264,6 +279,53 @@ TEST_F(EffectChainTest, WithPostEffectsOffTheScreenIsTheSceneAndTheFlareStillDra
     }
     EXPECT_EQ(differing, 0);
     EXPECT_NE(std::find(drawn.begin(), drawn.end(), std::string("lensflare")), drawn.end());
+}
+
+struct stPictureDifference {
+    int pixels = 0;   // pixels with any channel different
+    int largest = 0;  // the largest difference of a channel
+};
+
+stPictureDifference Compare(RgbaImage const& a, RgbaImage const& b, int margin) {
+    stPictureDifference difference;
+    for (int y = margin; y < H - margin; ++y) {
+        for (int x = margin; x < W - margin; ++x) {
+            stRGBA const p = a.at(x, y);
+            stRGBA const q = b.at(x, y);
+            int const largest = std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
+            difference.pixels += largest > 0 ? 1 : 0;
+            difference.largest = std::max(difference.largest, largest);
+        }
+    }
+    return difference;
+}
+
+// The composite drawn straight onto the screen shows what the post frame buffer's copy shows: the
+// same pixels when the scene has the screen's size, and the same to rounding when a smaller scene
+// is stretched over it (one grading of filtered texels against a filtering of graded ones).
+TEST_F(EffectChainTest, CompositingStraightOntoTheScreenShowsThePostBuffersCopy) {
+    char const* const renderer = reinterpret_cast<char const*>(glGetString(GL_RENDERER));
+    EXPECT_EQ(effects().IsCompositeOntoTarget(), IsSoftwareRenderer(renderer)) << renderer;
+    effects().SetColorControl(2.2f, 0.3f);
+    effects().SetCompositeOntoTarget(false);
+    RgbaImage const copied = Frame();
+    effects().SetCompositeOntoTarget(true);
+    RgbaImage const straight = Frame();
+    Keep(straight, "effect_chain_straight");
+    stPictureDifference const same = Compare(copied, straight, 0);
+    EXPECT_EQ(same.pixels, 0) << "largest difference " << same.largest;
+
+    // Chicago's own grading (gamma 1, a little contrast) on a scene of half the screen's size.
+    ResizeBuffers(W / 2, H / 2);
+    effects().SetCompositeOntoTarget(false);
+    RgbaImage const stretchedCopy = Frame();
+    effects().SetCompositeOntoTarget(true);
+    RgbaImage const stretched = Frame();
+    Keep(stretched, "effect_chain_straight_stretched");
+    EXPECT_LE(Compare(stretchedCopy, stretched, 0).largest, 3);
+    EXPECT_LT(stretched.at(2, H / 2).r, 40) << "the ramp's dark end at the screen's left";
+    EXPECT_GT(stretched.at(W - 3, H / 2).r, 215) << "its bright end at the screen's right: the scene covers the screen";
+    EXPECT_EQ(clFrameBufferObject::getCurrent(), nullptr);
 }
 
 // out = clamp(((in ^ (1 / gamma)) - 0.5) x (1 + contrast / 2) + 0.5), in 0..1.
