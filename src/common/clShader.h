@@ -11,6 +11,9 @@ class clShaderObject;
 class clShader {
 public:
     explicit clShader(emShaderID id);
+    // A handle on a program built outside the table (a variant of a row); the caller keeps the
+    // object alive while the handle is used.
+    explicit clShader(clShaderObject* object) : m_object(object) {}
     ~clShader() = default;
 
     void bind() const;

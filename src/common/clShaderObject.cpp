@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -61,7 +62,9 @@ bool GetFileSource(std::string const& path, std::string* text) {
     return !in.bad();
 }
 
-clShaderObject::clShaderObject(stShaderParam const& param) {
+clShaderObject::clShaderObject(stShaderParam const& param) : clShaderObject(param, std::string()) {}
+
+clShaderObject::clShaderObject(stShaderParam const& param, std::string defines) : m_defines(std::move(defines)) {
     auto const stageName = [](char const* file) {
         return (file == nullptr || std::strcmp(file, "0") == 0) ? std::string() : std::string(file);
     };
@@ -116,7 +119,7 @@ bool clShaderObject::compileStage(GLenum type, std::string const& file, GLuint* 
         m_infoLog = "cannot read " + path;
         return false;
     }
-    std::string const source = UseLDR() ? "#define LDR 1 \n" + text : text;
+    std::string const source = (UseLDR() ? "#define LDR 1 \n" : "") + m_defines + text;
     if (!createShader_(type, source, shader)) {
         m_infoLog = path + ":\n" + m_infoLog;
         return false;

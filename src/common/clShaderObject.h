@@ -14,6 +14,9 @@ public:
     static constexpr char const* RESOURCE_DIR = "./data/shader/resource/";
 
     explicit clShaderObject(stShaderParam const& param);
+    // The same row built with defines (whole "#define NAME VALUE" lines) put in front of each
+    // stage's source, for a variant of a program that leaves work out.
+    clShaderObject(stShaderParam const& param, std::string defines);
     ~clShaderObject();
     clShaderObject(clShaderObject const&) = delete;
     clShaderObject& operator=(clShaderObject const&) = delete;
@@ -38,6 +41,7 @@ public:
 private:
     bool compileStage(GLenum type, std::string const& file, GLuint* shader);
 
+    std::string m_defines;  // put in front of each stage's source, after the LDR define
     bool m_open = false;
     GLuint m_vertexShader = 0;
     GLuint m_fragmentShader = 0;

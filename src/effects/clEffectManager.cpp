@@ -3,6 +3,8 @@
 #include "common/clCSVObject.h"
 #include "common/clCSVObjectManager.h"
 #include "common/clConfig.h"
+#include "common/clShaderManager.h"
+#include "common/clShaderObject.h"
 #include "draw/clDrawScreen.h"
 #include "effects/EffectScreen.h"
 #include "effects/clBlackMarkManager.h"
@@ -140,6 +142,7 @@ clEffectManager::~clEffectManager() {
     m_reduction.reset();
     m_screen.reset();
     m_bufferCopy.reset();
+    for (std::unique_ptr<clShaderObject>& variant : m_unitGammaComposites) variant.reset();
     m_composites.clear();
     m_post.reset();
     m_scene.reset();
@@ -164,23 +167,42 @@ bool clEffectManager::SaveParam() const {
 // again because it starts dirty.
 void clEffectManager::SetupComposites() const {
     for (int key = 0; key < COMPOSITE_COUNT; ++key) {
-        clShader const& program = m_composites[static_cast<std::size_t>(CompositeShader(key) - SHADER_BLOOM_COLOR)];
-        bool const bloom = (key & 4) != 0;
-        bool const tone = (key & 2) != 0;
-        int const pictureSlot = tone ? 6 : 4;
-        program.bind();
-        program.setUniform1i(SLOT_TEXTURE, 0);
-        program.setUniform1f(SLOT_GAMMA, m_param.gamma);
-        if (bloom) program.setUniform1i(SLOT_BLOOM, 1);
-        program.setUniform1i(pictureSlot, bloom ? 2 : 1);
-        if (tone) {
-            program.setUniform1f(SLOT_AVE_LUMINANCE, 0.2f);
-            program.setUniform1f(SLOT_MAX_LUMINANCE, 1.0f);
-        } else {
-            program.setUniform1f(SLOT_CONTRAST, m_param.contrast);
-        }
-        clShader::unbind();
+        SetupComposite(m_composites[static_cast<std::size_t>(CompositeShader(key) - SHADER_BLOOM_COLOR)], key);
     }
+}
+
+void clEffectManager::SetupComposite(clShader const& program, int key) const {
+    bool const bloom = (key & 4) != 0;
+    bool const tone = (key & 2) != 0;
+    int const pictureSlot = tone ? 6 : 4;
+    program.bind();
+    program.setUniform1i(SLOT_TEXTURE, 0);
+    program.setUniform1f(SLOT_GAMMA, m_param.gamma);
+    if (bloom) program.setUniform1i(SLOT_BLOOM, 1);
+    program.setUniform1i(pictureSlot, bloom ? 2 : 1);
+    if (tone) {
+        program.setUniform1f(SLOT_AVE_LUMINANCE, 0.2f);
+        program.setUniform1f(SLOT_MAX_LUMINANCE, 1.0f);
+    } else {
+        program.setUniform1f(SLOT_CONTRAST, m_param.contrast);
+    }
+    clShader::unbind();
+}
+
+clShader clEffectManager::CompositeProgram(int key, bool unitGamma) {
+    emShaderID const id = CompositeShader(key);
+    clShader const full = m_composites[static_cast<std::size_t>(id - SHADER_BLOOM_COLOR)];
+    if (!unitGamma || clShaderManager::getInstance() == nullptr) return full;
+    std::unique_ptr<clShaderObject>& variant = m_unitGammaComposites[static_cast<std::size_t>(key & 7)];
+    if (variant == nullptr) {
+        variant = std::make_unique<clShaderObject>(*clShaderManager::getParam(id), "#define UNIT_GAMMA 1\n");
+        if (variant->isOpen()) SetupComposite(clShader(variant.get()), key);
+    }
+    return variant->isOpen() ? clShader(variant.get()) : full;
+}
+
+float clEffectManager::ColorExponent() const {
+    return m_param.colorControlEnable ? 1.0f / std::max(m_param.gamma, MIN_GAMMA) : 1.0f;
 }
 
 void clEffectManager::Update(int linePoint, clVector3f const& viewDirection) {
@@ -368,20 +390,21 @@ void clEffectManager::DrawFrameBuffer() {
         return;
     }
     int const key = CompositeKey(bloom, tone, blur);
-    bool const changed = key != m_compositeKey;
+    bool const unitGamma = ColorExponent() == 1.0f;
+    bool const changed = key != m_compositeKey || unitGamma != m_compositeUnitGamma;
     m_compositeKey = key;
+    m_compositeUnitGamma = unitGamma;
     if (blur && (m_frameCounter & 1) == 0) {
         if (Draws("blur")) m_blur->Draw(static_cast<int>(m_scene->getColorTexture()));
     } else if (bloom && Draws("bloom")) {
         m_bloom->Draw(static_cast<int>(m_scene->getColorTexture()), static_cast<int>(m_scene->getBackDepthTexture()));
     }
-    DrawComposite(key, changed, bloom, tone, blur);
+    DrawComposite(CompositeProgram(key, unitGamma), changed, bloom, tone, blur);
     if (!m_compositeOntoTarget) nsEffectScreen::DrawTexture(*m_screen, m_post->getColorTexture());
     DrawLensFlare();
 }
 
-void clEffectManager::DrawComposite(int key, bool changed, bool bloom, bool tone, bool blur) {
-    clShader const& program = m_composites[static_cast<std::size_t>(CompositeShader(key) - SHADER_BLOOM_COLOR)];
+void clEffectManager::DrawComposite(clShader const& program, bool changed, bool bloom, bool tone, bool blur) {
     if (!m_compositeOntoTarget) m_post->bind();
     program.bind();
     if (tone) SendToneUniforms(program, changed);
@@ -421,7 +444,7 @@ void clEffectManager::SendToneUniforms(clShader const& program, bool changed) {
 void clEffectManager::SendColorControl(clShader const& program, bool changed) {
     if (!m_colorControlDirty && !changed) return;
     bool const on = m_param.colorControlEnable;
-    program.setUniform1f(SLOT_GAMMA, on ? 1.0f / std::max(m_param.gamma, MIN_GAMMA) : 1.0f);
+    program.setUniform1f(SLOT_GAMMA, ColorExponent());
     program.setUniform1f(SLOT_CONTRAST, on ? 0.5f * m_param.contrast : 0.0f);
     m_colorControlDirty = false;
 }

@@ -9,6 +9,7 @@
 
 #include <GL/glew.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -27,6 +28,7 @@ class clLeavesManager;
 class clLensFlare;
 class clNitroFireManager;
 class clReductionBuffer;
+class clShaderObject;
 class clSmokeManager;
 class clSnowEffect;
 class clSparkManager;
@@ -171,8 +173,14 @@ private:
     static void ClearBound(GLbitfield bits);
     void ReadCourseFile();
     void SetupComposites() const;
+    void SetupComposite(clShader const& program, int key) const;
+    // The program of a composite key; with unitGamma its variant built without the exponent,
+    // made at its first use (the full program should it not build).
+    clShader CompositeProgram(int key, bool unitGamma);
+    // The exponent the composite raises the colour to: 1 / gamma with colour control, else 1.
+    float ColorExponent() const;
     void UpdateMembers(int linePoint, clVector3f const& viewDirection);
-    void DrawComposite(int key, bool changed, bool bloom, bool tone, bool blur);
+    void DrawComposite(clShader const& program, bool changed, bool bloom, bool tone, bool blur);
     void SendToneUniforms(clShader const& program, bool changed);
     void SendColorControl(clShader const& program, bool changed);
     void BindCompositeTextures(bool bloom, bool blur);
@@ -185,6 +193,9 @@ private:
     std::unique_ptr<clFrameBufferObject> m_scene;  // null without the frame-buffer manager
     std::unique_ptr<clFrameBufferObject> m_post;
     std::vector<clShader> m_composites;
+    // By composite key: the program without the gamma exponent, for the usual gamma of 1 (a
+    // software renderer spends a good part of the composite on the exponent); null until used.
+    std::array<std::unique_ptr<clShaderObject>, COMPOSITE_COUNT> m_unitGammaComposites;
     std::unique_ptr<clBufferCopy> m_bufferCopy;
     std::unique_ptr<clDrawScreen> m_screen;
     std::unique_ptr<clReductionBuffer> m_reduction;
@@ -213,6 +224,7 @@ private:
     float m_zoneBloom = 0.0f;
     clVector3f m_sunVector{0.0f, 0.0f, 1.0f};
     std::int32_t m_compositeKey = -1;
+    bool m_compositeUnitGamma = false;  // whether the last composite took the program without the exponent
     clCourseLight* m_courseLight = nullptr;
     bool m_colorControlDirty = true;
     float m_lastToneRate = -1.0f;

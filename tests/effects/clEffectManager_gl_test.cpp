@@ -151,6 +151,29 @@ protected:
     std::map<emFrameBufferID, stFrameBufferObjectParam> m_saved;
 };
 
+// The program the recorded calls made current that grades without the exponent: it has a
+// contrast but no gamma to set; 0 when none did.
+unsigned ProgramWithoutExponent(RecordingGLStateCalls const& calls) {
+    for (std::string const& call : calls.calls()) {
+        unsigned program = 0;
+        if (std::sscanf(call.c_str(), "glUseProgram(%u)", &program) == 1 && program != 0 &&
+            glGetUniformLocation(program, "contrast") >= 0 && glGetUniformLocation(program, "gamma") < 0) {
+            return program;
+        }
+    }
+    return 0;
+}
+
+// The last program the recorded calls made current.
+unsigned LastProgram(RecordingGLStateCalls const& calls) {
+    unsigned last = 0;
+    for (std::string const& call : calls.calls()) {
+        unsigned program = 0;
+        if (std::sscanf(call.c_str(), "glUseProgram(%u)", &program) == 1 && program != 0) last = program;
+    }
+    return last;
+}
+
 // The texture bound on each unit by the recorded calls between the composite program's use and
 // the return to the fixed pipeline.
 std::map<int, unsigned> UnitsWhileProgram(RecordingGLStateCalls const& calls, unsigned program) {
@@ -185,34 +208,41 @@ void UnbindAllUnits() {
     rs.Setup();
 }
 
+// With a gamma other than 1 the table's own program of the key; at 1 its variant without the
+// exponent, on the same units.
 TEST_F(EffectChainTest, EveryKeyTakesItsProgramAndTextureUnitsAndNoBlurWithoutTheBlurSwitch) {
     clFrameBufferObject const& scene = *effects().GetSceneBuffer();
-    for (int configBlur = 0; configBlur < 2; ++configBlur) {
-        clConfig::getInstance()->USE_EFFECT_BLUR = configBlur != 0;
+    for (int configBlur = 0; configBlur < 4; ++configBlur) {
+        bool const unitGamma = configBlur >= 2;
+        effects().SetColorControl(unitGamma ? 1.0f : 1.2f, 0.1f);
+        clConfig::getInstance()->USE_EFFECT_BLUR = (configBlur & 1) != 0;
         for (int wanted = 0; wanted < clEffectManager::COMPOSITE_COUNT; ++wanted) {
             bool const bloom = (wanted & 4) != 0;
             bool const tone = (wanted & 2) != 0;
             bool const blur = (wanted & 1) != 0;
-            SCOPED_TRACE("config blur " + std::to_string(configBlur) + " key " + std::to_string(wanted));
+            SCOPED_TRACE("config blur " + std::to_string(configBlur & 1) + " unit gamma " + std::to_string(unitGamma) +
+                         " key " + std::to_string(wanted));
             effects().SetBloomParameter(bloom, 6.0f, 6.0f, 1.0f, 1.0f, 1.0f, 1.0f, {1.0f, 1.0f, 1.0f});
             effects().SetToneMapParameter(tone);
             effects().GetToneMapping().SetRate(tone ? 0.5f : 1.0f);
             effects().SetBlurParameter(blur ? 1.0f : 0.0f, 1.0f);
             effects().Update(1, {0.0f, 0.0f, 1.0f});  // an odd frame: no blur pass to bind anything
-            int const key = clEffectManager::CompositeKey(bloom, tone, blur && configBlur != 0);
+            int const key = clEffectManager::CompositeKey(bloom, tone, blur && (configBlur & 1) != 0);
             effects().BeginScene();
             effects().EndScene();
             UnbindAllUnits();
             ScopedGLCallRecorder recorder(true);
             effects().DrawFrameBuffer();
             EXPECT_EQ(effects().GetCompositeKey(), key);
-            unsigned const program = clShader(clEffectManager::CompositeShader(key)).getProgram();
+            unsigned const table = clShader(clEffectManager::CompositeShader(key)).getProgram();
+            unsigned const program = unitGamma ? ProgramWithoutExponent(*recorder) : table;
             ASSERT_NE(program, 0u);
+            EXPECT_EQ(program != table, unitGamma);
             std::map<int, unsigned> const units = UnitsWhileProgram(*recorder, program);
             std::map<int, unsigned> expected = {{0, scene.getColorTexture()}};
             int next = 1;
             if (bloom) expected[next++] = effects().GetBloom().GetResultTexture();
-            expected[next] = (blur && configBlur != 0) ? effects().GetBlur().GetResultTexture()
+            expected[next] = (blur && (configBlur & 1) != 0) ? effects().GetBlur().GetResultTexture()
                                                        : effects().GetReductionBuffer().GetBuffer()->getColorTexture();
             EXPECT_EQ(units, expected);
         }
@@ -228,6 +258,7 @@ int Uniforms(RecordingGLStateCalls const& calls) {
 }
 
 TEST_F(EffectChainTest, UnchangedFramesSendNoUniformAfterTheFirst) {
+    effects().SetColorControl(1.2f, 0.1f);  // the table's programs, which have a gamma to send
     // The glow's own pass sends its tap step and weights every time it runs.
     clEffectManager::sm_drawFilter = [](char const* member) { return std::string(member) != "bloom"; };
     effects().SetBloomParameter(true, 6.0f, 6.0f, 1.0f, 1.0f, 1.0f, 1.0f, {1.0f, 1.0f, 1.0f});
@@ -279,6 +310,38 @@ TEST_F(EffectChainTest, WithPostEffectsOffTheScreenIsTheSceneAndTheFlareStillDra
     }
     EXPECT_EQ(differing, 0);
     EXPECT_NE(std::find(drawn.begin(), drawn.end(), std::string("lensflare")), drawn.end());
+}
+
+// A gamma of 1 raises nothing to a power: the composite takes its program built without the
+// exponent and grades as the full one does; another gamma takes the full program again, which
+// gets its gamma and contrast.
+TEST_F(EffectChainTest, AtAGammaOfOneTheCompositeLeavesTheExponentOutAndGradesTheSame) {
+    effects().SetColorControl(1.0f, 0.3f);
+    RgbaImage scene;
+    RgbaImage unitScreen;
+    unsigned unitProgram = 0;
+    {
+        ScopedGLCallRecorder recorder(true);
+        unitScreen = Frame(&scene);
+        unitProgram = ProgramWithoutExponent(*recorder);
+    }
+    unsigned const full = clShader(clEffectManager::CompositeShader(effects().GetCompositeKey())).getProgram();
+    ASSERT_NE(unitProgram, 0u);
+    EXPECT_NE(unitProgram, full);
+    for (int x = 2; x < W; x += 9) {
+        float const in = scene.at(x, H / 2).r / 255.0f;
+        float const graded = (in - 0.5f) * 1.15f + 0.5f;
+        int const expected = static_cast<int>(std::lround(std::min(std::max(graded, 0.0f), 1.0f) * 255.0f));
+        EXPECT_NEAR(unitScreen.at(x, H / 2).r, expected, 1) << "x " << x << " in " << in;
+    }
+    effects().SetColorControl(2.2f, 0.3f);
+    ScopedGLCallRecorder recorder(true);
+    RgbaImage const screen = Frame(&scene);
+    EXPECT_EQ(LastProgram(*recorder), full);
+    EXPECT_EQ(recorder->count("glUniform1f"), 2) << "gamma and contrast";
+    float const in = scene.at(W / 2, H / 2).r / 255.0f;
+    float const graded = (std::pow(in, 1.0f / 2.2f) - 0.5f) * 1.15f + 0.5f;
+    EXPECT_NEAR(screen.at(W / 2, H / 2).r, std::lround(graded * 255.0f), 2);
 }
 
 struct stPictureDifference {

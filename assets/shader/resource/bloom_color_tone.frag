@@ -2,7 +2,8 @@
 // gamma and contrast.
 // The blur image carries its strength in alpha (0 at the sharp centre).
 // Tone: ave_luminance scales luminance to the key, max_luminance is the squared white point.
-// gamma is the exponent (1 / gamma of the settings), contrast stretches around mid grey.
+// gamma is the exponent (1 / gamma of the settings), contrast stretches around mid grey. Built
+// with UNIT_GAMMA for an exponent of 1, which then costs nothing.
 uniform sampler2D texture;
 uniform float gamma;
 uniform float contrast;
@@ -22,7 +23,11 @@ void main()
     color += texture2D(bloom_tex, uv).rgb;
     vec4 blur = texture2D(blur_tex, uv);
     color = mix(color, blur.rgb, blur.a);
+#ifdef UNIT_GAMMA
+    color = clamp(color, 0.0, 1.0);
+#else
     color = pow(clamp(color, 0.0, 1.0), vec3(gamma));
+#endif
     color = (color - 0.5) * (1.0 + contrast) + 0.5;
     gl_FragColor = vec4(clamp(color, 0.0, 1.0), 1.0);
 }

@@ -3,7 +3,8 @@
 // scene: the reduced buffer's blurred image was laid over it before this pass, and mixing it in
 // again would draw every particle twice. The sampler stays declared so the slots line up.
 // Tone: ave_luminance scales luminance to the key, max_luminance is the squared white point.
-// gamma is the exponent (1 / gamma of the settings), contrast stretches around mid grey.
+// gamma is the exponent (1 / gamma of the settings), contrast stretches around mid grey. Built
+// with UNIT_GAMMA for an exponent of 1, which then costs nothing.
 uniform sampler2D texture;
 uniform float gamma;
 uniform float contrast;
@@ -19,7 +20,11 @@ void main()
     float scaled = lum * ave_luminance;
     float mapped = scaled * (1.0 + scaled / max(max_luminance, 0.0001)) / (1.0 + scaled);
     color *= lum > 0.0001 ? mapped / lum : 0.0;
+#ifdef UNIT_GAMMA
+    color = clamp(color, 0.0, 1.0);
+#else
     color = pow(clamp(color, 0.0, 1.0), vec3(gamma));
+#endif
     color = (color - 0.5) * (1.0 + contrast) + 0.5;
     gl_FragColor = vec4(clamp(color, 0.0, 1.0), 1.0);
 }
