@@ -228,6 +228,7 @@ TEST_F(EffectChainTest, EveryKeyTakesItsProgramAndTextureUnitsAndNoBlurWithoutTh
             effects().SetBlurParameter(blur ? 1.0f : 0.0f, 1.0f);
             effects().Update(1, {0.0f, 0.0f, 1.0f});  // an odd frame: no blur pass to bind anything
             int const key = clEffectManager::CompositeKey(bloom, tone, blur && (configBlur & 1) != 0);
+            if (unitGamma) effects().DrawFrameBuffer();  // builds the key's variant before the recording
             effects().BeginScene();
             effects().EndScene();
             UnbindAllUnits();
