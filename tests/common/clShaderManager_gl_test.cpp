@@ -160,6 +160,26 @@ TEST_F(ShaderTableTest, TheSourcesSeeTheLDRDefinitionAndCarryNoVersionLine) {
     EXPECT_TRUE(probe.isOpen()) << probe.getInfoLog();
 }
 
+// A variant of a row sees its defines beside LDR; the composite built with UNIT_GAMMA has no
+// gamma left to set, the row's own program keeps it.
+TEST_F(ShaderTableTest, AVariantSeesItsDefinesAndTheCompositeWithoutTheExponentHasNoGamma) {
+    WriteSource("define_probe.frag",
+                "#if !defined(LDR) || !defined(UNIT_GAMMA)\n#error a define is missing\n#endif\n"
+                "void main() { gl_FragColor = vec4(1.0); }\n");
+    clShaderObject const probe(stShaderParam{"0", "define_probe.frag", {}}, "#define UNIT_GAMMA 1\n");
+    EXPECT_TRUE(probe.isOpen()) << probe.getInfoLog();
+    clShaderObject const without(stShaderParam{"0", "define_probe.frag", {}});
+    EXPECT_FALSE(without.isOpen());
+
+    stShaderParam const& row = *clShaderManager::getParam(SHADER_BLOOM_COLOR_NB);
+    clShaderObject const full(row);
+    clShaderObject const unit(row, "#define UNIT_GAMMA 1\n");
+    ASSERT_TRUE(unit.isOpen()) << unit.getInfoLog();
+    EXPECT_NE(full.getLocation(1), -1) << row.uniforms[1];
+    EXPECT_EQ(unit.getLocation(1), -1) << row.uniforms[1];
+    EXPECT_NE(unit.getLocation(2), -1) << row.uniforms[2];
+}
+
 TEST_F(ShaderTableTest, AListEndsAtThePlaceholderAndAnEmptyRowLooksNothingUp) {
     clShaderObject const object(stShaderParam{"0", "color_control.frag", {"texture", "uni2", "gamma"}});
     ASSERT_TRUE(object.isOpen());
