@@ -135,7 +135,6 @@ void clApplication::SyncFiles() {
 emSeqId clApplication::Exec(clFiber* fiber) {
     clAppSystem const* const system = clAppSystem::getInstance();
     double const frameSeconds = system != nullptr ? system->getFrameSec() : 1.0 / 60.0;
-    clFrameTimeline timeline(static_cast<std::int64_t>(1e9 * frameSeconds), MonotonicNs());
     m_next_seq_id = SEQ_ID_NONE;
     m_pause = false;
     if (HasWindow()) {
@@ -147,6 +146,8 @@ emSeqId clApplication::Exec(clFiber* fiber) {
     bool const finishCall = FinishCall();
     BeginSteeringLog(fiber);
 
+    // The first frame waits a whole period, counted from here (after the syncs).
+    clFrameTimeline timeline(static_cast<std::int64_t>(1e9 * frameSeconds), MonotonicNs());
     while (fiber != nullptr && !fiber->IsKilled()) {
         bool const pacing = IsPacing();
         // A signal ends the frame at once; the next round sleeps the rest.
