@@ -21,6 +21,7 @@
 #include "system/clConsole.h"
 #include "system/clDrawError.h"
 #include "system/clFramePictures.h"
+#include "system/clFrameTimeline.h"
 #include "system/FrameFigures.h"
 #include "system/clGraphics.h"
 #include "system/clInputDevice.h"
@@ -32,7 +33,8 @@
 #include <sys/time.h>
 
 #include <cerrno>
-#include <cmath>
+#include <cstdint>
+#include <ctime>
 #include <optional>
 
 namespace {
@@ -77,6 +79,23 @@ bool ErrorScreenShowing() {
     return drawError != nullptr && drawError->m_show;
 }
 
+std::int64_t MonotonicNs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// Sleeps until the monotonic time `ns`; false when a signal cut the sleep short. Once that time
+// has passed (the frame before ran late) the kernel is not asked at all: a sleep of no time still
+// waits for its timer, the kernel's timer slack and the wake-up, about 0.1 ms a frame in a race.
+bool SleepUntil(std::int64_t ns) {
+    if (MonotonicNs() >= ns) {
+        return true;
+    }
+    timespec const until{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+    return clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) != EINTR;
+}
+
 }  // namespace
 
 double clApplication::Now() {
@@ -116,8 +135,6 @@ void clApplication::SyncFiles() {
 emSeqId clApplication::Exec(clFiber* fiber) {
     clAppSystem const* const system = clAppSystem::getInstance();
     double const frameSeconds = system != nullptr ? system->getFrameSec() : 1.0 / 60.0;
-    long const period = static_cast<long>(1e9 * frameSeconds);
-    timespec request{0, period};
     m_next_seq_id = SEQ_ID_NONE;
     m_pause = false;
     if (HasWindow()) {
@@ -129,16 +146,13 @@ emSeqId clApplication::Exec(clFiber* fiber) {
     bool const finishCall = FinishCall();
     BeginSteeringLog(fiber);
 
+    // The first frame waits a whole period, counted from here (after the syncs).
+    clFrameTimeline timeline(static_cast<std::int64_t>(1e9 * frameSeconds), MonotonicNs());
     while (fiber != nullptr && !fiber->IsKilled()) {
         bool const pacing = IsPacing();
-        double frameStart = 0.0;
-        if (pacing) {
-            timespec remaining{};
-            if (nanosleep(&request, &remaining) != 0 && errno == EINTR) {
-                request = remaining;
-                continue;
-            }
-            frameStart = Now();
+        // A signal ends the frame at once; the next round sleeps the rest.
+        if (pacing && !SleepUntil(timeline.due())) {
+            continue;
         }
 
         std::optional<clPerformanceSection> wholeFrame(std::in_place, clPerformanceSection::FRAME);
@@ -193,10 +207,7 @@ emSeqId clApplication::Exec(clFiber* fiber) {
         nsFrameFigures::CountFrame(m_fibers.GetMember());
 
         if (pacing) {
-            double const accumulated = Now() - frameStart;
-            double const fraction = accumulated - std::floor(accumulated);
-            long const next = period - static_cast<long>(fraction * 1e9);
-            request = timespec{0, next < 1 ? 0 : next};
+            timeline.frameEnded(MonotonicNs());
         }
     }
 
