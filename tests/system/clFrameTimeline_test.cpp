@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -57,16 +56,14 @@ TEST(FrameTimeline, FramesShorterThanThePeriodStartOnePeriodApart) {
 
 TEST(FrameTimeline, ASleepThatWakesLateIsTakenOutOfTheNextSleepSoTheFramesKeepTheirRate) {
     // Every sleep wakes 50 to 300 us late, as the kernel's timer slack and a busy machine make it.
+    auto const late = [](int i) { return static_cast<std::int64_t>((50 + (i * 37) % 251) * US); };
     int const count = 1000;
-    std::vector<std::int64_t> const starts = RunFrames(count, [](int i) { return (50 + (i * 37) % 251) * US; }, TenMs);
+    std::vector<std::int64_t> const starts = RunFrames(count, late, TenMs);
+    // Each frame starts exactly its own lateness after its slot on the timeline: no wake-up is
+    // carried into the frames after it (before, each was added to its frame and all that followed).
     for (int i = 0; i < count; ++i) {
-        std::int64_t const slot = ORIGIN + (i + 1) * PERIOD;
-        EXPECT_GE(starts[i], slot) << "frame " << i;
-        EXPECT_LE(starts[i], slot + 300 * US) << "frame " << i << " drifted off the timeline";
+        EXPECT_EQ(starts[i], ORIGIN + (i + 1) * PERIOD + late(i)) << "frame " << i;
     }
-    // Before, each late wake-up was added to its frame: 1000 frames took about 0.18 s more than
-    // 1000 periods.
-    EXPECT_LE(starts.back() - starts.front(), (count - 1) * PERIOD + 300 * US);
 }
 
 TEST(FrameTimeline, AFrameThatRunsPastThePeriodIsFollowedAtOnceAndTheNextOnesAreNotHurried) {
