@@ -357,6 +357,74 @@ void BM_FullWindowFill(benchmark::State& state) {
 
 BENCHMARK(BM_FullWindowFill)->Iterations(1)->Unit(benchmark::kSecond);
 
+// The renderer's cost of one small pass, the kind the post chain and the smoke's reduced buffer
+// are made of: PASS_COUNT passes a frame, each drawing one textured quad into a 128 x 64 frame
+// buffer (the bloom's size), then the swap, ended by glFinish. With argument 1 each pass samples
+// what the pass before it drew, as the chain's passes do; with 0 every pass samples a texture no
+// pass draws. Reports the median frame and that median per pass ("pass_ms"). Mesa's llvmpipe
+// shades each frame buffer's commands as a batch of its own and wakes all of its threads for it,
+// however few tiles it covers; and a pass that samples a texture still being drawn waits, on the
+// calling thread, until everything queued before it is shaded. 300 frames unless
+// BENCH_RACE_FRAMES says otherwise.
+constexpr int PASS_COUNT = 20;
+constexpr int PASS_W = 128;
+constexpr int PASS_H = 64;
+
+void BM_SmallPassChain(benchmark::State& state) {
+    if (!Prepare(state)) return;
+    bool const dependent = state.range(0) != 0;
+    char const* const asked = std::getenv("BENCH_RACE_FRAMES");
+    int const count = asked != nullptr && std::atoi(asked) > 0 ? std::atoi(asked) : 300;
+    // Two targets drawn in turn and a third that only ever gets sampled.
+    GLuint textures[3] = {};
+    GLuint buffers[2] = {};
+    glGenTextures(3, textures);
+    glGenFramebuffersEXT(2, buffers);
+    std::vector<unsigned char> const texels(static_cast<std::size_t>(PASS_W) * PASS_H * 4, 128);
+    for (int i = 0; i < 3; ++i) {
+        glBindTexture(GL_TEXTURE_2D, textures[i]);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, PASS_W, PASS_H, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    }
+    for (int i = 0; i < 2; ++i) {
+        glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, buffers[i]);
+        glFramebufferTexture2DEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_TEXTURE_2D, textures[i], 0);
+    }
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    nsBench::clKeepOrMake<clRenderState> const renderState;
+    nsBench::clKeepOrMake<clMatrixStack> const matrices;
+    clRenderState::getInstance()->Setup();
+    clDrawScreen quad;
+    std::vector<double> frames;
+    for (auto _ : state) {
+        frames.clear();
+        for (int frame = 0; frame < count; ++frame) {
+            auto const start = std::chrono::steady_clock::now();
+            for (int pass = 0; pass < PASS_COUNT; ++pass) {
+                glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, buffers[pass & 1]);
+                glViewport(0, 0, PASS_W, PASS_H);
+                nsEffectScreen::DrawTexture(quad, dependent ? textures[1 - (pass & 1)] : textures[2]);
+            }
+            glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+            glViewport(0, 0, WINDOW_W, WINDOW_H);
+            SDL_GL_SwapBuffers();
+            glFinish();
+            frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+    }
+    glDeleteFramebuffersEXT(2, buffers);
+    glDeleteTextures(3, textures);
+    std::sort(frames.begin(), frames.end());
+    double const median = frames.empty() ? 0.0 : frames[frames.size() / 2];
+    state.counters["frames"] = static_cast<double>(frames.size());
+    state.counters["median_ms"] = median;
+    state.counters["pass_ms"] = median / PASS_COUNT;
+}
+
+BENCHMARK(BM_SmallPassChain)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
+
 void BM_RaceSceneFrame(benchmark::State& state) {
     if (!Prepare(state)) return;
     clChicagoRaceWorld const world;

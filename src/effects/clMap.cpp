@@ -224,35 +224,43 @@ void clMap::Update() {
     }
 }
 
-void clMap::Draw() {
-    DrawChosen(m_area);
+void clMap::Draw(std::function<void()> const& handOver) {
+    DrawChosen(m_area, handOver);
 }
 
 void clMap::DrawArea(int area) {
     if (area < 0 || area >= GetAreaIndexMax() - 1) {
         return;
     }
-    DrawChosen(area);
+    DrawChosen(area, {});
 }
 
-void clMap::DrawChosen(int area) {
+void clMap::DrawChosen(int area, std::function<void()> const& handOver) {
     clDrawManager& manager = *clDrawManager::getInstance();
     clDrawStateKeeper const keep(manager);
     if (!m_models.empty() && area >= 0 && area < GetAreaIndexMax()) {
-        DrawSplitMap(GoalReached() ? m_finish : m_areas[static_cast<std::size_t>(area)]);
+        DrawSplitMap(GoalReached() ? m_finish : m_areas[static_cast<std::size_t>(area)], handOver);
     }
     m_other->Draw();
 }
 
-void clMap::DrawSplitMap(stSplitMap const& area) {
+void clMap::DrawSplitMap(stSplitMap const& area, std::function<void()> const& handOver) {
     clDrawManager& manager = *clDrawManager::getInstance();
     bool const fogAllowed = manager.isFog();
     std::uint32_t const mask = GetMaterialMask();
     bool const featuresAllowed = (mask & FEATURE_BITS) != 0;
+    // Called before the second model drawn, so that an area of one model is never split.
+    bool handedOver = !handOver;
+    bool drawnOne = false;
     for (stDrawData const& entry : area.entries) {
         if (entry.model < 0 || entry.model >= GetModelCount()) {
             continue;
         }
+        if (drawnOne && !handedOver) {
+            handOver();
+            handedOver = true;
+        }
+        drawnOne = true;
         stModelData const& model = m_models[static_cast<std::size_t>(entry.model)];
         manager.setShadow(!model.background);
         StoreFog(manager, entry.fog != 0 && fogAllowed);

@@ -3,6 +3,7 @@
 #include "game/car_interface/carConfigFriend.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,11 +51,14 @@ public:
     clMap& operator=(clMap const&) = delete;
 
     void Update();
-    void Draw();
+    // Draws the chosen area's models and the scenery. `handOver`, when given, is called once, right
+    // after the first model when other models follow: a renderer that shades on threads of its own
+    // (Mesa's llvmpipe without a graphics card) can start on that model while the rest are sent.
+    void Draw(std::function<void()> const& handOver = {});
     void DrawSkydoom();
     // Draws a numbered area and the scenery; nothing at all below 0 or from the last area on.
     void DrawArea(int area);
-    void DrawSplitMap(stSplitMap const& area);
+    void DrawSplitMap(stSplitMap const& area, std::function<void()> const& handOver = {});
 
     int32_t GetAreaIndex() const { return m_area; }
     int32_t GetAreaIndexMax() const { return static_cast<int32_t>(m_areas.size()); }
@@ -74,7 +78,7 @@ public:
 
 private:
     bool LoadSheet(clCSVObject const& sheet, char const* path);
-    void DrawChosen(int area);
+    void DrawChosen(int area, std::function<void()> const& handOver);
     static bool GoalReached();
 
     int32_t m_course;  // 0..4

@@ -162,7 +162,7 @@ void clCarManager::ChooseLevels() {
     }
 }
 
-void clCarManager::Draw() {
+void clCarManager::Draw(std::function<void()> const& handOver) {
     clLightControl const* const control = clLightControl::getInstance();
     m_base = control != nullptr ? control->getLight(control->getCurrentSet(), 1) : clLight();
     clEffectManager const* const effects = clEffectManager::getInstance();
@@ -189,11 +189,14 @@ void clCarManager::Draw() {
 
     float lastRate = -1.0f;
     std::vector<int> const order = NearestFirst();
+    std::size_t const handOverAfter = order.size() >= 2 && handOver ? (order.size() + 1) / 2 : 0;
     for (clCarDispInterface::emDrawID const id :
          {clCarDispInterface::DRAW_ID_BODY, clCarDispInterface::DRAW_ID_TIRE, clCarDispInterface::DRAW_ID_WHEEL}) {
-        for (int const e : order) {
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            int const e = order[i];
             ApplyCarLight(e, lastRate);
             m_cars[static_cast<std::size_t>(e)]->Draw(id);
+            if (id == clCarDispInterface::DRAW_ID_BODY && i + 1 == handOverAfter) handOver();
         }
     }
     if (m_shadow_dim || m_shadow_blend) {

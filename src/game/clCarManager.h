@@ -2,6 +2,7 @@
 
 #include "effects/clLightControl.h"
 
+#include <functional>
 #include <vector>
 
 class clCarConstructParam;
@@ -37,7 +38,11 @@ public:
     clCarObject* GetCarObject(int entry) const;
 
     void Update();
-    void Draw();
+    // The opaque passes (bodies, tyres, wheels), nearest car first. `handOver`, when given, is
+    // called once, after the bodies of the nearer half of two or more cars: a renderer that shades
+    // on threads of its own (Mesa's llvmpipe without a graphics card) can start on them while the
+    // rest are sent.
+    void Draw(std::function<void()> const& handOver = {});
     void DrawAlpha();
     void DrawEffect();
     void DrawEffectFirst();

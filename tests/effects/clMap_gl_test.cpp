@@ -15,6 +15,7 @@
 #include "effects/clMapData.h"
 #include "game/clGame.h"
 #include "game/clLineManager.h"
+#include "graphics/clGLStateCalls.h"
 #include "graphics/clMatrixStack.h"
 #include "graphics/clRenderState.h"
 #include "seq/util/RaceSceneAreaData.h"
@@ -217,6 +218,39 @@ TEST_F(MapFixtureTest, AnEntryWithoutFogIsDrawnWithoutFogAndNoEntryTurnsFogOn) {
     EXPECT_EQ(CountDraws([&] { m_map->Draw(); }, &calls), 3);
     for (std::string const& call : calls) EXPECT_NE(call, enable);
     EXPECT_FALSE(manager.isFog());
+}
+
+// The renderer is handed the first model drawn before the next is sent: once per area, never in an
+// area of one model, and never before a model has been drawn (an entry naming no model is skipped).
+TEST_F(MapFixtureTest, TheFirstModelDrawnIsHandedOverBeforeTheNextOne) {
+    Build(Sheet(TWO_AREAS));
+    clMap::stSplitMap skipped;
+    skipped.entries = {clMap::stDrawData{-1}, clMap::stDrawData{0}, clMap::stDrawData{1}};
+    struct stCase {
+        char const* name;
+        clMap::stSplitMap const* area;
+        std::vector<std::string> expected;
+    };
+    stCase const cases[] = {
+        {"one model", &m_map->GetSplitMap(0), {"draw"}},
+        {"two models", &m_map->GetSplitMap(1), {"draw", "hand over", "draw"}},
+        {"three models", &m_map->GetSplitMap(2), {"draw", "hand over", "draw", "draw"}},
+        {"first entry names no model", &skipped, {"draw", "hand over", "draw"}},
+    };
+    for (stCase const& c : cases) {
+        std::vector<std::string> calls;
+        CountDraws([&] { m_map->DrawSplitMap(*c.area, [] { glStateCalls().Flush(); }); }, &calls);
+        std::vector<std::string> sequence;
+        for (std::string const& call : calls) {
+            if (call.rfind("glDrawElements", 0) == 0) sequence.push_back("draw");
+            if (call.rfind("glFlush", 0) == 0) sequence.push_back("hand over");
+        }
+        EXPECT_EQ(sequence, c.expected) << c.name;
+    }
+    // Without a hand-over the map sends no flush of its own.
+    std::vector<std::string> calls;
+    EXPECT_EQ(CountDraws([&] { m_map->DrawSplitMap(m_map->GetSplitMap(2)); }, &calls), 3);
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](std::string const& call) { return call.rfind("glFlush", 0) == 0; }), 0);
 }
 
 TEST_F(MapFixtureTest, BackgroundModelsAreUnlitAndDrawnWithoutShadow) {

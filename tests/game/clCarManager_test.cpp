@@ -195,6 +195,41 @@ TEST_F(CarManagerTest, OpaquePassesDrawTheNearestCarFirstAndTheTranslucentOneKee
     EXPECT_EQ(Draws("draw"), expected);
 }
 
+// The renderer is handed the bodies of the nearer half of the cars (rounded up) before the others
+// are sent; one car alone is never split, and nothing else is handed over.
+TEST_F(CarManagerTest, TheNearerHalfOfTheBodiesIsHandedOverBeforeTheRest) {
+    struct stCase {
+        std::vector<float> depths;  // of entries 1, 2, ...
+        std::vector<std::string> bodies;
+    };
+    stCase const cases[] = {
+        {{12.0f}, {"draw 1/0", "draw 1/1"}},
+        {{30.0f, 10.0f}, {"draw 2/0", "hand over", "draw 1/0", "draw 2/1"}},
+        {{30.0f, 10.0f, 20.0f}, {"draw 2/0", "draw 3/0", "hand over", "draw 1/0", "draw 2/1"}},
+        {{5.0f, 40.0f, 20.0f, -3.0f}, {"draw 4/0", "draw 1/0", "hand over", "draw 3/0", "draw 2/0", "draw 4/1"}},
+    };
+    for (stCase const& c : cases) {
+        m_manager = std::make_unique<clCarManager>();
+        m_displays.clear();
+        for (std::size_t i = 0; i < c.depths.size(); ++i) {
+            int const entry = static_cast<int>(i) + 1;
+            Car(entry);
+            m_manager->GetCarObject(entry)->SetViewForTest(true, c.depths[i]);
+        }
+        m_log.clear();
+        m_manager->Draw([this] { m_log.push_back("hand over"); });
+        // Up to the first tyre, without the light's value.
+        std::vector<std::string> seen;
+        for (std::string const& line : m_log) {
+            if (line.rfind("draw", 0) != 0 && line != "hand over") continue;
+            seen.push_back(line.substr(0, line.find(' ', 5)));
+            if (seen.back().size() > 2 && seen.back().compare(seen.back().size() - 2, 2, "/1") == 0) break;
+        }
+        EXPECT_EQ(seen, c.bodies) << c.depths.size() << " cars";
+        EXPECT_EQ(std::count(m_log.begin(), m_log.end(), "hand over"), c.depths.size() >= 2 ? 1 : 0);
+    }
+}
+
 TEST_F(CarManagerTest, WithBothModesOffLightOneIsNeverTouched) {
     Car(1).scribble = true;
     Car(2).scribble = true;

@@ -423,6 +423,14 @@ void clRaceScene::Finish() const {
     glFinish();
 }
 
+// Inside a drawing stage: the commands sent so far go to the renderer, which is not waited for.
+// The map and the cars call it part-way through their stages, so that a renderer shading on
+// threads of its own starts on the first of their draws while this thread sends the rest: the
+// stage-end flush alone left those threads idle for the whole of the map's sending.
+void clRaceScene::HandOver() {
+    glStateCalls().Flush();
+}
+
 void clRaceScene::Draw() {
     stPimpl& p = *m_pimpl;
     bool const shader = SetUseShaderFlag(true);
@@ -539,10 +547,10 @@ void clRaceScene::DrawMap() {
     p.m_course_light->SetupMapLight();
     p.m_view->setFrustum();
     if (Config().USE_MAP_ENV_MAP) {
-        p.m_map->Draw();
+        p.m_map->Draw(HandOver);
     } else {
         SetMaterialMask(MATERIAL_MASK_WITHOUT_ENV);
-        p.m_map->Draw();
+        p.m_map->Draw(HandOver);
         SetMaterialMask(MATERIAL_MASK_ALL);
     }
     p.m_map->DrawSkydoom();
@@ -582,7 +590,7 @@ void clRaceScene::DrawCar() {
     p.m_course_light->SetupPlayerLight();
     Finish();
     Trace("car.Draw");
-    p.m_car_manager.Draw();
+    p.m_car_manager.Draw(HandOver);
     Finish();
     DrawCarPasses();
 }

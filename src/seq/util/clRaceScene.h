@@ -121,5 +121,6 @@ private:
     std::unique_ptr<stPimpl> m_pimpl;
 
     void Finish() const;
+    static void HandOver();
     void DrawCarPasses();
 };
