@@ -34,6 +34,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -305,6 +306,24 @@ private:
     nsBench::clKeepOrMake<clFrameBufferObjectManager> const m_frame_buffers;
 };
 
+// Times `count` frames, each `draw` followed by the buffer swap and ended by glFinish: their wall
+// times in ms, sorted.
+std::vector<double> TimeSwappedFrames(benchmark::State& state, int count, std::function<void()> const& draw) {
+    std::vector<double> frames;
+    for (auto _ : state) {
+        frames.clear();
+        for (int frame = 0; frame < count; ++frame) {
+            auto const start = std::chrono::steady_clock::now();
+            draw();
+            SDL_GL_SwapBuffers();
+            glFinish();
+            frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+    }
+    std::sort(frames.begin(), frames.end());
+    return frames;
+}
+
 // The median of BM_FullWindowFill, which runs first: BM_RaceSceneFrame reports its own as so many fills.
 double g_fill_median_ms = 0.0;
 
@@ -334,21 +353,12 @@ void BM_FullWindowFill(benchmark::State& state) {
     glBindTexture(GL_TEXTURE_2D, 0);
     clRenderState::getInstance()->Setup();
     clDrawScreen quad;
-    std::vector<double> frames;
-    for (auto _ : state) {
-        frames.clear();
-        for (int frame = 0; frame < count; ++frame) {
-            auto const start = std::chrono::steady_clock::now();
-            glViewport(0, 0, WINDOW_W, WINDOW_H);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            nsEffectScreen::DrawTexture(quad, texture);
-            SDL_GL_SwapBuffers();
-            glFinish();
-            frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        }
-    }
+    std::vector<double> const frames = TimeSwappedFrames(state, count, [&quad, texture] {
+        glViewport(0, 0, WINDOW_W, WINDOW_H);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        nsEffectScreen::DrawTexture(quad, texture);
+    });
     glDeleteTextures(1, &texture);
-    std::sort(frames.begin(), frames.end());
     state.counters["frames"] = static_cast<double>(frames.size());
     state.counters["median_ms"] = frames.empty() ? 0.0 : frames[frames.size() / 2];
     state.counters["worst_ms"] = frames.empty() ? 0.0 : frames.back();
@@ -397,26 +407,17 @@ void BM_SmallPassChain(benchmark::State& state) {
     nsBench::clKeepOrMake<clMatrixStack> const matrices;
     clRenderState::getInstance()->Setup();
     clDrawScreen quad;
-    std::vector<double> frames;
-    for (auto _ : state) {
-        frames.clear();
-        for (int frame = 0; frame < count; ++frame) {
-            auto const start = std::chrono::steady_clock::now();
-            for (int pass = 0; pass < PASS_COUNT; ++pass) {
-                glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, buffers[pass & 1]);
-                glViewport(0, 0, PASS_W, PASS_H);
-                nsEffectScreen::DrawTexture(quad, dependent ? textures[1 - (pass & 1)] : textures[2]);
-            }
-            glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
-            glViewport(0, 0, WINDOW_W, WINDOW_H);
-            SDL_GL_SwapBuffers();
-            glFinish();
-            frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    std::vector<double> const frames = TimeSwappedFrames(state, count, [&] {
+        for (int pass = 0; pass < PASS_COUNT; ++pass) {
+            glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, buffers[pass & 1]);
+            glViewport(0, 0, PASS_W, PASS_H);
+            nsEffectScreen::DrawTexture(quad, dependent ? textures[1 - (pass & 1)] : textures[2]);
         }
-    }
+        glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+        glViewport(0, 0, WINDOW_W, WINDOW_H);
+    });
     glDeleteFramebuffersEXT(2, buffers);
     glDeleteTextures(3, textures);
-    std::sort(frames.begin(), frames.end());
     double const median = frames.empty() ? 0.0 : frames[frames.size() / 2];
     state.counters["frames"] = static_cast<double>(frames.size());
     state.counters["median_ms"] = median;
