@@ -110,9 +110,9 @@ public:
     // writes normally. Returns the previous hook.
     using WriteFaultHook = int (*)(std::string const& copy);
     static WriteFaultHook SetWriteFaultHook(WriteFaultHook hook);
-    // Called with the name of each copy or repair of the trees (copy, copyFromData, marge) while
-    // it holds the write lock, before it touches a file. Null (the default) calls nothing.
-    // Returns the previous hook.
+    // Called with the name of each copy, repair or removal of the trees (copy, copyFromData, marge,
+    // remove) while it holds the write lock, before it touches a file. Null (the default) calls
+    // nothing. Returns the previous hook.
     using UnderWriteLockHook = void (*)(std::string const& name);
     static UnderWriteLockHook SetUnderWriteLockHook(UnderWriteLockHook hook);
     // The steps of replacing one copy, in their order. Each leaves the copy's directory in a state

@@ -16,10 +16,14 @@ bool IsValidCopy(int tree, std::string const& name) {
 
 }  // namespace
 
+// A removal takes the write lock like every write: a write of the same name (the save worker's,
+// for a received player) then either lands before it and is removed, or after it whole, never
+// with one copy removed under its feet.
 bool clFileSaveSystem::remove(std::string const& name) {
     if (name.empty()) {
         return true;
     }
+    std::unique_lock<std::mutex> const lock = LockWrites(name);
     bool const primary = FileSystem::Remove(TreePath(0) + name);
     bool const mirror = FileSystem::Remove(TreePath(1) + name);
     return primary && mirror;
@@ -36,6 +40,7 @@ bool clFileSaveSystem::remove(std::string const& name, int copyNo) {
     if (name.empty() || (copyNo != 0 && copyNo != 1)) {
         return false;
     }
+    std::unique_lock<std::mutex> const lock = LockWrites(name);
     return FileSystem::Remove(TreePath(copyNo) + name);
 }
 

@@ -72,6 +72,7 @@ Picture ReadNoDataPicture() {
 struct clFotaviImageResourceManager::stPimpl {
     std::array<GLuint, SLOT_COUNT> textures{};
     std::array<Picture, SLOT_COUNT> buffers;
+    std::array<std::string, SLOT_COUNT> sources;
     Picture noData;
 };
 
@@ -128,6 +129,7 @@ int clFotaviImageResourceManager::SetBuffer(int id, std::uint8_t const* pixels, 
     stPimpl& p = *m_pimpl;
     bool const whole = pixels != nullptr && length >= FOTAVI_BUFFER_SIZE;
     std::memcpy(p.buffers[slot].data(), whole ? pixels : p.noData.data(), FOTAVI_BUFFER_SIZE);
+    p.sources[slot].clear();
     upload(slot);
     return whole ? 1 : 0;
 }
@@ -154,8 +156,30 @@ void clFotaviImageResourceManager::ClearAll() {
     stPimpl& p = *m_pimpl;
     for (int slot = 0; slot < SLOT_COUNT; ++slot) {
         p.buffers[slot] = p.noData;
+        p.sources[slot].clear();
         upload(slot);
     }
+}
+
+void clFotaviImageResourceManager::SetSource(int id, std::string const& path) {
+    int const slot = SlotOf(id);
+    if (slot >= 0) {
+        m_pimpl->sources[slot] = path;
+    }
+}
+
+int clFotaviImageResourceManager::ClearSource(std::string const& path) {
+    stPimpl& p = *m_pimpl;
+    int cleared = 0;
+    for (int slot = 0; slot < SLOT_COUNT; ++slot) {
+        if (!path.empty() && p.sources[slot] == path) {
+            p.buffers[slot] = p.noData;
+            p.sources[slot].clear();
+            upload(slot);
+            ++cleared;
+        }
+    }
+    return cleared;
 }
 
 std::uint8_t const* clFotaviImageResourceManager::NoDataPicture() const {

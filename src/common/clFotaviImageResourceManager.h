@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 // Player photos as width x height RGB pictures, rows packed without padding.
 constexpr int FOTAVI_SIZE_W = 120;
@@ -37,6 +38,12 @@ public:
     void Clear(int id);
     // Every slot shows the no-data picture.
     void ClearAll();
+
+    // Notes the save file id's photo was read from; any later change of the slot's pixels forgets
+    // it. Lets a photo deleted from the trees leave every slot that shows it.
+    void SetSource(int id, std::string const& path);
+    // Every slot whose photo was read from path shows the no-data picture; returns how many.
+    int ClearSource(std::string const& path);
 
     std::uint8_t const* NoDataPicture() const;
 

@@ -17,9 +17,11 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <vector>
 
 class clFiber;
+class clReceivedRecord;
 
 enum enGameTime : int32_t { enGameTime_DayTime = 0, enGameTime_Night = 1 };
 
@@ -93,6 +95,9 @@ public:
     void SavePinPlayerData();
     // Reads a photo file of the save trees into an image slot; false when it does not open.
     static bool LoadFotaviData(char const* path, int image);
+    // A linked cabinet's newer record of a player who declined the photo service: this cabinet's
+    // photo file goes from both trees, and every image slot showing it shows the no-data picture.
+    static void ForgetDeclinedPhoto(std::string const& path);
 
     // Names of the play's enumerations and back (whole, case-sensitive texts; an unknown name
     // gives 0). A mode, course or scene outside its names gives the current play's.
@@ -335,5 +340,9 @@ private:
     bool BackgroundUpdatesAllowed() const;
     void FreeMergeSlot(stMergeHeader& slot);
     void DropMergePackage(stMergeHeader& slot);
+    static clReceivedRecord ReceivedRecordOf(stMergeHeader const& slot);
+    // False, with a log line, for a record the store holds at least as new: nothing of it is
+    // written. Otherwise notes a declined photo in the slot.
+    static bool AdmitMergePackage(stMergeHeader& slot);
     bool QueueMergeRecord(stMergeHeader const& slot);
 };

@@ -191,6 +191,7 @@ bool clGame::LoadFotaviData(char const* path, int image) {
     file.close();
     if (clImageResourceManager* const images = clImageResourceManager::getInstance()) {
         images->setFotaviBuffer(image, buffer.data(), static_cast<int>(bytes));
+        images->fotavi().SetSource(image, path);
     }
     return true;
 }

@@ -4,7 +4,10 @@
 
 #include "common/clDateTime.h"
 #include "common/clFileSaveSystem.h"
+#include "common/clFotaviImageResourceManager.h"
+#include "common/clImageResourceManager.h"
 #include "common/clLocale.h"
+#include "game/clReceivedRecord.h"
 #include "game/ghost/clGhostManager.h"
 #include "game/ghost/stGhostNonPinPlayerData.h"
 #include "network/clNet.h"
@@ -26,6 +29,7 @@ constexpr size_t PACKAGE_KIND = 5;
 constexpr size_t PACKAGE_OFFSET = 12;
 constexpr size_t PACKAGE_SIZES = 16;
 constexpr int PACKAGE_FILES = stNetGhostMerge::FILES;
+constexpr int PHOTO_FILE = 1;
 constexpr int REGIST_FAST = clGame::REGIST_ENTRIES;
 constexpr int REGIST_ATTRACT = 25;
 
@@ -239,6 +243,39 @@ bool clGame::QueueMergeRecord(stMergeHeader const& slot) {
     return true;
 }
 
+clReceivedRecord clGame::ReceivedRecordOf(stMergeHeader const& slot) {
+    int const size = FileSize(slot, 0);
+    int const offset = FileOffset(slot, 0);
+    if (offset < 0 || size <= 0 || offset > slot.m_size - size) {
+        return clReceivedRecord(nullptr, 0, -1);
+    }
+    int const course = slot.m_is_pin ? -1 : static_cast<int8_t>(slot.m_buffer[PACKAGE_KIND]);
+    return clReceivedRecord(slot.m_buffer.get() + offset, static_cast<size_t>(size), course);
+}
+
+// Decided before the first file is written: each write replaces its file whole, so a package of
+// a record not newer than the stored one would put its photo and trails beside the newer record.
+bool clGame::AdmitMergePackage(stMergeHeader& slot) {
+    clReceivedRecord const record = ReceivedRecordOf(slot);
+    clGhostManager const* const store = clGhostManager::getInstance();
+    if (store != nullptr && record.IsNotNewerThan(*store)) {
+        std::printf("[GAME]merge: the received record of %s is not newer than the stored one: nothing of it is written\n",
+                    record.GetId().getFileName().c_str());
+        return false;
+    }
+    if (record.DeclinesPhoto()) {
+        slot.m_declined_photo = record.PhotoPath();
+    }
+    return true;
+}
+
+void clGame::ForgetDeclinedPhoto(std::string const& path) {
+    clFileSaveSystem::remove(path);
+    if (clImageResourceManager* const images = clImageResourceManager::getInstance()) {
+        images->fotavi().ClearSource(path);
+    }
+}
+
 void clGame::UpdateMergeGhostGzip() {
     stMergeHeader* busy = nullptr;
     {
@@ -250,7 +287,15 @@ void clGame::UpdateMergeGhostGzip() {
         busy = &*found;
     }
     stMergeHeader& slot = *busy;
+    if (slot.m_step == 0 && !AdmitMergePackage(slot)) {
+        FreeMergeSlot(slot);
+        return;
+    }
     if (slot.m_step >= MERGE_LAST_STEP) {
+        if (!slot.m_declined_photo.empty()) {
+            ForgetDeclinedPhoto(slot.m_declined_photo);
+            slot.m_declined_photo.clear();
+        }
         if (QueueMergeRecord(slot)) {
             FreeMergeSlot(slot);
         }
@@ -258,7 +303,9 @@ void clGame::UpdateMergeGhostGzip() {
     }
     int const file = WRITE_ORDER[slot.m_step / 2];
     if (slot.m_step % 2 == 0) {
-        if (FileSize(slot, file) <= 0) {
+        // A declined photo never lands here, whatever the package carries.
+        bool const declined = file == PHOTO_FILE && !slot.m_declined_photo.empty();
+        if (FileSize(slot, file) <= 0 || declined) {
             slot.m_step = static_cast<uint8_t>(slot.m_step + 2);
         } else if (StartWrite(slot, file)) {
             ++slot.m_step;
@@ -292,10 +339,11 @@ int clGame::RegistLimit() const {
 
 namespace {
 
-// The writer has already put the received record, photo and trail over the files of a stored id
-// (a partner sends a non-PIN player to a cabinet holding an older copy of it, e.g. a serial reused
-// after an eviction): the store takes the newer record as well, or it would pair the old record
-// with the new files until the next boot.
+// The writer has put a newer record, photo and trail over the files of a stored id (a partner
+// sends a non-PIN player to a cabinet holding an older copy of it, e.g. a serial reused after an
+// eviction): the store takes the newer record as well, or it would pair the old record with the
+// new files until the next boot. The writer admits only newer records; the date is compared again
+// because two packages of one id may wait in the queue together.
 void RegisterNonPin(clGhostManager& store, int index, char const* path) {
     stGhostNonPinPlayerData received;
     stGhostNonPinPlayerData stored;

@@ -10,7 +10,9 @@
 #include "common/lan/clLanClient.h"
 #include "common/lan/clLanSession.h"
 #include "game/clGame.h"
+#include "game/clReceivedRecord.h"
 #include "game/ghost/GhostData.h"
+#include "game/ghost/GhostDirectory.h"
 #include "game/ghost/clGhostManager.h"
 #include "network/clNetPimpl.h"
 #include "network/clNetPimplTarget.h"
@@ -18,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -67,6 +70,10 @@ bool OpenPhotoStep(stGhostPhoto const& photo, stNetGhostMerge* header, std::stri
         return false;
     }
     return OpenStep(header, 1, path, file);
+}
+
+bool IsPhotoFile(std::string const& path) {
+    return path.compare(0, std::strlen(nsGhostData::PHOTO_DIRECTORY), nsGhostData::PHOTO_DIRECTORY) == 0;
 }
 
 // Writes one file of a package to the save trees; false when it cannot be written.
@@ -433,16 +440,30 @@ void clNet::updateTargetStackData() {
         std::printf("[NET] stacked package from pcb %d is not a PIN player: dropped\n", source);
         return;
     }
+    clReceivedRecord const record(package.data() + files[0].offset, files[0].size, -1);
+    clGhostManager* const store = clGhostManager::getInstance();
+    if (store != nullptr && record.IsNotNewerThan(*store)) {
+        std::printf("[NET] the stacked record of %s from pcb %d is not newer than the stored one: nothing of it is written\n",
+                    record.GetId().getFileName().c_str(), source);
+        return;
+    }
     if (!WriteSaveFile(files[0], package)) {
         std::printf("[NET] cannot write %s: the stacked player is dropped\n", files[0].path.c_str());
         return;
     }
     for (size_t i = 1; i < files.size(); ++i) {
+        // A declined photo never lands here, whatever the package carries.
+        if (record.DeclinesPhoto() && IsPhotoFile(files[i].path)) {
+            continue;
+        }
         if (!WriteSaveFile(files[i], package)) {
             std::printf("[NET] cannot write %s\n", files[i].path.c_str());
         }
     }
-    if (clGhostManager* const store = clGhostManager::getInstance()) {
+    if (record.DeclinesPhoto()) {
+        clGame::ForgetDeclinedPhoto(record.PhotoPath());
+    }
+    if (store != nullptr) {
         store->addPinPlayerData(files[0].path.c_str());
         store->removeOldPinPlayerData();
     }

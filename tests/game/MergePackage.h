@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/clDateTime.h"
 #include "game/ghost/GhostDirectory.h"
 #include "game/ghost/stGhostNonPinPlayerData.h"
 #include "game/ghost/stGhostPinPlayerData.h"
@@ -21,7 +22,15 @@ struct stPackage {
     std::array<std::vector<uint8_t>, stNetGhostMerge::FILES> files;
 };
 
-inline stPackage MakePackage(int course, std::array<int, stNetGhostMerge::FILES> const& sizes, int serial) {
+// The fields of the package's record a test chooses. Without them the record is dated when it is
+// made and gives photo consent exactly when the package carries a photo, as a sender sends it.
+struct stRecordFields {
+    clDateTime date;
+    bool photoConsent = false;
+};
+
+inline stPackage MakePackage(int course, std::array<int, stNetGhostMerge::FILES> const& sizes, int serial,
+                             stRecordFields const* fields = nullptr) {
     bool const pin = course < 0;
     stPackage out;
     stNetGhostMerge header;
@@ -35,10 +44,14 @@ inline stPackage MakePackage(int course, std::array<int, stNetGhostMerge::FILES>
         if (file == 0 && pin && size == stGhostPinPlayerData::IMAGE_SIZE) {
             stGhostPinPlayerData record;
             record.m_header.m_id = clGhostId(clGhostId::TYPE_PPL, serial, 1);
+            record.m_photo.m_active = fields != nullptr ? fields->photoConsent : sizes[1] > 0;
+            if (fields != nullptr) record.m_history.m_date = fields->date;
             body = record.GetImage();
         } else if (file == 0 && !pin && size == stGhostNonPinPlayerData::IMAGE_SIZE) {
             stGhostNonPinPlayerData record;
             record.m_header.m_id = clGhostId(clGhostId::TYPE_NPL, serial, 1);
+            record.m_photo.m_active = fields != nullptr ? fields->photoConsent : sizes[1] > 0;
+            if (fields != nullptr) record.m_history.m_date = fields->date;
             body = record.GetImage();
         }
         std::string path;

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cerrno>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -254,6 +255,7 @@ TEST_F(MergeWriter, AFailedPackageOfAStoredPlayerKeepsEveryFileWholeAndTheStored
         // The cabinet holds an older copy of the same player: its own record and files.
         stGhostPinPlayerData old;
         old.m_header.m_id = clGhostId(clGhostId::TYPE_PPL, serial, 1);
+        old.m_history.m_date.addHour(-1, false, 0);
         old.m_life_time = 7;
         std::array<std::string, stNetGhostMerge::FILES> before;
         std::vector<uint8_t> const image = old.GetImage();
@@ -341,6 +343,86 @@ TEST_F(MergeWriter, AReceivedNonPinRecordReplacesTheStoredOneOfItsIdOnlyWhenNewe
         ASSERT_TRUE(store.searchById(stored.GetId(), static_cast<enGameCourseId>(course + 1), found));
         std::vector<uint8_t> const expected = c.replaced ? package.files[0] : stored.GetImage();
         EXPECT_EQ(found.GetImage(), expected);
+    }
+}
+
+// Both raw copies of a save file, as they lie on disk.
+std::array<std::string, 2> RawCopies(std::string const& path) {
+    std::array<std::string, 2> copies;
+    for (int tree = 0; tree < 2; ++tree) {
+        std::ifstream in(clFileSaveSystem::TreePath(tree) + path, std::ios::binary);
+        copies[static_cast<size_t>(tree)].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return copies;
+}
+
+TEST_F(MergeWriter, AReceivedRecordNotNewerThanTheStoredOneLeavesStoredRecordPhotoAndTrailByteForByte) {
+    struct Case {
+        char const* what;
+        int course;        // -1: PIN player
+        int receivedHours; // the received record's date from the stored one's
+    };
+    Case const cases[] = {
+        {"non-PIN, received older", 1, -1},
+        {"non-PIN, received of the same date", 1, 0},
+        {"PIN, received older", -1, -1},
+        {"PIN, received of the same date", -1, 0},
+    };
+    int serial = 60;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++serial;
+        bool const pin = c.course < 0;
+        clDateTime const storedDate = clDateTime();
+        stRecordFields fields{storedDate, true};
+        fields.date.addHour(c.receivedHours, false, 0);
+        std::array<int, stNetGhostMerge::FILES> const sizes =
+            pin ? std::array<int, stNetGhostMerge::FILES>{3704, 500, 300, 0, 0, 0} : std::array<int, stNetGhostMerge::FILES>{72, 500, 300, 0, 0, 0};
+        stPackage const package = MakePackage(c.course, sizes, serial, &fields);
+        // The cabinet holds the player with its own record, photo and trail.
+        std::vector<uint8_t> storedImage;
+        if (pin) {
+            stGhostPinPlayerData stored;
+            stored.m_header.m_id = clGhostId(clGhostId::TYPE_PPL, serial, 1);
+            stored.m_history.m_date = storedDate;
+            stored.m_life_time = 7;
+            storedImage = stored.GetImage();
+            store.Save(stored);
+        } else {
+            stGhostNonPinPlayerData stored;
+            stored.m_header.m_id = clGhostId(clGhostId::TYPE_NPL, serial, 1);
+            stored.m_history.m_date = storedDate;
+            stored.m_life_time = 9;
+            storedImage = stored.GetImage();
+            ASSERT_TRUE(store.addNonPinPlayerData(c.course, stored));
+        }
+        for (size_t file = 0; file < 3; ++file) {
+            std::string const body = file == 0 ? std::string(storedImage.begin(), storedImage.end()) : "stored " + package.paths[file];
+            clFileSaveSystem out(package.paths[file], "wb");
+            out.write(body.data(), 1, body.size());
+            ASSERT_TRUE(out.close());
+        }
+        std::array<std::array<std::string, 2>, 3> before;
+        for (size_t file = 0; file < 3; ++file) before[file] = RawCopies(package.paths[file]);
+
+        game->m_attract = true;
+        ASSERT_TRUE(Hand(package));
+        for (int frame = 0; frame < 20 && (game->busyMergeSlots() > 0 || game->m_regist_count > 0); ++frame) game->Update();
+
+        EXPECT_EQ(game->busyMergeSlots(), 0);
+        EXPECT_EQ(game->m_regist_count, 0);
+        for (size_t file = 0; file < 3; ++file) {
+            EXPECT_EQ(RawCopies(package.paths[file]), before[file]) << package.paths[file];
+        }
+        if (pin) {
+            stGhostPinPlayerData found;
+            ASSERT_TRUE(store.searchById(clGhostId(clGhostId::TYPE_PPL, serial, 1), found));
+            EXPECT_EQ(found.GetImage(), storedImage);
+        } else {
+            stGhostNonPinPlayerData found;
+            ASSERT_TRUE(store.searchById(clGhostId(clGhostId::TYPE_NPL, serial, 1), static_cast<enGameCourseId>(c.course + 1), found));
+            EXPECT_EQ(found.GetImage(), storedImage);
+        }
     }
 }
 

@@ -606,7 +606,10 @@ bool Written(std::string const& name) {
                        [&name](std::string const& copy) { return copy.find(name) != std::string::npos; });
 }
 
-TEST_F(MergingCabinets, APlayerWithoutPhotoConsentIsSentWithoutItsStoredPhotoAfterTheRaceAndInTheMerge) {
+// The two cabinets share one process's store and save trees: the sent record is the player's newer
+// play, so that the receiving side admits it over the stored one, and the photo file seen at the
+// end is the receiving cabinet's copy.
+TEST_F(MergingCabinets, APlayerWithoutPhotoConsentIsSentWithoutItsPhotoAndTheReceiverDeletesItsCopyAfterTheRaceAndInTheMerge) {
     MAKE_OR_SKIP(2);
     ASSERT_TRUE(Step([&] { return AllLinked(); }));
     struct Case {
@@ -632,6 +635,7 @@ TEST_F(MergingCabinets, APlayerWithoutPhotoConsentIsSentWithoutItsStoredPhotoAft
             ASSERT_TRUE(file.close());
         }
         stGhostPinPlayerData record = StorePlayer(serial);
+        record.m_history.m_date.addHour(1, false, 0);
         record.m_photo.m_active = c.consent;
         record.m_photo.m_make = true;
         ASSERT_TRUE(record.Save(""));
@@ -665,8 +669,11 @@ TEST_F(MergingCabinets, APlayerWithoutPhotoConsentIsSentWithoutItsStoredPhotoAft
         clFileSaveSystem::SetWriteFaultHook(nullptr);
         ASSERT_TRUE(arrived);
         EXPECT_EQ(Written(photo), c.consent);
-        std::string body;
-        EXPECT_TRUE(clFileSaveSystem::ReadCopy(0, photo, body)) << "the own cabinet keeps the photo";
+        for (int tree = 0; tree < 2; ++tree) {
+            std::string body;
+            EXPECT_EQ(clFileSaveSystem::ReadCopy(tree, photo, body), c.consent)
+                << "the receiver keeps a consented photo and deletes a declined one, tree " << tree;
+        }
     }
 }
 

@@ -9,10 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
-#include <thread>
 #include <ostream>
+#include <thread>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -317,6 +319,31 @@ TEST_F(MergeTransfer, DroppedPinDuplicatesLeaveTheStoreWithRecordPhotoAndFourTra
         EXPECT_TRUE(nsGhostStoreTest::Exists(path)) << path;
     }
     EXPECT_FALSE(recordOutlivedEntry);
+}
+
+// The names the save layer's write lock was taken for, each with whether its file still existed
+// in a tree when the lock was held.
+std::vector<std::pair<std::string, bool>> s_underLock;
+
+void SeeUnderLock(std::string const& name) { s_underLock.emplace_back(name, nsGhostStoreTest::Exists(name)); }
+
+TEST_F(MergeTransfer, ADroppedDuplicateRemovesEachOfItsFilesUnderTheSaveLayersWriteLock) {
+    stGhostPinPlayerData const dropped = nsGhostStoreTest::PinPlayer(5, At(10));
+    nsGhostStoreTest::WritePinFiles(dropped);
+    store->Save(dropped);
+    s_underLock.clear();
+    clFileSaveSystem::SetUnderWriteLockHook(&SeeUnderLock);
+    clTransferProbe* const fiber = Start(M::MODE_ATTRACT, OWN, 1, M::JOIN_ATTRACT_TRANSFER);
+    fiber->m_drop_ids = {dropped.GetId()};
+    fiber->m_is_start = true;
+    for (int frame = 0; frame < 600 && OwnMergeState() != M::JOIN_ATTRACT_TRANSFER; ++frame) Frame();
+    clFileSaveSystem::SetUnderWriteLockHook(nullptr);
+    ASSERT_EQ(M::JOIN_ATTRACT_TRANSFER, OwnMergeState()) << fiber->m_step << " " << fiber->m_result;
+    for (std::string const& path : PinFiles(dropped)) {
+        auto const seen = std::find(s_underLock.begin(), s_underLock.end(), std::make_pair(path, true));
+        EXPECT_NE(s_underLock.end(), seen) << path << " was not removed under the write lock";
+        EXPECT_FALSE(nsGhostStoreTest::Exists(path)) << path;
+    }
 }
 
 TEST_F(MergeTransfer, AMergeKilledAtAnyYieldOfTheDropKeepsTheDroppedPlayerStoredExactlyWhileItsRecordExists) {
