@@ -170,6 +170,11 @@ clConfig::clConfig() {
     clCSVObject const table(kConfigPath);
     int const valueColumn = table.isOpen() ? table.getRowNo(kValueColumnKey) : -1;
     if (valueColumn < 0) {
+        // A cabinet without its configuration still starts, but the operator must learn why it
+        // behaves as it does.
+        std::printf(table.isOpen() ? "[CONFIG] %s has no \"%s\" column: the defaults are used\n"
+                                   : "[CONFIG] %s cannot be read: the defaults are used\n",
+                    kConfigPath, kValueColumnKey);
         applyFileMissingDefaults();
     } else {
         readTable(table, valueColumn);

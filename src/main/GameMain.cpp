@@ -138,6 +138,7 @@ bool StartVideo(clConfig const& config, clCommandLine const& options) {
     if (glGetError() != GL_NO_ERROR) {
         return false;
     }
+    SDL_WM_SetCaption(options.getProgramName().c_str(), options.getProgramName().c_str());
     SDL_ShowCursor(SDL_DISABLE);
     std::string message;
     if (!InitGLExtensions(message)) {
@@ -292,6 +293,9 @@ void Shutdown() {
 
 int GameMain(int argc, char** argv) {
     clCommandLine const options(argc, argv);
+    for (std::string const& arg : options.getUnknown()) {
+        std::printf("%s\n", clCommandLine::UnknownLine(arg).c_str());
+    }
     if (options.isUsageWanted()) {
         for (auto const& line : clCommandLine::UsageLines()) {
             std::printf("%s\n", line.c_str());

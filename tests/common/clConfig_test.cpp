@@ -68,6 +68,25 @@ TEST_F(Config, TableWithoutValueColumnCountsAsMissing) {
     EXPECT_FALSE(config.USE_KEY_PAD_BOARD_DEVICE);
 }
 
+TEST_F(Config, AMissingOrHeaderlessTableIsNamedInOneLine) {
+    struct Case {
+        char const* table;  // null: no file
+        char const* line;
+    };
+    Case const cases[] = {
+        {nullptr, "[CONFIG] data/csv/config.csv cannot be read: the defaults are used\n"},
+        {"Key,Setting\nMAIN_XSIZE,800\n", "[CONFIG] data/csv/config.csv has no \"Value\" column: the defaults are used\n"},
+        {"Key,Value\nMAIN_XSIZE,800\n", ""},
+    };
+    for (Case const& c : cases) {
+        boost::filesystem::remove("data/csv/config.csv");
+        if (c.table != nullptr) writeTable(c.table);
+        testing::internal::CaptureStdout();
+        read();
+        EXPECT_EQ(c.line, testing::internal::GetCapturedStdout()) << (c.table != nullptr ? c.table : "no file");
+    }
+}
+
 TEST_F(Config, MissingRowsGiveTheRowMissingDefaults) {
     writeRows("");
     clConfig const& config = read();
