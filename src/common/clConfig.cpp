@@ -1,5 +1,6 @@
 #include "common/clConfig.h"
 
+#include "common/ConfigFileReport.h"
 #include "common/clCSVObject.h"
 
 #include <cstdio>
@@ -165,16 +166,20 @@ bool GetCSVBool(bool* out, clCSVObject const& table, int valueColumn, std::strin
     return true;
 }
 
+std::string ConfigFileReport() {
+    clCSVObject const table(kConfigPath);
+    if (!table.isOpen()) return std::string("[CONFIG] ") + kConfigPath + " cannot be read: the defaults are used";
+    if (table.getRowNo(kValueColumnKey) < 0) {
+        return std::string("[CONFIG] ") + kConfigPath + " has no \"" + kValueColumnKey + "\" column: the defaults are used";
+    }
+    return std::string();
+}
+
 clConfig::clConfig() {
     sm_instance = this;
     clCSVObject const table(kConfigPath);
     int const valueColumn = table.isOpen() ? table.getRowNo(kValueColumnKey) : -1;
     if (valueColumn < 0) {
-        // A cabinet without its configuration still starts, but the operator must learn why it
-        // behaves as it does.
-        std::printf(table.isOpen() ? "[CONFIG] %s has no \"%s\" column: the defaults are used\n"
-                                   : "[CONFIG] %s cannot be read: the defaults are used\n",
-                    kConfigPath, kValueColumnKey);
         applyFileMissingDefaults();
     } else {
         readTable(table, valueColumn);

@@ -3,6 +3,7 @@
 #include "audio/clAudio.h"
 #include "audio/clAudioEnvSound.h"
 #include "break_object/clBOManager.h"
+#include "common/ConfigFileReport.h"
 #include "common/FastMath.h"
 #include "common/clCommandRunner.h"
 #include "common/clCSVObjectManager.h"
@@ -325,6 +326,9 @@ int GameMain(int argc, char** argv) {
 
     clAppSystem::create();
     CreateUnlessExists<clConfig>();
+    if (std::string const report = ConfigFileReport(); !report.empty()) {
+        std::printf("%s\n", report.c_str());
+    }
     clConfig const& config = *clConfig::getInstance();
     std::string sizeError;
     if (!config.checkScreenSizes(&sizeError)) {
