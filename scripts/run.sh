@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds the game, writes the sample data into ./run and plays there.
 # Arguments are handed to a.elf (for example -full or -nosync). Ctrl-C (SIGINT) or SIGTERM stops
-# the game through its normal shutdown; the script then ends with the game's exit status.
+# the game through its normal shutdown (a game still running GAME_RUN_STOP_SECONDS later, 10 by
+# default, is killed); the script then ends what it started (the emulated boards, the virtual
+# display) and ends with the game's exit status.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -64,9 +66,10 @@ cd run
 virtual_display=""
 boards=""
 boards_echo=""
+stop_timer=""
 # Whatever the script started, by its process id, when it ends.
 stop_helpers() {
-    for helper in "$boards_echo" "$boards" "$virtual_display"; do
+    for helper in "$stop_timer" "$boards_echo" "$boards" "$virtual_display"; do
         if [ -n "$helper" ]; then
             kill "$helper" 2>/dev/null || true
             wait "$helper" 2>/dev/null || true
@@ -202,15 +205,32 @@ else
     ./a.elf "$@" &
 fi
 game=$!
-# The game quits on either signal; the script waits for its shutdown to finish and ends with its
-# status (a wait cut short by the signal is waited again).
-interrupted=0
-trap 'interrupted=1; kill -TERM "$game" 2>/dev/null || true' INT TERM
+# The game quits on either signal; the script waits for its shutdown to finish (a wait cut short
+# by a signal is waited again), but not for ever: a game that hangs in its shutdown is killed once
+# the stop time has passed. The script then ends with the game's status.
+stop_seconds=${GAME_RUN_STOP_SECONDS:-10}
+stop_game() {
+    kill -TERM "$game" 2>/dev/null || true
+    if [ -z "$stop_timer" ]; then
+        sleep "$stop_seconds" &
+        stop_timer=$!
+    fi
+}
+trap stop_game INT TERM
 while :; do
-    interrupted=0
-    status=0
-    wait "$game" || status=$?
-    if [ "$interrupted" = 0 ]; then
+    ended=""
+    result=0
+    wait -n -p ended "$game" ${stop_timer:+"$stop_timer"} || result=$?
+    if [ "${ended:-}" = "$game" ]; then
+        status=$result
+        break
+    fi
+    if [ -n "$stop_timer" ] && [ "${ended:-}" = "$stop_timer" ]; then
+        stop_timer=""
+        echo "[RUN] the game did not end within $stop_seconds s of the stop: it is killed" >&2
+        kill -KILL "$game" 2>/dev/null || true
+        status=0
+        wait "$game" || status=$?
         break
     fi
 done

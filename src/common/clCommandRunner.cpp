@@ -34,10 +34,14 @@ bool clCommandRunner::IsCabinet() {
 
 int clShellCommandRunner::Run(std::string const& command) {
     if (!IsCabinet()) {
-        // One log line per command: its own line breaks are shown as "\n".
-        std::string shown;
-        for (char const c : command) {
-            shown += c == '\n' ? std::string("\\n") : std::string(1, c);
+        // One log line per command, read as the shell would: a line break between commands is
+        // shown as "; ", the breaks that end the text not at all.
+        std::string shown = command;
+        while (!shown.empty() && shown.back() == '\n') {
+            shown.pop_back();
+        }
+        for (std::string::size_type at = shown.find('\n'); at != std::string::npos; at = shown.find('\n', at)) {
+            shown.replace(at, 1, "; ");
         }
         std::printf("[CMD] not a cabinet, skipped: %s\n", shown.c_str());
         return 0;

@@ -1,5 +1,6 @@
 #include "common/clConfig.h"
 
+#include "common/ConfigFileReport.h"
 #include "common/clCSVObject.h"
 
 #include <cstdio>
@@ -163,6 +164,15 @@ bool GetCSVBool(bool* out, clCSVObject const& table, int valueColumn, std::strin
     }
     *out = table.getCell(valueColumn, row) == "TRUE";
     return true;
+}
+
+std::string ConfigFileReport() {
+    clCSVObject const table(kConfigPath);
+    if (!table.isOpen()) return std::string("[CONFIG] ") + kConfigPath + " cannot be read: the defaults are used";
+    if (table.getRowNo(kValueColumnKey) < 0) {
+        return std::string("[CONFIG] ") + kConfigPath + " has no \"" + kValueColumnKey + "\" column: the defaults are used";
+    }
+    return std::string();
 }
 
 clConfig::clConfig() {

@@ -172,6 +172,18 @@ std::string WrittenNameOf(std::string const& entry) {
     return dot == std::string::npos ? std::string() : entry.substr(0, dot);
 }
 
+// A primary copy that failed its check is named and written again from the mirror at once, so
+// that the data does not rest on one copy until its next save.
+void RepairPrimary(std::string const& name) {
+    std::string const primary = clFileSaveSystem::TreePath(0) + name;
+    bool const present = ::access(primary.c_str(), F_OK) == 0;
+    std::string body;
+    bool const repaired = clFileSaveSystem::marge(name) && clFileSaveSystem::ReadCopy(0, name, body);
+    std::printf("[SAVE] %s is %s: %s%s is used%s\n", primary.c_str(), present ? "damaged" : "missing",
+                clFileSaveSystem::TreePath(1).c_str(), name.c_str(),
+                repaired ? " and written over it" : ", but it cannot be written over it");
+}
+
 }  // namespace
 
 void clFileSaveSystem::RemoveDeadTemporaries(std::string const& directory) {
@@ -337,6 +349,9 @@ bool clFileSaveSystem::loadFirstValidCopy() {
             m_buffer.clear();
             m_buffer.write(body.data(), static_cast<std::streamsize>(body.size()));
             m_backupNo = tree;
+            if (tree == 1) {
+                RepairPrimary(m_name);
+            }
             return true;
         }
     }

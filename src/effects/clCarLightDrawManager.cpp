@@ -161,7 +161,9 @@ void clCarLightDrawManager::DrawFogCones() {
 void clCarLightDrawManager::DrawSpots() {
     clRenderState& rs = *clRenderState::getInstance();
     stWriteState write = rs.GetWriteState();
-    write.b.is_cull = 1;
+    // The ribbon may wind either way on screen. Culling goes off through the cache, which must
+    // know what GL holds when it restores the state after the ribbons.
+    write.b.is_cull = 0;
     write.b.is_alpha_test = 1;
     write.alpha_func = GL_NOTEQUAL;
     write.alpha_clamp = 0.0f;
@@ -287,7 +289,9 @@ void clCarLightDrawManager::DrawTailLight() {
     color.blend_func_dst = GL_ONE;
     color.b.is_color_material = 0;
     stWriteState write = rs->GetWriteState();
-    write.b.is_cull = 1;
+    // The ribbon may wind either way on screen. Culling goes off through the cache, which must
+    // know what GL holds when it restores the state after the ribbons.
+    write.b.is_cull = 0;
     write.b.is_alpha_test = 1;
     write.alpha_func = GL_NOTEQUAL;
     write.alpha_clamp = 0.0f;
@@ -300,8 +304,6 @@ void clCarLightDrawManager::DrawTailLight() {
     rs->SetLighting(false);
     rs->Setup();
     ms->SetRenderMatrix();
-    // The ribbon may wind either way on screen.
-    glDisable(GL_CULL_FACE);
     for (auto const& light : m_carLights) {
         if (light == nullptr || !light->tailDrawFlag) continue;
         for (int point = 0; point < clCarLightDrawObject::TAIL_POINTS; ++point) light->DrawTailLight(point);

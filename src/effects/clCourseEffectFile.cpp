@@ -340,6 +340,11 @@ void clCourseEffectFile::Read(clCSVObject const& sheet, stEffectParam* param) {
 bool clCourseEffectFile::Save(std::string const& path, stEffectParam const& param) {
     std::string bytes;
     if (!ReadBytes(path, &bytes)) return false;
+    // The reader skips a byte-order mark; here it stays in the file but out of the first cell,
+    // which would otherwise hide the first section's name.
+    static std::string const BOM = "\xEF\xBB\xBF";
+    bool const marked = bytes.compare(0, BOM.size(), BOM) == 0;
+    if (marked) bytes.erase(0, BOM.size());
     std::vector<stRawLine> lines = SplitFile(bytes);
     // The sheet as the reader sees it (comment lines left out), and where each of its lines is.
     clCSVObject sheet;
@@ -361,7 +366,7 @@ bool clCourseEffectFile::Save(std::string const& path, stEffectParam const& para
         auto const& span = line.cells[static_cast<std::size_t>(change.column)];
         line.text.replace(span.first, span.second - span.first, change.text);
     }
-    std::string out;
+    std::string out = marked ? BOM : std::string();
     out.reserve(bytes.size() + 64);
     for (stRawLine const& line : lines) {
         out += line.text;

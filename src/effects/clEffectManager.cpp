@@ -37,6 +37,11 @@
 
 namespace {
 
+// BeginScene binds the scene's own buffer only when it is complete and the render state exists.
+bool HasSceneBuffer(clFrameBufferObject const* scene) {
+    return scene != nullptr && scene->isComplete() && clRenderState::getInstance() != nullptr;
+}
+
 constexpr int COURSE_SANFRANCISCO = 3;
 constexpr int COURSE_NEWYORK = 4;
 
@@ -304,8 +309,12 @@ void clEffectManager::ClearBound(GLbitfield bits) {
 }
 
 void clEffectManager::DrawParticle() {
-    if (m_scene == nullptr || !m_scene->isBound()) return;
-    if (Draws("reduction")) {
+    // Without a scene buffer of its own (BeginScene's other path) the scene is drawn straight into
+    // the bound target, and so are the particles; with one, only inside the scene pass.
+    bool const ownBuffer = HasSceneBuffer(m_scene.get());
+    if (ownBuffer && !m_scene->isBound()) return;
+    // The reduced pass reads the scene buffer's depth: there is none to read without it.
+    if (ownBuffer && Draws("reduction")) {
         m_reduction->Bind(*m_scene, m_toneMapping->GetRate());
         nsDrawMath::stScreenArea drawn;
         if (Draws("smoke")) DrawReducedSmoke(drawn);
@@ -355,10 +364,11 @@ void clEffectManager::DrawReducedSmoke(nsDrawMath::stScreenArea& drawn) {
 }
 
 void clEffectManager::EndScene() {
-    if (m_scene == nullptr || !m_scene->isBound()) return;
+    bool const ownBuffer = HasSceneBuffer(m_scene.get());
+    if (ownBuffer && !m_scene->isBound()) return;
     if (Draws("lensflare")) m_lensFlare->Check();
     if (Draws("carlights")) m_carLights->DrawTailLight();
-    m_scene->unbind();
+    if (ownBuffer) m_scene->unbind();
 }
 
 GLuint clEffectManager::getSceneDepthTexture() const {

@@ -3,6 +3,7 @@
 #include "audio/clAudio.h"
 #include "audio/clAudioEnvSound.h"
 #include "break_object/clBOManager.h"
+#include "common/ConfigFileReport.h"
 #include "common/FastMath.h"
 #include "common/clCommandRunner.h"
 #include "common/clCSVObjectManager.h"
@@ -138,6 +139,7 @@ bool StartVideo(clConfig const& config, clCommandLine const& options) {
     if (glGetError() != GL_NO_ERROR) {
         return false;
     }
+    SDL_WM_SetCaption(options.getProgramName().c_str(), options.getProgramName().c_str());
     SDL_ShowCursor(SDL_DISABLE);
     std::string message;
     if (!InitGLExtensions(message)) {
@@ -292,6 +294,9 @@ void Shutdown() {
 
 int GameMain(int argc, char** argv) {
     clCommandLine const options(argc, argv);
+    for (std::string const& arg : options.getUnknown()) {
+        std::printf("%s\n", clCommandLine::UnknownLine(arg).c_str());
+    }
     if (options.isUsageWanted()) {
         for (auto const& line : clCommandLine::UsageLines()) {
             std::printf("%s\n", line.c_str());
@@ -321,6 +326,9 @@ int GameMain(int argc, char** argv) {
 
     clAppSystem::create();
     CreateUnlessExists<clConfig>();
+    if (std::string const report = ConfigFileReport(); !report.empty()) {
+        std::printf("%s\n", report.c_str());
+    }
     clConfig const& config = *clConfig::getInstance();
     std::string sizeError;
     if (!config.checkScreenSizes(&sizeError)) {

@@ -14,6 +14,12 @@ public:
     bool isNoSync() const { return m_noSync; }
     bool isNetwork() const { return m_network; }
     bool isUsageWanted() const { return m_usage; }
+    // The program's file name without its directories ("a.elf"): the window's title.
+    std::string const& getProgramName() const { return m_program; }
+    // The arguments that selected no option, in their order.
+    std::vector<std::string> const& getUnknown() const { return m_unknown; }
+    // The line that names an unknown argument: a cabinet starts anyway, but says what it ignored.
+    static std::string UnknownLine(std::string const& arg);
 
     // The four usage lines that "-h" prints.
     static std::vector<std::string> UsageLines();
@@ -25,4 +31,6 @@ private:
     bool m_noSync = false;
     bool m_network = false;
     bool m_usage = false;
+    std::vector<std::string> m_unknown;
+    std::string m_program = "a.elf";
 };

@@ -113,9 +113,17 @@ void clInputDevice::ReadEventQueue() {
             case SDL_QUIT:
                 m_exit = true;
                 break;
+            case SDL_KEYDOWN:
+                if (m_key != nullptr) {
+                    m_key->setEventKey(event.key.keysym.sym, true);
+                }
+                break;
             case SDL_KEYUP:
                 if (event.key.keysym.sym == EXIT_KEY) {
                     m_exit = true;
+                }
+                if (m_key != nullptr) {
+                    m_key->setEventKey(event.key.keysym.sym, false);
                 }
                 break;
             case SDL_JOYBUTTONDOWN:

@@ -56,12 +56,41 @@ bool clInputDeviceKey::getButtonArrayKey(emKeyID const* keys, unsigned int count
     return true;
 }
 
+float clInputDeviceKey::getHandle() const {
+    float const right = getButtonKey(KEY_RIGHT) ? 1.0f : 0.0f;
+    float const left = getButtonKey(KEY_LEFT) ? 1.0f : 0.0f;
+    return right - left;
+}
+
+float clInputDeviceKey::getAccel() const {
+    return getButtonKey(KEY_UP) || getButtonKey(KEY_RETURN) ? 1.0f : 0.0f;
+}
+
+float clInputDeviceKey::getBrake() const {
+    return getButtonKey(KEY_DOWN) ? 1.0f : 0.0f;
+}
+
+void clInputDeviceKey::setEventKey(SDLKey key, bool down) {
+    for (int i = 0; i < KEY_COUNT; ++i) {
+        if (KEY_CHANGE_LIST[i] != key) {
+            continue;
+        }
+        std::uint32_t const bit = 1u << (i % 32);
+        if (down) {
+            m_event_key[i / 32] |= bit;
+        } else {
+            m_event_key[i / 32] &= ~bit;
+        }
+        return;
+    }
+}
+
 void clInputDeviceKey::update() {
     if (!m_enable) {
         return;
     }
     clInputBackend& backend = clInputBackend::get();
-    std::array<std::uint32_t, WORDS> held{};
+    std::array<std::uint32_t, WORDS> held = m_event_key;
     for (int i = 0; i < KEY_COUNT; ++i) {
         if (backend.isKeyDown(KEY_CHANGE_LIST[i])) {
             held[i / 32] |= 1u << (i % 32);

@@ -21,7 +21,7 @@ TEST(CommandRunner, OffACabinetTheShellRunnerRunsNothing) {
     EXPECT_NE(std::string::npos, testing::internal::GetCapturedStdout().find("exit 7"));
 }
 
-TEST(CommandRunner, OffACabinetEachCommandIsOneLogLineWithItsLineBreaksShown) {
+TEST(CommandRunner, OffACabinetEachCommandIsOneLogLineWithoutLineBreakCharacters) {
     ::unsetenv("GAME_CABINET");
     clShellCommandRunner runner;
     struct stCase {
@@ -31,7 +31,8 @@ TEST(CommandRunner, OffACabinetEachCommandIsOneLogLineWithItsLineBreaksShown) {
     stCase const cases[] = {
         {"su -c 'hwclock --hctosys'", "[CMD] not a cabinet, skipped: su -c 'hwclock --hctosys'\n"},
         {"sudo route del default\nsudo route add default gw 192.168.1.1 \n",
-         "[CMD] not a cabinet, skipped: sudo route del default\\nsudo route add default gw 192.168.1.1 \\n\n"},
+         "[CMD] not a cabinet, skipped: sudo route del default; sudo route add default gw 192.168.1.1 \n"},
+        {"sync\n\n", "[CMD] not a cabinet, skipped: sync\n"},
     };
     for (stCase const& c : cases) {
         testing::internal::CaptureStdout();

@@ -1,5 +1,7 @@
 #include "common/clConfig.h"
 
+#include "common/ConfigFileReport.h"
+
 #include "common/clCSVObject.h"
 #include "support/TempDir.h"
 
@@ -66,6 +68,23 @@ TEST_F(Config, TableWithoutValueColumnCountsAsMissing) {
     clConfig const& config = read();
     EXPECT_EQ(1120, config.MAIN_XSIZE);
     EXPECT_FALSE(config.USE_KEY_PAD_BOARD_DEVICE);
+}
+
+TEST_F(Config, AMissingOrHeaderlessTableIsNamedInTheStartUpsReport) {
+    struct Case {
+        char const* table;  // null: no file
+        char const* line;
+    };
+    Case const cases[] = {
+        {nullptr, "[CONFIG] data/csv/config.csv cannot be read: the defaults are used"},
+        {"Key,Setting\nMAIN_XSIZE,800\n", "[CONFIG] data/csv/config.csv has no \"Value\" column: the defaults are used"},
+        {"Key,Value\nMAIN_XSIZE,800\n", ""},
+    };
+    for (Case const& c : cases) {
+        boost::filesystem::remove("data/csv/config.csv");
+        if (c.table != nullptr) writeTable(c.table);
+        EXPECT_EQ(c.line, ConfigFileReport()) << (c.table != nullptr ? c.table : "no file");
+    }
 }
 
 TEST_F(Config, MissingRowsGiveTheRowMissingDefaults) {

@@ -80,11 +80,38 @@ TEST(FileSaveSystemRead, DamagedPrimaryCopyFallsBackToTheMirror) {
         WriteRaw("save1/r.bin", good);
         std::string body;
         int backup = -5;
+        testing::internal::CaptureStdout();
         ASSERT_TRUE(Load("r.bin", body, &backup)) << c.what;
+        EXPECT_EQ("[SAVE] save0/r.bin is damaged: save1/r.bin is used and written over it\n",
+                  testing::internal::GetCapturedStdout())
+            << c.what;
         EXPECT_EQ("mirror body", body) << c.what;
         EXPECT_EQ(1, backup) << c.what;
-        EXPECT_EQ(c.primary, ReadRaw("save0/r.bin")) << "reading repairs nothing: " << c.what;
+        EXPECT_EQ(good, ReadRaw("save0/r.bin")) << "the damaged copy is written again at once: " << c.what;
     }
+}
+
+TEST(FileSaveSystemRead, AMissingPrimaryCopyIsNamedAndWrittenFromTheMirror) {
+    SaveTrees trees;
+    std::string const good = clFileSaveSystem::Frame("mirror body");
+    WriteRaw("save1/m.bin", good);
+    std::string body;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(Load("m.bin", body, nullptr));
+    EXPECT_EQ("[SAVE] save0/m.bin is missing: save1/m.bin is used and written over it\n",
+              testing::internal::GetCapturedStdout());
+    EXPECT_EQ(good, ReadRaw("save0/m.bin"));
+}
+
+TEST(FileSaveSystemRead, AValidPrimaryCopyIsReadWithoutAWord) {
+    SaveTrees trees;
+    WriteRaw("save0/v.bin", clFileSaveSystem::Frame("primary"));
+    WriteRaw("save1/v.bin", clFileSaveSystem::Frame("mirror"));
+    std::string body;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(Load("v.bin", body, nullptr));
+    EXPECT_EQ("", testing::internal::GetCapturedStdout());
+    EXPECT_EQ("primary", body);
 }
 
 TEST(FileSaveSystemRead, NoValidCopyFailsAndLeavesTheBackupNumberUnset) {

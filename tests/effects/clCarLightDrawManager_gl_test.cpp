@@ -208,6 +208,22 @@ TEST_F(CarLightDrawGL, ARivalCrossingTheScreenLeavesAFadingTailLightRibbon) {
     EXPECT_LE(Luma(image.at(headX + 12, row)), road + 2) << "nothing ahead of the light";
 }
 
+// The ribbons are drawn without culling, and afterwards GL culls again as the render-state cache
+// says it does: a state changed behind the cache's back would stay changed for later draws.
+TEST_F(CarLightDrawGL, AfterTheTrailsCullingIsWhatTheRenderStateCacheHolds) {
+    new clGame();
+    clGame::getInstance()->m_play_state.eState = 2;  // Run
+    clRenderState& rs = *clRenderState::getInstance();
+    stWriteState write = rs.GetWriteState();
+    write.b.is_cull = 1;
+    rs.SetWriteState(write);
+    rs.Setup();
+    ASSERT_TRUE(glIsEnabled(GL_CULL_FACE));
+    m_lights->DrawTailLight();
+    EXPECT_EQ(1, rs.GetWriteState().b.is_cull);
+    EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+}
+
 // The light textures as the sample data generator leaves them: a flare is a round glow whose
 // quad's corners add nothing, and a spot fades out towards its sides; a labelled picture in their
 // place would show the quad as a bright rectangle.

@@ -210,4 +210,14 @@ TEST_F(CourseEffectFileOnDisk, SaveRewritesOnlyTheValuesOfKeysThatExistAndKeepsC
     EXPECT_FALSE(leftover.good()) << "the temporary file is renamed into place";
 }
 
+TEST_F(CourseEffectFileOnDisk, SaveOfAFileWithAByteOrderMarkRewritesItsFirstSectionAndKeepsTheMark) {
+    std::string const bom = "\xEF\xBB\xBF";
+    Write("effect.csv", bom + "<<color-control>>\n,Param\nEnable,1\nGamma,1.0\n<<end-color-control>>\n");
+    stEffectParam param;
+    param.colorControlEnable = false;
+    param.gamma = 2.5f;
+    ASSERT_TRUE(clCourseEffectFile::Save(m_dir.file("effect.csv"), param));
+    EXPECT_EQ(bom + "<<color-control>>\n,Param\nEnable,0\nGamma,2.500000\n<<end-color-control>>\n", Read("effect.csv"));
+}
+
 }  // namespace

@@ -640,4 +640,25 @@ TEST_F(BareSceneTest, WithoutASceneBufferBeginSceneClearsTheTargetsDepthAndKeeps
     effects->DrawFrameBuffer();
 }
 
+// Without a scene buffer the particles, the flare's check and the tail lights go to the screen
+// like the rest of the scene. The filter lists what the passes draw, and draws none of it.
+TEST_F(BareSceneTest, WithoutASceneBufferTheParticlesTheFlaresCheckAndTheTailLightsAreStillDrawn) {
+    auto* const effects = new clEffectManager(static_cast<enGameCourseId>(1));
+    ASSERT_EQ(effects->GetSceneBuffer(), nullptr);
+    static std::vector<std::string> asked;
+    asked.clear();
+    clEffectManager::sm_drawFilter = [](char const* member) {
+        asked.emplace_back(member);
+        return false;
+    };
+    effects->BeginScene();
+    effects->DrawParticle();
+    effects->EndScene();
+    clEffectManager::sm_drawFilter = nullptr;
+    EXPECT_EQ((std::vector<std::string>{"nitrofire", "steam", "snow", "sparks", "leaves", "destroy", "lensflare",
+                                        "carlights"}),
+              asked)
+        << "no reduced pass: it needs the scene buffer";
+}
+
 }  // namespace

@@ -54,6 +54,21 @@ TEST(GameMain, AZeroConfiguredScreenSizeEndsStartUpWithAMessage) {
     EXPECT_NE(printed.find("MAIN_YSIZE"), std::string::npos) << printed;
 }
 
+// The start goes on past a stray option: here as far as the configuration's check.
+TEST(GameMain, AnUnknownOptionIsNamedInOneLineAndTheStartGoesOn) {
+    TempDir dir;
+    ScopedWorkingDirectory const cwd(dir.path());
+    std::filesystem::create_directories("data/csv");
+    std::ofstream("data/csv/config.csv") << "Name,Value\nVIDEO_XSIZE,1360\nMAIN_YSIZE,0\n";
+    testing::internal::CaptureStdout();
+    RunGame({"-fast", "-full"});
+    std::string const printed = testing::internal::GetCapturedStdout();
+    std::string const line = "[MAIN] unknown option \"-fast\" ignored\n";
+    ASSERT_EQ(line, printed.substr(0, line.size())) << printed;
+    EXPECT_EQ(std::string::npos, printed.find("unknown option", line.size())) << "-full is known";
+    EXPECT_NE(printed.find("MAIN_YSIZE"), std::string::npos) << printed;
+}
+
 TEST(SaveDirectories, AnEmptyRunDirectoryGetsAll22InOrder) {
     TempDir dir;
     ScopedWorkingDirectory const cwd(dir.path());

@@ -27,9 +27,8 @@ using nsRunningGame::clRunningGame;
 
 constexpr char ATTRACT_LINE[] = "[SEQ] attract: close the window, press Escape or q, or Ctrl-C to quit";
 constexpr char CLOCK_LINE[] = "[CMD] not a cabinet, skipped: su -c 'hwclock --hctosys'";
-// The command ends with a line break, which the log shows as "\n".
-constexpr char PAGE_CACHE_LINE[] =
-    "[CMD] not a cabinet, skipped: su -c 'sysctl -w vm.drop_caches=3 > /dev/null'\\n";
+// The command's closing line break is not shown.
+constexpr char PAGE_CACHE_LINE[] = "[CMD] not a cabinet, skipped: su -c 'sysctl -w vm.drop_caches=3 > /dev/null'";
 constexpr char SHUTDOWN_LINE[] = "[MAIN] shutdown finished";
 constexpr char DISPLAY_LOST_LINE[] = "[MAIN] the display went away: the game ends";
 

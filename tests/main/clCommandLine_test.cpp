@@ -42,6 +42,25 @@ TEST(CommandLine, ArgumentsWithoutADashAreIgnored) {
     EXPECT_FALSE(options.isNoSync());
 }
 
+TEST(CommandLine, ArgumentsThatSelectNoOptionAreListedInOrder) {
+    clCommandLine const options = Parse({"-full", "-fast", "net", "-nosync", "--x"});
+    EXPECT_EQ((std::vector<std::string>{"-fast", "net", "--x"}), options.getUnknown());
+    EXPECT_TRUE(options.isFullScreen());
+    EXPECT_TRUE(options.isNoSync());
+    EXPECT_TRUE(Parse({"-full", "-net", "-nosync", "-h"}).getUnknown().empty());
+    EXPECT_EQ("[MAIN] unknown option \"-fast\" ignored", clCommandLine::UnknownLine("-fast"));
+}
+
+TEST(CommandLine, TheProgramNameIsTheFileNameOfTheFirstArgument) {
+    char const* const paths[] = {"./a.elf", "/opt/game/a.elf", "a.elf"};
+    for (char const* path : paths) {
+        EXPECT_EQ("a.elf", clCommandLine(1, &path).getProgramName()) << path;
+    }
+    char const* const other = "bin/racer";
+    EXPECT_EQ("racer", clCommandLine(1, &other).getProgramName());
+    EXPECT_EQ("a.elf", clCommandLine(0, nullptr).getProgramName()) << "no arguments at all";
+}
+
 TEST(CommandLine, UsageIsFourLines) {
     std::vector<std::string> const expected = {
         "./a.elf [OPTIONS]", "  -full : Full Screen Mode", "  -net  : Use Network",

@@ -48,8 +48,8 @@ void MakeLights() {
 void EnterDebugLight() {
     clLightControl* const lights = clLightControl::getInstance();
     clLight light;
-    float const diffuse[4] = {0.2f, 0.2f, 0.2f, 1.0f};
-    float const ambient[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+    float const ambient[4] = {0.2f, 0.2f, 0.2f, 1.0f};
+    float const diffuse[4] = {0.5f, 0.5f, 0.5f, 1.0f};
     float const specular[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     float const position[4] = {0.0f, 150.0f, 33.0f, 1.0f};
     for (int c = 0; c < 4; ++c) {

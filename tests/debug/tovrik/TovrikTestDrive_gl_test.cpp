@@ -182,6 +182,13 @@ TEST_F(TovrikTestDrive, ALightControlThatWasThereBeforeTheDriveStaysAfterIt) {
     EXPECT_FALSE(made);
     EXPECT_EQ(before, clLightControl::getInstance());
     EXPECT_TRUE(before->isEnable(0, 0)) << "the debug light went into the current set";
+    // Its colours in the order of a light record: ambient, diffuse, specular.
+    clLight const& light = before->getLight(0, 0);
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_FLOAT_EQ(0.2f, light.ambient[c]) << c;
+        EXPECT_FLOAT_EQ(0.5f, light.diffuse[c]) << c;
+        EXPECT_FLOAT_EQ(1.0f, light.specular[c]) << c;
+    }
 }
 
 }  // namespace
