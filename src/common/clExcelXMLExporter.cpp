@@ -1,8 +1,12 @@
 #include "common/clExcelXMLExporter.h"
 
+#include "common/clFileSystem.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <ostream>
+#include <sstream>
 
 char const* const clExcelXMLExporter::DEFAULT_WORKSHEET_OPTIONS =
     "  <WorksheetOptions xmlns=\"urn:schemas-microsoft-com:office:excel\">\n"
@@ -117,14 +121,24 @@ std::string clExcelXMLExporter::Escape(std::string const& text) {
     return escaped;
 }
 
-bool clExcelXMLExporter::Dump(char const* path) const {
+bool clExcelXMLExporter::Dump(char const* path, bool synced) const {
     if (path == nullptr) {
         return false;
+    }
+    if (synced) {
+        std::ostringstream text;
+        return Write(text) && FileSystem::WriteSynced(path, text.str());
     }
     std::ofstream file(path, std::ios::out | std::ios::trunc | std::ios::binary);
     if (!file.is_open()) {
         return false;
     }
+    bool const written = Write(file);
+    file.close();
+    return written && !file.fail();
+}
+
+bool clExcelXMLExporter::Write(std::ostream& file) const {
     auto line = [&file](std::string const& text) { file << text << '\n' << std::flush; };
 
     line("<?xml version=\"1.0\"?>");
@@ -173,6 +187,5 @@ bool clExcelXMLExporter::Dump(char const* path) const {
         line(" </Worksheet>");
     }
     line("</Workbook>");
-    file.close();
     return !file.fail();
 }

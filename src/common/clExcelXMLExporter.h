@@ -2,6 +2,7 @@
 
 #include "common/clDateTime.h"
 
+#include <iosfwd>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,15 +39,19 @@ public:
     // when options is null.
     void AddSheet(std::string const& name, std::string const& table, char const* options = nullptr);
 
-    // Writes the whole workbook to the file, created or truncated. False when path is null or
-    // the file cannot be created or written completely.
-    bool Dump(char const* path) const;
+    // Writes the whole workbook to the file, created or truncated; synced, the file is on disk
+    // when this returns. False when path is null or the file cannot be created or written
+    // completely.
+    bool Dump(char const* path, bool synced = false) const;
 
     // Text as XML character data or attribute value: markup characters become references, the
     // characters that XML forbids are dropped and bytes that are not UTF-8 become U+FFFD.
     static std::string Escape(std::string const& text);
 
 private:
+    // The workbook's text, line by line; false when the stream failed.
+    bool Write(std::ostream& file) const;
+
     stHeader m_header;
     std::vector<std::pair<std::string, std::string>> m_styles;
     std::vector<std::pair<std::string, std::string>> m_sheets;

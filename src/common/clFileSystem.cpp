@@ -120,7 +120,11 @@ bool Copy(std::string const& source, std::string const& destination, bool overwr
     if (!ReadFile(source, content)) {
         return false;
     }
-    int const fd = ::open(destination.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_SYNC | O_CLOEXEC, 0666);
+    return WriteSynced(destination, content);
+}
+
+bool WriteSynced(std::string const& path, std::string const& content) {
+    int const fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_SYNC | O_CLOEXEC, 0666);
     if (fd < 0) {
         return false;
     }

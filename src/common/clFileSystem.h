@@ -27,6 +27,10 @@ bool WriteAll(int fd, char const* data, std::size_t size);
 // destination cannot be fully written (a short write is a failure; what was written stays).
 bool Copy(std::string const& source, std::string const& destination, bool overwrite);
 
+// Creates or truncates the file and writes content with synchronous writes, so that it is on disk
+// (and a device pulled too early is seen as a failure) when this returns true.
+bool WriteSynced(std::string const& path, std::string const& content);
+
 // The platform rename: atomic replacement of `to` within one file system.
 bool Rename(std::string const& from, std::string const& to);
 

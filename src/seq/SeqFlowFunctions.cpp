@@ -194,14 +194,7 @@ void preTestMode() {
     if (testMode != nullptr) {
         testMode->SaveCoin();
         testMode->m_boot_run = false;
-        testMode->LoadParamBK1();
-        testMode->LoadParamBKAll(0, 11, "testmode/bookkeeping2.bin", testMode->Counters(TM_PLAY_SECONDS), 2);
-        testMode->LoadParamBK3();
-        testMode->LoadParamBKAll(0, 12, "testmode/bookkeeping4.bin", testMode->Counters(TM_PICTURE_PIN_USE), 4);
-        testMode->LoadParamBKAll(0, 8, "testmode/bookkeeping5.bin", testMode->Counters(TM_AERO_SET), 5);
-        testMode->LoadParamBKAll(0, 28, "testmode/bookkeeping6.bin", testMode->Counters(TM_WHEEL_FIRST), 6);
-        testMode->LoadParamBKAll(0, 16, "testmode/bookkeeping7.bin", testMode->Counters(TM_BK7_FILE_FIRST), 7);
-        testMode->LoadCoin();
+        testMode->ReloadBookkeeping();
         testMode->m_settings_changed = false;
         testMode->m_test_request = false;
     }

@@ -73,11 +73,9 @@ bool WriteOnce(char const* name, std::string const& body) {
 }  // namespace
 
 bool Save(char const* name, std::string const& body) {
-    if (WriteOnce(name, body)) {
-        return true;
-    }
-    clFileSaveSystem::remove(std::string(name));
-    if (WriteOnce(name, body)) {
+    // Each copy is replaced through a temporary file, so a failed write leaves the old copies
+    // whole: they are the only good values on disk until a retry succeeds, and stay untouched.
+    if (WriteOnce(name, body) || WriteOnce(name, body)) {
         return true;
     }
     std::printf("[TESTMODE] could not save %s; the values stay in memory only\n", name);

@@ -6,6 +6,7 @@
 #include "system/clInputDevice.h"
 #include "testmode/TestModeBookKeeping.h"
 #include "testmode/TestModeFont.h"
+#include "testmode/TestModeUsbExport.h"
 #include "testmode/clTestMode.h"
 #include "testmode/clTestModeInputAssist.h"
 
@@ -39,6 +40,14 @@ clSeqTestModeBookKeeping1Thread::clSeqTestModeBookKeeping1Thread()
 
 clSeqTestModeBookKeeping1Thread::~clSeqTestModeBookKeeping1Thread() = default;
 
+int clSeqTestModeBookKeeping1Thread::ExportToStick(clTestMode& store) {
+    int const result = store.OutCsvFile();
+    if (!nsTestMode::IsStickMounted("save0")) {
+        clCommandRunner::Execute(CLEAN_STICK_COMMAND);
+    }
+    return result;
+}
+
 bool clSeqTestModeBookKeeping1Thread::PageFrame(bool enter) {
     clTestMode* const store = clTestMode::getInstance();
     if (store != nullptr) {
@@ -54,8 +63,7 @@ bool clSeqTestModeBookKeeping1Thread::PageFrame(bool enter) {
         if (exportHeld) {
             if (enter && store != nullptr) {
                 m_message = true;
-                m_result = store->OutCsvFile();
-                clCommandRunner::Execute(CLEAN_STICK_COMMAND);
+                m_result = ExportToStick(*store);
             }
         } else if (enter && store != nullptr) {
             store->m_bk_exit = 1;
@@ -110,7 +118,7 @@ void clSeqTestModeBookKeeping1Thread::Draw() {
                                 static_cast<int>(static_cast<float>(count * 100) * share));
     }
     if (m_message) {
-        nsTestMode::DrawFont(At(ROW_EXIT, 400.0f), m_result == 1 ? "Complete!" : "It Failed.", WHITE, anchor, FONT_20);
+        nsTestMode::DrawFont(At(ROW_EXIT, 400.0f), ResultText(m_result), WHITE, anchor, FONT_20);
     }
 }
 

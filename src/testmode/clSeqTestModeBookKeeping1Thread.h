@@ -2,6 +2,8 @@
 
 #include "testmode/clTestModeBookKeepingPage.h"
 
+class clTestMode;
+
 // BOOKKEEPING (1/3): power-on and play times, plays, continues, coins and the plays per mode. It
 // keeps the power-on time up to date while it is shown. ENTER on EXIT with NITROUS and SERVICE
 // held copies the records to the USB stick instead of leaving, and shows "Complete!" or
@@ -17,6 +19,13 @@ public:
 
     clSeqTestModeBookKeeping1Thread();
     ~clSeqTestModeBookKeeping1Thread() override;
+
+    // The export and its clean-up of the cabinet's mount point: 1 for "Complete!", 2 for
+    // "It Failed.". The clean-up removes CSV files at the top of save0/usb_csv, so it runs only
+    // when no stick is attached there: a stick whose unmount failed keeps the operator's files.
+    static int ExportToStick(clTestMode& store);
+    // The message shown for an export's result.
+    static char const* ResultText(int result) { return result == 1 ? "Complete!" : "It Failed."; }
 
     void Draw() override;
     bool MessageShown() const { return m_message; }

@@ -178,17 +178,20 @@ bool clSeqTestModeDataClearThread::InitBookkeeping() {
         return false;
     }
     store->InitBookKeeping();
-    store->SaveParamBK1();
-    store->SaveParamBK2();
-    store->SaveParamBK3();
-    store->SaveParamBK4();
-    store->SaveParamBK5();
-    store->SaveParamBK6();
-    store->SavePowerTime();
+    // Every save runs even after one failed, so that as much as possible is cleared on disk.
+    bool saved = store->SaveParamBK1();
+    saved = store->SaveParamBK2() && saved;
+    saved = store->SaveParamBK3() && saved;
+    saved = store->SaveParamBK4() && saved;
+    saved = store->SaveParamBK5() && saved;
+    saved = store->SaveParamBK6() && saved;
+    // The totals are cleared with the counters: coin.bin would bring them back at the next start.
+    saved = store->SaveCoin() && saved;
+    saved = store->SavePowerTime() && saved;
     store->m_power_stamp = clApplication::GetDate();
     store->m_power_saved = clApplication::GetDate();
-    store->InitPowerOnTimes();
-    return true;
+    saved = store->InitPowerOnTimes() && saved;
+    return saved;
 }
 
 bool clSeqTestModeDataClearThread::InitBackupMemory() {
@@ -197,12 +200,12 @@ bool clSeqTestModeDataClearThread::InitBackupMemory() {
         return false;
     }
     store->SetDefaultParam();
-    store->SaveCoinParam();
-    store->SaveCamSetParam();
-    store->saveGameOptionsParam(false);
-    store->SaveSoundParam();
-    store->SaveCamErrorFlag();
-    store->saveIFInitParam(false);
+    bool saved = store->SaveCoinParam();
+    saved = store->SaveCamSetParam() && saved;
+    saved = store->saveGameOptionsParam(false) && saved;
+    saved = store->SaveSoundParam() && saved;
+    saved = store->SaveCamErrorFlag() && saved;
+    saved = store->saveIFInitParam(false) && saved;
     nsAudio::SNDSetBgmVolume(store->m_param[TM_VOL_BGM]);
     nsAudio::SNDSetSeVolume(store->m_param[TM_VOL_SE]);
     nsAudio::SNDSetEngineVolume(store->m_param[TM_VOL_ENGINE]);
@@ -212,12 +215,12 @@ bool clSeqTestModeDataClearThread::InitBackupMemory() {
     store->PushCoinSettings();
     store->m_measurement = 0;
     store->m_default_face_set = 0;
-    store->SaveOtherModeParam();
+    saved = store->SaveOtherModeParam() && saved;
     if (clNet* const net = clNet::getInstance()) {
         net->setGroup(store->m_param[TM_NET_GROUP]);
         net->setInterfaceAddress();
     }
-    return true;
+    return saved;
 }
 
 bool clSeqTestModeDataClearThread::RemoveAllPhotos() {

@@ -35,6 +35,9 @@ struct clSeqTestModeGameOptionsThread::stPimpl {
     nsTestMode::clTestModeRepeat cursorRepeat;
     bool editing = false;
     std::array<int, VALUE_COUNT> values{1, 1, 1, 1};
+    // The rows whose value the operator entered on this visit: only those win over a place the
+    // environment or the program gave at start-up, which is never written to the file otherwise.
+    std::array<bool, VALUE_COUNT> entered{};
     std::array<std::uint32_t, VALUE_COUNT> valueColours{nsTestMode::WHITE, nsTestMode::WHITE, nsTestMode::WHITE,
                                                         nsTestMode::WHITE};
     nsTestMode::clTestModeValueHold hold;
@@ -131,6 +134,7 @@ void clSeqTestModeGameOptionsThread::selectNum() {
         return;
     }
     p.editing = false;
+    p.entered[static_cast<std::size_t>(p.cursor.Row())] = true;
     SaveParam();
     // The interface takes its new address meanwhile.
     clApplication* const application = clApplication::getInstance();
@@ -150,9 +154,12 @@ void clSeqTestModeGameOptionsThread::SaveParam() {
     for (int i = 0; i < VALUE_COUNT; ++i) {
         testMode->m_param[static_cast<std::size_t>(TM_PCB_ID + i)] = m_pimpl->values[static_cast<std::size_t>(i)];
     }
-    // What the operator confirmed here is saved, also over a place given at start-up.
-    testMode->ConfirmGameOption(TM_PCB_ID);
-    testMode->ConfirmGameOption(TM_TOTAL_MACHINES);
+    // What the operator entered here is saved, also over a place given at start-up.
+    for (int const row : {ROW_PCB_ID, ROW_TOTAL_MACHINES}) {
+        if (m_pimpl->entered[static_cast<std::size_t>(row)]) {
+            testMode->ConfirmGameOption(static_cast<std::size_t>(TM_PCB_ID + row));
+        }
+    }
     testMode->saveGameOptionsParam(false);
     SetConf();
 }

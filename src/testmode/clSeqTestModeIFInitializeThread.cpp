@@ -33,6 +33,7 @@ constexpr float PROMPT_X = 150.0f;
 constexpr float STEP_Y = 280.0f;
 constexpr float PROMPT_Y = 310.0f;
 constexpr float SECOND_LINE_Y = 340.0f;
+constexpr float FAULT_Y = 370.0f;
 constexpr float RULE_DX = -200.0f;
 constexpr float RULE_TOP_Y = 250.0f;
 constexpr float RULE_BOTTOM_Y = 400.0f;
@@ -63,6 +64,7 @@ struct clSeqTestModeIFInitializeThread::stPimpl {
     std::array<std::uint16_t, READING_COUNT> raw{};
     int step = STEP_FIRST;
     bool save = false;
+    char const* fault = nullptr;  // why the last SAVE SETTING was refused, until the next reading
     nsTestMode::clTestModePowerClock power;
 };
 
@@ -97,7 +99,7 @@ void clSeqTestModeIFInitializeThread::Run(void*) {
         if (nsTestMode::ButtonTriggered(clInputDevice::BUTTON_VIEW_CHANGE)) {
             TakeReading();
         }
-        if (nsTestMode::ButtonTriggered(clInputDevice::BUTTON_ENTER)) {
+        if (nsTestMode::ButtonTriggered(clInputDevice::BUTTON_ENTER) && !RefuseUnorderedReadings()) {
             if (p.cursor.Row() == ROW_SAVE) {
                 PushCalibration();
                 p.save = true;
@@ -113,8 +115,38 @@ void clSeqTestModeIFInitializeThread::Run(void*) {
     application->SetNextSeqId(SEQ_ID_NONE);
 }
 
+// Readings out of order would make the wheel or the gas read full or nothing until the next
+// calibration: SAVE SETTING then keeps the stored values, says why and starts the readings over.
+bool clSeqTestModeIFInitializeThread::RefuseUnorderedReadings() {
+    stPimpl& p = *m_pimpl;
+    if (p.cursor.Row() != ROW_SAVE) {
+        return false;
+    }
+    p.fault = ReadingFault(p.raw);
+    if (p.fault == nullptr) {
+        return false;
+    }
+    p.step = STEP_FIRST;
+    p.cursor.MoveTo(ROW_CANCEL);
+    return true;
+}
+
+char const* clSeqTestModeIFInitializeThread::ReadingFault(std::array<std::uint16_t, READING_COUNT> const& raw) {
+    if (raw[RAW_STEER_LEFT] >= raw[RAW_STEER_CENTER]) {
+        return "LEFT IS NOT LEFT OF CENTER: NOT SAVED.";
+    }
+    if (raw[RAW_STEER_RIGHT] <= raw[RAW_STEER_CENTER]) {
+        return "RIGHT IS NOT RIGHT OF CENTER: NOT SAVED.";
+    }
+    if (raw[RAW_ACCEL_MAX] <= raw[RAW_ACCEL_CENTER]) {
+        return "GAS PRESSED IS NOT BEYOND RELEASED: NOT SAVED.";
+    }
+    return nullptr;
+}
+
 void clSeqTestModeIFInitializeThread::TakeReading() {
     stPimpl& p = *m_pimpl;
+    p.fault = nullptr;
     auto const take = [&p](int entry, int channel) { p.raw[static_cast<std::size_t>(entry)] = Channel(channel); };
     switch (p.step) {
         case 1:
@@ -227,6 +259,9 @@ void clSeqTestModeIFInitializeThread::Draw() {
     m_sprites->end();
     m_sprites->draw(0, 0, 0, 0);
 
+    if (p.fault != nullptr) {
+        nsTestMode::DrawFont(clPoint2f(PROMPT_X, FAULT_Y), p.fault, nsTestMode::RED, DATRUMS_LEFT_MIDDLE, FONT_20);
+    }
     nsTestMode::DrawFont(clPoint2f(Half() + RULE_DX, RULE_BOTTOM_Y), RULE.c_str(), WHITE, DATRUMS_CENTER_MIDDLE,
                          FONT_20);
     stTestModeMenuItem const& steering = IFMenu[ROW_STEERING];

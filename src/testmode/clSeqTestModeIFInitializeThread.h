@@ -12,8 +12,9 @@ class clSpriteManager;
 // I/F INITIALIZE (STEERING & GAS): the operator calibrates the wheel and the gas pedal in five
 // readings taken on VIEW CHANGE (full left, full right, centre, gas full, gas released with the
 // brake at rest); at the centre the wheel board is asked for its own position. SAVE SETTING puts
-// the readings into use at once and stores them; CANCEL (the only choice before the last step)
-// leaves everything as it was.
+// the readings into use at once and stores them, unless they are out of order (then it keeps the
+// stored ones, says why and starts the readings over); CANCEL (the only choice before the last
+// step) leaves everything as it was.
 class clSeqTestModeIFInitializeThread : public clFiber {
 public:
     static constexpr int ROW_COUNT = 4;
@@ -51,10 +52,14 @@ public:
     // The step's prompt: its first line, and the second line of the last step ("" for none).
     static char const* Prompt(int step);
     static char const* SecondLine(int step);
+    // Why the readings cannot be a calibration (the wheel's left reading not below its centre, the
+    // right not above it, the gas pressed not beyond released), or null when they can.
+    static char const* ReadingFault(std::array<std::uint16_t, READING_COUNT> const& raw);
 
 private:
     struct stPimpl;
     void TakeReading();
+    bool RefuseUnorderedReadings();
     void AskWheelPosition();
     void PushCalibration();
     void StoreCalibration();

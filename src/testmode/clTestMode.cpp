@@ -145,7 +145,7 @@ void clTestMode::loadGameOptionsParam() {
     m_placed_game_options.fill(false);
 }
 
-void clTestMode::saveGameOptionsParam(bool) {
+bool clTestMode::saveGameOptionsParam(bool) {
     clBodyWriter body;
     for (std::size_t i = 0; i < m_file_game_options.size(); ++i) {
         // A placed value stays out of the file: the operator's setting stands.
@@ -153,7 +153,7 @@ void clTestMode::saveGameOptionsParam(bool) {
         m_file_game_options[i] = word;
         body.Word(word);
     }
-    nsTestModeFile::Save(GAME_OPTIONS_FILE, body.bytes());
+    return nsTestModeFile::Save(GAME_OPTIONS_FILE, body.bytes());
 }
 
 void clTestMode::loadIFInitParam() {
@@ -167,12 +167,12 @@ void clTestMode::loadIFInitParam() {
     }
 }
 
-void clTestMode::saveIFInitParam(bool) {
+bool clTestMode::saveIFInitParam(bool) {
     clBodyWriter body;
     for (int i = CALIBRATION_FIRST; i < CALIBRATION_END; ++i) {
         body.Word(m_param[static_cast<std::size_t>(i)]);
     }
-    nsTestModeFile::Save(IF_INITIALIZE_FILE, body.bytes());
+    return nsTestModeFile::Save(IF_INITIALIZE_FILE, body.bytes());
 }
 
 void clTestMode::LoadSoundParam() {
@@ -185,12 +185,12 @@ void clTestMode::LoadSoundParam() {
     }
 }
 
-void clTestMode::SaveSoundParam() {
+bool clTestMode::SaveSoundParam() {
     clBodyWriter body;
     for (int i = 0; i < SOUND_COUNT; ++i) {
         body.Word(m_param[static_cast<std::size_t>(TM_VOL_GAME + i)]);
     }
-    nsTestModeFile::Save(SOUND_FILE, body.bytes());
+    return nsTestModeFile::Save(SOUND_FILE, body.bytes());
 }
 
 void clTestMode::LoadCoinParam() {
@@ -209,12 +209,12 @@ void clTestMode::LoadCoinParam() {
     m_param[TM_FREE_PLAY] = freePlay == 1 ? 1 : 0;
 }
 
-void clTestMode::SaveCoinParam() {
+bool clTestMode::SaveCoinParam() {
     clBodyWriter body;
     body.Word(m_param[TM_GAME_COST]);
     body.Word(m_param[TM_CONTINUE_COST]);
     body.Word(m_param[TM_FREE_PLAY]);
-    nsTestModeFile::Save(COIN_PARAM_FILE, body.bytes());
+    return nsTestModeFile::Save(COIN_PARAM_FILE, body.bytes());
 }
 
 void clTestMode::LoadCamSetParam() {
@@ -232,11 +232,11 @@ void clTestMode::LoadCamSetParam() {
     m_param[TM_CAMERA_OFFSET_X] = clamp(reader.Word());
 }
 
-void clTestMode::SaveCamSetParam() {
+bool clTestMode::SaveCamSetParam() {
     clBodyWriter body;
     body.Word(m_param[TM_CAMERA_OFFSET_Y]);
     body.Word(m_param[TM_CAMERA_OFFSET_X]);
-    nsTestModeFile::Save(CAMSET_FILE, body.bytes());
+    return nsTestModeFile::Save(CAMSET_FILE, body.bytes());
 }
 
 void clTestMode::LoadOtherModeParam() {
@@ -252,14 +252,14 @@ void clTestMode::LoadOtherModeParam() {
     }
 }
 
-void clTestMode::SaveOtherModeParam() {
+bool clTestMode::SaveOtherModeParam() {
     clBodyWriter body;
     body.Byte(m_measurement);
     body.Word(m_other_word);
     for (int32_t const number : m_other_num) {
         body.Word(number);
     }
-    nsTestModeFile::Save(OTHER_FILE, body.bytes());
+    return nsTestModeFile::Save(OTHER_FILE, body.bytes());
 }
 
 void clTestMode::loadSoundTestParam() {
@@ -273,12 +273,12 @@ void clTestMode::loadSoundTestParam() {
     }
 }
 
-void clTestMode::saveSoundTestParam(bool) {
+bool clTestMode::saveSoundTestParam(bool) {
     clBodyWriter body;
     for (int i = TM_VOL_GAME; i <= TM_VOL_BGM; ++i) {
         body.Word(m_param[static_cast<std::size_t>(i)]);
     }
-    nsTestModeFile::Save(SOUND_TEST_FILE, body.bytes());
+    return nsTestModeFile::Save(SOUND_TEST_FILE, body.bytes());
 }
 
 void clTestMode::SetDefaultParam() {

@@ -69,20 +69,21 @@ public:
     clTestMode& operator=(clTestMode const&) = delete;
 
     // ---- settings files ----
+    // Every save returns whether both copies were stored (see nsTestModeFile::Save).
     void loadGameOptionsParam();
-    void saveGameOptionsParam(bool = false);
+    bool saveGameOptionsParam(bool = false);
     void loadIFInitParam();
-    void saveIFInitParam(bool = false);
+    bool saveIFInitParam(bool = false);
     void LoadSoundParam();
-    void SaveSoundParam();
+    bool SaveSoundParam();
     void LoadCoinParam();
-    void SaveCoinParam();
+    bool SaveCoinParam();
     void LoadCamSetParam();
-    void SaveCamSetParam();
+    bool SaveCamSetParam();
     void LoadOtherModeParam();
-    void SaveOtherModeParam();
+    bool SaveOtherModeParam();
     void loadSoundTestParam();
-    void saveSoundTestParam(bool = false);
+    bool saveSoundTestParam(bool = false);
     // MENU SETTING INITIALIZE; writes no file.
     void SetDefaultParam();
     int getGameOptionsDefaultNum(int index) const;
@@ -113,15 +114,22 @@ public:
     void SetSubBookKeeping();
     void SetMainBookKeeping();
     void InitBookKeeping();
-    void SaveParamBK1();
-    void SaveParamBK2();
-    void SaveParamBK3();
-    void SaveParamBK4();
-    void SaveParamBK5();
-    void SaveParamBK6();
-    void LoadParamBK1();
-    void LoadParamBKAll(int first, int end, char const* path, int32_t* destination, int kind);
-    void LoadParamBK3();
+    bool SaveParamBK1();
+    bool SaveParamBK2();
+    bool SaveParamBK3();
+    bool SaveParamBK4();
+    bool SaveParamBK5();
+    bool SaveParamBK6();
+    // The loads return whether the file was read; a file that was not leaves memory as it was,
+    // except a missing file of LoadParamBKAll under ZERO, which zeroes its counters.
+    enum class emMissing { ZERO, KEEP };
+    bool LoadParamBK1();
+    bool LoadParamBKAll(int first, int end, char const* path, int32_t* destination, int kind,
+                        emMissing missing = emMissing::ZERO);
+    bool LoadParamBK3();
+    // The test mode's entry: every bookkeeping file and coin.bin read again. Memory may hold counts
+    // newer than a file that does not load; they stay, and are written back to it.
+    void ReloadBookkeeping();
     // The counter position of a car, course or wheel id; -1 for ids that count nothing.
     static int CarCounter(int carId);
     static int CourseCounter(int courseId);
@@ -142,19 +150,20 @@ public:
 
     // ---- power-on time, coins, dummy id, clock, flags ----
     void SetPowerOnTimes();
-    void SavePowerTime();
+    bool SavePowerTime();
     void ResettingPowerOnTimes();
-    void InitPowerOnTimes();
+    bool InitPowerOnTimes();
     void LoadPowerTime();
-    void SaveCoin();
-    void LoadCoin();
+    bool SaveCoin();
+    // When coin.bin does not load the totals in memory stay; false then.
+    bool LoadCoin();
     // Saves dummy_ghost_id.bin and then ghost_id.bin; true when both were stored.
     bool SaveDummyGhostId();
     // Both words, word 1 in the high half; falls back to ghost_id.bin when the first file holds 0, 0.
     std::uint64_t LoadDummyGhostId();
     int SaveClockDifference();
     bool LoadClockDifference();
-    void SaveCamErrorFlag();
+    bool SaveCamErrorFlag();
     void LoadCamErrorFlag();
 
     // ---- helpers of the landed callers ----

@@ -30,12 +30,12 @@ void Increment(int32_t& counter) {
     counter = static_cast<int32_t>(static_cast<uint32_t>(counter) + 1u);
 }
 
-void SaveWords(char const* name, clTestMode const& store, int first, int end) {
+bool SaveWords(char const* name, clTestMode const& store, int first, int end) {
     clBodyWriter body;
     for (int i = first; i < end; ++i) {
         body.Word(store.m_param[static_cast<std::size_t>(i)]);
     }
-    nsTestModeFile::Save(name, body.bytes());
+    return nsTestModeFile::Save(name, body.bytes());
 }
 
 }  // namespace
@@ -143,20 +143,20 @@ void clTestMode::InitBookKeeping() {
     m_coin_load = {0, 0};
 }
 
-void clTestMode::SaveParamBK1() {
+bool clTestMode::SaveParamBK1() {
     clBodyWriter body;
     body.U64(GetU64(TM_TOTAL_PLAY_TIME));
     for (int i = BK1_STORED_FIRST; i < BK1_END; ++i) {
         body.Word(m_param[static_cast<std::size_t>(i)]);
     }
-    nsTestModeFile::Save(BOOKKEEPING1_FILE, body.bytes());
+    return nsTestModeFile::Save(BOOKKEEPING1_FILE, body.bytes());
 }
 
-void clTestMode::SaveParamBK2() {
-    SaveWords(BOOKKEEPING2_FILE, *this, TM_PLAY_SECONDS, TM_CAR_VIPER + 1);
+bool clTestMode::SaveParamBK2() {
+    return SaveWords(BOOKKEEPING2_FILE, *this, TM_PLAY_SECONDS, TM_CAR_VIPER + 1);
 }
 
-void clTestMode::SaveParamBK3() {
+bool clTestMode::SaveParamBK3() {
     clBodyWriter body;
     body.Word(m_car_play_total);
     body.Word(m_bk3_spare);
@@ -164,46 +164,48 @@ void clTestMode::SaveParamBK3() {
     for (int i = BK3_FIRST; i < BK3_END; ++i) {
         body.Word(m_param[static_cast<std::size_t>(i)]);
     }
-    nsTestModeFile::Save(BOOKKEEPING3_FILE, body.bytes());
+    return nsTestModeFile::Save(BOOKKEEPING3_FILE, body.bytes());
 }
 
-void clTestMode::SaveParamBK4() {
-    SaveWords(BOOKKEEPING4_FILE, *this, TM_PICTURE_PIN_USE, TM_TRANS_MT + 1);
+bool clTestMode::SaveParamBK4() {
+    return SaveWords(BOOKKEEPING4_FILE, *this, TM_PICTURE_PIN_USE, TM_TRANS_MT + 1);
 }
 
-void clTestMode::SaveParamBK5() {
-    SaveWords(BOOKKEEPING5_FILE, *this, TM_AERO_SET, TM_BONNET_E_CARBON + 1);
+bool clTestMode::SaveParamBK5() {
+    return SaveWords(BOOKKEEPING5_FILE, *this, TM_AERO_SET, TM_BONNET_E_CARBON + 1);
 }
 
-void clTestMode::SaveParamBK6() {
-    SaveWords(BOOKKEEPING6_FILE, *this, TM_WHEEL_FIRST, TM_VINYL_FIRST + 16);
+bool clTestMode::SaveParamBK6() {
+    return SaveWords(BOOKKEEPING6_FILE, *this, TM_WHEEL_FIRST, TM_VINYL_FIRST + 16);
 }
 
-void clTestMode::LoadParamBK1() {
+bool clTestMode::LoadParamBK1() {
     std::string body;
     if (!nsTestModeFile::Load(BOOKKEEPING1_FILE, BK1_BYTES, body)) {
-        return;
+        return false;
     }
     clBodyReader reader(body);
     SetU64(TM_TOTAL_PLAY_TIME, reader.U64());
     for (int i = BK1_STORED_FIRST; i < BK1_END; ++i) {
         m_param[static_cast<std::size_t>(i)] = reader.Word();
     }
+    return true;
 }
 
-void clTestMode::LoadParamBKAll(int first, int end, char const* path, int32_t* destination, int) {
+bool clTestMode::LoadParamBKAll(int first, int end, char const* path, int32_t* destination, int, emMissing missing) {
     int32_t* const begin = m_param.data();
     bool const inside = destination != nullptr && path != nullptr && first >= 0 && first < end &&
                         destination >= begin && destination + end <= begin + TM_PARAM_COUNT;
     if (!inside) {
         std::printf("[TESTMODE] bookkeeping words %d-%d of %s lie outside the counters\n", first, end,
                     path != nullptr ? path : "(none)");
-        return;
+        return false;
     }
     std::string body;
     auto const result = nsTestModeFile::LoadBody(path, static_cast<std::size_t>(end) * 4, body);
-    if (result == nsTestModeFile::emLoad::DAMAGED) {
-        return;  // the counters in memory are worth more than a body that lost its end
+    if (result == nsTestModeFile::emLoad::DAMAGED ||
+        (result == nsTestModeFile::emLoad::MISSING && missing == emMissing::KEEP)) {
+        return false;  // the counters in memory are worth more than a body that lost its end
     }
     clBodyReader reader(body);
     for (int i = 0; i < end; ++i) {
@@ -212,12 +214,13 @@ void clTestMode::LoadParamBKAll(int first, int end, char const* path, int32_t* d
             destination[i] = result == nsTestModeFile::emLoad::LOADED ? word : 0;
         }
     }
+    return result == nsTestModeFile::emLoad::LOADED;
 }
 
-void clTestMode::LoadParamBK3() {
+bool clTestMode::LoadParamBK3() {
     std::string body;
     if (!nsTestModeFile::Load(BOOKKEEPING3_FILE, BK3_BYTES, body)) {
-        return;
+        return false;
     }
     clBodyReader reader(body);
     m_car_play_total = reader.Word();
@@ -225,5 +228,33 @@ void clTestMode::LoadParamBK3() {
     m_course_play_total = reader.Word();
     for (int i = BK3_FIRST; i < BK3_END; ++i) {
         m_param[static_cast<std::size_t>(i)] = reader.Word();
+    }
+    return true;
+}
+
+void clTestMode::ReloadBookkeeping() {
+    // A file that does not load keeps the counters in memory, and gets them back on disk.
+    if (!LoadParamBK1()) {
+        SaveParamBK1();
+    }
+    if (!LoadParamBKAll(0, 11, BOOKKEEPING2_FILE, Counters(TM_PLAY_SECONDS), 2, emMissing::KEEP)) {
+        SaveParamBK2();
+    }
+    if (!LoadParamBK3()) {
+        SaveParamBK3();
+    }
+    if (!LoadParamBKAll(0, 12, BOOKKEEPING4_FILE, Counters(TM_PICTURE_PIN_USE), 4, emMissing::KEEP)) {
+        SaveParamBK4();
+    }
+    if (!LoadParamBKAll(0, 8, BOOKKEEPING5_FILE, Counters(TM_AERO_SET), 5, emMissing::KEEP)) {
+        SaveParamBK5();
+    }
+    if (!LoadParamBKAll(0, 28, BOOKKEEPING6_FILE, Counters(TM_WHEEL_FIRST), 6, emMissing::KEEP)) {
+        SaveParamBK6();
+    }
+    // The seventh block is never written by the game: its counters are only read.
+    LoadParamBKAll(0, 16, BOOKKEEPING7_FILE, Counters(TM_BK7_FILE_FIRST), 7, emMissing::KEEP);
+    if (!LoadCoin()) {
+        SaveCoin();
     }
 }

@@ -53,12 +53,12 @@ void clTestMode::SetPowerOnTimes() {
     SetU64(TM_POWER_ON_TIME, GetU64(TM_POWER_ON_BASE) + static_cast<std::uint64_t>(elapsed));
 }
 
-void clTestMode::SavePowerTime() {
+bool clTestMode::SavePowerTime() {
     m_power_saved = clDateTime();
     SetPowerOnTimes();
     clBodyWriter body;
     body.U64(GetU64(TM_POWER_ON_TIME));
-    nsTestModeFile::Save(POWER_TIME_FILE, body.bytes());
+    return nsTestModeFile::Save(POWER_TIME_FILE, body.bytes());
 }
 
 void clTestMode::ResettingPowerOnTimes() {
@@ -69,11 +69,11 @@ void clTestMode::ResettingPowerOnTimes() {
     m_power_saved = now;
 }
 
-void clTestMode::InitPowerOnTimes() {
+bool clTestMode::InitPowerOnTimes() {
     SetU64(TM_POWER_ON_TIME, 0);
     clBodyWriter body;
     body.U64(0);
-    nsTestModeFile::Save(POWER_TIME_FILE, body.bytes());
+    return nsTestModeFile::Save(POWER_TIME_FILE, body.bytes());
 }
 
 void clTestMode::LoadPowerTime() {
@@ -85,30 +85,35 @@ void clTestMode::LoadPowerTime() {
     SetU64(TM_POWER_ON_BASE, GetU64(TM_POWER_ON_TIME));
 }
 
-void clTestMode::SaveCoin() {
+bool clTestMode::SaveCoin() {
     clCoin const* const coin = clCoin::getInstance();
     clBodyWriter body;
     body.Word(coin != nullptr ? coin->getCoin(0) : 0);
     body.Word(m_param[TM_TOTAL_SERVICE]);
     body.Word(m_param[TM_TOTAL_COIN]);
     body.Word(coin != nullptr ? coin->getServiceOnly(0) : 0);
-    nsTestModeFile::Save(COIN_FILE, body.bytes());
+    return nsTestModeFile::Save(COIN_FILE, body.bytes());
 }
 
-void clTestMode::LoadCoin() {
+bool clTestMode::LoadCoin() {
     std::string body;
-    if (nsTestModeFile::Load(COIN_FILE, COIN_BYTES, body)) {
-        // The credits of words 0 and 3 are not restored: a restart gives no play away.
-        clBodyReader reader(body);
-        reader.Word();
-        m_coin_load[0] = reader.Word();
-        m_coin_load[1] = reader.Word();
+    if (!nsTestModeFile::Load(COIN_FILE, COIN_BYTES, body)) {
+        // The totals in memory are the newest the cabinet has: a missing file must not take the
+        // coins counted since the last load away.
+        m_coin_load = {m_param[TM_TOTAL_SERVICE], m_param[TM_TOTAL_COIN]};
+        return false;
     }
+    // The credits of words 0 and 3 are not restored: a restart gives no play away.
+    clBodyReader reader(body);
+    reader.Word();
+    m_coin_load[0] = reader.Word();
+    m_coin_load[1] = reader.Word();
     for (int32_t& total : m_coin_load) {
         total = total < 0 ? 0 : total;
     }
     m_param[TM_TOTAL_SERVICE] = m_coin_load[0];
     m_param[TM_TOTAL_COIN] = m_coin_load[1];
+    return true;
 }
 
 bool clTestMode::SaveDummyGhostId() {
@@ -184,12 +189,12 @@ void clTestMode::RestoreClock() {
     clLocale::StoreSetting(restored, 0);
 }
 
-void clTestMode::SaveCamErrorFlag() {
+bool clTestMode::SaveCamErrorFlag() {
     clBodyWriter body;
     body.Byte(m_camera_manual_flag);
     body.Byte(m_steering_power_flag);
     body.Byte(m_camera_flag);
-    nsTestModeFile::Save(CAMERA_ERROR_FILE, body.bytes());
+    return nsTestModeFile::Save(CAMERA_ERROR_FILE, body.bytes());
 }
 
 void clTestMode::LoadCamErrorFlag() {

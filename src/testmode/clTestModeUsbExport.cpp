@@ -73,8 +73,7 @@ bool WritePictures(std::string const& tree, std::string const& target) {
         std::string::size_type const dot = name.rfind('.');
         std::string const output = pictures + "/" + name.substr(0, dot) + ".bmp";
         std::string const bitmap = FotaviBitmap(photo);
-        std::ofstream file(output, std::ios::binary | std::ios::trunc);
-        if (!file || !file.write(bitmap.data(), static_cast<std::streamsize>(bitmap.size())) || !file.flush()) {
+        if (!FileSystem::WriteSynced(output, bitmap)) {
             return false;
         }
     }
@@ -247,7 +246,8 @@ bool ExportTo(clTestMode& store, std::string const& tree, std::string const& ste
         return false;
     }
     if (clGhostManager const* const ghosts = clGhostManager::getInstance()) {
-        if (ghosts->dump((stick + xmlName).c_str()) == 0) {
+        // Synced like the player files: a stick pulled before its flush is a failure, not "Complete!".
+        if (ghosts->dump((stick + xmlName).c_str(), true) == 0) {
             return false;
         }
     }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <glob.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
@@ -23,10 +25,25 @@ bool StartsWith(std::string const& text, char const* prefix) {
     return text.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
 }
 
+constexpr char const* REMOVE = "sudo rm -f ";
+
+void RemoveMatching(std::string pattern) {
+    while (!pattern.empty() && pattern.back() == '\n') pattern.pop_back();
+    glob_t found{};
+    if (::glob(pattern.c_str(), 0, nullptr, &found) == 0) {
+        for (std::size_t i = 0; i < found.gl_pathc; ++i) ::unlink(found.gl_pathv[i]);
+    }
+    ::globfree(&found);
+}
+
 }  // namespace
 
-FakeUsbStickRunner::FakeUsbStickRunner(emMount mode, std::string snapshot)
-    : m_mode(mode), m_snapshot(std::move(snapshot)) {}
+FakeUsbStickRunner::FakeUsbStickRunner(emMount mode, std::string snapshot, std::string size)
+    : m_mode(mode), m_snapshot(std::move(snapshot)), m_size(std::move(size)) {}
+
+void FakeUsbStickRunner::Seed(std::string const& name, std::string const& content) {
+    m_seed.emplace_back(name, content);
+}
 
 int FakeUsbStickRunner::Run(std::string const& command) {
     m_commands.push_back(command);
@@ -41,8 +58,11 @@ int FakeUsbStickRunner::Run(std::string const& command) {
                 return 0;
             case ATTACH:
             case STUCK:
-                if (::mount("tmpfs", point.c_str(), "tmpfs", 0, "size=8m") != 0) return 32;
+                if (::mount("tmpfs", point.c_str(), "tmpfs", 0, ("size=" + m_size).c_str()) != 0) return 32;
                 m_attached.push_back(point);
+                for (auto const& [name, content] : m_seed) {
+                    std::ofstream(point + "/" + name, std::ios::binary) << content;
+                }
                 return 0;
         }
     }
@@ -58,6 +78,9 @@ int FakeUsbStickRunner::Run(std::string const& command) {
         if (::umount2(point.c_str(), 0) != 0) return 32;
         m_attached.erase(found);
         return 0;
+    }
+    if (StartsWith(command, REMOVE)) {
+        RemoveMatching(command.substr(std::char_traits<char>::length(REMOVE)));
     }
     return 0;
 }

@@ -4,11 +4,13 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A USB stick for the export's commands: a command runner that records every command, attaches a
 // small tmpfs at the mount point on the mount command and detaches it on the unmount, keeping a
-// copy of what the stick held at that moment. It mounts for real, so it is only ever installed
+// copy of what the stick held at that moment. A "sudo rm -f" command removes the files its pattern
+// names, as the shell would. It mounts for real, so it is only ever installed
 // inside a mount namespace of the test's own (RunInOwnMountNamespace); the machine's mounts are
 // never touched.
 class FakeUsbStickRunner : public clCommandRunner {
@@ -21,7 +23,11 @@ public:
         STUCK,         // attaches, but the unmount leaves it attached
     };
 
-    FakeUsbStickRunner(emMount mode, std::string snapshot);
+    // size is the tmpfs's size= option: a small one fills during the export.
+    FakeUsbStickRunner(emMount mode, std::string snapshot, std::string size = "8m");
+
+    // A file the stick holds when it is attached (the operator's own), relative to its top.
+    void Seed(std::string const& name, std::string const& content);
 
     int Run(std::string const& command) override;
     std::vector<std::string> commands() const { return m_commands; }
@@ -29,6 +35,8 @@ public:
 private:
     emMount m_mode;
     std::string m_snapshot;
+    std::string m_size;
+    std::vector<std::pair<std::string, std::string>> m_seed;
     std::vector<std::string> m_commands;
     std::vector<std::string> m_attached;
 };

@@ -4,6 +4,7 @@
 // its unlock, the question that opens on NO, and the message after a reset.
 #include "seq/ScreenHarness.h"
 
+#include "common/clFileSaveSystem.h"
 #include "game/ghost/GhostData.h"
 #include "game/ghost/GhostRecordFile.h"
 #include "seq/merge/clSeqGhostMergeThread.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -122,6 +124,7 @@ public:
         s.SaveParamBK5();
         s.SaveParamBK6();
         s.SavePowerTime();
+        s.SaveCoin();
         for (int serial = 1; serial <= 2; ++serial) {
             stGhostPinPlayerData record;
             record.m_header.m_id = clGhostId(clGhostId::TYPE_PPL, serial, 1000);
@@ -201,7 +204,16 @@ TEST_F(DataClear, EachResetChangesOnlyItsOwnFilesAndNoChangesNothing) {
          [](stChange const& c) {
              EXPECT_TRUE(c.removed.empty());
              for (std::string const& path : c.changed) {
-                 EXPECT_TRUE(Under(path, "testmode/bookkeeping") || Under(path, "testmode/power_time.bin")) << path;
+                 EXPECT_TRUE(Under(path, "testmode/bookkeeping") || Under(path, "testmode/power_time.bin") ||
+                             Under(path, "testmode/coin.bin"))
+                     << path;
+             }
+             // The totals go with the counters: the next start reads them from coin.bin.
+             for (int tree : {0, 1}) {
+                 std::string body;
+                 ASSERT_TRUE(clFileSaveSystem::ReadCopy(tree, clTestMode::COIN_FILE, body));
+                 ASSERT_EQ(16u, body.size());
+                 EXPECT_EQ(std::string(8, '\0'), body.substr(4, 8)) << "TOTAL SERVICE and TOTAL COIN, tree " << tree;
              }
              EXPECT_EQ(1u, c.changed.count("save0/testmode/bookkeeping1.bin"));
              EXPECT_EQ(1u, c.changed.count("save1/testmode/bookkeeping6.bin"));
@@ -309,6 +321,40 @@ TEST_F(DataClear, LockedTheCursorStepsOverFacesTheUnlockOpensItAndANewVisitHides
     EXPECT_FALSE(second.overran);
     EXPECT_EQ(Page::ROW_MENU_SETTING, m_row[again]) << "a new visit starts locked";
     EXPECT_EQ(0u, m_texts[again].count("FACES DATA CLEAR"));
+}
+
+int FailEveryWrite(std::string const&) {
+    return EIO;
+}
+
+// The two resets that only write: every write failing, each says so and no file changes.
+TEST_F(DataClear, AResetWhoseWritesFailSaysItFailed) {
+    bool first = true;
+    for (int const row : {Page::ROW_BOOKKEEPING, Page::ROW_MENU_SETTING}) {
+        SCOPED_TRACE(row);
+        if (!first) {
+            TearDown();
+            fs::remove_all("save0");
+            fs::remove_all("save1");
+            SetUp();
+        }
+        first = false;
+        m_inputs.clear();
+        m_next = 2;
+        FillTrees();
+        std::map<std::string, std::string> const before = TreeFiles();
+        int const answer = Answer(row, true);
+        Leave(row);
+        auto const previous = clFileSaveSystem::SetWriteFaultHook(&FailEveryWrite);
+        stRun const run = Run();
+        clFileSaveSystem::SetWriteFaultHook(previous);
+        EXPECT_FALSE(run.overran);
+        EXPECT_EQ(1u, m_texts[answer + 30].count("It Failed."));
+        EXPECT_EQ(0u, m_texts[answer + 30].count("COMPLETED!"));
+        stChange const change = Compare(before, TreeFiles());
+        EXPECT_TRUE(change.changed.empty()) << *change.changed.begin();
+        EXPECT_TRUE(change.removed.empty());
+    }
 }
 
 TEST_F(DataClear, AResetThatCouldNotRemoveItsFilesSaysItFailed) {

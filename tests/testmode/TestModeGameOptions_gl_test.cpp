@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -192,10 +193,25 @@ TEST_F(GameOptions, APlaceGivenAtStartUpGivesWayToAConfirmedValue) {
     std::vector<int> const words = GameOptionsFileWords();
     ASSERT_EQ(4u, words.size());
     EXPECT_EQ(4, words[0]);
-    EXPECT_EQ(4, words[1]);
+    EXPECT_EQ(1, words[1]) << "TOTAL MACHINES was not entered: the file keeps its own";
     clTestMode::destroyInstance();
     new clTestMode();
     EXPECT_EQ(4, store()->m_param[TM_PCB_ID]) << "used and saved";
+}
+
+// A PCB ID given for one run stays out of the operator's file when the page is only visited.
+TEST_F(GameOptions, ExitWithoutEnteringAValueLeavesTheFilesPlacementAsItWas) {
+    Place(2, 3, 1, 5);
+    store()->saveGameOptionsParam(false);
+    setenv("GAME_PCB_ID", "3", 1);
+    clTestMode::destroyInstance();
+    new clTestMode();
+    unsetenv("GAME_PCB_ID");
+    ASSERT_EQ(3, store()->m_param[TM_PCB_ID]);
+    Enter(4);  // on EXIT
+    RunScreen(&SeqTestModeGameOptions, 20);
+    EXPECT_EQ((std::vector<int>{2, 3, 1, 5}), GameOptionsFileWords());
+    EXPECT_EQ(3, store()->m_param[TM_PCB_ID]) << "the run keeps its place";
 }
 
 }  // namespace

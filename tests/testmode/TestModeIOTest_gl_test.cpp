@@ -49,10 +49,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <poll.h>
 #include <string>
@@ -500,7 +502,10 @@ class Calibration : public IOTest {
 public:
     // From the I/O TEST menu on I/F INITIALIZE (or the page alone): each reading's channel set on the board four
     // frames before its VIEW CHANGE; the last step's SAVE SETTING (DOWN, ENTER) or CANCEL.
-    void Script(bool save, bool fromMenu) {
+    // The readings: full left, full right, centre, gas pressed, gas released.
+    using tReadings = std::array<int, 5>;
+    static constexpr tReadings ORDERED = {4000, 55000, 28600, 60000, 5900};
+    void Script(bool save, bool fromMenu, tReadings const& values = ORDERED) {
         if (fromMenu) {
             app()->m_test_mode = true;  // the submenu shows again only inside the test mode
             store()->m_io_cursor = clSeqTestModeIOTestThread::ROW_IF_INITIALIZE;
@@ -510,14 +515,15 @@ public:
             int channel;
             int value;
         };
-        stReading const readings[] = {{1, 4000}, {1, 55000}, {1, 28600}, {2, 60000}, {2, 5900}};
+        stReading const readings[] = {{1, values[0]}, {1, values[1]}, {1, values[2]}, {2, values[3]}, {2, values[4]}};
         int frame = 10;
-        for (stReading const& r : readings) {
+        for (std::size_t i = 0; i < std::size(readings); ++i) {
+            stReading const r = readings[i];
             m_board_at[frame] = [r] { board().setAnalog(r.channel, static_cast<std::uint16_t>(r.value)); };
             m_inputs[frame + 4].viewChange = true;
             m_view_frames.push_back(frame + 4);
             frame += 10;
-            if (r.value == 28600) frame += 70;  // the wheel board's answer may take up to 60 frames
+            if (i == 2) frame += 70;  // the wheel board's answer may take up to 60 frames
         }
         m_board_at[frame] = [] { board().setAnalog(3, 29100); };  // the brake drifts after step 5
         if (save) Select(frame + 4, +1);
@@ -666,6 +672,53 @@ TEST_F(Calibration, WithoutAWheelAnswerTheOldCentreStaysAndEnterBeforeTheLastSte
     EXPECT_EQ(before, StoredCalibration());
     EXPECT_EQ(10000, Jamma::sm_handle_left_max);
     EXPECT_EQ(0, store()->m_if_init_done);
+}
+
+// Readings that cannot be a calibration: SAVE SETTING keeps the stored one and the one in use,
+// says why, and the page starts the readings over with the cursor on CANCEL, which then leaves.
+TEST_F(Calibration, UnorderedReadingsKeepTheStoredCalibrationAndThePageSaysWhy) {
+    struct stCase {
+        char const* name;
+        tReadings readings;
+        char const* reason;
+    };
+    std::vector<stCase> const cases = {
+        {"the wheel not moved", {28600, 28600, 28600, 60000, 5900}, "LEFT IS NOT LEFT OF CENTER: NOT SAVED."},
+        {"left and right swapped", {4000, 20000, 28600, 60000, 5900}, "RIGHT IS NOT RIGHT OF CENTER: NOT SAVED."},
+        {"the gas not pressed", {4000, 55000, 28600, 5900, 5900}, "GAS PRESSED IS NOT BEYOND RELEASED: NOT SAVED."},
+    };
+    for (stCase const& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_inputs.clear();
+        m_board_at.clear();
+        m_view_frames.clear();
+        m_lines.clear();
+        Calibrate(3000, 50000, 27000, 58000, 6000);
+        for (int i = 0; i < 9; ++i) store()->SetCalibration(TM_STEER_CENTER + i, static_cast<float>(100 + i));
+        store()->saveIFInitParam(false);
+        std::vector<float> const before = StoredCalibration();
+        Script(true, false, c.readings);
+        int const refused = m_leave;
+        Enter(refused + 10);  // CANCEL
+        std::map<int, int> step;
+        std::map<int, int> row;
+        OnFrame([&](int frame) {
+            auto const found = m_board_at.find(frame);
+            if (found != m_board_at.end()) found->second();
+            clSeqTestModeIFInitializeThread const* const page = LiveScreen<clSeqTestModeIFInitializeThread>();
+            step[frame - 1] = page != nullptr ? page->Step() : -1;
+            row[frame - 1] = page != nullptr ? page->Cursor() : -1;
+        });
+        stRun const run = RunScreen(&SeqTestModeIFInitialize, refused + 20);
+        EXPECT_FALSE(run.overran) << "CANCEL leaves";
+        EXPECT_EQ(before, StoredCalibration());
+        EXPECT_EQ((std::vector<int>{3000, 50000, 27000, 58000, 6000}),
+                  (std::vector<int>{Jamma::sm_handle_left_max, Jamma::sm_handle_right_max, Jamma::sm_handle_center,
+                                    Jamma::sm_accel_max, Jamma::sm_accel_center}));
+        EXPECT_EQ(clSeqTestModeIFInitializeThread::STEP_FIRST, step[refused + 4]) << "the readings start over";
+        EXPECT_EQ(clSeqTestModeIFInitializeThread::ROW_CANCEL, row[refused + 4]);
+        EXPECT_TRUE(Shows(refused + 4, c.reason, 150.0f, 370.0f, RED));
+    }
 }
 
 // --- the lamps --------------------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include "support/FakeUsbStick.h"
 #include "support/RecordingCommandRunner.h"
 #include "support/TempDir.h"
+#include "testmode/clSeqTestModeBookKeeping1Thread.h"
 #include "testmode/clTestMode.h"
 
 #include <SDL/SDL.h>
@@ -26,6 +27,7 @@
 #include <boost/property_tree/xml_parser.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,6 +36,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -258,23 +261,49 @@ struct stExportRun {
     int result = 0;
     bool attachedAfter = true;
     std::vector<std::string> commands;
+    std::vector<std::string> stickAfter;  // the files of a stick still attached at the end
 };
 
-stExportRun ExportOnStick(FakeUsbStickRunner::emMount mode, std::function<void(ExportWorld&)> const& fill) {
+// The stick's size, the operator's files it holds, and whether the bookkeeping page runs the
+// export (with its clean-up) instead of the store alone.
+struct stStick {
+    std::string size = "8m";
+    std::vector<std::pair<std::string, std::string>> seed;
+    bool throughPage = false;
+};
+
+std::vector<std::string> Split(std::string const& text) {
+    std::vector<std::string> parts;
+    for (std::size_t start = 0, end; (end = text.find('\x1f', start)) != std::string::npos; start = end + 1) {
+        parts.push_back(text.substr(start, end - start));
+    }
+    return parts;
+}
+
+stExportRun ExportOnStick(FakeUsbStickRunner::emMount mode, std::function<void(ExportWorld&)> const& fill,
+                          stStick const& setup = {}) {
     stExportRun run;
     run.code = RunInOwnMountNamespace([&] {
         stClearsGameAfter const clearsGame;
         clGame game;
         ExportWorld world;
         if (fill) fill(world);
-        auto runner = std::make_unique<FakeUsbStickRunner>(mode, "stick");
+        auto runner = std::make_unique<FakeUsbStickRunner>(mode, "stick", setup.size);
+        for (auto const& [name, content] : setup.seed) runner->Seed(name, content);
         FakeUsbStickRunner* const stick = runner.get();
         auto previous = clCommandRunner::Install(std::move(runner));
-        int const result = world.store().OutCsvFile();
+        int const result = setup.throughPage ? clSeqTestModeBookKeeping1Thread::ExportToStick(world.store())
+                                             : world.store().OutCsvFile();
         std::string commands;
         for (std::string const& command : stick->commands()) commands += command + "\x1f";
         WriteText("commands.txt", commands);
-        WriteText("result.txt", std::to_string(result) + " " + (nsTestMode::IsStickMounted("save0") ? "1" : "0"));
+        bool const attached = nsTestMode::IsStickMounted("save0");
+        WriteText("result.txt", std::to_string(result) + " " + (attached ? "1" : "0"));
+        std::string files;
+        if (attached) {
+            for (std::string const& file : FilesUnder("save0/usb_csv")) files += file + "\x1f";
+        }
+        WriteText("stick-after.txt", files);
         clCommandRunner::Install(std::move(previous));
         return 0;
     });
@@ -282,10 +311,8 @@ stExportRun ExportOnStick(FakeUsbStickRunner::emMount mode, std::function<void(E
     int attached = 1;
     result >> run.result >> attached;
     run.attachedAfter = attached != 0;
-    std::string const commands = ReadText("commands.txt");
-    for (std::size_t start = 0, end; (end = commands.find('\x1f', start)) != std::string::npos; start = end + 1) {
-        run.commands.push_back(commands.substr(start, end - start));
-    }
+    run.commands = Split(ReadText("commands.txt"));
+    run.stickAfter = Split(ReadText("stick-after.txt"));
     return run;
 }
 
@@ -393,6 +420,46 @@ TEST_F(UsbExport, AFailedMountAPlainMountPointOrAStuckStickFailAndLeaveNothingOn
                 EXPECT_FALSE(fs::exists(std::string(tree) + "/tmp/" + STEM)) << tree;
             }
         }
+    }
+}
+
+// The page's clean-up removes the CSV files at the top of the cabinet's mount point; run on a stick
+// whose unmount failed it would delete the operator's own files.
+TEST_F(UsbExport, AnExportWhoseUnmountFailsRemovesNoFileFromTheStick) {
+    stStick setup;
+    setup.seed = {{"takings.csv", "the operator's own sheet"}};
+    setup.throughPage = true;
+    stExportRun const run = ExportOnStick(FakeUsbStickRunner::STUCK, nullptr, setup);
+    SKIP_WITHOUT_NAMESPACE(run);
+    EXPECT_EQ(2, run.result);
+    EXPECT_TRUE(run.attachedAfter);
+    EXPECT_NE(run.stickAfter.end(), std::find(run.stickAfter.begin(), run.stickAfter.end(), "takings.csv"));
+    EXPECT_EQ((std::vector<std::string>{MOUNT0, "sudo umount ./save0/usb_csv/\n"}), run.commands)
+        << "no clean-up on a stick still attached";
+
+    stExportRun const detached = ExportOnStick(FakeUsbStickRunner::ATTACH, nullptr, setup);
+    EXPECT_EQ(1, detached.result);
+    EXPECT_EQ(clSeqTestModeBookKeeping1Thread::CLEAN_STICK_COMMAND, detached.commands.back())
+        << "a detached stick: the mount point is cleaned";
+    EXPECT_TRUE(fs::exists("stick/takings.csv"));
+}
+
+// A stick too small for the export: the write that does not fit fails the export, both trees'
+// attempts are detached, and nothing lands on the cabinet's disk in the stick's place.
+TEST_F(UsbExport, AStickThatFillsDuringTheExportFailsIsDetachedAndLeavesNothingOnTheDisk) {
+    stStick setup;
+    setup.size = "160k";
+    setup.throughPage = true;
+    stExportRun const run = ExportOnStick(FakeUsbStickRunner::ATTACH, [](ExportWorld& world) { world.Players(); }, setup);
+    SKIP_WITHOUT_NAMESPACE(run);
+    EXPECT_EQ(2, run.result);
+    EXPECT_STREQ("It Failed.", clSeqTestModeBookKeeping1Thread::ResultText(run.result));
+    EXPECT_FALSE(run.attachedAfter);
+    EXPECT_EQ((std::vector<std::string>{MOUNT0, "sudo umount save0/usb_csv/", MOUNT1, "sudo umount save1/usb_csv/",
+                                        clSeqTestModeBookKeeping1Thread::CLEAN_STICK_COMMAND}),
+              run.commands);
+    for (char const* tree : {"save0", "save1"}) {
+        EXPECT_TRUE(FilesUnder(std::string(tree) + "/usb_csv").empty()) << tree;
     }
 }
 

@@ -7,6 +7,7 @@
 #include "main/SaveDirectories.h"
 #include "network/clNet.h"
 #include "support/OfflineSoundFront.h"
+#include "support/KillAtRandom.h"
 #include "support/RecordingCommandRunner.h"
 #include "support/TempDir.h"
 #include "system/clCoin.h"
@@ -166,7 +167,7 @@ TEST_F(TestModeStore, LoadsTakeTheStoredValuesWithinTheirRangesAndTheDefaultsOth
     }
 }
 
-TEST_F(TestModeStore, AMissingBookkeeping2ZeroesItsCountersWhileAMissingBookkeeping1LeavesThem) {
+TEST_F(TestModeStore, AMissingBookkeeping2ZeroesItsCountersAtStartButTheTestModesEntryKeepsAndRewritesThem) {
     clTestMode& store = Make();
     store.m_param[TM_PLAY_COUNT] = 5;
     store.m_param[TM_CONTINUE_COUNT] = 6;
@@ -174,6 +175,33 @@ TEST_F(TestModeStore, AMissingBookkeeping2ZeroesItsCountersWhileAMissingBookkeep
     store.LoadParamBK1();
     EXPECT_EQ(0, store.m_param[TM_PLAY_COUNT]);
     EXPECT_EQ(6, store.m_param[TM_CONTINUE_COUNT]);
+
+    // The test mode's entry, with counts and totals newer than any file and bookkeeping2.bin and
+    // coin.bin gone.
+    store.m_param[TM_PLAY_COUNT] = 7;
+    store.m_param[TM_TOTAL_COIN] = 40;
+    store.m_param[TM_TOTAL_SERVICE] = 3;
+    store.SaveParamBK1();
+    store.SaveParamBK3();
+    store.ReloadBookkeeping();
+    EXPECT_EQ(7, store.m_param[TM_PLAY_COUNT]);
+    EXPECT_EQ(6, store.m_param[TM_CONTINUE_COUNT]);
+    EXPECT_EQ(40, store.m_param[TM_TOTAL_COIN]);
+    EXPECT_EQ(3, store.m_param[TM_TOTAL_SERVICE]);
+    clTestMode const& fresh = Make();
+    EXPECT_EQ(7, fresh.m_param[TM_PLAY_COUNT]) << "written back";
+    EXPECT_EQ(40, fresh.m_param[TM_TOTAL_COIN]);
+    EXPECT_EQ(3, fresh.m_param[TM_TOTAL_SERVICE]);
+}
+
+TEST_F(TestModeStore, LoadCoinWithoutCoinBinKeepsTheTotalsInMemory) {
+    Write(clTestMode::COIN_FILE, Words({0, 2, 10, 0}));
+    clTestMode& store = Make();
+    store.AddCount(TM_TOTAL_COIN, 5);
+    clFileSaveSystem::remove(std::string(clTestMode::COIN_FILE));
+    EXPECT_FALSE(store.LoadCoin());
+    EXPECT_EQ(15, store.m_param[TM_TOTAL_COIN]);
+    EXPECT_EQ(2, store.m_param[TM_TOTAL_SERVICE]);
 }
 
 TEST_F(TestModeStore, ConstructionWritesNoFile) {
@@ -397,6 +425,53 @@ TEST_F(TestModeStore, ASaveThatFailsTwiceSaysSoOnceAndKeepsTheValuesInMemory) {
     EXPECT_EQ(2, store.m_param[TM_GAME_COST]);
 }
 
+// Two valid copies of every operator file, and every write failing: the save says so and both
+// copies keep their old bodies, which a restart then loads.
+TEST_F(TestModeStore, AFailedSaveKeepsBothOldCopiesOfEveryFile) {
+    clTestMode& store = Make();
+    struct stFile {
+        char const* name;
+        std::function<bool()> save;
+    };
+    std::vector<stFile> const files = {
+        {clTestMode::GAME_OPTIONS_FILE, [&] { return store.saveGameOptionsParam(false); }},
+        {clTestMode::IF_INITIALIZE_FILE, [&] { return store.saveIFInitParam(false); }},
+        {clTestMode::SOUND_FILE, [&] { return store.SaveSoundParam(); }},
+        {clTestMode::COIN_PARAM_FILE, [&] { return store.SaveCoinParam(); }},
+        {clTestMode::CAMSET_FILE, [&] { return store.SaveCamSetParam(); }},
+        {clTestMode::OTHER_FILE, [&] { return store.SaveOtherModeParam(); }},
+        {clTestMode::SOUND_TEST_FILE, [&] { return store.saveSoundTestParam(false); }},
+        {clTestMode::BOOKKEEPING1_FILE, [&] { return store.SaveParamBK1(); }},
+        {clTestMode::BOOKKEEPING2_FILE, [&] { return store.SaveParamBK2(); }},
+        {clTestMode::BOOKKEEPING3_FILE, [&] { return store.SaveParamBK3(); }},
+        {clTestMode::BOOKKEEPING4_FILE, [&] { return store.SaveParamBK4(); }},
+        {clTestMode::BOOKKEEPING5_FILE, [&] { return store.SaveParamBK5(); }},
+        {clTestMode::BOOKKEEPING6_FILE, [&] { return store.SaveParamBK6(); }},
+        {clTestMode::POWER_TIME_FILE, [&] { return store.SavePowerTime(); }},
+        {clTestMode::COIN_FILE, [&] { return store.SaveCoin(); }},
+        {clTestMode::DUMMY_GHOST_ID_FILE, [&] { return store.SaveDummyGhostId(); }},
+        {clTestMode::DUMMY_GHOST_ID_SPARE_FILE, [&] { return store.SaveDummyGhostId(); }},
+        {clTestMode::CAMERA_ERROR_FILE, [&] { return store.SaveCamErrorFlag(); }},
+        {clTestMode::CLOCK_FILE, [&] { store.SaveClockDifference(); return false; }},
+    };
+    for (stFile const& file : files) {
+        SCOPED_TRACE(file.name);
+        std::string const old = std::string("the old body of ") + file.name;
+        Write(file.name, old);
+        auto const previous = clFileSaveSystem::SetWriteFaultHook(&FailEveryWrite);
+        testing::internal::CaptureStdout();
+        bool const saved = file.save();
+        testing::internal::GetCapturedStdout();
+        clFileSaveSystem::SetWriteFaultHook(previous);
+        EXPECT_FALSE(saved);
+        for (int tree : {0, 1}) {
+            std::string body;
+            EXPECT_TRUE(clFileSaveSystem::ReadCopy(tree, file.name, body)) << "tree " << tree;
+            EXPECT_EQ(old, body) << "tree " << tree;
+        }
+    }
+}
+
 TEST_F(TestModeStore, StartUpPushesTheStoredLinkIdentityVolumesAndCosts) {
     Write(clTestMode::GAME_OPTIONS_FILE, Words({2, 3, 1, 5}));
     Write(clTestMode::SOUND_FILE, Words({5, 3, 10, 9, 9, 10}));
@@ -499,6 +574,69 @@ TEST_F(TestModeStore, AKilledEndOfPlaySaveLeavesEachFileWithItsPreviousOrNewValu
     EXPECT_EQ(round + 1, WordAt(body, 1));
     ASSERT_TRUE(clFileSaveSystem::ReadCopy(1, clTestMode::BOOKKEEPING2_FILE, body));
     EXPECT_EQ(round + 1, WordAt(body, 1));
+}
+
+// ---- the operator's books against a cabinet killed at random moments ----
+
+// Every third piece of work is a play's end (its counters, the end-of-play saves); every piece
+// drops a coin and saves coin.bin. A fresh store after each kill must read every file in its
+// value before or after the piece in flight, and TOTAL COIN never less than before.
+constexpr int PLAY_EVERY = 3;
+
+void Play(clTestMode& store) {
+    store.AddTotalPlayTime(1);
+    store.AddCount(TM_PLAY_COUNT, 1);
+    ++store.m_course_play_total;
+    store.AddCount(TM_PIN_PLAY_COUNT, 1);
+    store.AddCount(TM_AERO_SET, 1);
+    store.AddCount(TM_WHEEL_FIRST, 1);
+    store.SaveParamBK1();
+    store.SaveParamBK2();
+    store.SaveParamBK3();
+    store.SaveParamBK4();
+    store.SaveParamBK5();
+    store.SaveParamBK6();
+}
+
+[[noreturn]] void DropCoinsAndPlayForever(tReport const& report) {
+    clTestMode::sm_instance = nullptr;
+    clTestMode store;
+    report(0);
+    for (int piece = 1;; ++piece) {
+        store.AddCount(TM_TOTAL_COIN, 1);
+        if (piece % PLAY_EVERY == 0) Play(store);
+        store.SaveCoin();
+        report(piece);
+    }
+}
+
+TEST_F(TestModeStore, AKilledCabinetKeepsEveryBookkeepingFileAndNeverLosesACoin) {
+    constexpr int KILLS = 200;
+    SaveRound(Make(), 1);
+    std::vector<int> before = RoundsRead(Make());
+    std::mt19937 random(143);
+    for (int kill = 0; kill < KILLS; ++kill) {
+        m_store.reset();
+        clTestMode::sm_instance = nullptr;
+        stKilledRun const run = RunAndKillAtRandom(random, &DropCoinsAndPlayForever, 2, 3000);
+        ASSERT_TRUE(run.killed) << "kill " << kill << ": status " << run.status;
+        ASSERT_FALSE(run.reports.empty()) << "kill " << kill << ": the child never started";
+        int const done = run.reports.back();  // pieces finished; piece done + 1 was in flight
+        int const plays = done / PLAY_EVERY;
+        bool const playing = (done + 1) % PLAY_EVERY == 0;
+        std::vector<int> const after = RoundsRead(Make());
+        constexpr std::size_t COIN = 6;
+        for (std::size_t file = 0; file < after.size(); ++file) {
+            int const old = before[file] + (file == COIN ? done : plays);
+            bool const inFlight = file == COIN || playing;
+            EXPECT_TRUE(after[file] == old || (inFlight && after[file] == old + 1))
+                << "kill " << kill << " after " << done << " pieces, file " << file << ": " << before[file] << " became "
+                << after[file];
+        }
+        EXPECT_GE(after[COIN], before[COIN]) << "kill " << kill;
+        if (HasFailure()) return;
+        before = after;
+    }
 }
 
 }  // namespace

@@ -45,8 +45,8 @@ public:
     int playerCount() const;
     // Writes the whole store as an XML spreadsheet file at path (clGhostManagerDump.cpp): the PIN
     // players, the non-PIN players of each course, the last plays and the build's status. 1 when
-    // written; 0, writing nothing, for a null path or a file that cannot be created.
-    int dump(char const* path) const;
+    // written (synced: and on disk); 0 for a null path or a file that cannot be created or written.
+    int dump(char const* path, bool synced = false) const;
 
     // ---- Loading ----
     // Reads the record files of both save trees into the maps (PIN players, non-PIN players per

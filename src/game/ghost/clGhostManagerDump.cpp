@@ -212,7 +212,7 @@ std::string StyleBody(std::initializer_list<std::string> lines) {
 
 }  // namespace
 
-int clGhostManager::dump(char const* path) const {
+int clGhostManager::dump(char const* path, bool synced) const {
     if (path == nullptr) return 0;
     clExcelXMLExporter workbook;
     workbook.SetHeader(clExcelXMLExporter::stHeader{clDateTime(), "dev", "dev", "OKG", "1.0"});
@@ -263,5 +263,5 @@ int clGhostManager::dump(char const* path) const {
     status.EndRow();
     workbook.AddSheet("Output Status", status.Finish());
 
-    return workbook.Dump(path) ? 1 : 0;
+    return workbook.Dump(path, synced) ? 1 : 0;
 }

@@ -7,6 +7,8 @@
 // version beside the old record; every copy is still one whole version.
 #include "GhostStoreFixture.h"
 
+#include "support/KillAtRandom.h"
+
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
@@ -196,17 +198,16 @@ int VersionOf(int save) {
     return save / kSlots + 1;
 }
 
-// Opens a store on the trees, writes -1 to the pipe, then saves from number first on, writing
-// each finished number; never returns.
-[[noreturn]] void SaveForever(int first, int pipe) {
+// Opens a store on the trees, reports -1, then saves from number first on, reporting each
+// finished number; never returns.
+[[noreturn]] void SaveForever(int first, tReport const& report) {
     clGhostManager::sm_instance = nullptr;
     clGhostManager store;
     store.load();
-    int started = -1;
-    if (::write(pipe, &started, sizeof started) != static_cast<ssize_t>(sizeof started)) ::_exit(1);
+    report(-1);
     for (int save = first;; ++save) {
         if (!SaveVersion(store, SlotOf(save), VersionOf(save))) ::_exit(2);
-        if (::write(pipe, &save, sizeof save) != static_cast<ssize_t>(sizeof save)) ::_exit(1);
+        report(save);
     }
 }
 
@@ -221,39 +222,18 @@ TEST_F(GhostStoreCrash, AKilledSaveLeavesEveryPlayerInItsOldOrNewVersionAndNoOrp
     int next = 0;
     int finished = 0;
     for (int round = 0; round < rounds; ++round) {
-        int fds[2];
-        ASSERT_EQ(::pipe(fds), 0);
-        pid_t const child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(fds[0]);
-            SaveForever(next, fds[1]);
-        }
-        ::close(fds[1]);
-        // After the store is loaded, wait for a random number of finished saves, then kill a random
-        // few microseconds later: the child spends nearly all of its time inside a save.
-        int const wanted = std::uniform_int_distribution<int>(0, 2)(random) + 1;
-        for (int got = 0; got < wanted; ++got) {
-            int save = 0;
-            ASSERT_EQ(::read(fds[0], &save, sizeof save), static_cast<ssize_t>(sizeof save));
-            if (save >= 0) {
-                SetFinished(known, SlotOf(save), VersionOf(save));
-                next = save + 1;
-                ++finished;
-            }
-        }
-        ::usleep(static_cast<useconds_t>(std::uniform_int_distribution<int>(0, 2000)(random)));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round << ": the saver ended by itself, status " << status;
-        int save = 0;
-        while (::read(fds[0], &save, sizeof save) == static_cast<ssize_t>(sizeof save)) {
+        // After the store is loaded, a random number of finished saves, then a kill a random few
+        // microseconds later: the child spends nearly all of its time inside a save.
+        int const first = next;
+        stKilledRun const run = RunAndKillAtRandom(random, [first](tReport const& report) { SaveForever(first, report); });
+        ASSERT_TRUE(run.killed) << "round " << round << ": the saver ended by itself, status " << run.status;
+        ASSERT_FALSE(run.reports.empty()) << "round " << round << ": the saver never started";
+        for (int const save : run.reports) {
+            if (save < 0) continue;
             SetFinished(known, SlotOf(save), VersionOf(save));
             next = save + 1;
             ++finished;
         }
-        ::close(fds[0]);
         int const flying = next++;  // the save in flight keeps its number; the next child starts after it
 
         Restart();
