@@ -87,7 +87,11 @@ function(game_add_test_program name label srcs)
         gtest_discover_tests(${name}
             WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
             PROPERTIES LABELS ${label} TIMEOUT ${timeout} COST ${cost}
-            DISCOVERY_TIMEOUT 60)
+            DISCOVERY_TIMEOUT 60
+            # A case's CTest name is its GoogleTest name: a parameter's printed value (for a
+            # structure, its bytes, pointers among them) would make the name change from build to
+            # build and never match the recorded costs. Parameterised suites name their cases.
+            NO_PRETTY_VALUES)
     endif()
 endfunction()
 

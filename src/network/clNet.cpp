@@ -74,6 +74,20 @@ int Clamp(int value, int low, int high) {
     return std::min(std::max(value, low), high);
 }
 
+// Whole life ticks of the link clock from *counted to now; *counted moves on by those ticks, so
+// that the fractions left over count in a later frame. None on the first call.
+int LifeTicksSince(double& counted, double const now) {
+    if (counted < 0.0 || now < counted) {
+        counted = now;
+        return 0;
+    }
+    // A millionth of a tick absorbs the rounding of the clock's sums.
+    double const elapsed = (now - counted) * clNet::LIFE_TICKS_PER_SECOND + 1e-6;
+    int const ticks = static_cast<int>(std::min(elapsed, 255.0));
+    counted = ticks >= 255 ? now : counted + static_cast<double>(ticks) / clNet::LIFE_TICKS_PER_SECOND;
+    return ticks;
+}
+
 }  // namespace
 
 clNet::clNet() : clNet(stConfig{}) {}
@@ -272,6 +286,17 @@ void clNet::update() {
     if (++p.frame > FRAMES_PER_CYCLE - 1 || p.frame < 0) {
         p.frame = 0;
     }
+    // A cycle's work runs once in FRAMES_PER_CYCLE frames and at least every
+    // STATUS_INTERVAL_SECONDS by the clock: a cabinet whose frames run slow still sends its status
+    // and its links' acks as often as its partners expect them.
+    double const now = clock();
+    if (p.cycleStarted < 0.0 || now < p.cycleStarted) {
+        p.cycleStarted = now;
+    }
+    bool const cycle = p.frame == 0 || now - p.cycleStarted >= STATUS_INTERVAL_SECONDS;
+    if (cycle) {
+        p.cycleStarted = now;
+    }
     // Status.
     clLanSession* const udp = getUdp();
     if (!udp->isRun()) {
@@ -290,17 +315,19 @@ void clNet::update() {
         }
         // A multicast session stopped by a read error is started again, or this cabinet would
         // drop out of every host table for good.
-        if (p.started && p.frame == 0 && udp->isStop() && p.client->isRun()) {
+        if (p.started && cycle && udp->isStop() && p.client->isRun()) {
             udp->startUdp();
         }
     } else {
+        // The lives count the clock, not this cabinet's frames: a cabinet running unpaced would
+        // otherwise lose a paced partner between two of its statuses, and a paced one a partner
+        // whose frames run slow.
+        int const ticks = LifeTicksSince(p.lifeCounted, now);
         clMutexLock const lock(getMutex());
         for (clProtocolStatusData& entry : p.hosts) {
-            if (entry.getLife() > 0) {
-                entry.setLife(static_cast<uint8_t>(entry.getLife() - 1));
-            }
+            entry.setLife(static_cast<uint8_t>(std::max(0, entry.getLife() - ticks)));
         }
-        if (p.frame == 0) {
+        if (cycle) {
             p.status.record.setLife(STATUS_LIFE);
             udp->write(p.status.frame());
             p.snapshot = p.hosts;
@@ -354,10 +381,10 @@ void clNet::update() {
         }
     }
     p.connectMask = mask;
-    if (p.frame == 0 && clientRuns) {
+    if (cycle && clientRuns) {
         StopSilentPcbs();
     }
-    if (p.frame == 0) {
+    if (cycle) {
         // Also while the client controller is down (the test mode stops it): no session runs then,
         // and the published connect byte and the addresses must say so.
         clProtocol<clProtocolAckData> ack;

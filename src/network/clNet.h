@@ -39,7 +39,12 @@ public:
     static constexpr int PCB_COUNT = 4;
     static constexpr int NO_PCB = 4;
     static constexpr int FRAMES_PER_CYCLE = 30;
+    // A found cabinet's status life, in ticks of LIFE_TICKS_PER_SECOND of the link clock: a
+    // cabinet unheard for two seconds is no longer found, however many frames either side ran.
     static constexpr uint8_t STATUS_LIFE = 120;
+    static constexpr int LIFE_TICKS_PER_SECOND = 60;
+    // The own status goes out once per cycle of frames, and at least this often by the clock.
+    static constexpr double STATUS_INTERVAL_SECONDS = 0.5;
     static constexpr uint32_t GROUP_ADDRESS = 0xE1000001u;  // 225.0.0.1
     static constexpr uint32_t ADDRESS_NONE = 0xFFFFFFFFu;
 
@@ -95,7 +100,7 @@ public:
     void setDenyAll();
     void setLinkTimer(int timer);
     int getLinkTimer(int pcb) const;
-    // What is left of found pcb's status life, in this cabinet's link frames (STATUS_LIFE when its
+    // What is left of found pcb's status life, in ticks of the link clock (STATUS_LIFE when its
     // status has just come, 0 when the pcb is not found): how long ago that cabinet was last heard.
     int getStatusLife(int pcb) const;
 

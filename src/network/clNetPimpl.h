@@ -45,6 +45,11 @@ public:
     std::atomic<bool> closing{false};
 
     int frame = 0;  // 0..29; once-per-cycle work runs at 0
+    // The link clock (clNet::clock) when the hosts' lives were last counted down and when the last
+    // cycle's work (the own status, the hosts' snapshot, the links' acks) ran; negative before the
+    // first update.
+    double lifeCounted = -1.0;
+    double cycleStarted = -1.0;
     bool started = false;
 
     clProtocol<clProtocolStatusData> status;  // own status; written under the link mutex

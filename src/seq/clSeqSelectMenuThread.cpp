@@ -303,6 +303,9 @@ void clSeqSelectMenuThread::CarSelectPhase() {
         }
         Yield();
     }
+    // Ended: forgotten at once. Its slot is reaped two passes later and may hold another fiber by
+    // the time the menu drops its children, which a kill through this pointer would end instead.
+    DropChild(p.m_car_select);
 }
 
 void clSeqSelectMenuThread::StageSelectPhase() {
@@ -323,6 +326,7 @@ void clSeqSelectMenuThread::StageSelectPhase() {
         }
         Yield();
     }
+    DropChild(p.m_stage_select);  // ended: as the car select above
 }
 
 // The car select and stage select that follow a PIN event, by path.

@@ -1,4 +1,5 @@
 #include "system/clApplication.h"
+#include "system/clFrameDelay.h"
 
 #include "audio/clAudio.h"
 #include "audio/clAudioEnvSound.h"
@@ -146,6 +147,7 @@ emSeqId clApplication::Exec(clFiber* fiber) {
     bool const finishCall = FinishCall();
     BeginSteeringLog(fiber);
 
+    clFrameDelay const delay;
     // The first frame waits a whole period, counted from here (after the syncs).
     clFrameTimeline timeline(static_cast<std::int64_t>(1e9 * frameSeconds), MonotonicNs());
     while (fiber != nullptr && !fiber->IsKilled()) {
@@ -205,6 +207,7 @@ emSeqId clApplication::Exec(clFiber* fiber) {
         wholeFrame.reset();
         UpdateDebug(fiber);
         nsFrameFigures::CountFrame(m_fibers.GetMember());
+        delay.EndFrame();
 
         if (pacing) {
             timeline.frameEnded(MonotonicNs());

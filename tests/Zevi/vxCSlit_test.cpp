@@ -327,7 +327,10 @@ TEST_P(Bend, CurvatureAheadHasTheSignOfTheTurn) {
 }
 
 // Positive turns go from +z towards +x: to the left of travel.
-INSTANTIATE_TEST_SUITE_P(LeftAndRight, Bend, ::testing::Values(1.5707963f, -1.5707963f));
+INSTANTIATE_TEST_SUITE_P(LeftAndRight, Bend, ::testing::Values(1.5707963f, -1.5707963f),
+                         [](::testing::TestParamInfo<float> const& info) {
+                             return std::string(info.param > 0.0f ? "Left" : "Right");
+                         });
 
 TEST(BankAtAreaEnd, NeighbourSectionsReadTheBankOfTheirOwnArea) {
     CTestCourse course;

@@ -130,6 +130,10 @@ TEST_P(CourseMapPicture, EachStepOfTheLapBoardShowsTheNextLap) {
     EXPECT_GT(CountDifferentPixels(laps[0], laps[2], 40), 8);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cities, CourseMapPicture, ::testing::Values(0, 1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(Cities, CourseMapPicture, ::testing::Values(0, 1, 2, 3),
+                         [](::testing::TestParamInfo<int> const& info) {
+                             static char const* const names[] = {"Chicago", "London", "SanFrancisco", "NewYork"};
+                             return std::string(names[info.param]);
+                         });
 
 }  // namespace

@@ -543,6 +543,10 @@ TEST_P(GeneratedMapTest, EveryFirstFrameCameraSeesItsAreaFillThePicture) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cities, GeneratedMapTest, ::testing::Values(0, 1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(Cities, GeneratedMapTest, ::testing::Values(0, 1, 2, 3),
+                         [](::testing::TestParamInfo<int> const& info) {
+                             static char const* const names[] = {"Chicago", "London", "SanFrancisco", "NewYork"};
+                             return std::string(names[info.param]);
+                         });
 
 }  // namespace

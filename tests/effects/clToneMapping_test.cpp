@@ -53,7 +53,8 @@ TEST_P(ToneMappingTest, AChangeRampsToTheFlashHoldsItAndEasesToTheTarget) {
     EXPECT_EQ(tone.GetRate(), kept) << "an ended transition keeps its last values";
 }
 
-INSTANTIATE_TEST_SUITE_P(FrameRates, ToneMappingTest, ::testing::Values(60, 30));
+INSTANTIATE_TEST_SUITE_P(FrameRates, ToneMappingTest, ::testing::Values(60, 30),
+                         [](::testing::TestParamInfo<int> const& info) { return std::to_string(info.param) + "Fps"; });
 
 TEST(ToneMapping, WithoutFlashTheToneRateStaysZeroWhileTheRateFalls) {
     clToneMapping tone;

@@ -181,7 +181,9 @@ protected:
     // `total` cabinets, each in its run directory and namespace, started; `prepare` fills a run
     // directory (its cabinet numbered from 0) before its game starts. False when this machine makes
     // no network namespaces.
-    bool Make(int total, std::function<void(std::string const&, int)> const& prepare = {}) {
+    // `extra` gives a cabinet's own entries of the game's environment.
+    bool Make(int total, std::function<void(std::string const&, int)> const& prepare = {},
+              std::function<std::vector<std::string>(int)> const& extra = {}) {
         std::string const sample = SampleTreeRoot();
         EXPECT_FALSE(sample.empty()) << "the sample tree could not be written";
         std::vector<std::uint32_t> addresses;
@@ -197,9 +199,7 @@ protected:
             nsRunningGame::MakeCabinetRunDirectory(sample, run, GAME_ZQADRV_PATH, true);
             nsRunningGame::MakeLinkedSaveTrees(run, place);
             if (prepare) prepare(run, pcb);
-            cabinets.push_back(std::make_unique<clLinkedCabinet>(
-                lan->at(static_cast<std::size_t>(pcb)), run, place,
-                std::vector<std::string>{"ZQADRV_OUTPUT=null", "GAME_VIRTUAL_DISPLAY=1",
+            std::vector<std::string> environment{"ZQADRV_OUTPUT=null", "GAME_VIRTUAL_DISPLAY=1",
                                          "GAME_CABINET_SERIAL=" + std::to_string(FIRST_CABINET_SERIAL + pcb),
                                          "GAME_AUTO_PILOT=1.0,play",
                                          // The race scenes drawn in one frame of eight: nobody
@@ -208,7 +208,13 @@ protected:
                                          // Mesa's software renderer filters anisotropically with a loop
                                          // over each pixel's texel footprint: minutes per race warm-up.
                                          "MESA_EXTENSION_OVERRIDE=-GL_EXT_texture_filter_anisotropic "
-                                         "-GL_ARB_texture_filter_anisotropic"}));
+                                         "-GL_ARB_texture_filter_anisotropic"};
+            if (extra) {
+                std::vector<std::string> const own = extra(pcb);
+                environment.insert(environment.end(), own.begin(), own.end());
+            }
+            cabinets.push_back(std::make_unique<clLinkedCabinet>(lan->at(static_cast<std::size_t>(pcb)), run,
+                                                                 place, environment));
         }
         return true;
     }
@@ -373,6 +379,37 @@ void BattlePlay::KillOneCabinetMidRace(int const total) {
     }
     std::printf("[TEST] %d-cabinet battle with a cabinet killed: %.1f s wall time, %.1f s CPU time of the games and the test\n",
                 total, SecondsSince(start), CpuSeconds() - cpuBefore);
+}
+
+// Two linked cabinets, one of them slowed to a fraction of its partner's frame rate (every frame
+// sleeps a while longer, as on a loaded or failing machine): the partner waits for it wherever the
+// battle waits, and both race the battle to its end; neither drops the other from the link.
+TEST_F(BattlePlay, ACabinetWhoseFramesRunFarSlowerStillRacesItsPartnerToTheEnd) {
+    if (std::getenv("GAME_LONG_TESTS") == nullptr) {
+        GTEST_SKIP() << "NOT RUN: a slowed game takes its race several times as long on the software renderer; "
+                        "set GAME_LONG_TESTS=1 to run it";
+    }
+    auto const start = std::chrono::steady_clock::now();
+    MAKE_OR_SKIP(2, {}, [](int pcb) {
+        return pcb == 1 ? std::vector<std::string>{"GAME_FRAME_DELAY_MS=60"} : std::vector<std::string>{};
+    });
+    ASSERT_NO_FATAL_FAILURE(PayEveryCabinet());
+    std::vector<std::string> const reached = OnEveryCabinet(cabinets, [](clLinkedCabinet& cabinet) {
+        std::string const stop = PlayIntoTheBattleRace(cabinet);
+        if (!stop.empty()) return stop;
+        return cabinet.waitForStart(RACE_END, 1, RACE_HANG) ? std::string() : std::string("the race does not end");
+    });
+    for (std::size_t i = 0; i < reached.size(); ++i) {
+        ASSERT_EQ(reached[i], "") << "cabinet " << i + 1 << "\n" << Logs();
+    }
+    for (auto& cabinet : cabinets) {
+        std::string const end = cabinet->game().waitForLineStarting(RACE_END, 1s);
+        EXPECT_TRUE(end.rfind("[RACE] end Goal, rank ", 0) == 0 || end.rfind("[RACE] end TimeUp", 0) == 0) << end;
+        EXPECT_EQ(0u, cabinet->game().countOf("[SEQ] race single")) << "a battle, not a single race\n" << Logs();
+        EXPECT_EQ(0u, cabinet->countStarting("[SEQ] race battle end " + std::to_string(NETWORK_ERROR_ID)))
+            << "the battle ended with a network error\n" << Logs();
+    }
+    std::printf("[TEST] a battle with one cabinet slowed: %.1f s wall time\n", SecondsSince(start));
 }
 
 TEST_F(BattlePlay, OfThreeCabinetsOneKilledMidRaceEndsTheOthersBattleWhoseNextPlayOfTheCreditIsSingle) {

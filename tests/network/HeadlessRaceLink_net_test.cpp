@@ -144,7 +144,8 @@ TEST_P(LinkedHeadlessRaceOf, EveryCabinetFinishesWithTheSameGoalTimesInTheOrderO
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cabinets, LinkedHeadlessRaceOf, ::testing::Values(2, 4));
+INSTANTIATE_TEST_SUITE_P(Cabinets, LinkedHeadlessRaceOf, ::testing::Values(2, 4),
+                         [](::testing::TestParamInfo<int> const& info) { return std::to_string(info.param) + "Cabinets"; });
 
 TEST_F(LinkedHeadlessRace, ACabinetKilledMidRaceEndsTheOthersRacesWithTheLinkLost) {
     MAKE_OR_SKIP();

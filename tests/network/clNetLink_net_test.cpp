@@ -161,20 +161,32 @@ TEST_F(LinkedCabinets, TwoCabinetsFindEachOtherHoldLinksBothWaysAndAgreeOnTheLow
     }));
 }
 
-TEST_F(LinkedCabinets, AFoundCabinetsStatusLifeCountsTheOwnFramesSinceItWasLastHeard) {
+TEST_F(LinkedCabinets, AFoundCabinetsStatusLifeCountsTheClockSinceItWasLastHeardNotTheOwnFrames) {
     MAKE_OR_SKIP(2);
     ASSERT_TRUE(Run([&] { return AllLinked(); }));
-    // Cabinet 0 falls silent: whatever it sent last has arrived after a moment.
+    // Cabinet 0 falls silent: whatever it sent last has arrived after a moment. Cabinet 1's link
+    // clock then stands still or moves as the test says.
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    double seconds = 1000.0;
+    net(1).clock = [&seconds] { return seconds; };
+    net(1).update();
     int const before = net(1).getStatusLife(0);
-    ASSERT_GT(before, 20);
-    for (int frame = 0; frame < 20; ++frame) {
+    ASSERT_GT(before, 30);
+    // Frames without time: nothing is counted down.
+    for (int frame = 0; frame < 20; ++frame) net(1).update();
+    EXPECT_EQ(before, net(1).getStatusLife(0));
+    // A third of a second in one frame, then in ten: twenty ticks each time.
+    seconds += 20.0 / clNet::LIFE_TICKS_PER_SECOND;
+    net(1).update();
+    EXPECT_EQ(before - 20, net(1).getStatusLife(0));
+    for (int frame = 0; frame < 10; ++frame) {
+        seconds += 2.0 / clNet::LIFE_TICKS_PER_SECOND;
         net(1).update();
     }
-    EXPECT_EQ(before - 20, net(1).getStatusLife(0));
+    EXPECT_EQ(before - 40, net(1).getStatusLife(0));
 
-    // Cabinet 0's next keep-alive (one in every cycle of its frames) brings the life back to the
-    // full count.
+    // Cabinet 0's next status (one in every cycle of its frames) brings the life back to the full
+    // count.
     for (int frame = 0; frame < clNet::FRAMES_PER_CYCLE; ++frame) {
         net(0).update();
     }
@@ -185,10 +197,46 @@ TEST_F(LinkedCabinets, AFoundCabinetsStatusLifeCountsTheOwnFramesSinceItWasLastH
     }
     EXPECT_TRUE(heard) << "life " << net(1).getStatusLife(0);
 
+    // Two seconds unheard, in a single frame: no longer found.
+    seconds += static_cast<double>(clNet::STATUS_LIFE) / clNet::LIFE_TICKS_PER_SECOND;
+    for (int frame = 0; frame < clNet::FRAMES_PER_CYCLE; ++frame) net(1).update();
+    EXPECT_FALSE(net(1).isFound(0));
+
     // A pcb that is not found has none.
     for (int pcb : {-1, 2, 3, clNet::PCB_COUNT}) {
         EXPECT_EQ(0, net(1).getStatusLife(pcb)) << "pcb " << pcb;
     }
+}
+
+// One cabinet runs its frames at a twelfth of its partner's pace, the other unpaced at five times
+// a cabinet's: each keeps finding the other for as long as both run, seconds on end.
+TEST_F(LinkedCabinets, APartnerWhoseFramesRunFarSlowerStaysFoundOnBothSides) {
+    MAKE_OR_SKIP(2);
+    ASSERT_TRUE(Run([&] { return AllLinked(); }));
+    auto const slowFrame = std::chrono::milliseconds(200);
+    auto const fastFrame = std::chrono::milliseconds(3);
+    auto const end = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+    auto nextSlow = std::chrono::steady_clock::now();
+    int fastFrames = 0;
+    int slowFrames = 0;
+    int lostByFast = 0;
+    int lostBySlow = 0;
+    while (std::chrono::steady_clock::now() < end) {
+        if (std::chrono::steady_clock::now() >= nextSlow) {
+            net(0).update();
+            ++slowFrames;
+            lostBySlow += net(0).isFound(1) ? 0 : 1;
+            nextSlow += slowFrame;
+        }
+        net(1).update();
+        ++fastFrames;
+        lostByFast += net(1).isFound(0) ? 0 : 1;
+        std::this_thread::sleep_for(fastFrame);
+    }
+    ASSERT_GT(slowFrames, 5);
+    EXPECT_EQ(0, lostByFast) << "of " << fastFrames << " frames of the fast cabinet";
+    EXPECT_EQ(0, lostBySlow) << "of " << slowFrames << " frames of the slow cabinet";
+    EXPECT_TRUE(Run([&] { return AllLinked(); }, 200)) << Links();
 }
 
 TEST_F(LinkedCabinets, WithTheClientControllerStoppedThePublishedConnectByteShowsNoSession) {

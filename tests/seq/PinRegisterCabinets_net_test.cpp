@@ -6,6 +6,7 @@
 // (the test waits until the cabinet reports them). Every process, namespace and directory goes
 // with the test, also when it fails.
 #include "seq/ScreenHarness.h"
+#include "support/TestNames.h"
 
 #include "network/CabinetProcesses.h"
 #include "seq/clSeqPinRegisterThread.h"
@@ -345,6 +346,7 @@ TEST_P(PinRegisterCabinets, RegistersAPinTheLinkedCabinetsAgreeTo) {
     EXPECT_TRUE(Net().GetCheckNewConnect()) << "let in again once the screen is gone";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PinRegisterCabinets, ::testing::ValuesIn(CASES));
+INSTANTIATE_TEST_SUITE_P(Cases, PinRegisterCabinets, ::testing::ValuesIn(CASES),
+                         [](auto const& info) { return nsTestNames::FromSentence(info.param.name); });
 
 }  // namespace

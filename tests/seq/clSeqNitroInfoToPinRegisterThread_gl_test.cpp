@@ -3,6 +3,7 @@
 // as children (the registration killed unrun on a no), the explosion after a registration, join
 // state 23 every frame, and the own car's pictures in the animation.
 #include "seq/ScreenHarness.h"
+#include "support/TestNames.h"
 
 #include "common/clSpriteAnime.h"
 #include "seq/clSeqNitroInfoToPinRegisterThread.h"
@@ -178,7 +179,8 @@ TEST_P(NitroInfoCases, RunsTheOfferAndTheRegistrationByTheAnswer) {
     EXPECT_TRUE(clNet::getInstance()->GetCheckNewConnect());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, NitroInfoCases, ::testing::ValuesIn(NITRO_CASES));
+INSTANTIATE_TEST_SUITE_P(Cases, NitroInfoCases, ::testing::ValuesIn(NITRO_CASES),
+                         [](auto const& info) { return nsTestNames::FromSentence(info.param.name); });
 
 // A fiber that only holds its slot.
 class clSlotHolder : public clFiber {

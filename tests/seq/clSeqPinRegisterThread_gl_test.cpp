@@ -4,6 +4,7 @@
 // new-connection check held off exactly while the screen runs. Linked cabinets are scripted
 // through the test's link: each echoes the announcements it sees as the case tells it.
 #include "seq/ScreenHarness.h"
+#include "support/TestNames.h"
 
 #include "network/clProtocolGameData.h"
 #include "seq/clSeqPinRegisterThread.h"
@@ -244,7 +245,8 @@ TEST_P(PinRegisterAlone, WithNoLinkedCabinet) {
     EXPECT_EQ(static_cast<int>(c.pin.size()), game()->m_pin_digits_typed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PinRegisterAlone, ::testing::ValuesIn(ALONE_CASES));
+INSTANTIATE_TEST_SUITE_P(Cases, PinRegisterAlone, ::testing::ValuesIn(ALONE_CASES),
+                         [](auto const& info) { return nsTestNames::FromSentence(info.param.name); });
 
 TEST_F(PinRegister, TheSecondTimeOutComesFiveSecondsAfterTheFirst) {
     Run();
@@ -318,7 +320,8 @@ TEST_P(PinRegisterLinked, WithLinkedCabinets) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PinRegisterLinked, ::testing::ValuesIn(LINKED_CASES));
+INSTANTIATE_TEST_SUITE_P(Cases, PinRegisterLinked, ::testing::ValuesIn(LINKED_CASES),
+                         [](auto const& info) { return nsTestNames::FromSentence(info.param.name); });
 
 TEST_F(PinRegister, NewConnectionsAreHeldOffExactlyWhileTheScreenRuns) {
     Type("2468#", FIRST_KEY_FRAME);

@@ -531,6 +531,47 @@ TEST_F(SelectMenuHost, WithoutATenKeyCarSelectAndStageSelectRunOnceAndTheMusicSt
     EXPECT_GE(FirstCall(nsAudio::SNDRecord::STREAM_GO), 20) << "started once the invitation passed its frame";
 }
 
+// A fiber that waits until the select menu has ended; counts itself out once it saw that.
+struct stBystanders {
+    int launched = 0;
+    int outlived = 0;
+};
+class clBystander : public clFiber {
+public:
+    void Draw() override {}
+    void Run(void* argument) {
+        while (SelectMenu::LiveScreen<clSeqSelectMenuThread>() != nullptr) Yield();
+        ++static_cast<stBystanders*>(argument)->outlived;
+    }
+};
+
+// The car select ends long before the menu does: its slot is freed during the stage select, and a
+// fiber started then takes it. The menu's end leaves that fiber alone.
+TEST_F(SelectMenuHost, AFiberStartedInTheEndedCarSelectsSlotDuringStageSelectOutlivesTheMenu) {
+    int carSlot = -1;
+    stBystanders bystanders;
+    m_extra = [&](int) {
+        for (int i = 0; i < clFiberManager::SLOT_COUNT; ++i) {
+            stFiberSlot const& slot = fibers().Slot(i);
+            if (slot.isAlive() && dynamic_cast<clSeqCarSelectThread*>(slot.object) != nullptr) carSlot = i;
+        }
+        if (bystanders.launched > 0 || carSlot < 0 || game()->m_scene != 11 ||
+            fibers().Slot(carSlot).state != stFiberSlot::STATE_FREE) {
+            return;
+        }
+        // New fibers take the first free slot: the ones below the car select's are filled too.
+        while (fibers().Slot(carSlot).state == stFiberSlot::STATE_FREE &&
+               fibers().Launch<clBystander>(&bystanders) != nullptr) {
+            ++bystanders.launched;
+        }
+    };
+    stRun const run = Run(-1, NEVER, false);
+    EXPECT_FALSE(run.overran);
+    EXPECT_EQ(0, run.id);
+    ASSERT_GT(bystanders.launched, 0) << "the car select's slot was not freed during the stage select";
+    EXPECT_EQ(bystanders.launched, bystanders.outlived) << "a fiber in a former child's slot was ended with the menu";
+}
+
 TEST_F(SelectMenuHost, APinPlayerAtTheStartGetsNoPinInputHisCarsAndMusicAtOnce) {
     StorePinPlayer();
     OwnPin();

@@ -3,7 +3,9 @@
 #include <string>
 
 // A fresh directory under the system's temporary directory, removed with everything in it when
-// the object goes. Tests that write files work inside one, never in the source tree.
+// the object goes. Tests that write files work inside one, never in the source tree. Its name
+// carries the process that made it; making one removes the directories of processes that no
+// longer exist (a case killed by its time-out runs no destructor).
 class TempDir {
 public:
     TempDir();

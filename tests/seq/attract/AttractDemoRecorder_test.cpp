@@ -204,7 +204,10 @@ TEST_P(GeneratedAttractDemo, CameraVariantsDifferAndEachHidesTheOverlayForAStret
 }
 
 INSTANTIATE_TEST_SUITE_P(Courses, GeneratedAttractDemo,
-                         ::testing::Values(Recording::COURSE_LONDON, Recording::COURSE_SANFRANCISCO));
+                         ::testing::Values(Recording::COURSE_LONDON, Recording::COURSE_SANFRANCISCO),
+                         [](::testing::TestParamInfo<int> const& info) {
+                             return std::string(info.param == Recording::COURSE_LONDON ? "London" : "SanFrancisco");
+                         });
 
 TEST(GeneratedAttractDemoFiles, TwoRecordingsAreByteIdentical) {
     nsToolkit::stAttractRecording const again = nsToolkit::RecordAttractDemo(Recording::COURSE_LONDON);
