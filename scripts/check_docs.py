@@ -2,7 +2,8 @@
 """Keeps the documents true to the code: python3 scripts/check_docs.py [ROOT]
 
 Checks, under ROOT (the repository's root by default):
-  - every relative link and picture of README.md and docs/*.md names a file that exists;
+  - every relative link and picture of README.md and docs/*.md names a file that exists, and a
+    link to a heading of a Markdown file names one it has;
   - every environment variable the code reads (src/, tools/, bench/, tests/, and the shell scripts
     with ${NAME:-...} or ${NAME+...}) has a row in the
     table of docs/environment.md, and every row of that table names a variable the code reads;
@@ -48,10 +49,25 @@ def broken_links(root):
             for target in LINK.findall(line):
                 if re.match(r"^[a-z][a-z0-9+.-]*:", target) or target.startswith("#"):
                     continue
-                path = target.split("#", 1)[0]
-                if not (document.parent / path).exists():
+                path, _, anchor = target.partition("#")
+                named = (document.parent / path) if path else document
+                if not named.exists():
                     faults.append(f"{document.relative_to(root)}:{number}: the link {target} names no file")
+                elif anchor and named.suffix == ".md" and anchor not in anchors(named):
+                    faults.append(f"{document.relative_to(root)}:{number}: the link {target} names no heading")
     return faults
+
+
+def anchors(document):
+    """The anchors a Markdown viewer gives the document's headings: lower case, punctuation
+    dropped, spaces as hyphens."""
+    found = set()
+    for line in document.read_text(encoding="utf-8").splitlines():
+        heading = re.match(r"^#+\s+(.*?)\s*$", line)
+        if heading:
+            slug = re.sub(r"[^\w\- ]", "", heading.group(1).lower()).replace(" ", "-")
+            found.add(slug)
+    return found
 
 
 def missing_scripts(root):

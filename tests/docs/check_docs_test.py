@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """The documents' check sees each fault it is there for: run on small fixture trees, it passes a
-tree whose documents are true and fails, naming the fault, for a broken link, a variable read
+tree whose documents are true and fails, naming the fault, for a broken link or heading, a variable read
 without a row, a row naming a variable nothing reads, and a named script that does not exist.
 
     python3 tests/docs/check_docs_test.py [path/to/check_docs.py]
@@ -61,7 +61,7 @@ class Fixture:
             self.write(name, text)
         self.write("README.md", "See [playing](docs/playing.md), ![attract](docs/images/a.png) and "
                                 "[the web](https://example.org). Run `bash scripts/run.sh`.\n")
-        self.write("docs/playing.md", "Back to the [README](../README.md#top); "
+        self.write("docs/playing.md", "Back to the [README](../README.md); "
                                       "[variables](environment.md#read-by-the-program-its-tools-and-tests).\n")
         self.write("docs/images/a.png", "")
         self.rows(ROWS)
@@ -104,6 +104,11 @@ class CheckDocs(unittest.TestCase):
     def test_a_link_to_a_missing_file_fails(self):
         self.fixture.write("docs/playing.md", "See [the boards](boards.md).\n")
         self.assertOneFault("docs/playing.md:1", "boards.md")
+
+    def test_a_link_to_a_missing_heading_fails(self):
+        self.fixture.write("docs/playing.md", "Back to the [README](../README.md#the-two-commands).\n")
+        self.fixture.write("README.md", "# Street racer\n\n## The two commands\n\nSee [keys](docs/playing.md#keys).\n")
+        self.assertOneFault("README.md:5", "docs/playing.md#keys", "no heading")
 
     def test_a_picture_that_is_missing_fails(self):
         (self.fixture.root / "docs/images/a.png").unlink()
