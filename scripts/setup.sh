@@ -10,7 +10,7 @@ packages=(
     libasound2-dev libopenal-dev
     xvfb xauth mesa-utils libgl1-mesa-dri iproute2 libxml2-utils libxtst6
     libfreetype-dev fonts-dejavu-core fonts-dejavu-extra
-    espeak-ng
+    espeak-ng python3
 )
 
 missing=()
