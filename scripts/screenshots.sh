@@ -1,0 +1,194 @@
+#!/usr/bin/env bash
+# Plays the game on the sample tree through scripts/run.sh (its build, data, emulated boards,
+# network of its own and virtual display) and photographs every screen a player and an operator
+# see: the boot, the attract, a whole paid play raced by the auto-pilot up to its game over, and
+# the test mode's pages. One PNG per screen goes into the directory given (docs/images by
+# default), named after the order and the screen ("07_car_select.png"), with the game's log as
+# screenshots.log beside them.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if [ "${1:-}" = "-h" ] || [ "${1:-}" = "--help" ]; then
+    cat <<'USAGE'
+usage: bash scripts/screenshots.sh [DIR]
+Builds and runs the game as scripts/run.sh does, on a virtual display of its own, drives it
+through the emulated boards (coins, the test switch, the select switches and ENTER) and saves one
+PNG per screen into DIR (default docs/images): the boot, the attract pages, a paid play raced by
+the auto-pilot (car select to game over) and the test mode's pages. Takes about 15 to 25 minutes
+with the software renderer. The environment is handed to the game: GAME_AUTO_PILOT (default
+1,play) and GAME_SCENE_DRAW_EVERY (default 2) may be set.
+USAGE
+    exit 0
+fi
+
+out=$(realpath -m "${1:-docs/images}")
+mkdir -p "$out"
+rm -f "$out"/[0-9][0-9]_*.png
+
+# The pictures are the virtual display's root window, read with xwd and written as PNG by
+# ImageMagick.
+tools=()
+command -v xwd >/dev/null 2>&1 || tools+=(x11-apps)
+[ -x /usr/bin/convert ] || tools+=(imagemagick)
+if [ ${#tools[@]} -gt 0 ]; then
+    sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo=sudo
+    echo "[SHOTS] installing: ${tools[*]}"
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${tools[@]}" >/dev/null
+fi
+
+log="$out/screenshots.log"
+: >"$log"
+game=""
+stop_game() {
+    if [ -n "$game" ]; then
+        kill -TERM "$game" 2>/dev/null || true
+        wait "$game" 2>/dev/null || true
+        game=""
+    fi
+}
+trap stop_game EXIT
+
+# Without a display run.sh starts a virtual one and names it in its log.
+(
+    unset DISPLAY
+    export GAME_AUTO_PILOT=${GAME_AUTO_PILOT:-1,play}
+    export GAME_SCENE_DRAW_EVERY=${GAME_SCENE_DRAW_EVERY:-2}
+    exec bash scripts/run.sh
+) >"$log" 2>&1 &
+game=$!
+
+# Waits until the log holds a line matching the pattern (an extended regular expression) more
+# than COUNT times. The script ends when the game ends first or the seconds given pass.
+wait_for() {
+    local pattern=$1 count=${2:-0} seconds=${3:-1800}
+    local deadline=$((SECONDS + seconds))
+    while [ "$(grep -c -E -- "$pattern" "$log" 2>/dev/null || true)" -le "$count" ]; do
+        if ! kill -0 "$game" 2>/dev/null; then
+            echo "[SHOTS] the game ended while waiting for: $pattern" >&2
+            tail -n 30 "$log" >&2
+            exit 1
+        fi
+        if [ $SECONDS -ge $deadline ]; then
+            echo "[SHOTS] timed out waiting for: $pattern" >&2
+            tail -n 30 "$log" >&2
+            exit 1
+        fi
+        sleep 0.2
+    done
+}
+
+wait_for '^\[RUN\] emulated boards' 0 3600
+wait_for '^\[RUN\] no display: playing on the virtual display' 0 60
+display=$(sed -n 's/^\[RUN\] no display: playing on the virtual display \(:[0-9]*\).*/\1/p' "$log" | head -n 1)
+boards=run/boards.in
+echo "[SHOTS] the game plays on $display; pictures go to $out"
+
+board() {
+    echo "$*" >"$boards"
+}
+# A switch pressed and let go, as an operator's finger does.
+tap() {
+    board press 1 0 "$1"
+    sleep 0.3
+    board release 1 0 "$1"
+    sleep 0.7
+}
+SELECT_DOWN=0x1000
+SELECT_UP=0x2000
+ENTER=0x0200
+
+shots=0
+shoot() {
+    local name=$1
+    shots=$((shots + 1))
+    local file
+    file=$(printf '%s/%02d_%s.png' "$out" "$shots" "$name")
+    if xwd -root -silent -display "$display" | convert xwd:- "png:$file"; then
+        echo "[SHOTS] $(basename "$file")"
+    else
+        echo "[SHOTS] could not take $(basename "$file")" >&2
+    fi
+}
+# The screen that a log line opens, photographed after it has faded in.
+shoot_after() {
+    local pattern=$1 count=$2 delay=$3 name=$4
+    wait_for "$pattern" "$count"
+    sleep "$delay"
+    shoot "$name"
+}
+
+# The boot: its loading page, then the attract loop's pages once each.
+shoot_after '^\[SEQ\] boot$' 0 4 boot
+shoot_after '^\[BOOT\] course ' 0 2 loading
+shoot_after '^\[SEQ\] logo$' 0 3 attract_logo
+shoot_after '^\[SEQ\] maker logo$' 0 2 attract_maker_logo
+shoot_after '^\[SEQ\] live camera$' 0 2 attract_live_camera
+shoot_after '^\[SEQ\] attract demo$' 0 4 attract_demo_start
+sleep 12
+shoot attract_demo
+shoot_after '^\[SEQ\] title$' 0 3 attract_title
+
+# A paid play: four coins are the factory cost and start it at once; the menus' counts run out
+# by themselves and the auto-pilot races.
+board coin 1 4
+shoot_after '^\[SEQ\] car select$' 0 3 car_select
+sleep 8
+shoot car_select_colour
+shoot_after '^\[SEQ\] stage select$' 0 3 stage_select
+shoot_after '^\[SEQ\] game rule single$' 0 2 rule_page_1
+sleep 5
+shoot rule_page_2
+sleep 5
+shoot rule_page_3
+shoot_after '^\[SEQ\] wait rival car and entry list$' 0 3 entry_list
+shoot_after '^\[SEQ\] race single$' 0 2 race_count_down
+sleep 3
+shoot race_count_down_late
+shoot_after '^-+start_race-+$' 0 1 race_start
+sleep 25
+shoot race
+sleep 30
+shoot race_later
+shoot_after '^\[RACE\] end ' 0 0 race_goal
+sleep 4
+shoot race_finish_camera
+shoot_after '^\[SEQ\] pin information$' 0 3 nitro_pin_offer
+shoot_after '^\[SEQ\] continue$' 0 3 continue
+sleep 8
+shoot continue_later
+shoot_after '^\[SEQ\] game over$' 0 2 game_over
+sleep 3
+shoot game_over_later
+
+# The test mode: the switch held opens MENU (its cursor on COIN OPTIONS); each page opens on its
+# EXIT row, so ENTER leaves it, back onto the row it was opened from.
+shoot_after '^\[SEQ\] (logo|maker logo)$' 1 2 attract_again
+board test on
+shoot_after '^\[SEQ\] test mode$' 0 3 test_menu
+pages=(coin_options game_options io_test monitor_test sound_test bookkeeping data_clear others)
+for i in "${!pages[@]}"; do
+    if [ "$i" -gt 0 ]; then
+        tap $SELECT_DOWN
+    fi
+    tap $ENTER
+    sleep 2
+    shoot "test_${pages[$i]}"
+    if [ "${pages[$i]}" = io_test ]; then
+        # CAMERA SETTING, the I/O TEST's first row, then back to its EXIT.
+        for _ in 1 2 3 4 5; do tap $SELECT_UP; done
+        tap $ENTER
+        sleep 2
+        shoot test_camera_setting
+        tap $ENTER
+        sleep 1
+        for _ in 1 2 3 4 5; do tap $SELECT_DOWN; done
+    fi
+    tap $ENTER
+    sleep 1
+done
+board test off
+sleep 2
+stop_game
+trap - EXIT
+echo "[SHOTS] $shots pictures in $out"
