@@ -350,18 +350,26 @@ struct stHudAnime {
     std::vector<stPiece> pieces;
 };
 
-// The placeholders of a table not laid out by hand, small, in a grid at (x, y) over all frames.
+// Images the element binds to its cells but that no laid-out piece shows (the real art's letters
+// and glows of a table) go into one spare frame after every frame the element plays: they stay in
+// the file for the element's table, and never reach the screen.
+void AddSpare(stHudAnime& a, std::vector<int> const& images) {
+    if (images.empty()) return;
+    int const spare = a.frames;
+    a.frames += 1;
+    for (int image : images) a.pieces.push_back({image, 0.0f, 0.0f, spare, spare});
+}
+
+// The placeholders of a table that no piece laid out by hand shows, in the spare frame.
 template <std::size_t N>
-void AddRest(std::vector<stPiece>& pieces, std::array<tReplace, N> const& table, float x, float y, int frames) {
+void AddRest(stHudAnime& a, std::array<tReplace, N> const& table) {
     std::set<int> placed;
-    for (stPiece const& p : pieces) placed.insert(p.image);
-    int i = 0;
+    for (stPiece const& p : a.pieces) placed.insert(p.image);
+    std::vector<int> rest;
     for (tReplace const& r : table) {
-        if (placed.count(r.first) != 0) continue;
-        pieces.push_back({r.first, x + 44.0f * static_cast<float>(i % 10), y + 30.0f * static_cast<float>(i / 10), 0,
-                          frames - 1, 0.4f});
-        ++i;
+        if (placed.count(r.first) == 0) rest.push_back(r.first);
     }
+    AddSpare(a, rest);
 }
 
 stHudAnime TimeAnime() {
@@ -375,18 +383,15 @@ stHudAnime TimeAnime() {
     a.pieces.push_back({232, 940, 140, 200, 239, 1.0f, -4.0f});
     a.pieces.push_back({376, 460, 140, 240, 299});
     a.pieces.push_back({232, 780, 140, 240, 299});
-    AddRest(a.pieces, TIME_REPLACE_TABLE, 440, 240, a.frames);
+    AddRest(a, TIME_REPLACE_TABLE);
     return a;
 }
 
+// The banner carries the words; its letters, which the real art flies in, stay in the spare frame.
 stHudAnime BannerAnime(int number, int banner, std::vector<int> const& letters) {
     stHudAnime a{number, 180, {}};
     a.pieces.push_back({banner, 530, 200, 0, 179, 3.0f});
-    for (std::size_t i = 0; i < letters.size(); ++i) {
-        float const x = 330.0f + 90.0f * static_cast<float>(i);
-        a.pieces.push_back({letters[i], x, 420 - 60, 0, 29, 0.8f, 0.0f, 2.0f});
-        a.pieces.push_back({letters[i], x, 420, 30, 179, 0.8f});
-    }
+    AddSpare(a, letters);
     return a;
 }
 
@@ -430,7 +435,7 @@ stHudAnime FeetAnime() {
     }
     a.pieces.push_back({FEET_DIGIT_IMAGES[3], digitX(3), y, 270, 289, 1.0f, 0.0f, -6.0f});
     a.pieces.push_back({FEET_UNIT_IMAGE, 1000, y, 0, 289});
-    AddRest(a.pieces, REMAINING_FEAT_REPLACE_TABLE, 600, 240, a.frames);
+    AddRest(a, REMAINING_FEAT_REPLACE_TABLE);
     return a;
 }
 
@@ -449,7 +454,7 @@ stHudAnime MileAnime() {
     layout(500, {{DISTANCE_SINGLE_IMAGE, 600}, {465, 700}});
     layout(620, {{DISTANCE_SINGLE_IMAGE, 560}, {DISTANCE_PLURAL_IMAGE, 660}, {457, 760}});
     layout(740, {{DISTANCE_PLURAL_IMAGE, 600}, {457, 700}});
-    AddRest(a.pieces, REMAINING_MILE_REPLACE_TABLE, 560, 400, a.frames);
+    AddRest(a, REMAINING_MILE_REPLACE_TABLE);
     return a;
 }
 
@@ -494,26 +499,27 @@ stHudAnime PosAnime() {
     float const step = 96.0f / 20.0f;
     a.pieces.push_back({375, 40, 40, 0, 199});
     a.pieces.push_back({456, 20, 210, 0, 199});
-    // At rest: the numeral set before the start and at goal (62) or the one that came in (61).
+    // At rest: the numeral set before the start and at goal (62) or the one that came in (61). A
+    // change's last frame, which the element holds until the next change, shows the new place
+    // alone: the old numeral has left by then.
     for (auto const& run : {std::pair<int, int>{0, 120}, {180, 199}}) {
         a.pieces.push_back({62, x, y, run.first, run.second});
         a.pieces.push_back({224, x + 120, y, run.first, run.second});
     }
-    for (auto const& run : {std::pair<int, int>{141, 150}, {171, 179}}) {
+    for (auto const& run : {std::pair<int, int>{140, 150}, {170, 179}}) {
         a.pieces.push_back({61, x, y, run.first, run.second});
         a.pieces.push_back({223, x + 120, y, run.first, run.second});
     }
     // Up: the old numeral leaves upwards, the new one comes from below; down the other way.
-    a.pieces.push_back({62, x, y, 121, 140, 1.0f, 0.0f, -step});
-    a.pieces.push_back({224, x + 120, y, 121, 140, 1.0f, 0.0f, -step});
-    a.pieces.push_back({61, x, y + 96, 121, 140, 1.0f, 0.0f, -step});
-    a.pieces.push_back({223, x + 120, y + 96, 121, 140, 1.0f, 0.0f, -step});
-    a.pieces.push_back({62, x, y, 151, 170, 1.0f, 0.0f, step});
-    a.pieces.push_back({224, x + 120, y, 151, 170, 1.0f, 0.0f, step});
-    a.pieces.push_back({61, x, y - 96, 151, 170, 1.0f, 0.0f, step});
-    a.pieces.push_back({223, x + 120, y - 96, 151, 170, 1.0f, 0.0f, step});
-    // Below the numerals' path, so that the rest stay clear of a numeral coming in from below.
-    AddRest(a.pieces, POS_REPLACE_TABLE, 180, 280, a.frames);
+    a.pieces.push_back({62, x, y, 121, 139, 1.0f, 0.0f, -step});
+    a.pieces.push_back({224, x + 120, y, 121, 139, 1.0f, 0.0f, -step});
+    a.pieces.push_back({61, x, y + 96, 121, 139, 1.0f, 0.0f, -step});
+    a.pieces.push_back({223, x + 120, y + 96, 121, 139, 1.0f, 0.0f, -step});
+    a.pieces.push_back({62, x, y, 151, 169, 1.0f, 0.0f, step});
+    a.pieces.push_back({224, x + 120, y, 151, 169, 1.0f, 0.0f, step});
+    a.pieces.push_back({61, x, y - 96, 151, 169, 1.0f, 0.0f, step});
+    a.pieces.push_back({223, x + 120, y - 96, 151, 169, 1.0f, 0.0f, step});
+    AddRest(a, POS_REPLACE_TABLE);
     return a;
 }
 
@@ -580,7 +586,7 @@ stHudAnime NitroAnime() {
                             219 + 10 * k, 0.25f});
     }
     a.pieces.push_back({168, NITRO_X, NITRO_Y, 300, 329, 1.6f, 0.0f, 8.0f});
-    AddRest(a.pieces, NITRO_LAYOUT_REPLACE_TABLE, NITRO_X + 220, NITRO_Y + 110, a.frames);
+    AddRest(a, NITRO_LAYOUT_REPLACE_TABLE);
     return a;
 }
 
