@@ -184,8 +184,25 @@ void TrueTypeText(stImage& image, std::string const& words, int x0, int y0, int 
     }
 }
 
+// A glow: white fading out from the cell's middle to its edge, clear around it.
+void GlowCell(stImage& image, int x0, int y0, int x1, int y1) {
+    float const cx = static_cast<float>(x0 + x1) / 2.0f;
+    float const cy = static_cast<float>(y0 + y1) / 2.0f;
+    float const rx = std::max(1.0f, static_cast<float>(x1 - x0) / 2.0f);
+    float const ry = std::max(1.0f, static_cast<float>(y1 - y0) / 2.0f);
+    for (int y = std::max(0, y0); y < std::min(image.height, y1); ++y) {
+        for (int x = std::max(0, x0); x < std::min(image.width, x1); ++x) {
+            float const dx = (static_cast<float>(x) + 0.5f - cx) / rx;
+            float const dy = (static_cast<float>(y) + 0.5f - cy) / ry;
+            float const fade = std::clamp(1.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+            Rgba const glow{255, 255, 255, static_cast<std::uint8_t>(std::lround(255.0f * fade))};
+            std::copy(glow.begin(), glow.end(), &image.rgba[4 * (static_cast<std::size_t>(y) * image.width + x)]);
+        }
+    }
+}
+
 // A cell that a HUD table maps an image onto shows what that image is: its words, a frame as an
-// empty frame, a rule as a bar, a shadow as a dark translucent fill.
+// empty frame, a rule as a bar, a shadow as a dark translucent fill, a flash or glow as a glow.
 void MappedCell(stImage& image, std::string const& stem, int x0, int y0, int x1, int y1) {
     if (stem.find("shadow") != std::string::npos) {
         Fill(image, x0, y0, x1, y1, {0, 0, 0, 128});
@@ -193,6 +210,10 @@ void MappedCell(stImage& image, std::string const& stem, int x0, int y0, int x1,
     }
     Rgba const fill = CELL_FILL;
     enSpriteShape const shape = SpriteShape(stem);
+    if (shape == enSpriteShape::Spot) {
+        GlowCell(image, x0, y0, x1, y1);
+        return;
+    }
     if (shape == enSpriteShape::Frame) {
         Fill(image, x0, y0, x1, y1, {fill[0], fill[1], fill[2], 96});
         Frame(image, x0, y0, x1, y1, std::max(3, std::min(x1 - x0, y1 - y0) / 12), CELL_FRAME);
@@ -206,6 +227,7 @@ void MappedCell(stImage& image, std::string const& stem, int x0, int y0, int x1,
         Fill(image, x0 + 6, mid - half, x1 - 6, mid + half, WHITE);
         return;
     }
+    if (shape != enSpriteShape::Words) return;  // a panel: nothing to read
     TrueTypeText(image, SpriteWords(stem), x0, y0, x1, y1, WHITE);
 }
 
