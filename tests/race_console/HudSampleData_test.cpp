@@ -134,6 +134,11 @@ TEST(HudSampleData, EveryFrameOfAStretchShowsOnlyThePiecesLaidOutForIt) {
          {FEET_DIGIT_IMAGES[0], FEET_DIGIT_IMAGES[1], FEET_DIGIT_IMAGES[2], FEET_DIGIT_IMAGES[3], FEET_UNIT_IMAGE}},
         {ANIME_MILE, 390, 449, {DISTANCE_PLURAL_IMAGE, 533}},
         {ANIME_NITRO, 60, 119, {168, 141}},
+        // The start's words one at a time: READY, SET, the letters of GO, then GO! over its flashes.
+        {ANIME_START, 31, 89, {235}},
+        {ANIME_START, 90, 149, {158}},
+        {ANIME_START, 150, 179, {195, 196}},
+        {ANIME_START, 180, 209, {536, 1055, 1180, 1181}},
     };
     for (stStretch const& s : stretches) {
         stHudAnmFile const file = stHudAnmFile::Read(nsDataGen::HudAnimationFile(s.anime));

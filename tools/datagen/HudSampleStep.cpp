@@ -480,20 +480,19 @@ stHudAnime MileAnime() {
     return a;
 }
 
+// READY 30-89, SET 90-149, then GO: the letters G and O 150-179, "GO!" over the flashes' glow
+// 180-209, one word at a time in the middle of the screen, above the meter. The words' glow and
+// blur copies, which the real art lays exactly over their words, are bound at no size: a copy of
+// the same words set at another size over them would not read.
 stHudAnime StartAnime() {
     stHudAnime a{ANIME_START, 240, {}};
-    a.pieces.push_back({235, 560, 320, 30, 89});
-    a.pieces.push_back({537, 560, 460, 30, 89, 1.0f, 0.0f, 0.0f, 4});
-    a.pieces.push_back({158, 560, 320, 90, 149});
-    a.pieces.push_back({394, 560, 460, 90, 149, 1.0f, 0.0f, 0.0f, 4});
-    a.pieces.push_back({195, 440, 320, 150, 209});
-    a.pieces.push_back({196, 680, 320, 150, 209});
-    a.pieces.push_back({536, 560, 460, 150, 209});
-    a.pieces.push_back({293, 440, 180, 150, 209});
-    a.pieces.push_back({294, 680, 180, 150, 209});
-    for (int image : {965, 1055, 1180, 1181, 796}) {
-        a.pieces.push_back({image, 560, 320, 0, 29, 0.5f});
-    }
+    a.pieces.push_back({235, 560, 300, 30, 89});
+    a.pieces.push_back({158, 560, 300, 90, 149});
+    a.pieces.push_back({195, 470, 300, 150, 179});
+    a.pieces.push_back({196, 650, 300, 150, 179});
+    for (int image : {1055, 1180, 1181}) a.pieces.push_back({image, 500, 260, 180, 209, 1.5f});
+    a.pieces.push_back({536, 560, 300, 180, 209});
+    for (int image : {965, 537, 796, 394, 293, 294}) a.pieces.push_back({image, 560, 300, 30, 30, 0.0f});
     return a;
 }
 
