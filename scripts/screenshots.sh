@@ -63,7 +63,7 @@ game=$!
 wait_for() {
     local pattern=$1 count=${2:-0} seconds=${3:-1800}
     local deadline=$((SECONDS + seconds))
-    while [ "$(grep -c -E -- "$pattern" "$log" 2>/dev/null || true)" -le "$count" ]; do
+    while [ "$(count_of "$pattern")" -le "$count" ]; do
         if ! kill -0 "$game" 2>/dev/null; then
             echo "[SHOTS] the game ended while waiting for: $pattern" >&2
             tail -n 30 "$log" >&2
@@ -76,6 +76,11 @@ wait_for() {
         fi
         sleep 0.2
     done
+}
+
+# How many lines of the log match the pattern so far.
+count_of() {
+    grep -c -E -- "$1" "$log" 2>/dev/null || true
 }
 
 wait_for '^\[RUN\] emulated boards' 0 3600
@@ -163,7 +168,7 @@ shoot game_over_later
 
 # The test mode: the switch held opens MENU (its cursor on COIN OPTIONS); each page opens on its
 # EXIT row, so ENTER leaves it, back onto the row it was opened from.
-shoot_after '^\[SEQ\] (logo|maker logo)$' 1 2 attract_again
+shoot_after '^\[SEQ\] (logo|maker logo)$' "$(count_of '^\[SEQ\] (logo|maker logo)$')" 2 attract_again
 board test on
 shoot_after '^\[SEQ\] test mode$' 0 3 test_menu
 pages=(coin_options game_options io_test monitor_test sound_test bookkeeping data_clear others)

@@ -304,3 +304,24 @@ TEST(SpriteWords, LongWordsAreCutIntoBalancedLines) {
 }
 
 }  // namespace
+
+// The image table's names are the art's file names, not what a player reads: flashes and lights
+// are glows, shadows, the entry list's shutter windows and masks plain panels, the photo place
+// without a photo an empty frame, and no picture drawn with words reads those names' words.
+TEST(SpriteWords, NoPictureTheGameShowsReadsAnImageTableName) {
+    for (char const* stem : {"sel_list_window_01", "sel_gameover_shadow_2", "sel_gameover_light", "cp_h_fotavi_nodata",
+                             "cp_start_go_effect_flash", "sel_pin_panel_flash", "sel_rule_black_moji_mask"}) {
+        EXPECT_NE(nsDataGen::SpriteShape(stem), nsDataGen::enSpriteShape::Words) << stem;
+    }
+    static char const* const nameWords[] = {"WINDOW", "SHADOW", "LIGHT", "FLASH", "EFFECT", "NO DATA", "MASK"};
+    for (int id = IMAGE_ID_FIRST_VALID; id < IMAGE_FILE_COUNT; ++id) {
+        char const* const file = ImageFileList[id].fileName;
+        if (file == nullptr || file[0] == '\0') continue;
+        std::string const stem = nsDataGen::StemOf(file);
+        if (nsDataGen::SpriteShape(stem) != nsDataGen::enSpriteShape::Words) continue;
+        std::string const words = nsDataGen::SpriteWords(stem);
+        for (char const* name : nameWords) {
+            EXPECT_EQ(words.find(name), std::string::npos) << id << " " << stem << ": " << words;
+        }
+    }
+}

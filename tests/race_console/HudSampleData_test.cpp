@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -108,6 +109,44 @@ TEST(HudSampleData, EveryImageTheElementsReplaceOccursInItsFile) {
         ASSERT_FALSE(anime.second.empty()) << anime.first;
         for (int id : anime.second) {
             EXPECT_EQ(1u, present.count(id)) << "animation " << anime.first << " lacks image " << id;
+        }
+    }
+}
+
+// While an element plays, the player sees only the pieces laid out for that stretch: the table's
+// other letters and words (which the element binds but does not show there) never come with them.
+TEST(HudSampleData, EveryFrameOfAStretchShowsOnlyThePiecesLaidOutForIt) {
+    struct stStretch {
+        int anime;
+        int first;
+        int last;
+        std::set<int> shown;
+    };
+    std::vector<stStretch> const stretches = {
+        {ANIME_TIME, 0, 59, {231, TIME_DIGIT_IMAGES[0], TIME_DIGIT_IMAGES[1], TIME_DIGIT_IMAGES[2]}},
+        {ANIME_POS, 0, 59, {375, 456, 62, 224}},
+        // A change's last frame, held until the next change: the new place alone.
+        {ANIME_POS, 140, 140, {375, 456, 61, 223}},
+        {ANIME_POS, 170, 170, {375, 456, 61, 223}},
+        {ANIME_KEEP, 0, 179, {134}},
+        {ANIME_PUSH, 0, 179, {137}},
+        {ANIME_FEET, 30, 89,
+         {FEET_DIGIT_IMAGES[0], FEET_DIGIT_IMAGES[1], FEET_DIGIT_IMAGES[2], FEET_DIGIT_IMAGES[3], FEET_UNIT_IMAGE}},
+        {ANIME_MILE, 390, 449, {DISTANCE_PLURAL_IMAGE, 533}},
+        {ANIME_NITRO, 60, 119, {168, 141}},
+        // The start's words one at a time: READY, SET, the letters of GO, then GO! over its flashes.
+        {ANIME_START, 31, 89, {235}},
+        {ANIME_START, 90, 149, {158}},
+        {ANIME_START, 150, 179, {195, 196}},
+        {ANIME_START, 180, 209, {536, 1055, 1180, 1181}},
+    };
+    for (stStretch const& s : stretches) {
+        stHudAnmFile const file = stHudAnmFile::Read(nsDataGen::HudAnimationFile(s.anime));
+        ASSERT_GT(file.frames, s.last) << s.anime;
+        for (int f = s.first; f <= s.last; ++f) {
+            std::vector<int> const& ids = file.images[static_cast<std::size_t>(f)];
+            EXPECT_EQ(std::set<int>(ids.begin(), ids.end()), s.shown) << "animation " << s.anime << " frame " << f;
+            EXPECT_EQ(ids.size(), s.shown.size()) << "animation " << s.anime << " frame " << f;
         }
     }
 }

@@ -184,8 +184,25 @@ void TrueTypeText(stImage& image, std::string const& words, int x0, int y0, int 
     }
 }
 
+// A glow: white fading out from the cell's middle to its edge, clear around it.
+void GlowCell(stImage& image, int x0, int y0, int x1, int y1) {
+    float const cx = static_cast<float>(x0 + x1) / 2.0f;
+    float const cy = static_cast<float>(y0 + y1) / 2.0f;
+    float const rx = std::max(1.0f, static_cast<float>(x1 - x0) / 2.0f);
+    float const ry = std::max(1.0f, static_cast<float>(y1 - y0) / 2.0f);
+    for (int y = std::max(0, y0); y < std::min(image.height, y1); ++y) {
+        for (int x = std::max(0, x0); x < std::min(image.width, x1); ++x) {
+            float const dx = (static_cast<float>(x) + 0.5f - cx) / rx;
+            float const dy = (static_cast<float>(y) + 0.5f - cy) / ry;
+            float const fade = std::clamp(1.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+            Rgba const glow{255, 255, 255, static_cast<std::uint8_t>(std::lround(255.0f * fade))};
+            std::copy(glow.begin(), glow.end(), &image.rgba[4 * (static_cast<std::size_t>(y) * image.width + x)]);
+        }
+    }
+}
+
 // A cell that a HUD table maps an image onto shows what that image is: its words, a frame as an
-// empty frame, a rule as a bar, a shadow as a dark translucent fill.
+// empty frame, a rule as a bar, a shadow as a dark translucent fill, a flash or glow as a glow.
 void MappedCell(stImage& image, std::string const& stem, int x0, int y0, int x1, int y1) {
     if (stem.find("shadow") != std::string::npos) {
         Fill(image, x0, y0, x1, y1, {0, 0, 0, 128});
@@ -193,6 +210,10 @@ void MappedCell(stImage& image, std::string const& stem, int x0, int y0, int x1,
     }
     Rgba const fill = CELL_FILL;
     enSpriteShape const shape = SpriteShape(stem);
+    if (shape == enSpriteShape::Spot) {
+        GlowCell(image, x0, y0, x1, y1);
+        return;
+    }
     if (shape == enSpriteShape::Frame) {
         Fill(image, x0, y0, x1, y1, {fill[0], fill[1], fill[2], 96});
         Frame(image, x0, y0, x1, y1, std::max(3, std::min(x1 - x0, y1 - y0) / 12), CELL_FRAME);
@@ -206,6 +227,7 @@ void MappedCell(stImage& image, std::string const& stem, int x0, int y0, int x1,
         Fill(image, x0 + 6, mid - half, x1 - 6, mid + half, WHITE);
         return;
     }
+    if (shape != enSpriteShape::Words) return;  // a panel: nothing to read
     TrueTypeText(image, SpriteWords(stem), x0, y0, x1, y1, WHITE);
 }
 
@@ -350,18 +372,26 @@ struct stHudAnime {
     std::vector<stPiece> pieces;
 };
 
-// The placeholders of a table not laid out by hand, small, in a grid at (x, y) over all frames.
+// Images the element binds to its cells but that no laid-out piece shows (the real art's letters
+// and glows of a table) go into one spare frame after every frame the element plays: they stay in
+// the file for the element's table, and never reach the screen.
+void AddSpare(stHudAnime& a, std::vector<int> const& images) {
+    if (images.empty()) return;
+    int const spare = a.frames;
+    a.frames += 1;
+    for (int image : images) a.pieces.push_back({image, 0.0f, 0.0f, spare, spare});
+}
+
+// The placeholders of a table that no piece laid out by hand shows, in the spare frame.
 template <std::size_t N>
-void AddRest(std::vector<stPiece>& pieces, std::array<tReplace, N> const& table, float x, float y, int frames) {
+void AddRest(stHudAnime& a, std::array<tReplace, N> const& table) {
     std::set<int> placed;
-    for (stPiece const& p : pieces) placed.insert(p.image);
-    int i = 0;
+    for (stPiece const& p : a.pieces) placed.insert(p.image);
+    std::vector<int> rest;
     for (tReplace const& r : table) {
-        if (placed.count(r.first) != 0) continue;
-        pieces.push_back({r.first, x + 44.0f * static_cast<float>(i % 10), y + 30.0f * static_cast<float>(i / 10), 0,
-                          frames - 1, 0.4f});
-        ++i;
+        if (placed.count(r.first) == 0) rest.push_back(r.first);
     }
+    AddSpare(a, rest);
 }
 
 stHudAnime TimeAnime() {
@@ -375,18 +405,15 @@ stHudAnime TimeAnime() {
     a.pieces.push_back({232, 940, 140, 200, 239, 1.0f, -4.0f});
     a.pieces.push_back({376, 460, 140, 240, 299});
     a.pieces.push_back({232, 780, 140, 240, 299});
-    AddRest(a.pieces, TIME_REPLACE_TABLE, 440, 240, a.frames);
+    AddRest(a, TIME_REPLACE_TABLE);
     return a;
 }
 
+// The banner carries the words; its letters, which the real art flies in, stay in the spare frame.
 stHudAnime BannerAnime(int number, int banner, std::vector<int> const& letters) {
     stHudAnime a{number, 180, {}};
     a.pieces.push_back({banner, 530, 200, 0, 179, 3.0f});
-    for (std::size_t i = 0; i < letters.size(); ++i) {
-        float const x = 330.0f + 90.0f * static_cast<float>(i);
-        a.pieces.push_back({letters[i], x, 420 - 60, 0, 29, 0.8f, 0.0f, 2.0f});
-        a.pieces.push_back({letters[i], x, 420, 30, 179, 0.8f});
-    }
+    AddSpare(a, letters);
     return a;
 }
 
@@ -430,7 +457,7 @@ stHudAnime FeetAnime() {
     }
     a.pieces.push_back({FEET_DIGIT_IMAGES[3], digitX(3), y, 270, 289, 1.0f, 0.0f, -6.0f});
     a.pieces.push_back({FEET_UNIT_IMAGE, 1000, y, 0, 289});
-    AddRest(a.pieces, REMAINING_FEAT_REPLACE_TABLE, 600, 240, a.frames);
+    AddRest(a, REMAINING_FEAT_REPLACE_TABLE);
     return a;
 }
 
@@ -449,24 +476,23 @@ stHudAnime MileAnime() {
     layout(500, {{DISTANCE_SINGLE_IMAGE, 600}, {465, 700}});
     layout(620, {{DISTANCE_SINGLE_IMAGE, 560}, {DISTANCE_PLURAL_IMAGE, 660}, {457, 760}});
     layout(740, {{DISTANCE_PLURAL_IMAGE, 600}, {457, 700}});
-    AddRest(a.pieces, REMAINING_MILE_REPLACE_TABLE, 560, 400, a.frames);
+    AddRest(a, REMAINING_MILE_REPLACE_TABLE);
     return a;
 }
 
+// READY 30-89, SET 90-149, then GO: the letters G and O 150-179, "GO!" over the flashes' glow
+// 180-209, one word at a time in the middle of the screen, above the meter. The words' glow and
+// blur copies, which the real art lays exactly over their words, are bound at no size: a copy of
+// the same words set at another size over them would not read.
 stHudAnime StartAnime() {
     stHudAnime a{ANIME_START, 240, {}};
-    a.pieces.push_back({235, 560, 320, 30, 89});
-    a.pieces.push_back({537, 560, 460, 30, 89, 1.0f, 0.0f, 0.0f, 4});
-    a.pieces.push_back({158, 560, 320, 90, 149});
-    a.pieces.push_back({394, 560, 460, 90, 149, 1.0f, 0.0f, 0.0f, 4});
-    a.pieces.push_back({195, 440, 320, 150, 209});
-    a.pieces.push_back({196, 680, 320, 150, 209});
-    a.pieces.push_back({536, 560, 460, 150, 209});
-    a.pieces.push_back({293, 440, 180, 150, 209});
-    a.pieces.push_back({294, 680, 180, 150, 209});
-    for (int image : {965, 1055, 1180, 1181, 796}) {
-        a.pieces.push_back({image, 560, 320, 0, 29, 0.5f});
-    }
+    a.pieces.push_back({235, 560, 300, 30, 89});
+    a.pieces.push_back({158, 560, 300, 90, 149});
+    a.pieces.push_back({195, 470, 300, 150, 179});
+    a.pieces.push_back({196, 650, 300, 150, 179});
+    for (int image : {1055, 1180, 1181}) a.pieces.push_back({image, 500, 260, 180, 209, 1.5f});
+    a.pieces.push_back({536, 560, 300, 180, 209});
+    for (int image : {965, 537, 796, 394, 293, 294}) a.pieces.push_back({image, 560, 300, 30, 30, 0.0f});
     return a;
 }
 
@@ -494,26 +520,27 @@ stHudAnime PosAnime() {
     float const step = 96.0f / 20.0f;
     a.pieces.push_back({375, 40, 40, 0, 199});
     a.pieces.push_back({456, 20, 210, 0, 199});
-    // At rest: the numeral set before the start and at goal (62) or the one that came in (61).
+    // At rest: the numeral set before the start and at goal (62) or the one that came in (61). A
+    // change's last frame, which the element holds until the next change, shows the new place
+    // alone: the old numeral has left by then.
     for (auto const& run : {std::pair<int, int>{0, 120}, {180, 199}}) {
         a.pieces.push_back({62, x, y, run.first, run.second});
         a.pieces.push_back({224, x + 120, y, run.first, run.second});
     }
-    for (auto const& run : {std::pair<int, int>{141, 150}, {171, 179}}) {
+    for (auto const& run : {std::pair<int, int>{140, 150}, {170, 179}}) {
         a.pieces.push_back({61, x, y, run.first, run.second});
         a.pieces.push_back({223, x + 120, y, run.first, run.second});
     }
     // Up: the old numeral leaves upwards, the new one comes from below; down the other way.
-    a.pieces.push_back({62, x, y, 121, 140, 1.0f, 0.0f, -step});
-    a.pieces.push_back({224, x + 120, y, 121, 140, 1.0f, 0.0f, -step});
-    a.pieces.push_back({61, x, y + 96, 121, 140, 1.0f, 0.0f, -step});
-    a.pieces.push_back({223, x + 120, y + 96, 121, 140, 1.0f, 0.0f, -step});
-    a.pieces.push_back({62, x, y, 151, 170, 1.0f, 0.0f, step});
-    a.pieces.push_back({224, x + 120, y, 151, 170, 1.0f, 0.0f, step});
-    a.pieces.push_back({61, x, y - 96, 151, 170, 1.0f, 0.0f, step});
-    a.pieces.push_back({223, x + 120, y - 96, 151, 170, 1.0f, 0.0f, step});
-    // Below the numerals' path, so that the rest stay clear of a numeral coming in from below.
-    AddRest(a.pieces, POS_REPLACE_TABLE, 180, 280, a.frames);
+    a.pieces.push_back({62, x, y, 121, 139, 1.0f, 0.0f, -step});
+    a.pieces.push_back({224, x + 120, y, 121, 139, 1.0f, 0.0f, -step});
+    a.pieces.push_back({61, x, y + 96, 121, 139, 1.0f, 0.0f, -step});
+    a.pieces.push_back({223, x + 120, y + 96, 121, 139, 1.0f, 0.0f, -step});
+    a.pieces.push_back({62, x, y, 151, 169, 1.0f, 0.0f, step});
+    a.pieces.push_back({224, x + 120, y, 151, 169, 1.0f, 0.0f, step});
+    a.pieces.push_back({61, x, y - 96, 151, 169, 1.0f, 0.0f, step});
+    a.pieces.push_back({223, x + 120, y - 96, 151, 169, 1.0f, 0.0f, step});
+    AddRest(a, POS_REPLACE_TABLE);
     return a;
 }
 
@@ -580,7 +607,7 @@ stHudAnime NitroAnime() {
                             219 + 10 * k, 0.25f});
     }
     a.pieces.push_back({168, NITRO_X, NITRO_Y, 300, 329, 1.6f, 0.0f, 8.0f});
-    AddRest(a.pieces, NITRO_LAYOUT_REPLACE_TABLE, NITRO_X + 220, NITRO_Y + 110, a.frames);
+    AddRest(a, NITRO_LAYOUT_REPLACE_TABLE);
     return a;
 }
 

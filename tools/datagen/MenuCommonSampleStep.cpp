@@ -188,10 +188,14 @@ bool WriteLink(nsDataGen::stContext const& context) {
 }
 
 // Countdown (61): the seven digit pairs, outline under fill. The normal pairs sit at the tens and
-// ones places with an echo that grows and fades; the warning pairs are larger and red.
+// ones places with an echo that grows and fades; the warning pairs are larger and red. Each digit
+// fills most of its 128-pixel picture: the places lie a digit's width apart, so that the two digits
+// never run into one glyph, and the pair stays on the screen.
 bool WriteCountdown(nsDataGen::stContext const& context) {
-    float const x = 1150.0f;
+    float const tens = 1060.0f;
+    float const ones = 1160.0f;
     float const y = 20.0f;
+    float const side = 128.0f;  // the digit pictures' size
     std::vector<stAnmFrame> frames(60);
     for (int f = 0; f < 60; ++f) {
         auto& e = frames[static_cast<std::size_t>(f)].elements;
@@ -205,15 +209,17 @@ bool WriteCountdown(nsDataGen::stContext const& context) {
             e.push_back(outline);
             e.push_back(inner);
         };
+        // The echoes grow sideways about their digit's middle.
         float const grow = 1.0f + static_cast<float>(f) / 60.0f;
+        float const echo = side * (grow - 1.0f) / 2.0f;
         int const fade = 160 - 160 * f / 60;
-        pair(113, x - 20.0f * grow, y, grow, fade, false);  // echo of the tens
-        pair(112, x + 40.0f - 20.0f * grow, y, grow, fade, false);  // echo of the ones
-        pair(107, x - 20.0f, y, 1.0f, 256, false);  // tens
-        pair(111, x + 20.0f, y, 1.0f, 256, false);  // ones
-        pair(109, x, y + 80.0f, 0.5f, 256, false);  // the tens again, on a round ten
-        pair(114, x - 40.0f, y, 1.4f, 256, true);   // warning tens
-        pair(110, x + 20.0f, y, 1.4f, 256, true);   // warning ones
+        pair(113, tens - echo, y, grow, fade, false);  // echo of the tens
+        pair(112, ones - echo, y, grow, fade, false);  // echo of the ones
+        pair(107, tens, y, 1.0f, 256, false);  // tens
+        pair(111, ones, y, 1.0f, 256, false);  // ones
+        pair(109, tens + side / 2.0f, y + 100.0f, 0.5f, 256, false);  // the tens again, on a round ten
+        pair(114, 1000.0f, y, 1.4f, 256, true);                 // warning tens
+        pair(110, 1000.0f + 1.1f * side, y, 1.4f, 256, true);  // warning ones
     }
     return Write(context, 61, frames);
 }

@@ -395,7 +395,7 @@ std::map<int, stSample> const SAMPLES = {
     {54, {131, CityName}},
     {48, {165, CityStrip}},
     {55, {285, CityTile}},
-    {112, {120, [](int f) { return RulePage({352, 354}, f); }}},
+    {112, {120, [](int f) { return RulePage({779, 354}, f); }}},
     {113, {120, [](int f) { return RulePage({163, 251, 355}, f); }}},
     {114, {120, [](int f) { return RulePage({164, 359, 357}, f); }}},
 };

@@ -336,6 +336,14 @@ enSpriteShape SpriteShape(std::string const& stem) {
     // own pictures: a panel, no words. Other glows and flashes are spots.
     if (StartsWith(base, "sel_common_bg")) return enSpriteShape::Panel;
     if (Contains(base, "_effect")) return enSpriteShape::Spot;
+    // Flashes and lights are glows laid over other pictures; shadows, the entry list's shutter
+    // windows and masks are plain panels under or over them; the photo place without a photo is an
+    // empty frame. None of them carries words: their names are not what a player reads.
+    if (Contains(base, "flash") || Contains(base, "_light")) return enSpriteShape::Spot;
+    if (Contains(base, "_shadow") || StartsWith(base, "sel_list_window") || Contains(base, "_mask")) {
+        return enSpriteShape::Panel;
+    }
+    if (Contains(base, "nodata")) return enSpriteShape::Frame;
     // The car select's PIN panels: a play without a PIN shows them empty.
     if (StartsWith(base, "sel_car_pin_panel")) return enSpriteShape::Frame;
     // The race HUD's frames and rules: a photo's frame, the lines under the position and distance.

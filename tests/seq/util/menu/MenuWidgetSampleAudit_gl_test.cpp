@@ -1,6 +1,7 @@
 // The generated sample animations hold every segment the car-select, PIN and photo-countdown
 // widgets play and every placeholder they replace.
 #include "datagen/MenuWidgetAnime.h"
+#include "seq/clSeqGameRule1Thread.h"
 #include "support/AnmSummary.h"
 
 #include <gtest/gtest.h>
@@ -63,10 +64,20 @@ TEST(MenuWidgetSampleAudit, EveryReplacedPlaceholderOccursInItsFile) {
         {99, {777, 1008}},
         {91, {440}},
         {41, {1338, 1306, 402, 403}},
+        {112, {clSeqGameRule1Thread::PAGE_BACKGROUND}},
     };
     for (stPlaceholders const& c : cases) {
         std::set<int> const have = Read(c.anime).images;
         for (int const id : c.ids) EXPECT_EQ(1u, have.count(id)) << "animation " << c.anime << " image " << id;
+    }
+}
+
+// The first rule page swaps its background for the chosen city's: the animation may hold no other
+// city's background, which would show whatever the city.
+TEST(MenuWidgetSampleAudit, TheFirstRulePageHoldsOnlyTheBackgroundThePageSwaps) {
+    std::set<int> const have = Read(112).images;
+    for (int const background : clSeqGameRule1Thread::COURSE_BACKGROUNDS) {
+        EXPECT_EQ(background == clSeqGameRule1Thread::PAGE_BACKGROUND ? 1u : 0u, have.count(background)) << background;
     }
 }
 

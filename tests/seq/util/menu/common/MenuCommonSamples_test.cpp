@@ -57,6 +57,14 @@ public:
         }
         return images;
     }
+    // The frame's element of the image (image 0 when the frame has none).
+    stSpriteAnimeElement element(int frame, int image) const {
+        stSpriteAnimeFrame const f = m_header.getIndex(frame);
+        for (int k = 0; k < f.count; ++k) {
+            if (m_header.getData(frame, k).image == image) return m_header.getData(frame, k);
+        }
+        return stSpriteAnimeElement{};
+    }
 
 private:
     std::string m_bytes;
@@ -89,6 +97,28 @@ TEST(MenuCommonSamples, EverySegmentTheWidgetsPlayLiesInsideItsFile) {
         ASSERT_TRUE(anime.ok()) << s.anime;
         EXPECT_LE(s.start + s.count, anime.frames()) << s.anime << " at " << s.start;
         EXPECT_GT(anime.frames(), s.start) << s.anime << " at " << s.start;
+    }
+}
+
+// The countdown's tens and ones lie a digit apart in every frame, normal and warning alike: a
+// digit fills most of its picture, and closer places run the two into one unreadable glyph.
+TEST(MenuCommonSamples, TheCountdownsTensAndOnesDoNotRunIntoEachOther) {
+    clSampleAnimation const count(clTimeCount::ANIME);
+    ASSERT_TRUE(count.ok());
+    float const side = 128.0f;  // the digit pictures' size
+    struct stDigits {
+        int tens;
+        int ones;
+    };
+    for (stDigits const pair : {stDigits{107, 111}, stDigits{114, 110}}) {
+        for (int f = 0; f < count.frames(); ++f) {
+            stSpriteAnimeElement const tens = count.element(f, pair.tens);
+            stSpriteAnimeElement const ones = count.element(f, pair.ones);
+            ASSERT_EQ(tens.image, pair.tens) << f;
+            ASSERT_EQ(ones.image, pair.ones) << f;
+            EXPECT_GE(ones.tx - tens.tx, 0.75f * side * tens.a) << "digits " << pair.tens << " and " << pair.ones << " frame " << f;
+            EXPECT_LE(ones.tx + side * ones.a, 1360.0f) << "the ones leave the screen, frame " << f;
+        }
     }
 }
 
