@@ -109,11 +109,9 @@ PENDING = [
     ("Wraps/vxCSoundSE.cpp", "Zevi/vxCBody.h"),
     ("Zevi/vxCMapRunner.cpp", "system/clInputDevice.h"),
     ("Zevi/vxCSeq.cpp", "tovrik/vxConfigChecker.h"),
-    ("Zevi/vxCState.cpp", "system/emSeqId.h"),
     ("attract_console/clAttractMovie1.cpp", "seq/clAtractGame.h"),
     ("attract_console/clAttractMovie2.cpp", "seq/clAtractGame.h"),
     ("audio/clAudio.cpp", "system/clAppSystem.h"),
-    ("common/clFader.cpp", "system/ScreenSize.h"),
     ("common/clFader.cpp", "system/clAppSystem.h"),
     ("common/clFader.cpp", "system/clGraphics.h"),
     ("common/clGroundColl.cpp", "draw/clByteView.h"),
@@ -121,9 +119,7 @@ PENDING = [
     ("common/clSpriteAnime.cpp", "system/clAppSystem.h"),
     ("common/clSpriteAnime.cpp", "system/clGraphics.h"),
     ("common/clSpriteFont.cpp", "system/clGraphics.h"),
-    ("common/clSpriteManager.cpp", "system/ScreenSize.h"),
     ("common/clSpriteMask.cpp", "system/clGraphics.h"),
-    ("common/menu/clMenu.cpp", "system/ScreenSize.h"),
     ("common/menu/clMenu.cpp", "system/clGraphics.h"),
     ("common/menu/clMenu.cpp", "system/clInputDevice.h"),
     ("common/stGroundCollFile.cpp", "draw/clByteView.h"),
@@ -225,8 +221,14 @@ def main():
     if not os.path.isdir(args.src):
         print(f"check_layers: no source folder {args.src}", file=sys.stderr)
         return 1
-    broken = [u for u in upward_includes(args.src)
+    upward = upward_includes(args.src)
+    broken = [u for u in upward
               if not listed(EXCEPTIONS, u[0], u[1]) and not listed(PENDING, u[0], u[1])]
+    # A pending entry that no include matches any more has been mended: it leaves the list.
+    for entry in PENDING:
+        if not any(listed([entry], u[0], u[1]) for u in upward):
+            print(f"check_layers: pending {entry[0]} -> {entry[1]} no longer runs up; remove it "
+                  f"from the list", file=sys.stderr)
     for source, include, source_floor, include_floor in broken:
         print(f"src/{source}: includes {include}, floor {include_floor} above its own floor "
               f"{source_floor}", file=sys.stderr)

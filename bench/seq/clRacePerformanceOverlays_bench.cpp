@@ -7,7 +7,7 @@
 #include "seq/util/clRacePerformanceBar.h"
 #include "seq/util/clRacePerformanceChecker.h"
 #include "support/BenchWindow.h"
-#include "system/ScreenSize.h"
+#include "common/ScreenSize.h"
 #include "system/clAppSystem.h"
 
 #include <GL/glew.h>

@@ -24,7 +24,7 @@
 #include "seq/clAtractGame.h"
 #include "seq/util/clRaceScene.h"
 #include "support/BenchWindow.h"
-#include "system/ScreenSize.h"
+#include "common/ScreenSize.h"
 #include "system/clAppSystem.h"
 
 #include <GL/glew.h>

@@ -3,7 +3,7 @@
 #include "common/clImageResourceManager.h"
 #include "common/clSpriteEntry.h"
 #include "common/clSpriteManager.h"
-#include "system/ScreenSize.h"
+#include "common/ScreenSize.h"
 #include "system/clAppSystem.h"
 #include "system/clGraphics.h"
 

@@ -41,7 +41,7 @@
 #include "seq/clDebugSeqOption.h"
 #include "seq/clFreeRunOption.h"
 #include "seq/clAtractGame.h"
-#include "system/ScreenSize.h"
+#include "common/ScreenSize.h"
 #include "system/clAppSystem.h"
 #include "system/clCameraDeviceManager.h"
 #include "system/clCoin.h"

@@ -20,7 +20,7 @@
 #include "seq/system/stSeqScreenLog.h"
 #include "seq/util/menu/check_profile/clProfileWindow.h"
 #include "seq/util/menu/common/clCommonBG.h"
-#include "system/ScreenSize.h"
+#include "common/ScreenSize.h"
 #include "system/clAppSystem.h"
 #include "system/clApplication.h"
 #include "system/clGraphics.h"

@@ -27,7 +27,7 @@
 #include "system/clGraphics.h"
 #include "system/clInputDevice.h"
 #include "system/clInputDevicePinKey.h"
-#include "system/emSeqId.h"
+#include "common/emSeqId.h"
 
 #include <cstdio>
 

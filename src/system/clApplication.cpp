@@ -13,7 +13,7 @@
 #include "game/clGhost.h"
 #include "network/clNet.h"
 #include "system/LeaveLinkedPlay.h"
-#include "system/ScreenSize.h"
+#include "common/ScreenSize.h"
 #include "system/clAppSystem.h"
 #include "system/clCameraDeviceManager.h"
 #include "system/clCoin.h"

@@ -7,7 +7,7 @@
 #include "game/clGame.h"
 #include "game/ghost/clGhostManager.h"
 #include "system/PerformanceFigures.h"
-#include "system/ScreenSize.h"
+#include "common/ScreenSize.h"
 #include "system/clCoin.h"
 #include "system/clCoinErrorProc.h"
 #include "system/clConsole.h"

@@ -4,7 +4,7 @@
 #include "common/clPoint2f.h"
 #include "seq/clFotaviCapture.h"
 #include "seq/system/SeqLaunch.h"
-#include "system/ScreenSize.h"
+#include "common/ScreenSize.h"
 #include "system/clApplication.h"
 #include "system/clCameraDeviceManager.h"
 #include "system/clInputDevice.h"

@@ -3,7 +3,7 @@
 #include "common/clLocale.h"
 #include "common/clPoint2f.h"
 #include "seq/system/SeqLaunch.h"
-#include "system/ScreenSize.h"
+#include "common/ScreenSize.h"
 #include "system/clApplication.h"
 #include "system/clInputDevice.h"
 #include "testmode/TestModeFont.h"

@@ -7,7 +7,7 @@
 #include "network/clNet.h"
 #include "seq/merge/clSeqGhostMergeThread.h"
 #include "seq/system/SeqLaunch.h"
-#include "system/ScreenSize.h"
+#include "common/ScreenSize.h"
 #include "system/clApplication.h"
 #include "system/clCoin.h"
 #include "system/clInputDevice.h"

@@ -4,7 +4,7 @@
 #include "common/clSpriteFont.h"
 #include "common/clSpriteManager.h"
 #include "seq/system/SeqLaunch.h"
-#include "system/ScreenSize.h"
+#include "common/ScreenSize.h"
 #include "system/clApplication.h"
 #include "system/clInputDevice.h"
 #include "system/clInputDeviceJamma.h"

@@ -6,7 +6,7 @@
 #include "audio/clAudioStreamManage.h"
 #include "common/clPoint2f.h"
 #include "seq/system/SeqLaunch.h"
-#include "system/ScreenSize.h"
+#include "common/ScreenSize.h"
 #include "system/clAppSystem.h"
 #include "system/clApplication.h"
 #include "system/clInputDevice.h"

@@ -4,7 +4,7 @@
 #include "common/clDateTime.h"
 #include "common/clPoint2f.h"
 #include "seq/system/SeqLaunch.h"
-#include "system/ScreenSize.h"
+#include "common/ScreenSize.h"
 #include "system/clApplication.h"
 #include "system/clInputDevice.h"
 #include "testmode/TestModeFont.h"

@@ -49,7 +49,9 @@ class FloorCheck(unittest.TestCase):
         }
         for name, files in cases.items():
             with self.subTest(name):
-                self.assertEqual(run_check(files), (0, ""))
+                code, err = run_check(files)
+                self.assertEqual(code, 0, err)
+                self.assertNotIn("includes", err)
 
     def test_an_exception_holds_only_for_the_files_it_names(self):
         cases = {

@@ -16,7 +16,7 @@
 #include "game/clGame.h"
 #include "graphics/clFrameBufferObject.h"
 #include "graphics/clFrameBufferObjectManager.h"
-#include "system/ScreenSize.h"
+#include "common/ScreenSize.h"
 
 #include "support/GLTestWindow.h"
 #include "support/SampleTree.h"

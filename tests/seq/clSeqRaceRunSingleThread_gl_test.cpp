@@ -12,7 +12,7 @@
 #include "game/clGameInput.h"
 #include "seq/clProductCamera.h"
 #include "seq/util/clRaceScene.h"
-#include "system/ScreenSize.h"
+#include "common/ScreenSize.h"
 #include "system/clAppSystem.h"
 #include "system/clInputDevice.h"
 #include "toolkit/CameraPathWriter.h"

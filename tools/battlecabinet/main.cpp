@@ -102,7 +102,7 @@
 #include "seq/clSeqWaitBattleThread.h"
 #include "seq/clSeqWaitRivalCarThread.h"
 #include "seq/system/SeqLaunch.h"
-#include "system/ScreenSize.h"
+#include "common/ScreenSize.h"
 #include "system/clAppSystem.h"
 #include "system/clApplication.h"
 #include "system/clFiber.h"

@@ -6,7 +6,7 @@
 #include "draw/clDrawPolygonFixed.h"
 #include "graphics/clMatrixStack.h"
 #include "graphics/clRenderState.h"
-#include "system/ScreenSize.h"
+#include "common/ScreenSize.h"
 #include "system/clGraphics.h"
 #include "system/clInputDevice.h"
 

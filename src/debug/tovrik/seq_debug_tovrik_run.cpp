@@ -12,7 +12,7 @@
 #include "game/clGameInput.h"
 #include "graphics/clMatrixStack.h"
 #include "graphics/clRenderState.h"
-#include "system/ScreenSize.h"
+#include "common/ScreenSize.h"
 #include "system/clConsole.h"
 
 #include <GL/glew.h>

@@ -25,7 +25,7 @@
 #include "seq/util/clRaceScene.h"
 #include "seq/util/menu/common/clCreditConsole.h"
 #include "seq/util/menu/common/clEmergency2d.h"
-#include "system/ScreenSize.h"
+#include "common/ScreenSize.h"
 #include "system/clAppSystem.h"
 #include "system/clApplication.h"
 #include "system/clCoinErrorProc.h"

@@ -31,7 +31,7 @@
 #include "seq/clAtractGame.h"
 #include "seq/util/clRaceSceneResourceManager.h"
 #include "seq/util/clTestCarDisp.h"
-#include "system/ScreenSize.h"
+#include "common/ScreenSize.h"
 #include "system/clGraphics.h"
 #include "system/clInputDevice.h"
 #include "system/clKickback.h"

@@ -13,7 +13,7 @@
 #include "support/GLTestWindow.h"
 #include "support/SpriteTestImages.h"
 #include "support/TempDir.h"
-#include "system/ScreenSize.h"
+#include "common/ScreenSize.h"
 #include "system/clAppSystem.h"
 #include "system/clApplication.h"
 #include "system/clCoinErrorProc.h"

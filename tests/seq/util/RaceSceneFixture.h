@@ -24,7 +24,7 @@
 #include "support/CourseTreeFiles.h"
 #include "support/GLTestWindow.h"
 #include "support/TempDir.h"
-#include "system/ScreenSize.h"
+#include "common/ScreenSize.h"
 #include "toolkit/HeadlessRace.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 
 #include "debug/clPerformanceMonitor.h"
 #include "support/GLTestWindow.h"
-#include "system/ScreenSize.h"
+#include "common/ScreenSize.h"
 #include "system/clAppSystem.h"
 
 #include <GL/glew.h>
