@@ -17,7 +17,7 @@ seconds=${2:-60}
 out=build/fuzz
 mkdir -p "$out/corpus_$target"
 libs=()
-sources=(src/draw/clModelFileCheck.cpp src/draw/clFilePool.cpp src/draw/clFileCacheLookup.cpp
+sources=(src/draw/clModelFileCheck.cpp src/draw/clFilePool.cpp src/common/clFileCacheLookup.cpp
          src/draw/clKITEXDDS.cpp src/common/clReportOnce.cpp)
 case "$target" in
     anm) sources=(src/common/stSpriteAnimeHeader.cpp) ;;
