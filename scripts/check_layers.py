@@ -121,7 +121,6 @@ PENDING = [
     ("common/clSpriteMask.cpp", "system/clGraphics.h"),
     ("common/menu/clMenu.cpp", "system/clGraphics.h"),
     ("common/menu/clMenu.cpp", "system/clInputDevice.h"),
-    ("draw/clDrawManager.cpp", "effects/clLightControl.h"),
     ("draw/clDrawMaterialEx.cpp", "system/clAppSystem.h"),
     ("draw/clDrawMaterialSetup.cpp", "effects/clEffectManager.h"),
     ("draw/clDrawMaterialSetup.cpp", "effects/clShadowManager.h"),

@@ -7,7 +7,7 @@
 #include "common/clSpriteAnime.h"
 #include "common/clSpriteManager.h"
 #include "effects/clCarDisp2.h"
-#include "effects/clLightControl.h"
+#include "draw/clLightControl.h"
 #include "game/clGame.h"
 #include "game/ghost/clGhostManager.h"
 #include "seq/check_profile/cl2DMenuForCarDisp.h"

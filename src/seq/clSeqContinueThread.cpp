@@ -9,7 +9,7 @@
 #include "common/clSpriteManager.h"
 #include "draw/clDrawMotion.h"
 #include "draw/clDrawObject.h"
-#include "effects/clLightControl.h"
+#include "draw/clLightControl.h"
 #include "game/clGame.h"
 #include "common/clFader.h"
 #include "seq/continue/cl2DMenuForCarDisp.h"

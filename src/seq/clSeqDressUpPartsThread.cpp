@@ -7,7 +7,7 @@
 #include "common/clSpriteAnime.h"
 #include "common/clSpriteManager.h"
 #include "effects/clCarDispInterface.h"
-#include "effects/clLightControl.h"
+#include "draw/clLightControl.h"
 #include "effects/clShadowManager.h"
 #include "game/clCarConstructParam.h"
 #include "game/clGame.h"

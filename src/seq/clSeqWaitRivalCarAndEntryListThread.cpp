@@ -4,7 +4,7 @@
 #include "common/clCSVObject.h"
 #include "common/clConfig.h"
 #include "common/clSpriteAnime.h"
-#include "effects/clLightControl.h"
+#include "draw/clLightControl.h"
 #include "game/clGame.h"
 #include "game/clGhost.h"
 #include "game/stGamePlayer.h"

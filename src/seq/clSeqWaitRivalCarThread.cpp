@@ -4,7 +4,7 @@
 #include "common/clFader.h"
 #include "common/clSpriteAnime.h"
 #include "common/clSpriteManager.h"
-#include "effects/clLightControl.h"
+#include "draw/clLightControl.h"
 #include "game/clGame.h"
 #include "network/clNet.h"
 #include "network/clProtocolRecords.h"

@@ -11,7 +11,7 @@
 #include "draw/clMMTEXCTRL.h"
 #include "draw/clMMVIEW.h"
 #include "effects/clCarFBOManager.h"
-#include "effects/clLightControl.h"
+#include "draw/clLightControl.h"
 #include "effects/clShadowManager.h"
 #include "game/clGame.h"
 #include "graphics/clFrameBufferObject.h"

@@ -79,7 +79,7 @@
 #include "draw/clModel.h"
 #include "draw/clMotion.h"
 #include "effects/clCarFBOManager.h"
-#include "effects/clLightControl.h"
+#include "draw/clLightControl.h"
 #include "effects/clShadowManager.h"
 #include "game/clAutoPilotInput.h"
 #include "game/clGame.h"

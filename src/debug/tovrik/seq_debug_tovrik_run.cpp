@@ -8,7 +8,7 @@
 #include "draw/clDrawManager.h"
 #include "draw/clMMVIEW.h"
 #include "effects/clCarDisp2.h"
-#include "effects/clLightControl.h"
+#include "draw/clLightControl.h"
 #include "game/clGameInput.h"
 #include "graphics/clMatrixStack.h"
 #include "graphics/clRenderState.h"

@@ -8,7 +8,7 @@
 #include "draw/clMMVIEW.h"
 #include "effects/clCourseLight.h"
 #include "effects/clEffectManager.h"
-#include "effects/clLightControl.h"
+#include "draw/clLightControl.h"
 #include "graphics/clGLStateCalls.h"
 #include "graphics/clMatrixStack.h"
 #include "graphics/clRenderState.h"

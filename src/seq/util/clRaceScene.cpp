@@ -11,7 +11,7 @@
 #include "effects/clCarLightDrawManager.h"
 #include "effects/clCourseLight.h"
 #include "effects/clEffectManager.h"
-#include "effects/clLightControl.h"
+#include "draw/clLightControl.h"
 #include "effects/clMap.h"
 #include "effects/clMapData.h"
 #include "effects/clOtherCarManager.h"

@@ -18,7 +18,7 @@
 #include "draw/clDrawManager.h"
 #include "draw/clMMVIEW.h"
 #include "effects/clCarFBOManager.h"
-#include "effects/clLightControl.h"
+#include "draw/clLightControl.h"
 #include "game/clCarManager.h"
 #include "game/clCarObject.h"
 #include "game/clLineManager.h"
