@@ -109,8 +109,6 @@ PENDING = [
     ("Wraps/vxCSoundSE.cpp", "Zevi/vxCBody.h"),
     ("Zevi/vxCMapRunner.cpp", "system/clInputDevice.h"),
     ("Zevi/vxCSeq.cpp", "tovrik/vxConfigChecker.h"),
-    ("attract_console/clAttractMovie1.cpp", "seq/clAtractGame.h"),
-    ("attract_console/clAttractMovie2.cpp", "seq/clAtractGame.h"),
     ("audio/clAudio.cpp", "system/clAppSystem.h"),
     ("common/clFader.cpp", "system/clAppSystem.h"),
     ("common/clFader.cpp", "system/clGraphics.h"),
@@ -155,10 +153,7 @@ PENDING = [
     ("system/PerformanceFigures.cpp", "debug/clPerformanceMonitor.h"),
     ("system/clApplication.cpp", "debug/clPerformanceSection.h"),
     ("system/clApplicationDebug.cpp", "debug/clPerformanceMonitor.h"),
-    ("system/clApplicationWatchers.cpp", "seq/clAtractGame.h"),
     ("system/clCoin.cpp", "testmode/clTestMode.h"),
-    ("system/clCoinErrorProc.cpp", "seq/clAtractGame.h"),
-    ("testmode/clSeqTestModeThread.cpp", "seq/clAtractGame.h"),
     ("testmode/*", "seq/system/SeqLaunch.h"),
 ]
 

@@ -21,7 +21,7 @@
 #include "main/clCreateHitData.h"
 #include "seq/attract/clAttractDemoRecording.h"
 #include "seq/attract/clSeqAttractDemoThread.h"
-#include "seq/clAtractGame.h"
+#include "game/clAtractGame.h"
 #include "seq/util/clRaceScene.h"
 #include "support/BenchWindow.h"
 #include "common/ScreenSize.h"

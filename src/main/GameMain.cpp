@@ -40,7 +40,7 @@
 #include "seq/SeqFlowMain.h"
 #include "seq/clDebugSeqOption.h"
 #include "seq/clFreeRunOption.h"
-#include "seq/clAtractGame.h"
+#include "game/clAtractGame.h"
 #include "common/ScreenSize.h"
 #include "system/clAppSystem.h"
 #include "system/clCameraDeviceManager.h"

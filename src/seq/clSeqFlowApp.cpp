@@ -18,7 +18,7 @@
 #include "seq/SeqFlowPages.h"
 #include "seq/SeqFlowRaceSteps.h"
 #include "seq/SeqFlowSingle.h"
-#include "seq/clAtractGame.h"
+#include "game/clAtractGame.h"
 #include "seq/clSeqContinueWaitThread.h"
 #include "seq/clSeqFotaviShotThread.h"
 #include "seq/clSeqRaceSingleThread.h"

@@ -21,7 +21,7 @@
 #include "game/clGameInput.h"
 #include "game/clGhost.h"
 #include "network/clNet.h"
-#include "seq/clAtractGame.h"
+#include "game/clAtractGame.h"
 #include "seq/boot/BootRunRecords.h"
 #include "seq/clProductCamera.h"
 #include "seq/util/clRaceReadyCamera.h"

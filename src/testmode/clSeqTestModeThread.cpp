@@ -6,7 +6,7 @@
 #include "common/lan/clLanClient.h"
 #include "common/lan/clLanServer.h"
 #include "common/lan/clLanSession.h"
-#include "seq/clAtractGame.h"
+#include "game/clAtractGame.h"
 #include "seq/system/SeqLaunch.h"
 #include "system/clApplication.h"
 #include "system/clCameraDeviceManager.h"

@@ -30,7 +30,7 @@
 #include "main/clCreateHitData.h"
 #include "main/clMenuControl.h"
 #include "network/clNet.h"
-#include "seq/clAtractGame.h"
+#include "game/clAtractGame.h"
 #include "system/clAppSystem.h"
 #include "system/clApplication.h"
 #include "system/clCameraDeviceManager.h"

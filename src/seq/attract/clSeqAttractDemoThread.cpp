@@ -20,7 +20,7 @@
 #include "seq/attract/AttractPage.h"
 #include "seq/attract/clAttractDemoRecording.h"
 #include "seq/attract/clPlayerMarker.h"
-#include "seq/clAtractGame.h"
+#include "game/clAtractGame.h"
 #include "seq/system/SeqLaunch.h"
 #include "seq/util/clRaceScene.h"
 #include "seq/util/menu/common/clCreditConsole.h"

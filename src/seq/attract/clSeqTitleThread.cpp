@@ -12,7 +12,7 @@
 #include "network/clNet.h"
 #include "seq/attract/AttractPage.h"
 #include "seq/attract/clLinkCountBadge.h"
-#include "seq/clAtractGame.h"
+#include "game/clAtractGame.h"
 #include "seq/system/SeqLaunch.h"
 #include "seq/system/SeqSheet.h"
 #include "seq/util/menu/common/clCreditConsole.h"

@@ -7,7 +7,7 @@
 #include "game/clGame.h"
 #include "network/clNet.h"
 #include "seq/attract/AttractPage.h"
-#include "seq/clAtractGame.h"
+#include "game/clAtractGame.h"
 #include "seq/system/SeqLaunch.h"
 #include "seq/util/menu/cl2DAnimeBase.h"
 #include "seq/util/menu/common/clCreditConsole.h"

@@ -28,7 +28,7 @@
 #include "graphics/clMatrixStack.h"
 #include "graphics/clRenderState.h"
 #include "race_console/clRaceConsole.h"
-#include "seq/clAtractGame.h"
+#include "game/clAtractGame.h"
 #include "seq/util/clRaceSceneResourceManager.h"
 #include "seq/util/clTestCarDisp.h"
 #include "common/ScreenSize.h"

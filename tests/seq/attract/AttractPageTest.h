@@ -9,7 +9,7 @@
 #include "network/NetCabinet.h"
 #include "network/clNet.h"
 #include "network/clProtocolGameData.h"
-#include "seq/clAtractGame.h"
+#include "game/clAtractGame.h"
 #include "support/GLTestWindow.h"
 #include "support/SpriteTestImages.h"
 #include "support/TempDir.h"

@@ -28,7 +28,7 @@
 #include "seq/attract/clAttractDemoRecording.h"
 #include "common/MathUtil.h"
 #include "seq/attract/clPlayerMarker.h"
-#include "seq/clAtractGame.h"
+#include "game/clAtractGame.h"
 #include "seq/util/clRaceScene.h"
 #include "system/clCoinErrorProc.h"
 
