@@ -154,7 +154,6 @@ PENDING = [
     ("system/clApplication.cpp", "debug/clPerformanceSection.h"),
     ("system/clApplicationDebug.cpp", "debug/clPerformanceMonitor.h"),
     ("system/clCoin.cpp", "testmode/clTestMode.h"),
-    ("testmode/*", "seq/system/SeqLaunch.h"),
 ]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')

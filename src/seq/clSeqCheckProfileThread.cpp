@@ -13,7 +13,7 @@
 #include "seq/check_profile/cl2DMenuForCarDisp.h"
 #include "seq/check_profile/clCarModel.h"
 #include "seq/system/ScreenSteps.h"
-#include "seq/system/SeqLaunch.h"
+#include "system/SeqLaunch.h"
 #include "seq/system/SeqOwnEntry.h"
 #include "seq/system/SeqPinForStore.h"
 #include "seq/system/SeqSheet.h"

@@ -18,7 +18,7 @@
 #include "seq/continue/clContinueCount.h"
 #include "seq/continue/clGhostSave.h"
 #include "seq/system/ScreenSteps.h"
-#include "seq/system/SeqLaunch.h"
+#include "system/SeqLaunch.h"
 #include "seq/system/SeqSheet.h"
 #include "seq/system/stSeqScreenLog.h"
 #include "seq/util/menu/common/clCreditConsole.h"

@@ -15,7 +15,7 @@
 #include "seq/dress_up_parts/cl2DMenuForCarDisp.h"
 #include "seq/dress_up_parts/clCarMenu.h"
 #include "seq/system/ScreenSteps.h"
-#include "seq/system/SeqLaunch.h"
+#include "system/SeqLaunch.h"
 #include "seq/system/SeqMenuInput.h"
 #include "seq/system/SeqOwnEntry.h"
 #include "seq/system/SeqSheet.h"

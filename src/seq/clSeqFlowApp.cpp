@@ -22,7 +22,7 @@
 #include "seq/clSeqContinueWaitThread.h"
 #include "seq/clSeqFotaviShotThread.h"
 #include "seq/clSeqRaceSingleThread.h"
-#include "seq/system/SeqLaunch.h"
+#include "system/SeqLaunch.h"
 #include "system/clApplication.h"
 #include "system/clCoin.h"
 #include "system/clGraphics.h"

@@ -15,7 +15,7 @@
 #include "seq/clSeqStageSelectThread.h"
 #include "seq/system/ScreenSteps.h"
 #include "seq/system/SeqImageGroup.h"
-#include "seq/system/SeqLaunch.h"
+#include "system/SeqLaunch.h"
 #include "seq/system/SeqOwnEntry.h"
 #include "seq/system/SeqPinForStore.h"
 #include "seq/system/SeqSheet.h"

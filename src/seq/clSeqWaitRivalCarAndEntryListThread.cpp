@@ -14,7 +14,7 @@
 #include "seq/entry_list/cl2DMenuForCarDisp.h"
 #include "seq/entry_list/clCarMenu.h"
 #include "seq/system/ScreenSteps.h"
-#include "seq/system/SeqLaunch.h"
+#include "system/SeqLaunch.h"
 #include "seq/system/SeqSheet.h"
 #include "seq/system/stSeqScreenLog.h"
 #include "seq/util/menu/racer_list/clRacerShutter.h"

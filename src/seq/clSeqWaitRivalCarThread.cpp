@@ -8,7 +8,7 @@
 #include "game/clGame.h"
 #include "network/clNet.h"
 #include "network/clProtocolRecords.h"
-#include "seq/system/SeqLaunch.h"
+#include "system/SeqLaunch.h"
 #include "seq/system/stSeqScreenLog.h"
 #include "seq/util/menu/common/clCommonBG.h"
 #include "seq/wait_rival/cl2DMenuForCarDisp.h"

@@ -6,7 +6,7 @@
 #include "game/ghost/clGhostManager.h"
 #include "network/clNet.h"
 #include "seq/merge/clSeqGhostMergeThread.h"
-#include "seq/system/SeqLaunch.h"
+#include "system/SeqLaunch.h"
 #include "common/ScreenSize.h"
 #include "system/clApplication.h"
 #include "system/clCoin.h"

@@ -3,7 +3,7 @@
 #include "common/clPoint2f.h"
 #include "common/clSpriteFont.h"
 #include "common/clSpriteManager.h"
-#include "seq/system/SeqLaunch.h"
+#include "system/SeqLaunch.h"
 #include "common/ScreenSize.h"
 #include "system/clApplication.h"
 #include "system/clInputDevice.h"

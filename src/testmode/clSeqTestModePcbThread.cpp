@@ -1,7 +1,7 @@
 #include "testmode/clSeqTestModePcbThread.h"
 
 #include "common/clPoint2f.h"
-#include "seq/system/SeqLaunch.h"
+#include "system/SeqLaunch.h"
 #include "common/ScreenSize.h"
 #include "system/clAppSystem.h"
 #include "system/clApplication.h"

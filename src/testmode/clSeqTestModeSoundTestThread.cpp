@@ -5,7 +5,7 @@
 #include "audio/clAudioManage.h"
 #include "audio/clAudioStreamManage.h"
 #include "common/clPoint2f.h"
-#include "seq/system/SeqLaunch.h"
+#include "system/SeqLaunch.h"
 #include "common/ScreenSize.h"
 #include "system/clAppSystem.h"
 #include "system/clApplication.h"

@@ -7,7 +7,7 @@
 #include "common/lan/clLanServer.h"
 #include "common/lan/clLanSession.h"
 #include "game/clAtractGame.h"
-#include "seq/system/SeqLaunch.h"
+#include "system/SeqLaunch.h"
 #include "system/clApplication.h"
 #include "system/clCameraDeviceManager.h"
 #include "system/clCoin.h"

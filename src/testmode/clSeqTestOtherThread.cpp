@@ -3,7 +3,7 @@
 #include "common/clConfig.h"
 #include "common/clDateTime.h"
 #include "common/clPoint2f.h"
-#include "seq/system/SeqLaunch.h"
+#include "system/SeqLaunch.h"
 #include "common/ScreenSize.h"
 #include "system/clApplication.h"
 #include "system/clInputDevice.h"

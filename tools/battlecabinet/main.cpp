@@ -101,7 +101,7 @@
 #include "seq/clSeqGameRuleBattleThread.h"
 #include "seq/clSeqWaitBattleThread.h"
 #include "seq/clSeqWaitRivalCarThread.h"
-#include "seq/system/SeqLaunch.h"
+#include "system/SeqLaunch.h"
 #include "common/ScreenSize.h"
 #include "system/clAppSystem.h"
 #include "system/clApplication.h"

@@ -21,7 +21,7 @@
 #include "seq/attract/clAttractDemoRecording.h"
 #include "seq/attract/clPlayerMarker.h"
 #include "game/clAtractGame.h"
-#include "seq/system/SeqLaunch.h"
+#include "system/SeqLaunch.h"
 #include "seq/util/clRaceScene.h"
 #include "seq/util/menu/common/clCreditConsole.h"
 #include "seq/util/menu/common/clEmergency2d.h"

@@ -13,7 +13,7 @@
 #include "seq/attract/AttractPage.h"
 #include "seq/attract/clLinkCountBadge.h"
 #include "game/clAtractGame.h"
-#include "seq/system/SeqLaunch.h"
+#include "system/SeqLaunch.h"
 #include "seq/system/SeqSheet.h"
 #include "seq/util/menu/common/clCreditConsole.h"
 #include "seq/util/menu/common/clEmergency2d.h"

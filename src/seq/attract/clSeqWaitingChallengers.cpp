@@ -8,7 +8,7 @@
 #include "network/clNet.h"
 #include "seq/attract/AttractPage.h"
 #include "game/clAtractGame.h"
-#include "seq/system/SeqLaunch.h"
+#include "system/SeqLaunch.h"
 #include "seq/util/menu/cl2DAnimeBase.h"
 #include "seq/util/menu/common/clCreditConsole.h"
 #include "seq/util/menu/common/clEmergency2d.h"

@@ -3,7 +3,7 @@
 #include "common/clCommandRunner.h"
 #include "common/clPoint2f.h"
 #include "debug/PelnorText.h"
-#include "seq/system/SeqLaunch.h"
+#include "system/SeqLaunch.h"
 #include "common/ScreenSize.h"
 #include "system/clApplication.h"
 #include "testmode/clTestMode.h"
