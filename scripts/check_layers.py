@@ -125,7 +125,6 @@ PENDING = [
     ("draw/clDrawMotion.cpp", "system/clAppSystem.h"),
     ("draw/clDrawObject.cpp", "system/clApplication.h"),
     ("draw/clMMTEXCTRL.cpp", "system/clApplication.h"),
-    ("effects/clBlackMarkManager.cpp", "debug/clPerformanceMonitor.h"),
     ("effects/clMapData.cpp", "main/clCreateHitData.h"),
     ("game/FileCacheWait.cpp", "system/clFiber.h"),
     ("game/car_interface/carNetInterface.cpp", "system/clApplication.h"),
@@ -145,14 +144,6 @@ PENDING = [
     ("network/clNetTarget.cpp", "game/ghost/clGhostManager.h"),
     ("network/clNetTransfer.cpp", "game/clGame.h"),
     ("network/clNetTransfer.cpp", "game/ghost/clGhostManager.h"),
-    ("seq/clSeqRaceRunSingleThread.cpp", "debug/clPerformanceMonitor.h"),
-    ("seq/util/clRacePerformanceBar.cpp", "debug/clPerformanceMonitor.h"),
-    ("seq/util/clRacePerformanceBar.cpp", "debug/clPerformanceSection.h"),
-    ("seq/util/clRacePerformanceChecker.cpp", "debug/clPerformanceMonitor.h"),
-    ("seq/util/clRaceScene.cpp", "debug/clPerformanceSection.h"),
-    ("system/PerformanceFigures.cpp", "debug/clPerformanceMonitor.h"),
-    ("system/clApplication.cpp", "debug/clPerformanceSection.h"),
-    ("system/clApplicationDebug.cpp", "debug/clPerformanceMonitor.h"),
     ("system/clCoin.cpp", "testmode/clTestMode.h"),
 ]
 

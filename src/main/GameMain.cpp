@@ -17,7 +17,7 @@
 #include "common/Rand.h"
 #include "data/sprite/clImageVariantSwitch.h"
 #include "data/sprite/sprite_data.h"
-#include "debug/clPerformanceMonitor.h"
+#include "system/clPerformanceMonitor.h"
 #include "draw/clDrawManager.h"
 #include "draw/clMMTEXCTRL.h"
 #include "draw/clModel.h"

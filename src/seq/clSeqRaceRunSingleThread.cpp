@@ -10,7 +10,7 @@
 #include "common/Rand.h"
 #include "common/clConfig.h"
 #include "common/clFader.h"
-#include "debug/clPerformanceMonitor.h"
+#include "system/clPerformanceMonitor.h"
 #include "effects/clCarDispInterface.h"
 #include "effects/clEffectManager.h"
 #include "game/clAutoPilotInput.h"

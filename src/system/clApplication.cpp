@@ -7,7 +7,7 @@
 #include "common/clDateTime.h"
 #include "common/clFileSystem.h"
 #include "common/clLocale.h"
-#include "debug/clPerformanceSection.h"
+#include "system/clPerformanceSection.h"
 #include "graphics/clMatrixStack.h"
 #include "game/clGame.h"
 #include "game/clGhost.h"

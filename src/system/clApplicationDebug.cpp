@@ -3,7 +3,7 @@
 #include "audio/SNDInterface.h"
 #include "common/clConfig.h"
 #include "common/clDateTime.h"
-#include "debug/clPerformanceMonitor.h"
+#include "system/clPerformanceMonitor.h"
 #include "game/clGame.h"
 #include "game/ghost/clGhostManager.h"
 #include "system/PerformanceFigures.h"

@@ -16,7 +16,7 @@
 #include "common/clLocale.h"
 #include "common/clShaderManager.h"
 #include "data/sprite/sprite_data.h"
-#include "debug/clPerformanceMonitor.h"
+#include "system/clPerformanceMonitor.h"
 #include "draw/clDrawManager.h"
 #include "draw/clMMTEXCTRL.h"
 #include "draw/clModel.h"

@@ -4,7 +4,7 @@
 #include "seq/clSeqRaceRunSingleThread.h"
 
 #include "common/clConfig.h"
-#include "debug/clPerformanceMonitor.h"
+#include "system/clPerformanceMonitor.h"
 #include "effects/clCarDispInterface.h"
 #include "game/clCarConstructParam.h"
 #include "game/clCarManager.h"

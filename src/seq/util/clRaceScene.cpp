@@ -5,7 +5,7 @@
 #include "draw/DrawSwitches.h"
 #include "draw/clDrawManager.h"
 #include "draw/clMMVIEW.h"
-#include "debug/clPerformanceSection.h"
+#include "system/clPerformanceSection.h"
 #include "effects/clBlackMarkManager.h"
 #include "effects/clCarDisp2.h"
 #include "effects/clCarLightDrawManager.h"

@@ -2,7 +2,7 @@
 // colour of each budget, read back as pixels.
 #include "seq/util/clRacePerformanceBar.h"
 
-#include "debug/clPerformanceMonitor.h"
+#include "system/clPerformanceMonitor.h"
 #include "support/GLTestWindow.h"
 #include "common/ScreenSize.h"
 #include "system/clAppSystem.h"
