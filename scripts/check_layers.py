@@ -125,7 +125,6 @@ PENDING = [
     ("draw/clDrawMotion.cpp", "system/clAppSystem.h"),
     ("draw/clDrawObject.cpp", "system/clApplication.h"),
     ("draw/clMMTEXCTRL.cpp", "system/clApplication.h"),
-    ("effects/clMapData.cpp", "main/clCreateHitData.h"),
     ("game/car_interface/carNetInterface.cpp", "system/clApplication.h"),
     ("game/car_interface/carSeqStatus.cpp", "Wraps/vxCSE.h"),
     ("game/clGame.cpp", "testmode/clTestMode.h"),

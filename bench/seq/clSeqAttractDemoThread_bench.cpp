@@ -18,7 +18,7 @@
 #include "game/clGhost.h"
 #include "graphics/clMatrixStack.h"
 #include "graphics/clRenderState.h"
-#include "main/clCreateHitData.h"
+#include "common/clCreateHitData.h"
 #include "seq/attract/clAttractDemoRecording.h"
 #include "seq/attract/clSeqAttractDemoThread.h"
 #include "game/clAtractGame.h"

@@ -34,7 +34,7 @@
 #include "main/clDisplayLoss.h"
 #include "main/SdlAttributes.h"
 #include "main/clCommandLine.h"
-#include "main/clCreateHitData.h"
+#include "common/clCreateHitData.h"
 #include "main/clMenuControl.h"
 #include "network/clNet.h"
 #include "seq/SeqFlowMain.h"

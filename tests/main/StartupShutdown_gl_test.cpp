@@ -27,7 +27,7 @@
 #include "graphics/clFrameBufferObjectManager.h"
 #include "graphics/clMatrixStack.h"
 #include "graphics/clRenderState.h"
-#include "main/clCreateHitData.h"
+#include "common/clCreateHitData.h"
 #include "main/clMenuControl.h"
 #include "network/clNet.h"
 #include "game/clAtractGame.h"

@@ -92,7 +92,7 @@
 #include "graphics/clMatrixStack.h"
 #include "graphics/clRenderState.h"
 #include "main/SaveDirectories.h"
-#include "main/clCreateHitData.h"
+#include "common/clCreateHitData.h"
 #include "network/clNet.h"
 #include "network/clProtocolRecords.h"
 #include "seq/SeqFlowBattle.h"

@@ -22,7 +22,7 @@
 #include "game/clCarManager.h"
 #include "game/clCarObject.h"
 #include "game/clLineManager.h"
-#include "main/clCreateHitData.h"
+#include "common/clCreateHitData.h"
 #include "network/clProtocolGameData.h"
 #include "seq/attract/AttractDemoRules.h"
 #include "seq/attract/clAttractDemoRecording.h"

@@ -18,7 +18,7 @@
 #include "game/clGhost.h"
 #include "game/ghost/GhostData.h"
 #include "graphics/clFrameBufferObjectManager.h"
-#include "main/clCreateHitData.h"
+#include "common/clCreateHitData.h"
 #include "common/clShaderManager.h"
 #include "seq/util/clRaceScene.h"
 #include "support/CourseTreeFiles.h"
