@@ -40,7 +40,7 @@ case "$target" in
                        src/Zevi/vxSHitBoxData.cpp src/Zevi/vxCBandSetting.cpp src/Zevi/vxCBand.cpp src/Zevi/vxCHit.cpp
                        src/Zevi/vxCBody.cpp src/Zevi/vxCBody_Sub.cpp src/Zevi/vxCElapse.cpp src/Zevi/vxConv.cpp
                        src/Zevi/vxSSampleInfo.cpp src/Zevi/vxSEffectFlags.cpp src/Zevi/vxCEuler.cpp src/Zevi/vxCSus.cpp
-                       src/Zevi/vxSTireDimension.cpp src/Zevi/vxShape.cpp src/Zevi/vxCSlit.cpp src/Zevi/vxCLine2D.cpp
+                       src/Zevi/vxSTireDimension.cpp src/Zevi/vxCSlit.cpp src/Zevi/vxCLine2D.cpp
                        src/Zevi/vxCTable.cpp src/Zevi/vxRandom.cpp src/Zevi/Area/*.cpp src/Geo/*.cpp src/Wraps/vxCSE.cpp
                        src/common/clMatrix44f.cpp) ;;
     line) sources=(src/game/LineFile.cpp) ;;
