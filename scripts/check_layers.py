@@ -105,7 +105,6 @@ EXCEPTIONS = [
 # Upward includes still present, each a call from below that is to become a hook or an
 # interface installed from above. Nothing may join this list; entries leave it as they go.
 PENDING = [
-    ("Wraps/vxCSoundSE.cpp", "Zevi/vxCBody.h"),
     ("Zevi/vxCMapRunner.cpp", "system/clInputDevice.h"),
     ("Zevi/vxCSeq.cpp", "tovrik/vxConfigChecker.h"),
     ("audio/clAudio.cpp", "system/clAppSystem.h"),
