@@ -45,7 +45,7 @@ case "$target" in
                        src/common/clMatrix44f.cpp) ;;
     line) sources=(src/game/LineFile.cpp) ;;
     placement) sources=(src/break_object/stEditorObjectInfo.cpp src/common/clMatrix44f.cpp) ;;
-    campath) sources=(src/seq/clProductCamera.cpp src/system/clAppSystem.cpp src/system/clFiber.cpp
+    campath) sources=(src/seq/clProductCamera.cpp src/system/clAppSystem.cpp src/common/FrameSettings.cpp src/system/clFiber.cpp
                       src/system/clFiberManager.cpp)
              libs=(-lGL -lboost_context -lpthread) ;;
     attract) sources=(src/seq/attract/clAttractDemoRecording.cpp src/seq/attract/AttractRecordBytes.cpp
