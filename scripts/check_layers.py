@@ -113,7 +113,6 @@ PENDING = [
     ("common/clSpriteFont.cpp", "system/clGraphics.h"),
     ("common/clSpriteMask.cpp", "system/clGraphics.h"),
     ("common/menu/clMenu.cpp", "system/clGraphics.h"),
-    ("common/menu/clMenu.cpp", "system/clInputDevice.h"),
     ("draw/clDrawMaterialSetup.cpp", "effects/clEffectManager.h"),
     ("draw/clDrawMaterialSetup.cpp", "effects/clShadowManager.h"),
     ("draw/clDrawObject.cpp", "system/clApplication.h"),
