@@ -118,7 +118,6 @@ PENDING = [
     ("draw/clDrawObject.cpp", "system/clApplication.h"),
     ("draw/clMMTEXCTRL.cpp", "system/clApplication.h"),
     ("game/car_interface/carNetInterface.cpp", "system/clApplication.h"),
-    ("game/car_interface/carSeqStatus.cpp", "Wraps/vxCSE.h"),
     ("game/clGame.cpp", "testmode/clTestMode.h"),
     ("game/clGameUpdate.cpp", "testmode/clTestMode.h"),
     ("game/clGhostDefault.cpp", "testmode/clTestMode.h"),
