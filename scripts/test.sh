@@ -54,6 +54,11 @@ write_resources() {
     echo "$PWD/$file"
 }
 
+# The source folders keep their floors (a folder includes only its own floor or the ones below):
+# checked first, in a second, before the builds.
+echo "== the source folders' floors"
+python3 scripts/check_layers.py
+
 for sanitize in thread address,undefined; do
     dir=build/sanitize-${sanitize%%,*}
     echo "== tests under -fsanitize=$sanitize"

@@ -4,7 +4,7 @@
 #include "draw/clDrawPrimitives.h"
 #include "draw/clMMTEXCTRL.h"
 #include "draw/clMMVIEW.h"
-#include "effects/clLightControl.h"
+#include "draw/clLightControl.h"
 #include "graphics/GLExtensions.h"
 #include "graphics/clMatrixStack.h"
 #include "graphics/clRenderState.h"

@@ -5,7 +5,7 @@
 #include "draw/clDrawObject.h"
 #include "draw/clMMTEXCTRL.h"
 #include "draw/clMMVIEW.h"
-#include "effects/clLightControl.h"
+#include "draw/clLightControl.h"
 #include "graphics/GLExtensions.h"
 #include "graphics/clGLStateCalls.h"
 #include "graphics/clMatrixStack.h"

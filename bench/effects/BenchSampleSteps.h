@@ -8,7 +8,7 @@
 #include "datagen/DataGenerator.h"
 #include "draw/clDrawManager.h"
 #include "draw/clMMTEXCTRL.h"
-#include "effects/clLightControl.h"
+#include "draw/clLightControl.h"
 #include "game/clGame.h"
 #include "game/clLineManager.h"
 #include "graphics/clMatrixStack.h"

@@ -10,7 +10,7 @@
 #include "draw/clMMVIEW.h"
 #include "effects/clCarDisp2.h"
 #include "effects/clCarFBOManager.h"
-#include "effects/clLightControl.h"
+#include "draw/clLightControl.h"
 #include "graphics/clMatrixStack.h"
 #include "graphics/clRenderState.h"
 #include "support/BenchWindow.h"

@@ -1,7 +1,7 @@
 #include "common/clCSVObjectManager.h"
 #include "datagen/DataGenerator.h"
 #include "effects/clCourseLight.h"
-#include "effects/clLightControl.h"
+#include "draw/clLightControl.h"
 #include "game/clLineManager.h"
 #include "support/BenchWindow.h"
 #include "effects/BenchSampleSteps.h"

@@ -7,7 +7,7 @@
 #include "draw/clMMVIEW.h"
 #include "effects/clCourseLight.h"
 #include "effects/clEffectManager.h"
-#include "effects/clLightControl.h"
+#include "draw/clLightControl.h"
 #include "effects/clOtherCarManager.h"
 #include "game/clGame.h"
 #include "game/clLineManager.h"

@@ -10,7 +10,7 @@
 #include "draw/clMMVIEW.h"
 #include "effects/BenchSampleSteps.h"
 #include "effects/clCarFBOManager.h"
-#include "effects/clLightControl.h"
+#include "draw/clLightControl.h"
 #include "effects/clShadowManager.h"
 #include "game/clGame.h"
 #include "graphics/clFrameBufferObjectManager.h"

@@ -11,7 +11,7 @@
 #include "common/FastMath.h"
 #include "common/Rand.h"
 #include "effects/clCarFBOManager.h"
-#include "main/clCreateHitData.h"
+#include "common/clCreateHitData.h"
 #include "support/BenchWindow.h"
 #include "effects/BenchSampleSteps.h"
 

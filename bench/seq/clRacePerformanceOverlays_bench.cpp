@@ -1,13 +1,13 @@
 // The free-run race's performance overlays, per frame: the checker's update over its 24 monitor
 // entries (no display needed), and the two bars' update and drawing at the game's 1360 x 768
 // against Mesa under Xvfb, ended by glFinish so that the wall time holds the driver's work.
-#include "debug/clPerformanceMonitor.h"
+#include "system/clPerformanceMonitor.h"
 #include "graphics/clMatrixStack.h"
 #include "graphics/clRenderState.h"
 #include "seq/util/clRacePerformanceBar.h"
 #include "seq/util/clRacePerformanceChecker.h"
 #include "support/BenchWindow.h"
-#include "system/ScreenSize.h"
+#include "common/ScreenSize.h"
 #include "system/clAppSystem.h"
 
 #include <GL/glew.h>

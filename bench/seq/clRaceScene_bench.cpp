@@ -15,7 +15,7 @@
 #include "game/clGame.h"
 #include "graphics/clFrameBufferObjectManager.h"
 #include "main/FrameBufferParams.h"
-#include "main/clCreateHitData.h"
+#include "common/clCreateHitData.h"
 #include "support/BenchWindow.h"
 #include "support/NullGLStateCalls.h"
 #include "effects/BenchSampleSteps.h"

@@ -18,13 +18,13 @@
 #include "game/clGhost.h"
 #include "graphics/clMatrixStack.h"
 #include "graphics/clRenderState.h"
-#include "main/clCreateHitData.h"
+#include "common/clCreateHitData.h"
 #include "seq/attract/clAttractDemoRecording.h"
 #include "seq/attract/clSeqAttractDemoThread.h"
-#include "seq/clAtractGame.h"
+#include "game/clAtractGame.h"
 #include "seq/util/clRaceScene.h"
 #include "support/BenchWindow.h"
-#include "system/ScreenSize.h"
+#include "common/ScreenSize.h"
 #include "system/clAppSystem.h"
 
 #include <GL/glew.h>

@@ -16,7 +16,7 @@
 #include "graphics/clMatrixStack.h"
 #include "graphics/clRenderState.h"
 #include "support/BenchWindow.h"
-#include "system/ScreenSize.h"
+#include "common/ScreenSize.h"
 
 #include <GL/glew.h>
 #include <SDL/SDL.h>

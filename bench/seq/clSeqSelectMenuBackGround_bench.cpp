@@ -15,7 +15,7 @@
 #include "graphics/clRenderState.h"
 #include "seq/clSeqSelectMenuThread.h"
 #include "support/BenchWindow.h"
-#include "system/ScreenSize.h"
+#include "common/ScreenSize.h"
 
 #include <GL/glew.h>
 #include <benchmark/benchmark.h>

@@ -7,7 +7,7 @@
 #include "common/clSpriteManager.h"
 #include "data/sprite/sprite_data.h"
 #include "datagen/DataGenerator.h"
-#include "system/ScreenSize.h"
+#include "common/ScreenSize.h"
 #include "system/clAppSystem.h"
 #include "system/clGraphics.h"
 #include "testmode/clSeqTestModeSoundTestThread.h"

@@ -1,6 +1,6 @@
 #include "Wraps/vxCIO.h"
 
-#include "Zevi/vxShape.h"
+#include "Geo/vxShape.h"
 #include "game/clGameInput.h"
 
 namespace vx {

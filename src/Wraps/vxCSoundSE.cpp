@@ -1,7 +1,7 @@
 #include "Wraps/vxCSoundSE.h"
 
+#include "Geo/vxRotateOnly.h"
 #include "audio/SNDInterface.h"
-#include "Zevi/vxCBody.h"
 
 #include <algorithm>
 #include <cmath>

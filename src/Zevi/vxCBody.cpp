@@ -22,10 +22,6 @@ CAngle Units(float value) {
 
 }  // namespace
 
-CVector3 RotateOnly(CMatrix const& m, CVector3 const& v) {
-    return m.Row(0) * v.x + m.Row(1) * v.y + m.Row(2) * v.z;
-}
-
 CMatrix EulerMatrix(CAngle x, CAngle y, CAngle z) {
     geo::CEuler e;
     e.a[0] = x;

@@ -2,6 +2,7 @@
 
 #include "Geo/geoCEuler.h"
 #include "Geo/geoCMatrix.h"
+#include "Geo/vxRotateOnly.h"
 #include "Zevi/vxCEuler.h"
 #include "Zevi/vxCPlain.h"
 #include "Zevi/vxCSettingCommon.h"
@@ -84,8 +85,6 @@ public:
     void SetRate(float rate);
 };
 
-// Rotation of v by a matrix's axes, without its position.
-geo::CVector3 RotateOnly(geo::CMatrix const& m, geo::CVector3 const& v);
 // An Euler pose (order 4) from angles in CAngle units, without translation.
 geo::CMatrix EulerMatrix(geo::CAngle x, geo::CAngle y, geo::CAngle z);
 

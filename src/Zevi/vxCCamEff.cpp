@@ -1,6 +1,6 @@
 #include "Zevi/vxCCamEff.h"
 
-#include "Zevi/vxShape.h"
+#include "Geo/vxShape.h"
 
 #include <cmath>
 

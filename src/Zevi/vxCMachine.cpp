@@ -1,7 +1,7 @@
 #include "Zevi/vxCMachine.h"
 
 #include "Zevi/vxCElapse.h"
-#include "Zevi/vxShape.h"
+#include "Geo/vxShape.h"
 
 #include <algorithm>
 #include <cmath>

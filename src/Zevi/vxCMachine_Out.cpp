@@ -3,7 +3,7 @@
 #include "Zevi/vxCMachine.h"
 #include "Zevi/vxCarRecords.h"
 #include "Zevi/vxConv.h"
-#include "Zevi/vxShape.h"
+#include "Geo/vxShape.h"
 #include "common/clMatrix44f.h"
 
 #include <algorithm>

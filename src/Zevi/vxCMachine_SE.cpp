@@ -2,7 +2,7 @@
 #include "Zevi/Area/vxSAreaData.h"
 #include "Zevi/vxCElapse.h"
 #include "Zevi/vxCMachine.h"
-#include "Zevi/vxShape.h"
+#include "Geo/vxShape.h"
 
 #include <algorithm>
 #include <cmath>

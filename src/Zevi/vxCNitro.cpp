@@ -2,7 +2,7 @@
 
 #include "Geo/geoCAngle.h"
 #include "Zevi/vxCElapse.h"
-#include "Zevi/vxShape.h"
+#include "Geo/vxShape.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "Zevi/vxCPlaySpeedController.h"
 
 #include "Zevi/vxCElapse.h"
-#include "Zevi/vxShape.h"
+#include "Geo/vxShape.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "Zevi/vxCPotential.h"
 
 #include "Zevi/vxCPotentialData.h"
-#include "Zevi/vxShape.h"
+#include "Geo/vxShape.h"
 
 #include <algorithm>
 #include <cmath>

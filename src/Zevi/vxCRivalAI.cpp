@@ -3,7 +3,7 @@
 #include "Wraps/vxCSE.h"
 #include "Zevi/vxCElapse.h"
 #include "Zevi/vxCRivalCar.h"
-#include "Zevi/vxShape.h"
+#include "Geo/vxShape.h"
 
 #include <algorithm>
 #include <cmath>

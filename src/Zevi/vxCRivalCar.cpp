@@ -3,7 +3,7 @@
 #include "Zevi/vxCElapse.h"
 #include "Zevi/vxCarRecords.h"
 #include "Zevi/vxConv.h"
-#include "Zevi/vxShape.h"
+#include "Geo/vxShape.h"
 
 #include <algorithm>
 #include <cmath>

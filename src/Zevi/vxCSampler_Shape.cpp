@@ -7,7 +7,7 @@
 #include "Geo/geoCVector3.h"
 #include "Zevi/Area/vxCAreaProcessorStraight.h"
 #include "Zevi/vxCSlit.h"
-#include "Zevi/vxShape.h"
+#include "Geo/vxShape.h"
 
 #include <algorithm>
 #include <cmath>

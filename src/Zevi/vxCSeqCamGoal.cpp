@@ -2,7 +2,7 @@
 
 #include "Zevi/vxCElapse.h"
 #include "Zevi/vxCamlet.h"
-#include "Zevi/vxShape.h"
+#include "Geo/vxShape.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "Zevi/vxCState.h"
 
-#include "system/emSeqId.h"
+#include "common/emSeqId.h"
 #include "Zevi/vxCElapse.h"
 #include "Zevi/vxCRaceLink.h"
 #include "Zevi/vxCTimeKeeper.h"

@@ -5,7 +5,7 @@
 #include "Zevi/vxCElapse.h"
 #include "Zevi/vxCPlain.h"
 #include "Zevi/vxCSettingCommon.h"
-#include "Zevi/vxShape.h"
+#include "Geo/vxShape.h"
 
 #include <algorithm>
 #include <cmath>

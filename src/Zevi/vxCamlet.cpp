@@ -1,7 +1,7 @@
 #include "Zevi/vxCamlet.h"
 
 #include "Zevi/vxCSlit.h"
-#include "Zevi/vxShape.h"
+#include "Geo/vxShape.h"
 
 #include <algorithm>
 #include <cmath>

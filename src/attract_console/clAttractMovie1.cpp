@@ -2,7 +2,7 @@
 
 #include "common/clImageResourceManager.h"
 #include "common/clSpriteAnime.h"
-#include "seq/clAtractGame.h"
+#include "game/clAtractGame.h"
 
 int const clAttractMovie1::atr_fade_img[SETS] = {860, 863, 865, 867, 869, 871, 873, 875};
 int const clAttractMovie1::atr_blur_img[SETS] = {859, 862, 864, 866, 868, 870, 872, 874};

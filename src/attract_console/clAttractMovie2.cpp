@@ -2,7 +2,7 @@
 
 #include "common/clImageResourceManager.h"
 #include "common/clSpriteAnime.h"
-#include "seq/clAtractGame.h"
+#include "game/clAtractGame.h"
 
 #include <algorithm>
 

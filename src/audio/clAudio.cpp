@@ -5,7 +5,7 @@
 #include "audio/clAudioManage.h"
 #include "common/clCSVObject.h"
 #include "common/clCSVObjectManager.h"
-#include "system/clAppSystem.h"
+#include "common/FrameSettings.h"
 #include "xarnCore/CxarnCoreDevice.h"
 #include "zvSound2/common/zvSound2.h"
 #include "zvSound2/common/zvSound2Bus.h"
@@ -116,8 +116,7 @@ int clAudio::InitZVSound2(InitType type, std::string const& path) {
 void clAudio::update() {
     ++m_updates;
     if (!m_started) return;
-    clAppSystem const* const app = clAppSystem::getInstance();
-    double const ms = app != nullptr ? static_cast<double>(app->getFrameSec()) * 1000.0 : 0.0;
+    double const ms = static_cast<double>(nsFrameSettings::FrameSec()) * 1000.0;
     zvSound2Main(ms > 0.0 ? static_cast<uint32_t>(ms) : 0u);
     if (audioControl) audioControl->update();
     m_stream->update();

@@ -38,7 +38,7 @@
 #include "draw/clDrawManager.h"
 #include "draw/clDrawPrimitives.h"
 #include "effects/clCourseLight.h"
-#include "effects/clLightControl.h"
+#include "draw/clLightControl.h"
 #include "Zevi/vxEPlayState.h"
 #include "game/clGame.h"
 #include "game/clLineManager.h"

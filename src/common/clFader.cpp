@@ -3,8 +3,8 @@
 #include "common/clImageResourceManager.h"
 #include "common/clSpriteEntry.h"
 #include "common/clSpriteManager.h"
-#include "system/ScreenSize.h"
-#include "system/clAppSystem.h"
+#include "common/ScreenSize.h"
+#include "common/FrameSettings.h"
 #include "system/clGraphics.h"
 
 #include <algorithm>
@@ -48,7 +48,7 @@ void clFader::update() {
         return;
     }
     float const direction = m_target - m_level > 0.0f ? 1.0f : -1.0f;
-    float const next = m_level + m_speed * direction * clAppSystem::CurrentFramePer();
+    float const next = m_level + m_speed * direction * nsFrameSettings::FramePer();
     float const nextDirection = m_target - next > 0.0f ? 1.0f : -1.0f;
     m_level = (next == m_target || nextDirection != direction) ? m_target : next;
 }

@@ -2,7 +2,7 @@
 
 #include "common/clFileCache.h"
 #include "common/teSingleton.h"
-#include "draw/clFileCacheLookup.h"
+#include "common/clFileCacheLookup.h"
 
 #include <cstdint>
 #include <memory>

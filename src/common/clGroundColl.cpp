@@ -1,7 +1,7 @@
 #include "common/clGroundColl.h"
 
 #include "common/clPlaneHitManager.h"
-#include "draw/clByteView.h"
+#include "common/clByteView.h"
 
 #include <cmath>
 #include <fstream>

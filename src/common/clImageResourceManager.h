@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/clFotaviImageResourceManager.h"
-#include "common/stImageFileData.h"
+#include "data/sprite/stImageFileData.h"
 #include "common/teSingleton.h"
 
 #include <cstdint>

@@ -7,7 +7,7 @@
 #include "common/clSpriteMatrixEntryUV.h"
 #include "data/anime/sprite_anime_data.h"
 #include "data/sprite/sprite_uv_data.h"
-#include "system/clAppSystem.h"
+#include "common/FrameSettings.h"
 #include "system/clGraphics.h"
 
 #include <cmath>
@@ -193,7 +193,7 @@ void clSpriteAnime::start(int mode, int start, int count, int wait) {
 }
 
 void clSpriteAnime::step() {
-    m_timer -= m_skip_frame ? clAppSystem::CurrentFramePer() : 1.0f;
+    m_timer -= m_skip_frame ? nsFrameSettings::FramePer() : 1.0f;
     if (m_timer > 0.0f) {
         return;
     }

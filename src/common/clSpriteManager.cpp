@@ -8,7 +8,7 @@
 #include "graphics/clGLStateCalls.h"
 #include "graphics/clMatrixStack.h"
 #include "graphics/clRenderState.h"
-#include "system/ScreenSize.h"
+#include "common/ScreenSize.h"
 
 #include <cstring>
 #include <iterator>

@@ -2,7 +2,7 @@
 
 #include "common/clPoint2f.h"
 #include "common/clPoint3f.h"
-#include "common/stImageFileData.h"
+#include "data/sprite/stImageFileData.h"
 
 #include <GL/glew.h>
 

@@ -1,6 +1,6 @@
 #include "common/stGroundCollFile.h"
 
-#include "draw/clByteView.h"
+#include "common/clByteView.h"
 
 namespace {
 

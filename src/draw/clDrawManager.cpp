@@ -5,7 +5,7 @@
 #include "draw/clDrawMaterial.h"
 #include "draw/clDrawMesh.h"
 #include "draw/clDrawShader.h"
-#include "effects/clLightControl.h"
+#include "draw/clLightControl.h"
 #include "graphics/clGLStateCalls.h"
 #include "graphics/clMatrixStack.h"
 #include "graphics/clRenderState.h"

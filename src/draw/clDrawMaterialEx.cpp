@@ -2,7 +2,7 @@
 
 #include "draw/clDrawShader.h"
 #include "graphics/clMatrixStack.h"
-#include "system/clAppSystem.h"
+#include "common/FrameSettings.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ clDrawMaterialEx::clDrawMaterialEx(char const* directory, MDLRoot const& root, M
 }
 
 void clDrawMaterialEx::update() {
-    float const ratio = clAppSystem::CurrentFramePer();
+    float const ratio = nsFrameSettings::FramePer();
     float& u = textureMatrix[12];
     float& v = textureMatrix[13];
     if (flags & FLAG_SCROLL) {

@@ -1,7 +1,7 @@
 #include "draw/clDrawMotion.h"
 
 #include "draw/clMotion.h"
-#include "system/clAppSystem.h"
+#include "common/FrameSettings.h"
 
 #include <algorithm>
 #include <climits>
@@ -11,7 +11,7 @@
 
 namespace {
 
-float FrameRate() { return static_cast<float>(clAppSystem::CurrentFrameRate()); }
+float FrameRate() { return static_cast<float>(nsFrameSettings::FrameRate()); }
 
 // The keys of a channel as (time, first value) pairs.
 struct stKey {
@@ -84,7 +84,7 @@ clDrawMotion::clDrawMotion(std::vector<clDrawNamedNode> const& nodes, char const
     m_startFrame = start;
     m_endFrame = end;
     if (speed > 0.0f) {
-        m_frameInterval = Snap(speed * clAppSystem::CurrentFramePer());
+        m_frameInterval = Snap(speed * nsFrameSettings::FramePer());
     } else {
         m_frameInterval = Snap(m_root.framesPerSecond() / FrameRate());
     }

@@ -1,7 +1,7 @@
 #include "draw/clFilePool.h"
 
 #include "common/clReportOnce.h"
-#include "draw/clFileCacheLookup.h"
+#include "common/clFileCacheLookup.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "draw/clKITEXDDS.h"
 
-#include "draw/clByteView.h"
+#include "common/clByteView.h"
 
 #include <GL/glew.h>
 

@@ -1,7 +1,7 @@
 #include "draw/clMMTEXCTRL.h"
 
 #include "common/clReportOnce.h"
-#include "draw/clFileCacheLookup.h"
+#include "common/clFileCacheLookup.h"
 #include "graphics/GLExtensions.h"
 #include "graphics/clRenderState.h"
 #include "system/clApplication.h"

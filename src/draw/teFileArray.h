@@ -1,6 +1,6 @@
 #pragma once
 
-#include "draw/clByteView.h"
+#include "common/clByteView.h"
 
 #include <cstdint>
 #include <type_traits>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "draw/clByteView.h"
+#include "common/clByteView.h"
 #include "draw/teFileArray.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "effects/clBlackMarkManager.h"
 
-#include "debug/clPerformanceMonitor.h"
+#include "system/clPerformanceMonitor.h"
 #include "draw/clMMTEXCTRL.h"
 #include "effects/clEffectManager.h"
 #include "graphics/clGLStateCalls.h"

@@ -11,7 +11,7 @@
 #include "graphics/clFrameBufferObjectManager.h"
 #include "graphics/clMatrixStack.h"
 #include "graphics/clRenderState.h"
-#include "system/ScreenSize.h"
+#include "common/ScreenSize.h"
 
 #include <cmath>
 

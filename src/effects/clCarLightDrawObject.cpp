@@ -4,7 +4,7 @@
 #include "common/MathUtil.h"
 #include "effects/clCarEffectData.h"
 #include "graphics/clMatrixStack.h"
-#include "system/ScreenSize.h"
+#include "common/ScreenSize.h"
 
 #include <GL/glew.h>
 

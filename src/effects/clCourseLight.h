@@ -2,7 +2,7 @@
 
 #include "common/clVector3f.h"
 #include "effects/CourseLightGroups.h"
-#include "effects/clLightControl.h"
+#include "draw/clLightControl.h"
 
 #include <memory>
 #include <vector>

@@ -5,7 +5,7 @@
 #include "effects/clOcclusionQuery.h"
 #include "graphics/clMatrixStack.h"
 #include "graphics/clRenderState.h"
-#include "system/ScreenSize.h"
+#include "common/ScreenSize.h"
 
 namespace {
 

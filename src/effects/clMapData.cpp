@@ -1,6 +1,6 @@
 #include "effects/clMapData.h"
 
-#include "main/clCreateHitData.h"
+#include "common/clCreateHitData.h"
 
 namespace {
 

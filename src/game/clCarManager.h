@@ -1,6 +1,6 @@
 #pragma once
 
-#include "effects/clLightControl.h"
+#include "draw/clLightControl.h"
 
 #include <functional>
 #include <vector>

@@ -4,6 +4,7 @@
 #include "common/clDateTime.h"
 #include "common/clFotaviImageResourceManager.h"
 #include "common/clFileSaveSystem.h"
+#include "game/GameNames.h"
 #include "game/clGhost.h"
 #include "game/ghost/clGhostManager.h"
 #include "network/clNet.h"
@@ -17,36 +18,8 @@
 
 namespace {
 
-char const* const stGameTypeName[] = {"ZUR", "LOCA TEST", "MASTER"};
-char const* const stGameModeName[] = {"None", "Single", "Battle", "Time Attack", "Debug"};
-char const* const stGameCourseIdName[] = {"None", "Chicago", "London", "San Francisco", "New York"};
-char const* const stGameTimeIdName[] = {"DayTime", "Night"};
-char const* const stGameCarIdName[] = {"None",       "Corvette ZR1", "Viper SRT10", "Mustang V8 GT", "Ford GT",
-                                       "Nissan Z34", "Nissan R34",   "Mazda RX-7",  "Mitubishi EvoX"};
-char const* const stGameTransmissionName[] = {"None", "AT", "MT"};
-// Join states 16-32 have no name.
-char const* const stGameSceneName[33] = {
-    "None",           "Title",           "Select [MODE}", "Select [CAR]", "Select [COURSE]", "Camera",
-    "Camera Wait",    "Battle Wait",     "Race Start",    "Race Play",    "Race End",        "Pin Information",
-    "Pin Opereation", "Game Over",       "Test Mode",     "Debug Menu"};
-
 constexpr char DEFAULT_TRAIL_NAME[] = "tmp/trail.bin";
 constexpr int OWN_CAR = 3;
-
-template <std::size_t N>
-int IndexOf(char const* const (&names)[N], char const* name) {
-    if (name == nullptr) return 0;
-    for (std::size_t i = 0; i < N; ++i) {
-        if (names[i] != nullptr && std::strcmp(names[i], name) == 0) return static_cast<int>(i);
-    }
-    return 0;
-}
-
-template <std::size_t N>
-char const* NameOr(char const* const (&names)[N], int value, int fallback) {
-    if (value >= 0 && value < static_cast<int>(N)) return names[value];
-    return fallback >= 0 && fallback < static_cast<int>(N) ? names[fallback] : names[0];
-}
 
 // The own player's photo stands for the own cabinet's race entry.
 int OwnEntryIndex() {
@@ -188,64 +161,59 @@ void clGame::DrawPrint(float x, float y, char const* text, FONT_ID font, DATRUMS
 }
 
 int clGame::GetType(char const* name) {
-    return IndexOf(stGameTypeName, name);
+    return nsGameNames::Type(name);
 }
 
 char const* clGame::GetTypeName() const {
-    return NameOr(stGameTypeName, m_type, 0);
+    return nsGameNames::TypeName(m_type);
 }
 
 char const* clGame::GetModeName(enGameMode mode) {
-    clGame const* const game = getInstance();
-    return NameOr(stGameModeName, mode, game != nullptr ? game->m_mode : 0);
+    return nsGameNames::ModeName(mode);
 }
 
 enGameMode clGame::GetMode(char const* name) {
-    return static_cast<enGameMode>(IndexOf(stGameModeName, name));
+    return nsGameNames::Mode(name);
 }
 
 char const* clGame::GetCourseName(int course) {
-    clGame const* const game = getInstance();
-    return NameOr(stGameCourseIdName, course, game != nullptr ? game->m_course : 0);
+    return nsGameNames::CourseName(course);
 }
 
 char const* clGame::GetCourseName(enGameCourseId course) {
-    return GetCourseName(static_cast<int>(course));
+    return nsGameNames::CourseName(static_cast<int>(course));
 }
 
 enGameCourseId clGame::GetCourse(char const* name) {
-    return static_cast<enGameCourseId>(IndexOf(stGameCourseIdName, name));
+    return nsGameNames::Course(name);
 }
 
 char const* clGame::GetGameTimeName(enGameTime time) {
-    return stGameTimeIdName[time < enGameTime_Night ? 0 : 1];
+    return nsGameNames::GameTimeName(time);
 }
 
 enGameTime clGame::GetGameTime(char const* name) {
-    return name != nullptr && std::strcmp(name, stGameTimeIdName[1]) == 0 ? enGameTime_Night : enGameTime_DayTime;
+    return nsGameNames::GameTime(name);
 }
 
 char const* clGame::GetCarIdName(enGameCarId car) {
-    if (car < 1) return stGameCarIdName[0];
-    return car > 8 ? stGameCarIdName[1] : stGameCarIdName[car];
+    return nsGameNames::CarIdName(car);
 }
 
 enGameCarId clGame::GetCarId(char const* name) {
-    return static_cast<enGameCarId>(IndexOf(stGameCarIdName, name));
+    return nsGameNames::CarId(name);
 }
 
 char const* clGame::GetTransmissionName(enGameTransmission transmission) {
-    if (transmission < 1) return stGameTransmissionName[0];
-    return transmission > 2 ? stGameTransmissionName[1] : stGameTransmissionName[transmission];
+    return nsGameNames::TransmissionName(transmission);
 }
 
 enGameTransmission clGame::GetTransmission(char const* name) {
-    return static_cast<enGameTransmission>(IndexOf(stGameTransmissionName, name));
+    return nsGameNames::Transmission(name);
 }
 
 char const* clGame::GetSceneName(int scene) const {
-    char const* const name = NameOr(stGameSceneName, scene, m_scene);
-    return name != nullptr ? name : "";
+    return nsGameNames::SceneName(scene, m_scene);
 }
 
 void clGame::SetStGamePlayer(stGamePlayer* entry, int player) {

@@ -5,6 +5,7 @@
 #include "common/teSingleton.h"
 #include "game/car_interface/carConfigFriend.h"
 #include "game/car_interface/carConfigPlay.h"
+#include "game/GameNames.h"
 #include "game/car_interface/carSeqStatus.h"
 #include "game/clGameInput.h"
 #include "game/clRaceCarParam.h"
@@ -22,8 +23,6 @@
 
 class clFiber;
 class clReceivedRecord;
-
-enum enGameTime : int32_t { enGameTime_DayTime = 0, enGameTime_Night = 1 };
 
 // The join state a cabinet shows its linked cabinets, 0-32.
 enum enGameScene : int32_t { enGameScene_None = 0, enGameScene_Reset = 32 };
@@ -99,8 +98,8 @@ public:
     // photo file goes from both trees, and every image slot showing it shows the no-data picture.
     static void ForgetDeclinedPhoto(std::string const& path);
 
-    // Names of the play's enumerations and back (whole, case-sensitive texts; an unknown name
-    // gives 0). A mode, course or scene outside its names gives the current play's.
+    // Names of the play's enumerations and back (game/GameNames.h: whole, case-sensitive texts;
+    // an unknown name gives 0). A mode, course or scene outside its names gives the current play's.
     static int GetType(char const* name);
     char const* GetTypeName() const;
     static char const* GetModeName(enGameMode mode);

@@ -33,7 +33,9 @@ public:
 
     clGameInput() = default;
 
-    // Reads one frame of input, then sends the engine's steering reaction to the wheel.
+    // Reads one frame of input, then sends the engine's steering reaction to the wheel. It reads
+    // the cabinet's devices, so it and its helpers below (except UpdateShifterGear) are defined in
+    // system/clGameInputDevices.cpp: only the sequences above may call them, never game/.
     void update();
 
     float m_steer = 0.0f;         // -1..1, positive to the right

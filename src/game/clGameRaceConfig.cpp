@@ -4,7 +4,7 @@
 #include "game/CarTypeList.h"
 #include "game/clGame.h"
 #include "game/clGhost.h"
-#include "system/clAppSystem.h"
+#include "common/FrameSettings.h"
 
 #include <bitset>
 #include <cstdio>
@@ -82,7 +82,7 @@ void clGame::SetSConfigPlay(bool /*unused*/) {
     m_config.SetDefault();
     m_config.RaceField.eCourse = static_cast<enGameCourseId>(m_course);
     m_config.eMode = static_cast<enGameMode>(m_mode);
-    m_config.fFrameRate = static_cast<float>(clAppSystem::CurrentFrameRate());
+    m_config.fFrameRate = static_cast<float>(nsFrameSettings::FrameRate());
 
     int const own = OwnEntry();
     SetSConfigMyCar(&m_config.MyCar, &m_entry[static_cast<size_t>(own)], m_run_reverse);

@@ -7,7 +7,7 @@
 #include "draw/clModel.h"
 #include "draw/clMotion.h"
 #include "game/PreloadList.h"
-#include "system/clAppSystem.h"
+#include "common/FrameSettings.h"
 
 #include <GL/glew.h>
 
@@ -18,11 +18,6 @@ namespace {
 constexpr std::size_t MAX_TEXTURE_PATH = 255;
 
 clPreload::FirstDrawBaseHook s_firstDrawBase = nullptr;
-
-bool OnMainThread() {
-    clAppSystem const* const app = clAppSystem::getInstance();
-    return app != nullptr && app->isMainThread();
-}
 
 int AcquireTexture(char const* path) {
     return mmAcquireTexture(path, mmTextureName(path), GL_REPEAT);
@@ -63,7 +58,7 @@ int LoadModelTextures(char const* path, int lastSlot) {
 }  // namespace
 
 bool clPreload::Wakeup() {
-    if (!OnMainThread()) {
+    if (!nsFrameSettings::IsMainThread()) {
         return false;
     }
     using namespace Preload::Wakeup;
@@ -98,7 +93,7 @@ bool clPreload::Wakeup() {
 }
 
 bool clPreload::Race() {
-    return OnMainThread();
+    return nsFrameSettings::IsMainThread();
 }
 
 clPreload::FirstDrawBaseHook clPreload::SetFirstDrawBaseHook(FirstDrawBaseHook hook) {

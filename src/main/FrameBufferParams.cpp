@@ -1,7 +1,7 @@
 #include "main/FrameBufferParams.h"
 
 #include "graphics/clFrameBufferObjectManager.h"
-#include "system/ScreenSize.h"
+#include "common/ScreenSize.h"
 
 std::vector<stFrameBufferSize> FrameBufferSizes(bool sceneStencil) {
     return {

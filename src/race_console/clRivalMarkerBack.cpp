@@ -2,7 +2,7 @@
 
 #include "common/clImageResourceManager.h"
 #include "common/clSpriteAnime.h"
-#include "system/ScreenSize.h"
+#include "common/ScreenSize.h"
 #include "system/clAppSystem.h"
 
 #include <algorithm>

@@ -5,7 +5,7 @@
 #include "game/clGame.h"
 #include "graphics/clMatrixStack.h"
 #include "race_console/clRivalMarkerBack.h"
-#include "system/ScreenSize.h"
+#include "common/ScreenSize.h"
 
 #include <cmath>
 

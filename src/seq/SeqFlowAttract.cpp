@@ -18,7 +18,7 @@
 #include "seq/attract/clSeqSeqLiveCameraDemoThread.h"
 #include "seq/attract/clSeqTitleThread.h"
 #include "seq/attract/clSeqWaitingChallengers.h"
-#include "seq/clAtractGame.h"
+#include "game/clAtractGame.h"
 #include "seq/merge/clSeqGhostMergeThread.h"
 #include "system/clApplication.h"
 #include "system/clCoin.h"

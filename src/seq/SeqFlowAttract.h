@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/stImageFileData.h"
+#include "data/sprite/stImageFileData.h"
 
 // The attract loop between credits: the pages that advertise the game while nobody plays, kept in
 // step with the linked cabinets, with the player-data merge and the link-activity overlay running

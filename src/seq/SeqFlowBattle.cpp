@@ -8,7 +8,7 @@
 #include "seq/SeqFlowRaceSteps.h"
 #include "seq/clScopedCarResource.h"
 #include "seq/clScopedFileCacheFree.h"
-#include "system/emSeqId.h"
+#include "common/emSeqId.h"
 
 #include "testmode/clTestMode.h"
 

@@ -8,7 +8,7 @@
 #include "game/clGame.h"
 #include "game/ghost/clGhostId.h"
 #include "network/clNet.h"
-#include "seq/clAtractGame.h"
+#include "game/clAtractGame.h"
 #include "system/clAppSystem.h"
 #include "system/clApplication.h"
 #include "system/clCameraDeviceManager.h"

@@ -19,7 +19,7 @@
 #include "seq/boot/clSeqBootObjs.h"
 #include "seq/boot/clSeqBootThread.h"
 #include "seq/boot/clSeqRaceRunBoot.h"
-#include "seq/system/SeqLaunch.h"
+#include "system/SeqLaunch.h"
 #include "seq/clSeqFlowApp.h"
 #include "seq/system/clSeqClockCheckThread.h"
 #include "seq/system/clSeqTestModeWaitThread.h"

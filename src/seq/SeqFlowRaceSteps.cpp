@@ -14,7 +14,7 @@
 #include "system/clApplication.h"
 #include "system/clFiber.h"
 #include "system/clGraphics.h"
-#include "system/emSeqId.h"
+#include "common/emSeqId.h"
 #include "system/stFiberSlot.h"
 
 #include <string>

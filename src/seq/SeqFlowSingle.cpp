@@ -10,7 +10,7 @@
 #include "seq/clScopedFileCacheFree.h"
 #include "seq/clScopedRaceSceneResource.h"
 #include "seq/util/clRaceSceneResourceManager.h"
-#include "system/emSeqId.h"
+#include "common/emSeqId.h"
 
 #include <utility>
 

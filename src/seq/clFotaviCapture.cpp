@@ -7,7 +7,7 @@
 #include "draw/clDrawPolygonFixed.h"
 #include "graphics/clMatrixStack.h"
 #include "graphics/clRenderState.h"
-#include "system/ScreenSize.h"
+#include "common/ScreenSize.h"
 #include "system/clCameraDeviceManager.h"
 #include "testmode/clTestMode.h"
 

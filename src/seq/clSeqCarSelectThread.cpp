@@ -10,7 +10,7 @@
 #include "game/ghost/stGhostPinPlayerData.h"
 #include "network/clNet.h"
 #include "seq/system/SeqCountdown.h"
-#include "seq/system/SeqLaunch.h"
+#include "system/SeqLaunch.h"
 #include "seq/system/SeqMenuInput.h"
 #include "seq/system/SeqOwnEntry.h"
 #include "seq/system/SeqParamSheet.h"

@@ -5,7 +5,7 @@
 #include "common/clSpriteAnime.h"
 #include "game/clGame.h"
 #include "network/clNet.h"
-#include "seq/system/SeqLaunch.h"
+#include "system/SeqLaunch.h"
 #include "seq/system/stSeqScreenLog.h"
 #include "system/clApplication.h"
 #include "system/clGraphics.h"

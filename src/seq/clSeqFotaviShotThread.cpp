@@ -8,7 +8,7 @@
 #include "game/clGame.h"
 #include "network/clNet.h"
 #include "seq/clFotaviCapture.h"
-#include "seq/system/SeqLaunch.h"
+#include "system/SeqLaunch.h"
 #include "seq/system/stSeqScreenLog.h"
 #include "system/clAppSystem.h"
 #include "system/clApplication.h"

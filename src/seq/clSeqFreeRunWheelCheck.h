@@ -1,7 +1,7 @@
 #pragma once
 
 #include "system/clFiber.h"
-#include "system/emSeqId.h"
+#include "common/emSeqId.h"
 
 // The free run's steering step when the I/O board is in use, as the boot's: under the board
 // thread's lock it creates the force-feedback wheel driver, switches the torque on and polls the

@@ -7,7 +7,7 @@
 #include "game/clGame.h"
 #include "game/clGhost.h"
 #include "network/clNet.h"
-#include "seq/system/SeqLaunch.h"
+#include "system/SeqLaunch.h"
 #include "seq/system/stSeqScreenLog.h"
 #include "seq/util/menu/rule/clGameRule1_2D.h"
 #include "system/clApplication.h"

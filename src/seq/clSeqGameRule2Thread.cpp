@@ -4,7 +4,7 @@
 #include "game/clGame.h"
 #include "game/clGhost.h"
 #include "network/clNet.h"
-#include "seq/system/SeqLaunch.h"
+#include "system/SeqLaunch.h"
 #include "seq/system/stSeqScreenLog.h"
 #include "seq/util/clBattlePhotoExchange.h"
 #include "seq/util/clBattlePhotoTable.h"

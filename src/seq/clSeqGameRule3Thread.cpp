@@ -1,7 +1,7 @@
 #include "seq/clSeqGameRule3Thread.h"
 
 #include "audio/SNDInterface.h"
-#include "seq/system/SeqLaunch.h"
+#include "system/SeqLaunch.h"
 #include "seq/system/stSeqScreenLog.h"
 #include "seq/util/menu/rule/clGameRule3_2D.h"
 #include "system/clApplication.h"

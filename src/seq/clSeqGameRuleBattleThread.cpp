@@ -14,7 +14,7 @@
 #include "game/clGhost.h"
 #include "network/clNet.h"
 #include "seq/attract/AttractPage.h"
-#include "seq/system/SeqLaunch.h"
+#include "system/SeqLaunch.h"
 #include "seq/system/stSeqScreenLog.h"
 #include "seq/util/BattleCourseVote.h"
 #include "seq/util/clBattlePhotoExchange.h"

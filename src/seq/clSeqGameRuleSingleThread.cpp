@@ -10,7 +10,7 @@
 #include "game/clGhost.h"
 #include "network/clNet.h"
 #include "seq/attract/AttractPage.h"
-#include "seq/system/SeqLaunch.h"
+#include "system/SeqLaunch.h"
 #include "seq/system/stSeqScreenLog.h"
 #include "seq/util/clRaceSceneResourceManager.h"
 #include "seq/util/menu/rule/clGameRule1_2D.h"

@@ -9,7 +9,7 @@
 #include "seq/clSeqPinInformationThread.h"
 #include "seq/clSeqPinRegisterThread.h"
 #include "seq/system/ScreenSteps.h"
-#include "seq/system/SeqLaunch.h"
+#include "system/SeqLaunch.h"
 #include "seq/system/stSeqScreenLog.h"
 #include "system/clApplication.h"
 #include "system/clGraphics.h"

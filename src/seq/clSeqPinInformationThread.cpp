@@ -3,7 +3,7 @@
 #include "common/clSpriteAnime.h"
 #include "game/clGame.h"
 #include "seq/system/ScreenSteps.h"
-#include "seq/system/SeqLaunch.h"
+#include "system/SeqLaunch.h"
 #include "seq/system/stSeqScreenLog.h"
 #include "seq/util/menu/common/clOperationManual.h"
 #include "seq/util/menu/common/clTimeCount.h"

@@ -7,7 +7,7 @@
 #include "game/ghost/clGhostManager.h"
 #include "network/clNet.h"
 #include "seq/system/ScreenSteps.h"
-#include "seq/system/SeqLaunch.h"
+#include "system/SeqLaunch.h"
 #include "seq/system/SeqOwnEntry.h"
 #include "seq/system/SeqPinForStore.h"
 #include "seq/system/stSeqScreenLog.h"

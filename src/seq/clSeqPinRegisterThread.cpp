@@ -5,7 +5,7 @@
 #include "game/ghost/clGhostManager.h"
 #include "network/clNet.h"
 #include "seq/system/ScreenSteps.h"
-#include "seq/system/SeqLaunch.h"
+#include "system/SeqLaunch.h"
 #include "seq/system/stSeqScreenLog.h"
 #include "seq/util/menu/common/clTimeCount.h"
 #include "seq/util/menu/pin_operation/PinDigits.h"

@@ -6,7 +6,7 @@
 #include "game/clGame.h"
 #include "game/clGameInput.h"
 #include "network/clNet.h"
-#include "seq/system/SeqLaunch.h"
+#include "system/SeqLaunch.h"
 #include "seq/system/stSeqScreenLog.h"
 #include "seq/util/clRaceScene.h"
 #include "system/clAppSystem.h"

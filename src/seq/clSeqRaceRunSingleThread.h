@@ -5,7 +5,7 @@
 #include "seq/util/clRacePerformanceBar.h"
 #include "seq/util/clRacePerformanceChecker.h"
 #include "system/clFiber.h"
-#include "system/emSeqId.h"
+#include "common/emSeqId.h"
 
 #include <memory>
 

@@ -31,7 +31,7 @@
 #include "seq/clSeqDressUpPartsThread.h"
 #include "seq/clSeqNitroInfoToPinRegisterThread.h"
 #include "seq/clSeqUseFotaviLicense.h"
-#include "seq/system/SeqLaunch.h"
+#include "system/SeqLaunch.h"
 #include "seq/system/stSeqScreenLog.h"
 #include "seq/util/clRaceReadyCamera.h"
 #include "seq/util/clRaceScene.h"

@@ -3,7 +3,7 @@
 #include "common/clSpriteFont.h"
 #include "game/clGame.h"
 #include "race_console/clRaceFinish.h"
-#include "seq/system/SeqLaunch.h"
+#include "system/SeqLaunch.h"
 #include "seq/system/stSeqScreenLog.h"
 #include "system/clApplication.h"
 #include "system/clInputDevice.h"

@@ -21,7 +21,7 @@
 #include "seq/system/SeqPinForStore.h"
 #include "seq/system/SeqSheet.h"
 #include "seq/system/clMenuCarDispFrame.h"
-#include "system/ScreenSize.h"
+#include "common/ScreenSize.h"
 #include "system/clAppSystem.h"
 
 #include <GL/glew.h>

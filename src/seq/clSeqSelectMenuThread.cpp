@@ -15,7 +15,7 @@
 #include "seq/clSeqStageSelectThread.h"
 #include "seq/system/ScreenSteps.h"
 #include "seq/system/SeqImageGroup.h"
-#include "seq/system/SeqLaunch.h"
+#include "system/SeqLaunch.h"
 #include "seq/system/SeqOwnEntry.h"
 #include "seq/system/SeqPinForStore.h"
 #include "seq/system/SeqSheet.h"
@@ -27,7 +27,7 @@
 #include "system/clGraphics.h"
 #include "system/clInputDevice.h"
 #include "system/clInputDevicePinKey.h"
-#include "system/emSeqId.h"
+#include "common/emSeqId.h"
 
 #include <cstdio>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/clMatrix44f.h"
-#include "effects/clLightControl.h"
+#include "draw/clLightControl.h"
 #include "game/ghost/stGhostPinPlayerData.h"
 #include "system/clFiber.h"
 

@@ -5,7 +5,7 @@
 #include "game/clGame.h"
 #include "network/clNet.h"
 #include "seq/system/SeqCountdown.h"
-#include "seq/system/SeqLaunch.h"
+#include "system/SeqLaunch.h"
 #include "seq/system/SeqMenuInput.h"
 #include "seq/system/stSeqScreenLog.h"
 #include "seq/util/menu/common/clOperationManual.h"

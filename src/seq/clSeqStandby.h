@@ -1,7 +1,7 @@
 #pragma once
 
 #include "system/clFiber.h"
-#include "system/emSeqId.h"
+#include "common/emSeqId.h"
 
 #include <memory>
 

@@ -5,7 +5,7 @@
 #include "common/clSpriteManager.h"
 #include "game/clGame.h"
 #include "seq/system/ScreenSteps.h"
-#include "seq/system/SeqLaunch.h"
+#include "system/SeqLaunch.h"
 #include "seq/system/stSeqScreenLog.h"
 #include "seq/util/menu/common/clCommonBG.h"
 #include "seq/util/menu/common/clOperationManual.h"

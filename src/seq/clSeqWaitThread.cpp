@@ -1,6 +1,6 @@
 #include "seq/clSeqWaitThread.h"
 
-#include "seq/system/SeqLaunch.h"
+#include "system/SeqLaunch.h"
 #include "seq/system/stSeqScreenLog.h"
 #include "system/clApplication.h"
 

@@ -1,6 +1,6 @@
 #include "system/PerformanceFigures.h"
 
-#include "debug/clPerformanceMonitor.h"
+#include "system/clPerformanceMonitor.h"
 
 #include <algorithm>
 

@@ -1,5 +1,6 @@
 #include "system/clAppSystem.h"
 
+#include "common/FrameSettings.h"
 #include "common/clConfig.h"
 #include "system/clFiber.h"
 
@@ -40,6 +41,11 @@ bool IsSyncControl() {
     return config == nullptr || config->USE_SYNC_CONTROL;
 }
 
+bool InstanceOnMainThread() {
+    clAppSystem const* const app = clAppSystem::getInstance();
+    return app != nullptr && app->isMainThread();
+}
+
 }  // namespace
 
 struct clAppSystem::stPimpl {
@@ -55,13 +61,20 @@ clAppSystem::clAppSystem() : m_pimpl(std::make_unique<stPimpl>()) {}
 
 clAppSystem::~clAppSystem() = default;
 
+// The lower folders read the frame settings through nsFrameSettings, which cannot reach up here:
+// the instance publishes its values there and installs its main-thread test.
 void clAppSystem::create() {
     if (sm_instance == nullptr) {
         sm_instance = new clAppSystem();
+        nsFrameSettings::Publish(sm_instance->getFrameRate(), sm_instance->getFrameSec(), sm_instance->getFramePer());
+        nsFrameSettings::SetMainThreadTest(&InstanceOnMainThread);
     }
 }
 
 void clAppSystem::destroy() {
+    if (sm_instance != nullptr) {
+        nsFrameSettings::Clear();
+    }
     delete sm_instance;
     sm_instance = nullptr;
 }
@@ -81,6 +94,9 @@ int clAppSystem::setFrameRate(int const rate) {
         m_pimpl->frameRate = rate;
         m_pimpl->frameSec = seconds;
         m_pimpl->framePer = seconds * kBaseFrameRate;
+        if (sm_instance == this) {
+            nsFrameSettings::Publish(rate, seconds, m_pimpl->framePer);
+        }
     }
     return rate;
 }
@@ -99,9 +115,9 @@ float clAppSystem::getFrameSec() const { return m_pimpl->frameSec; }
 
 float clAppSystem::getFramePer() const { return m_pimpl->framePer; }
 
-int clAppSystem::CurrentFrameRate() { return sm_instance != nullptr ? sm_instance->getFrameRate() : kDefaultFrameRate; }
+int clAppSystem::CurrentFrameRate() { return nsFrameSettings::FrameRate(); }
 
-float clAppSystem::CurrentFramePer() { return sm_instance != nullptr ? sm_instance->getFramePer() : 1.0f; }
+float clAppSystem::CurrentFramePer() { return nsFrameSettings::FramePer(); }
 
 // The query belongs to one vendor's extension: asking another driver for it would only leave
 // GL_INVALID_ENUM behind for the next caller of glGetError.

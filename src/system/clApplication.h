@@ -3,7 +3,7 @@
 #include "common/teSingleton.h"
 #include "system/clStrDeviceLogger.h"
 #include "system/clFiberManager.h"
-#include "system/emSeqId.h"
+#include "common/emSeqId.h"
 
 #include <array>
 #include <cstdint>

@@ -5,7 +5,7 @@
 
 #include "game/clGame.h"
 #include "network/clNet.h"
-#include "seq/clAtractGame.h"
+#include "game/clAtractGame.h"
 #include "system/clAppSystem.h"
 #include "system/clCoin.h"
 #include "system/clCoinErrorProc.h"

@@ -3,7 +3,7 @@
 #include "audio/SNDInterface.h"
 #include "game/clGame.h"
 #include "network/clNet.h"
-#include "seq/clAtractGame.h"
+#include "game/clAtractGame.h"
 #include "system/LeaveLinkedPlay.h"
 #include "system/clApplication.h"
 #include "system/clCoin.h"

@@ -1,6 +1,6 @@
 #include "system/clConsole.h"
 
-#include "system/ScreenSize.h"
+#include "common/ScreenSize.h"
 
 #include <algorithm>
 #include <new>

@@ -2,7 +2,7 @@
 
 #include "common/clConfig.h"
 #include "game/clGame.h"
-#include "system/ScreenSize.h"
+#include "common/ScreenSize.h"
 #include "system/clApplication.h"
 #include "system/clCameraDeviceManager.h"
 #include "system/clCoin.h"

@@ -10,7 +10,7 @@
 #include "graphics/clMatrixStack.h"
 #include "graphics/clRenderState.h"
 #include "system/BitmapFile.h"
-#include "system/ScreenSize.h"
+#include "common/ScreenSize.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "system/clHandleError.h"
 
-#include "system/ScreenSize.h"
+#include "common/ScreenSize.h"
 
 #include <cstring>
 #include <iterator>

@@ -2,7 +2,7 @@
 
 #include "common/clDateTime.h"
 #include "common/clPoint2f.h"
-#include "system/ScreenSize.h"
+#include "common/ScreenSize.h"
 #include "system/clApplication.h"
 #include "testmode/TestModeFont.h"
 #include "testmode/TestModePage.h"

@@ -1,6 +1,6 @@
 #include "testmode/TestModeMenu.h"
 
-#include "system/ScreenSize.h"
+#include "common/ScreenSize.h"
 #include "testmode/TestModeBookKeeping.h"
 
 namespace {

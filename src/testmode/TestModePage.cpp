@@ -1,7 +1,7 @@
 #include "testmode/TestModePage.h"
 
 #include "common/clPoint2f.h"
-#include "system/ScreenSize.h"
+#include "common/ScreenSize.h"
 #include "system/clAppSystem.h"
 #include "testmode/TestModeFont.h"
 #include "testmode/clTestMode.h"

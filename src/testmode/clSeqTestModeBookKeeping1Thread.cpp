@@ -2,7 +2,7 @@
 
 #include "common/clCommandRunner.h"
 #include "common/clPoint2f.h"
-#include "seq/system/SeqLaunch.h"
+#include "system/SeqLaunch.h"
 #include "system/clInputDevice.h"
 #include "testmode/TestModeBookKeeping.h"
 #include "testmode/TestModeFont.h"

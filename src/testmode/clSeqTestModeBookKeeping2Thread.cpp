@@ -2,7 +2,7 @@
 
 #include "common/clPoint2f.h"
 #include "game/ghost/clGhostManager.h"
-#include "seq/system/SeqLaunch.h"
+#include "system/SeqLaunch.h"
 #include "testmode/TestModeBookKeeping.h"
 #include "testmode/TestModeFont.h"
 #include "testmode/clTestMode.h"

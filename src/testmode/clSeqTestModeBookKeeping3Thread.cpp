@@ -1,7 +1,7 @@
 #include "testmode/clSeqTestModeBookKeeping3Thread.h"
 
 #include "common/clPoint2f.h"
-#include "seq/system/SeqLaunch.h"
+#include "system/SeqLaunch.h"
 #include "testmode/TestModeBookKeeping.h"
 #include "testmode/TestModeFont.h"
 #include "testmode/clTestMode.h"

@@ -1,8 +1,8 @@
 #include "testmode/clSeqTestModeIOTestThread.h"
 
 #include "common/clPoint2f.h"
-#include "seq/system/SeqLaunch.h"
-#include "system/ScreenSize.h"
+#include "system/SeqLaunch.h"
+#include "common/ScreenSize.h"
 #include "system/clApplication.h"
 #include "system/clInputDevice.h"
 #include "testmode/TestModeFont.h"

@@ -1,7 +1,7 @@
 #include "testmode/clSeqTestModeLampTestThread.h"
 
 #include "common/clPoint2f.h"
-#include "seq/system/SeqLaunch.h"
+#include "system/SeqLaunch.h"
 #include "system/clApplication.h"
 #include "system/clInputDevice.h"
 #include "system/clKickback.h"

@@ -2,7 +2,7 @@
 
 #include "common/clSpriteEntry.h"
 #include "common/clSpriteManager.h"
-#include "seq/system/SeqLaunch.h"
+#include "system/SeqLaunch.h"
 #include "system/clApplication.h"
 #include "system/clGraphics.h"
 #include "system/clInputDevice.h"

@@ -2,8 +2,8 @@
 
 #include "common/clConfig.h"
 #include "common/clPoint2f.h"
-#include "seq/system/SeqLaunch.h"
-#include "system/ScreenSize.h"
+#include "system/SeqLaunch.h"
+#include "common/ScreenSize.h"
 #include "system/clApplication.h"
 #include "system/clCoin.h"
 #include "system/clInputDevice.h"

@@ -2,7 +2,7 @@
 
 #include "system/clApplication.h"
 #include "system/clInputDevice.h"
-#include "system/emSeqId.h"
+#include "common/emSeqId.h"
 
 namespace nsTestMode {
 

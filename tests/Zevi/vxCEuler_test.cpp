@@ -1,6 +1,6 @@
 #include "Zevi/vxCCamEff.h"
 #include "Zevi/vxCEuler.h"
-#include "Zevi/vxShape.h"
+#include "Geo/vxShape.h"
 
 #include <gtest/gtest.h>
 

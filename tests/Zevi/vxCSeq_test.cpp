@@ -13,7 +13,7 @@
 #include "game/clGameInput.h"
 #include "support/TestCarType.h"
 #include "support/TempDir.h"
-#include "system/emSeqId.h"
+#include "common/emSeqId.h"
 #include "toolkit/SampleTrail.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "Zevi/vxCElapse.h"
-#include "Zevi/vxShape.h"
+#include "Geo/vxShape.h"
 #include "Zevi/vxSumFile.h"
 
 #include "Geo/geoCAngle.h"

@@ -6,7 +6,7 @@
 #include "common/clImageResourceManager.h"
 #include "common/clSpriteAnime.h"
 #include "common/clSpriteManager.h"
-#include "seq/clAtractGame.h"
+#include "game/clAtractGame.h"
 
 #include "support/WidgetSampleTest.h"
 

@@ -23,7 +23,7 @@
 #include "draw/enCourseId.h"
 #include "effects/clDestroyEffectManager.h"
 #include "effects/clEffectFfw.h"
-#include "effects/clLightControl.h"
+#include "draw/clLightControl.h"
 #include "graphics/clMatrixStack.h"
 #include "graphics/clRenderState.h"
 #include "support/GLCallRecorder.h"

@@ -7,7 +7,7 @@
 #include "draw/clDrawManager.h"
 #include "draw/clDrawPrimitives.h"
 #include "draw/clMMTEXCTRL.h"
-#include "effects/clLightControl.h"
+#include "draw/clLightControl.h"
 #include "graphics/clMatrixStack.h"
 #include "graphics/clRenderState.h"
 #include "support/GLCallRecorder.h"

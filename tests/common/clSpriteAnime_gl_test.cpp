@@ -10,7 +10,7 @@
 #include "common/clSpriteManager.h"
 #include "data/anime/sprite_anime_data.h"
 #include "data/sprite/sprite_uv_data.h"
-#include "system/ScreenSize.h"
+#include "common/ScreenSize.h"
 #include "system/clAppSystem.h"
 
 #include "support/GLTestWindow.h"

@@ -2,7 +2,7 @@
 #include "common/clSpriteFont.h"
 #include "common/clSpriteFontCluster.h"
 #include "common/clSpriteManager.h"
-#include "system/ScreenSize.h"
+#include "common/ScreenSize.h"
 
 #include "support/GLTestWindow.h"
 #include "support/SpriteTestImages.h"

@@ -10,7 +10,7 @@
 #include "common/clSpriteRectIndexEntry.h"
 #include "common/clShaderManager.h"
 #include "graphics/clMatrixStack.h"
-#include "system/ScreenSize.h"
+#include "common/ScreenSize.h"
 
 #include "support/GLCallRecorder.h"
 #include "support/GLTestWindow.h"

@@ -15,7 +15,7 @@
 #include "draw/clDrawObject.h"
 #include "draw/clDrawPrimitives.h"
 #include "draw/clMMTEXCTRL.h"
-#include "effects/clLightControl.h"
+#include "draw/clLightControl.h"
 #include "system/clAppSystem.h"
 
 #include "support/GLTestWindow.h"

@@ -5,7 +5,7 @@
 #include "datagen/AnimatedModels.h"
 #include "draw/clModel.h"
 #include "common/clFotaviImageResourceManager.h"
-#include "main/clCreateHitData.h"
+#include "common/clCreateHitData.h"
 #include "support/GameFileLists.h"
 #include "support/SampleTree.h"
 

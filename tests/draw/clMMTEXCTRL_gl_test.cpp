@@ -1,4 +1,4 @@
-#include "draw/clFileCacheLookup.h"
+#include "common/clFileCacheLookup.h"
 #include "draw/clKITEXDDS.h"
 #include "draw/clMMTEXCTRL.h"
 #include "draw/clModel.h"

@@ -1,4 +1,4 @@
-#include "draw/clFileCacheLookup.h"
+#include "common/clFileCacheLookup.h"
 #include "draw/clModel.h"
 #include "draw/clModelFileCheck.h"
 

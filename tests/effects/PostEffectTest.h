@@ -15,7 +15,7 @@
 #include "graphics/clMatrixStack.h"
 #include "graphics/clRenderState.h"
 #include "support/SampleTreeGLTest.h"
-#include "system/ScreenSize.h"
+#include "common/ScreenSize.h"
 
 #include <cstdlib>
 #include <functional>

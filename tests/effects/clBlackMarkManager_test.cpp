@@ -2,7 +2,7 @@
 // each kind is drawn as, and the car part that feeds one strip per wheel.
 #include "effects/clBlackMarkManager.h"
 
-#include "debug/clPerformanceMonitor.h"
+#include "system/clPerformanceMonitor.h"
 #include "effects/clCarBlackMark.h"
 #include "effects/clCarEffectData.h"
 #include "effects/clEffectManager.h"

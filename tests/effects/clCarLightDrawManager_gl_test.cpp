@@ -18,7 +18,7 @@
 #include "support/OpaqueGreyState.h"
 #include "support/GLTestWindow.h"
 #include "support/SampleTree.h"
-#include "system/ScreenSize.h"
+#include "common/ScreenSize.h"
 
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>

@@ -17,7 +17,7 @@
 #include "effects/clAnimModel.h"
 #include "effects/clEffectManager.h"
 #include "effects/clSnowEffect.h"
-#include "effects/clLightControl.h"
+#include "draw/clLightControl.h"
 #include "effects/clMap.h"
 #include "effects/clMapObjectChicago.h"
 #include "effects/clMapObjectLondon.h"

@@ -11,7 +11,7 @@
 #include "draw/clDrawObject.h"
 #include "draw/clMMTEXCTRL.h"
 #include "draw/clMMVIEW.h"
-#include "effects/clLightControl.h"
+#include "draw/clLightControl.h"
 #include "effects/clMapData.h"
 #include "game/clGame.h"
 #include "game/clLineManager.h"

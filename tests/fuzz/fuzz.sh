@@ -17,7 +17,7 @@ seconds=${2:-60}
 out=build/fuzz
 mkdir -p "$out/corpus_$target"
 libs=()
-sources=(src/draw/clModelFileCheck.cpp src/draw/clFilePool.cpp src/draw/clFileCacheLookup.cpp
+sources=(src/draw/clModelFileCheck.cpp src/draw/clFilePool.cpp src/common/clFileCacheLookup.cpp
          src/draw/clKITEXDDS.cpp src/common/clReportOnce.cpp)
 case "$target" in
     anm) sources=(src/common/stSpriteAnimeHeader.cpp) ;;
@@ -40,12 +40,12 @@ case "$target" in
                        src/Zevi/vxSHitBoxData.cpp src/Zevi/vxCBandSetting.cpp src/Zevi/vxCBand.cpp src/Zevi/vxCHit.cpp
                        src/Zevi/vxCBody.cpp src/Zevi/vxCBody_Sub.cpp src/Zevi/vxCElapse.cpp src/Zevi/vxConv.cpp
                        src/Zevi/vxSSampleInfo.cpp src/Zevi/vxSEffectFlags.cpp src/Zevi/vxCEuler.cpp src/Zevi/vxCSus.cpp
-                       src/Zevi/vxSTireDimension.cpp src/Zevi/vxShape.cpp src/Zevi/vxCSlit.cpp src/Zevi/vxCLine2D.cpp
+                       src/Zevi/vxSTireDimension.cpp src/Zevi/vxCSlit.cpp src/Zevi/vxCLine2D.cpp
                        src/Zevi/vxCTable.cpp src/Zevi/vxRandom.cpp src/Zevi/Area/*.cpp src/Geo/*.cpp src/Wraps/vxCSE.cpp
                        src/common/clMatrix44f.cpp) ;;
     line) sources=(src/game/LineFile.cpp) ;;
     placement) sources=(src/break_object/stEditorObjectInfo.cpp src/common/clMatrix44f.cpp) ;;
-    campath) sources=(src/seq/clProductCamera.cpp src/system/clAppSystem.cpp src/system/clFiber.cpp
+    campath) sources=(src/seq/clProductCamera.cpp src/system/clAppSystem.cpp src/common/FrameSettings.cpp src/system/clFiber.cpp
                       src/system/clFiberManager.cpp)
              libs=(-lGL -lboost_context -lpthread) ;;
     attract) sources=(src/seq/attract/clAttractDemoRecording.cpp src/seq/attract/AttractRecordBytes.cpp

@@ -1,5 +1,5 @@
 // A sequence waiting for its scene's files while the frame loop goes on.
-#include "game/FileCacheWait.h"
+#include "seq/util/FileCacheWait.h"
 
 #include "common/clFileCacheManager.h"
 #include "common/clFileSizeManager.h"

@@ -6,7 +6,7 @@
 #include "effects/clCarEffect.h"
 #include "effects/clCourseLight.h"
 #include "effects/clEffectManager.h"
-#include "effects/clLightControl.h"
+#include "draw/clLightControl.h"
 #include "effects/clShadowManager.h"
 #include "game/clCarConstructParam.h"
 #include "game/clCarObject.h"

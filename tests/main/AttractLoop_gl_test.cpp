@@ -9,7 +9,7 @@
 #include "RunningGame.h"
 #include "ScreenGrab.h"
 #include "SmallRunDirectory.h"
-#include "common/stImageFileData.h"
+#include "data/sprite/stImageFileData.h"
 #include "data/sprite/sprite_data.h"
 #include "datagen/SpriteWords.h"
 #include "network/CabinetProcesses.h"

@@ -20,7 +20,7 @@
 #include "network/NetCabinet.h"
 #include "seq/boot/clSeqBootNetThread.h"
 #include "seq/boot/clSeqBootThread.h"
-#include "system/ScreenSize.h"
+#include "common/ScreenSize.h"
 #include "system/clAppSystem.h"
 #include "system/clApplication.h"
 #include "system/clGraphics.h"

@@ -1,4 +1,4 @@
-#include "main/clCreateHitData.h"
+#include "common/clCreateHitData.h"
 
 #include "support/TempDir.h"
 #include "toolkit/GroundFileWriter.h"

@@ -10,7 +10,7 @@
 #include "data/sprite/sprite_uv_data.h"
 #include "game/clLineManager.h"
 #include "graphics/clMatrixStack.h"
-#include "system/ScreenSize.h"
+#include "common/ScreenSize.h"
 
 #include "RivalMarkerTestSupport.h"
 #include "support/SpriteLayerTest.h"

@@ -8,7 +8,7 @@
 #include "draw/clDrawManager.h"
 #include "draw/clMMVIEW.h"
 #include "effects/clCarFBOManager.h"
-#include "effects/clLightControl.h"
+#include "draw/clLightControl.h"
 #include "effects/clShadowManager.h"
 #include "graphics/clFrameBufferObjectManager.h"
 

@@ -29,7 +29,7 @@
 #include "support/SpriteTestImages.h"
 #include "support/TempDir.h"
 #include "system/FakeInputBackend.h"
-#include "system/ScreenSize.h"
+#include "common/ScreenSize.h"
 #include "system/clAppSystem.h"
 #include "system/clApplication.h"
 #include "system/clGraphics.h"

@@ -6,7 +6,7 @@
 
 #include "audio/SNDInterface.h"
 #include "common/clSpriteManager.h"
-#include "seq/system/SeqLaunch.h"
+#include "system/SeqLaunch.h"
 #include "seq/system/stSeqScreenLog.h"
 #include "system/clInputDevicePinKey.h"
 

@@ -10,7 +10,7 @@
 #include "common/clFileSizeManager.h"
 #include "game/ghost/clGhostManager.h"
 #include "network/clProtocolGameData.h"
-#include "seq/clAtractGame.h"
+#include "game/clAtractGame.h"
 #include "seq/continue/clGhostSave.h"
 #include "support/TempDir.h"
 #include "common/FileCacheTestUtil.h"

@@ -3,7 +3,7 @@
 #include "seq/SeqFlowAttract.h"
 
 #include "seq/attract/clSeqAttractCommonThread.h"
-#include "seq/clAtractGame.h"
+#include "game/clAtractGame.h"
 #include "network/clProtocolGameData.h"
 #include "system/ApplicationFixture.h"
 

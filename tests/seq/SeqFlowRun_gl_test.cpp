@@ -6,7 +6,7 @@
 #include "seq/SeqFlowRun.h"
 
 #include "common/clFader.h"
-#include "effects/clLightControl.h"
+#include "draw/clLightControl.h"
 #include "effects/clShadowManager.h"
 #include "graphics/clFrameBufferObjectManager.h"
 #include "network/clProtocolGameData.h"

@@ -2,7 +2,7 @@
 // window's own render state and matrix stack outlive them.
 #include "graphics/clMatrixStack.h"
 #include "graphics/clRenderState.h"
-#include "system/ScreenSize.h"
+#include "common/ScreenSize.h"
 #include "system/clGraphics.h"
 
 #include "support/SampleTreeGLTest.h"

@@ -1,5 +1,5 @@
 // The attract state as start-up makes it.
-#include "seq/clAtractGame.h"
+#include "game/clAtractGame.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "common/clSpriteAnime.h"
 #include "game/ghost/clGhostManager.h"
 #include "seq/clSeqCarSelectThread.h"
-#include "seq/system/SeqLaunch.h"
+#include "system/SeqLaunch.h"
 #include "seq/util/menu/car_select/clCarLogo.h"
 #include "seq/util/menu/common/clOperationManual.h"
 #include "seq/util/menu/common/clTimeCount.h"

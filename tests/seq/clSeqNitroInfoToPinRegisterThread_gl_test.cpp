@@ -8,7 +8,7 @@
 #include "common/clSpriteAnime.h"
 #include "seq/clSeqNitroInfoToPinRegisterThread.h"
 #include "seq/clSeqPinRegisterThread.h"
-#include "seq/system/SeqLaunch.h"
+#include "system/SeqLaunch.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "seq/ScreenHarness.h"
 
 #include "seq/clSeqPinInformationThread.h"
-#include "seq/system/SeqLaunch.h"
+#include "system/SeqLaunch.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 
 #include "network/clProtocolGameData.h"
 #include "seq/clSeqPinRegisterThread.h"
-#include "seq/system/SeqLaunch.h"
+#include "system/SeqLaunch.h"
 
 #include <gtest/gtest.h>
 

@@ -21,7 +21,7 @@
 #include "support/SampleTree.h"
 #include "support/RecordingCommandRunner.h"
 #include "support/SpriteTestImages.h"
-#include "system/ScreenSize.h"
+#include "common/ScreenSize.h"
 #include "system/clGraphics.h"
 #include "system/stFiberSlot.h"
 #include "testmode/clTestMode.h"

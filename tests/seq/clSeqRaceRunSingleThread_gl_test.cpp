@@ -4,7 +4,7 @@
 #include "seq/clSeqRaceRunSingleThread.h"
 
 #include "common/clConfig.h"
-#include "debug/clPerformanceMonitor.h"
+#include "system/clPerformanceMonitor.h"
 #include "effects/clCarDispInterface.h"
 #include "game/clCarConstructParam.h"
 #include "game/clCarManager.h"
@@ -12,7 +12,7 @@
 #include "game/clGameInput.h"
 #include "seq/clProductCamera.h"
 #include "seq/util/clRaceScene.h"
-#include "system/ScreenSize.h"
+#include "common/ScreenSize.h"
 #include "system/clAppSystem.h"
 #include "system/clInputDevice.h"
 #include "toolkit/CameraPathWriter.h"

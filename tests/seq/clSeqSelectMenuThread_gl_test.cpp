@@ -11,7 +11,7 @@
 #include "draw/clMMVIEW.h"
 #include "effects/clCarDisp2.h"
 #include "effects/clCarFBOManager.h"
-#include "effects/clLightControl.h"
+#include "draw/clLightControl.h"
 #include "effects/clShadowManager.h"
 #include "graphics/clFrameBufferObjectManager.h"
 #include "graphics/clRenderState.h"

@@ -4,7 +4,7 @@
 #include "seq/ScreenHarness.h"
 
 #include "seq/clSeqUseFotaviLicense.h"
-#include "seq/system/SeqLaunch.h"
+#include "system/SeqLaunch.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include "main/FrameBufferParams.h"
 #include "effects/clCarDisp2.h"
 #include "effects/clCarResourceManager.h"
-#include "effects/clLightControl.h"
+#include "draw/clLightControl.h"
 #include "game/clCarConstructParam.h"
 #include "network/clProtocolGameData.h"
 #include "seq/clSeqWaitRivalCarAndEntryListThread.h"

@@ -14,7 +14,7 @@
 #include "draw/clMMTEXCTRL.h"
 #include "graphics/clMatrixStack.h"
 #include "graphics/clRenderState.h"
-#include "system/ScreenSize.h"
+#include "common/ScreenSize.h"
 #include "system/clAppSystem.h"
 #include "system/clGraphics.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/clSpriteRootEntry.h"
-#include "common/stImageFileData.h"
+#include "data/sprite/stImageFileData.h"
 #include "support/TempDir.h"
 #include "toolkit/DdsWriter.h"
 

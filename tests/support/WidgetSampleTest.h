@@ -7,7 +7,7 @@
 #include "seq/util/menu/cl2DAnimeBase.h"
 #include "support/SpriteLayerTest.h"
 #include "support/TempDir.h"
-#include "system/ScreenSize.h"
+#include "common/ScreenSize.h"
 #include "system/clAppSystem.h"
 
 #include <boost/filesystem.hpp>

@@ -5,7 +5,7 @@
 #include "audio/clAudioStreamManage.h"
 #include "common/clConfig.h"
 #include "common/clFader.h"
-#include "debug/clPerformanceMonitor.h"
+#include "system/clPerformanceMonitor.h"
 #include "game/ghost/clGhostManager.h"
 #include "support/TempDir.h"
 #include "system/PerformanceFigures.h"

@@ -7,7 +7,7 @@
 #include "support/GLTestWindow.h"
 #include "support/SpriteTestImages.h"
 #include "support/TempDir.h"
-#include "system/ScreenSize.h"
+#include "common/ScreenSize.h"
 #include "system/clFramePictures.h"
 #include "system/clScreenshot.h"
 

@@ -2,7 +2,7 @@
 #include "ScriptedSerialPort.h"
 
 #include "common/clFader.h"
-#include "seq/clAtractGame.h"
+#include "game/clAtractGame.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "common/clDateTime.h"
 #include "common/clLocale.h"
-#include "debug/clPerformanceMonitor.h"
+#include "system/clPerformanceMonitor.h"
 
 #include <string>
 #include <vector>

@@ -6,7 +6,7 @@
 
 #include "audio/SNDInterface.h"
 #include "zvSound2/common/zvSound2Bus.h"
-#include "seq/clAtractGame.h"
+#include "game/clAtractGame.h"
 
 #include <memory>
 #include <string>

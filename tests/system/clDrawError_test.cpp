@@ -2,7 +2,7 @@
 // test mode's warning lines. Its pictures are checked by clDrawError_gl_test.
 #include "ApplicationFixture.h"
 
-#include "system/ScreenSize.h"
+#include "common/ScreenSize.h"
 #include "system/clHandleError.h"
 #include "system/q7jvio/q7jvio.h"
 #include "testmode/TestModeFont.h"

@@ -4,7 +4,7 @@
 #include "common/clSpriteManager.h"
 #include "graphics/clFrameBufferObject.h"
 #include "graphics/clFrameBufferObjectManager.h"
-#include "system/ScreenSize.h"
+#include "common/ScreenSize.h"
 #include "system/clScreenshot.h"
 
 #include "support/GLTestWindow.h"

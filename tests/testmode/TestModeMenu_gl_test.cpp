@@ -5,7 +5,7 @@
 #include "seq/ScreenHarness.h"
 
 #include "seq/SeqFlowFunctions.h"
-#include "system/ScreenSize.h"
+#include "common/ScreenSize.h"
 #include "system/clCoin.h"
 #include "system/clDrawError.h"
 #include "system/clSystemQ7.h"

@@ -1,6 +1,6 @@
 // The test-mode pages' common parts: the select switches' hold-repeat, the cursor row's blink
 // and the menu tables placed for the start-up width.
-#include "system/ScreenSize.h"
+#include "common/ScreenSize.h"
 #include "testmode/TestModeMenu.h"
 #include "testmode/TestModePage.h"
 #include "testmode/clTestModeInputAssist.h"

@@ -6,9 +6,8 @@
 #include "draw/clDrawPolygonFixed.h"
 #include "graphics/clMatrixStack.h"
 #include "graphics/clRenderState.h"
-#include "system/ScreenSize.h"
+#include "common/ScreenSize.h"
 #include "system/clGraphics.h"
-#include "system/clInputDevice.h"
 
 #include <GL/glew.h>
 
@@ -328,15 +327,6 @@ bool clMenu::checkRepeat(int kind, int interval) {
     }
     m_repeatCount = REPEAT_DELAY - interval;
     return true;
-}
-
-void clMenu::update() {
-    stKeys keys;
-    if (clInputDevice const* const input = clInputDevice::getInstance()) {
-        keys.held = input->getButtonRaw(clInputDevice::DEVICE_ALL);
-        keys.pressed = input->getTriggerRaw(clInputDevice::DEVICE_ALL);
-    }
-    update(keys);
 }
 
 void clMenu::update(stKeys const& keys) {

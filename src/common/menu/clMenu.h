@@ -144,7 +144,8 @@ public:
     void setRange(int row, float min, float max);
     void setCursor(int row);
 
-    // One frame from the cabinet's input devices, or from the given keys.
+    // One frame from the cabinet's input devices (system/clMenuDeviceKeys.cpp), or from the given
+    // keys.
     void update();
     void update(stKeys const& keys);
     void draw();

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "common/stImageFileData.h"
+#include "data/sprite/stImageFileData.h"
 
 // The start-up fallback of the variant images: every row whose file name lies in a "-rudir_are"
 // directory and whose file is missing is pointed at the same name without "-rudir_are" (the plain

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/stImageFileData.h"
+#include "data/sprite/stImageFileData.h"
 
 // The image table: an image id is a row number. Rows 0 and 1 draw nothing, rows 2 to 1603 name
 // one DDS file each, rows 1604 to 1618 are the player-photo slots (no file).

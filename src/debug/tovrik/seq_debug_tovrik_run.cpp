@@ -8,11 +8,11 @@
 #include "draw/clDrawManager.h"
 #include "draw/clMMVIEW.h"
 #include "effects/clCarDisp2.h"
-#include "effects/clLightControl.h"
+#include "draw/clLightControl.h"
 #include "game/clGameInput.h"
 #include "graphics/clMatrixStack.h"
 #include "graphics/clRenderState.h"
-#include "system/ScreenSize.h"
+#include "common/ScreenSize.h"
 #include "system/clConsole.h"
 
 #include <GL/glew.h>

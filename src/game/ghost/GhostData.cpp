@@ -1,6 +1,6 @@
 #include "game/ghost/GhostData.h"
 
-#include "game/clGame.h"
+#include "game/GameNames.h"
 
 #include <cstdio>
 
@@ -11,7 +11,7 @@ char const* const course_name_for_default_trail[5] = {"NONE", "ch", "ln", "sf", 
 namespace {
 
 std::string WithCourse(char const* directory, clGhostId const& id, enGameCourseId course, char const* tail) {
-    return std::string(directory) + id.getFileName() + "_" + clGame::GetCourseName(course) + tail;
+    return std::string(directory) + id.getFileName() + "_" + nsGameNames::CourseName(course) + tail;
 }
 
 }  // namespace
@@ -56,7 +56,7 @@ std::string GetTrailFileName(int number, enGameCourseId course, int level) {
     char levelText[16];
     std::snprintf(numberText, sizeof numberText, "%02d", number);
     std::snprintf(levelText, sizeof levelText, "%d", level);
-    return std::string("data/ghost/default_trail/") + clGame::GetCourseName(course) + "/" +
+    return std::string("data/ghost/default_trail/") + nsGameNames::CourseName(course) + "/" +
            course_name_for_default_trail[course] + std::string(numberText).substr(0, 3) + "_Lv" +
            std::string(levelText).substr(0, 1) + ".bin";
 }

@@ -4,7 +4,7 @@
 #include "common/clImageResourceManager.h"
 #include "game/clGame.h"
 #include "network/clNet.h"
-#include "seq/clAtractGame.h"
+#include "game/clAtractGame.h"
 #include "system/clAppSystem.h"
 #include "system/clCameraDeviceManager.h"
 #include "system/clCoinErrorProc.h"

@@ -3,7 +3,7 @@
 #include "seq/system/SeqImageGroup.h"
 
 #include "system/clAppSystem.h"
-#include "system/emSeqId.h"
+#include "common/emSeqId.h"
 
 class clFader;
 

@@ -1,7 +1,7 @@
 #include "seq/attract/clSeqAdvisoryNoteThead.h"
 
 #include "common/clSpriteAnime.h"
-#include "seq/system/SeqLaunch.h"
+#include "system/SeqLaunch.h"
 #include "system/clApplication.h"
 #include "system/clLampPack.h"
 

@@ -4,7 +4,7 @@
 #include "seq/attract/AttractPage.h"
 #include "seq/attract/clAttractLogo2D.h"
 #include "seq/attract/clFictionLogo2D.h"
-#include "seq/system/SeqLaunch.h"
+#include "system/SeqLaunch.h"
 #include "system/clAppSystem.h"
 #include "system/clApplication.h"
 #include "system/FrameFigures.h"

@@ -4,7 +4,7 @@
 #include "network/clNet.h"
 #include "seq/attract/AttractPage.h"
 #include "seq/attract/clAttractOrvexLogo2D.h"
-#include "seq/system/SeqLaunch.h"
+#include "system/SeqLaunch.h"
 #include "system/clApplication.h"
 #include "system/clLampPack.h"
 

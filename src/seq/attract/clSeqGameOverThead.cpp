@@ -9,7 +9,7 @@
 #include "game/ghost/clGhostId.h"
 #include "network/clNet.h"
 #include "seq/attract/AttractPage.h"
-#include "seq/system/SeqLaunch.h"
+#include "system/SeqLaunch.h"
 #include "system/clApplication.h"
 #include "system/clGraphics.h"
 #include "system/clLampPack.h"

@@ -6,7 +6,7 @@
 #include "seq/attract/AttractPage.h"
 #include "seq/attract/clLinkCountBadge.h"
 #include "seq/clFotaviCapture.h"
-#include "seq/system/SeqLaunch.h"
+#include "system/SeqLaunch.h"
 #include "seq/util/menu/common/clCreditConsole.h"
 #include "seq/util/menu/common/clEmergency2d.h"
 #include "system/clAppSystem.h"

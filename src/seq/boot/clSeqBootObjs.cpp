@@ -8,12 +8,12 @@
 #include "draw/clMMVIEW.h"
 #include "effects/clCourseLight.h"
 #include "effects/clEffectManager.h"
-#include "effects/clLightControl.h"
+#include "draw/clLightControl.h"
 #include "graphics/clGLStateCalls.h"
 #include "graphics/clMatrixStack.h"
 #include "graphics/clRenderState.h"
 #include "seq/boot/BootObjsList.h"
-#include "system/ScreenSize.h"
+#include "common/ScreenSize.h"
 #include "system/clGraphics.h"
 
 #include <cstdio>

@@ -11,7 +11,7 @@
 #include "graphics/clMatrixStack.h"
 #include "graphics/clRenderState.h"
 #include "seq/boot/clSeqRaceRunBoot.h"
-#include "system/ScreenSize.h"
+#include "common/ScreenSize.h"
 #include "system/clGraphics.h"
 
 #include <GL/glew.h>

@@ -11,7 +11,7 @@
 #include "seq/boot/clSeqRaceRunBoot.h"
 #include "seq/boot/clSeqBootSteerDeviceThread.h"
 #include "seq/merge/clSeqGhostMergeThread.h"
-#include "seq/system/SeqLaunch.h"
+#include "system/SeqLaunch.h"
 #include "system/clApplication.h"
 #include "system/clCameraDeviceManager.h"
 #include "system/clCoinErrorProc.h"

@@ -10,7 +10,7 @@
 #include "game/clGhost.h"
 #include "seq/util/clRaceReadyCamera.h"
 #include "seq/util/clRaceScene.h"
-#include "system/ScreenSize.h"
+#include "common/ScreenSize.h"
 #include "system/clApplication.h"
 #include "system/clGraphics.h"
 #include "system/clKickback.h"

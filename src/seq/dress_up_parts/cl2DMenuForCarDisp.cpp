@@ -16,7 +16,7 @@
 #include "seq/system/SeqOwnEntry.h"
 #include "seq/system/SeqSheet.h"
 #include "seq/util/menu/dress_up/clEquipIcon.h"
-#include "system/ScreenSize.h"
+#include "common/ScreenSize.h"
 #include "system/clAppSystem.h"
 
 #include <algorithm>

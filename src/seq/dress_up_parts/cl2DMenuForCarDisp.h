@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/clMatrix44f.h"
-#include "effects/clLightControl.h"
+#include "draw/clLightControl.h"
 #include "effects/clShadowHandle.h"
 #include "seq/dress_up_parts/clViewerLight.h"
 #include "seq/dress_up_parts/stDressUpCarParam.h"

@@ -2,7 +2,7 @@
 
 #include "common/clVector2f.h"
 #include "common/clVector3f.h"
-#include "effects/clLightControl.h"
+#include "draw/clLightControl.h"
 
 #include <array>
 #include <ostream>

@@ -14,7 +14,7 @@
 #include "seq/util/menu/racer_list/clRacerIcon.h"
 #include "seq/util/menu/racer_list/clRacerShutter.h"
 #include "seq/util/menu/racer_list/clRacerTitle.h"
-#include "system/ScreenSize.h"
+#include "common/ScreenSize.h"
 
 #include <GL/glew.h>
 

@@ -3,7 +3,7 @@
 
 #include "common/clSpriteFont.h"
 #include "network/clNet.h"
-#include "system/ScreenSize.h"
+#include "common/ScreenSize.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -16,7 +16,7 @@
 #include "graphics/clRenderState.h"
 #include "seq/system/SeqOwnEntry.h"
 #include "seq/system/SeqSheet.h"
-#include "system/ScreenSize.h"
+#include "common/ScreenSize.h"
 
 #include <GL/glew.h>
 

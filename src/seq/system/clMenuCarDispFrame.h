@@ -3,7 +3,7 @@
 #include "common/clMatrix44f.h"
 #include "debug/clViewerCamera.h"
 #include "draw/clMMVIEW.h"
-#include "effects/clLightControl.h"
+#include "draw/clLightControl.h"
 #include "effects/clShadowHandle.h"
 #include "game/clCarConstructParam.h"
 #include "graphics/clFrameBufferObject.h"

@@ -3,8 +3,8 @@
 #include "common/clCommandRunner.h"
 #include "common/clPoint2f.h"
 #include "debug/PelnorText.h"
-#include "seq/system/SeqLaunch.h"
-#include "system/ScreenSize.h"
+#include "system/SeqLaunch.h"
+#include "common/ScreenSize.h"
 #include "system/clApplication.h"
 #include "testmode/clTestMode.h"
 

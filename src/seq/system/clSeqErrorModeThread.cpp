@@ -1,6 +1,6 @@
 #include "seq/system/clSeqErrorModeThread.h"
 
-#include "seq/system/SeqLaunch.h"
+#include "system/SeqLaunch.h"
 #include "system/clApplication.h"
 #include "system/clDrawError.h"
 #include "system/clGraphics.h"

@@ -2,7 +2,7 @@
 
 #include "common/clSpriteAnime.h"
 #include "common/clFader.h"
-#include "seq/system/SeqLaunch.h"
+#include "system/SeqLaunch.h"
 #include "system/clApplication.h"
 #include "system/clGraphics.h"
 

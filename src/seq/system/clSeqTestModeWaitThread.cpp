@@ -1,6 +1,6 @@
 #include "seq/system/clSeqTestModeWaitThread.h"
 
-#include "seq/system/SeqLaunch.h"
+#include "system/SeqLaunch.h"
 #include "system/clApplication.h"
 
 void clSeqTestModeWaitThread::Run(void*) {

@@ -1,6 +1,6 @@
 #include "seq/util/clAdjustParam.h"
 
-#include "effects/clLightControl.h"
+#include "draw/clLightControl.h"
 #include "system/clInputDevice.h"
 
 #include <algorithm>

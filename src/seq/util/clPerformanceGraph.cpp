@@ -6,7 +6,7 @@
 #include "draw/clDrawPolygonInterface.h"
 #include "graphics/clMatrixStack.h"
 #include "graphics/clRenderState.h"
-#include "system/ScreenSize.h"
+#include "common/ScreenSize.h"
 
 #include <GL/glew.h>
 

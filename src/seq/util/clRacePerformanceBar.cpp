@@ -2,12 +2,12 @@
 
 #include "common/MathUtil.h"
 #include "common/clMatrix44f.h"
-#include "debug/clPerformanceMonitor.h"
-#include "debug/clPerformanceSection.h"
+#include "system/clPerformanceMonitor.h"
+#include "system/clPerformanceSection.h"
 #include "draw/clDrawPolygonFixed.h"
 #include "graphics/clMatrixStack.h"
 #include "graphics/clRenderState.h"
-#include "system/ScreenSize.h"
+#include "common/ScreenSize.h"
 #include "system/clAppSystem.h"
 
 #include <GL/glew.h>

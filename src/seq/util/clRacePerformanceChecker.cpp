@@ -1,6 +1,6 @@
 #include "seq/util/clRacePerformanceChecker.h"
 
-#include "debug/clPerformanceMonitor.h"
+#include "system/clPerformanceMonitor.h"
 #include "system/clAppSystem.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "seq/util/clRaceSceneResourceManager.h"
 
 #include "common/clSpriteAnime.h"
-#include "effects/clLightControl.h"
+#include "draw/clLightControl.h"
 #include "game/clGame.h"
 #include "game/clLineManager.h"
 #include "graphics/clRenderState.h"

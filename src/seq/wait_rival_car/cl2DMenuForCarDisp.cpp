@@ -2,7 +2,7 @@
 
 #include "common/clCSVObject.h"
 #include "effects/clCarDisp2.h"
-#include "effects/clLightControl.h"
+#include "draw/clLightControl.h"
 #include "seq/system/SeqSheet.h"
 #include "seq/wait_rival_car/clCarMenu.h"
 

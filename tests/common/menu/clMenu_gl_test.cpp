@@ -4,7 +4,7 @@
 #include "common/menu/clMenu.h"
 
 #include "common/clSpriteManager.h"
-#include "system/ScreenSize.h"
+#include "common/ScreenSize.h"
 
 #include "support/GLTestWindow.h"
 #include "support/SpriteTestImages.h"

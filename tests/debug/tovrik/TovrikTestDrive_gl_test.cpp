@@ -10,7 +10,7 @@
 #include "debug/tovrik/seq_debug_tovrik.h"
 #include "debug/tovrik/seq_debug_tovrik_run.h"
 #include "draw/clDrawPrimitiveList.h"
-#include "effects/clLightControl.h"
+#include "draw/clLightControl.h"
 #include "seq/MenuCarScreenManagers.h"
 
 #include <gtest/gtest.h>

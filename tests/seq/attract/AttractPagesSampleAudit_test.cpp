@@ -3,7 +3,7 @@
 // pages release.
 #include "datagen/AttractPagesSample.h"
 
-#include "common/stImageFileData.h"
+#include "data/sprite/stImageFileData.h"
 #include "data/sprite/sprite_data.h"
 #include "support/AnmSummary.h"
 

@@ -3,7 +3,7 @@
 // releases when a play starts.
 #include "datagen/AttractTitleSample.h"
 
-#include "common/stImageFileData.h"
+#include "data/sprite/stImageFileData.h"
 #include "data/sprite/sprite_data.h"
 #include "seq/SeqFlowAttract.h"
 #include "support/AnmSummary.h"

@@ -27,7 +27,7 @@
 #include "graphics/clRenderState.h"
 #include "seq/util/clRaceScene.h"
 #include "support/SpriteTestImages.h"
-#include "system/ScreenSize.h"
+#include "common/ScreenSize.h"
 #include "system/clAppSystem.h"
 #include "system/clApplication.h"
 #include "system/clGraphics.h"

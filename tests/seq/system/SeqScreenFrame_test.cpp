@@ -2,7 +2,7 @@
 // loading screen builds, the CreateSeq launcher that gives null when every slot is taken, and a
 // parent that runs its child screen: the child drawn from its resume on, a parked child drawn but
 // not advancing, and a finished or killed child destroyed two frames after its end.
-#include "seq/system/SeqLaunch.h"
+#include "system/SeqLaunch.h"
 #include "seq/system/stSeqScreenLog.h"
 
 #include "system/ApplicationFixture.h"

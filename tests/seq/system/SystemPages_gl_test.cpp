@@ -13,7 +13,7 @@
 #include "support/RecordingCommandRunner.h"
 #include "support/ScopedSaveTrees.h"
 #include "support/SpriteTestImages.h"
-#include "system/ScreenSize.h"
+#include "common/ScreenSize.h"
 #include "system/clApplication.h"
 #include "system/clDrawError.h"
 #include "system/clGraphics.h"

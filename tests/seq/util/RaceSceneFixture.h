@@ -18,13 +18,13 @@
 #include "game/clGhost.h"
 #include "game/ghost/GhostData.h"
 #include "graphics/clFrameBufferObjectManager.h"
-#include "main/clCreateHitData.h"
+#include "common/clCreateHitData.h"
 #include "common/clShaderManager.h"
 #include "seq/util/clRaceScene.h"
 #include "support/CourseTreeFiles.h"
 #include "support/GLTestWindow.h"
 #include "support/TempDir.h"
-#include "system/ScreenSize.h"
+#include "common/ScreenSize.h"
 #include "toolkit/HeadlessRace.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "seq/util/clAdjustParam.h"
 
 #include "common/MathUtil.h"
-#include "effects/clLightControl.h"
+#include "draw/clLightControl.h"
 
 #include <gtest/gtest.h>
 

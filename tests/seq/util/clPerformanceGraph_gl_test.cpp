@@ -2,7 +2,7 @@
 // mark, a segment tick, and the total's line in its colour, read back as pixels.
 #include "seq/util/clPerformanceGraph.h"
 
-#include "system/ScreenSize.h"
+#include "common/ScreenSize.h"
 
 #include "support/GLTestWindow.h"
 #include "support/SpriteTestImages.h"

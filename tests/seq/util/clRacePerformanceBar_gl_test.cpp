@@ -2,9 +2,9 @@
 // colour of each budget, read back as pixels.
 #include "seq/util/clRacePerformanceBar.h"
 
-#include "debug/clPerformanceMonitor.h"
+#include "system/clPerformanceMonitor.h"
 #include "support/GLTestWindow.h"
-#include "system/ScreenSize.h"
+#include "common/ScreenSize.h"
 #include "system/clAppSystem.h"
 
 #include <GL/glew.h>

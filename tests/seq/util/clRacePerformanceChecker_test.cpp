@@ -1,7 +1,7 @@
 // The race's frame-time statistics: what a reset leaves, which frames count, and the timing file.
 #include "seq/util/clRacePerformanceChecker.h"
 
-#include "debug/clPerformanceMonitor.h"
+#include "system/clPerformanceMonitor.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

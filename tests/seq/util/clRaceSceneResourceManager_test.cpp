@@ -2,7 +2,7 @@
 // course line they build ahead of a race and delete unless the race scene already did.
 #include "seq/util/clRaceSceneResourceManager.h"
 
-#include "effects/clLightControl.h"
+#include "draw/clLightControl.h"
 #include "game/clGame.h"
 #include "game/clLineManager.h"
 #include "race_console/clRaceConsole.h"

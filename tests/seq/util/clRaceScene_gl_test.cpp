@@ -12,7 +12,7 @@
 #include "effects/clEffectManager.h"
 #include "effects/clVaporManager.h"
 #include "effects/clBlackMarkManager.h"
-#include "effects/clLightControl.h"
+#include "draw/clLightControl.h"
 #include "effects/clOtherCar.h"
 #include "effects/clOtherCarManager.h"
 #include "effects/clShadowManager.h"

@@ -8,7 +8,7 @@
 #include "draw/clDrawManager.h"
 #include "draw/clMMTEXCTRL.h"
 #include "draw/clMMVIEW.h"
-#include "effects/clLightControl.h"
+#include "draw/clLightControl.h"
 #include "effects/clMap.h"
 #include "game/clGame.h"
 #include "support/GLCallRecorder.h"

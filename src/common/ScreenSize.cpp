@@ -1,4 +1,4 @@
-#include "system/ScreenSize.h"
+#include "common/ScreenSize.h"
 
 int32_t SCREEN_REAL_W = 640;
 int32_t SCREEN_REAL_H = 480;

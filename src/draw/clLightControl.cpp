@@ -1,4 +1,4 @@
-#include "effects/clLightControl.h"
+#include "draw/clLightControl.h"
 
 clLightControl::clLightControl() {
     sm_instance = this;

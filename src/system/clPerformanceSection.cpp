@@ -1,6 +1,6 @@
-#include "debug/clPerformanceSection.h"
+#include "system/clPerformanceSection.h"
 
-#include "debug/clPerformanceMonitor.h"
+#include "system/clPerformanceMonitor.h"
 
 clPerformanceSection::clPerformanceSection(int entry) : m_entry(entry), m_start(std::chrono::steady_clock::now()) {}
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "draw/clByteView.h"
+#include "common/clByteView.h"
 
 // How texture and model loads ask the background file cache for a file it already holds. The
 // default answers "not cached" for every path, so loads read the disk; the file cache installs

@@ -1,4 +1,4 @@
-#include "game/FileCacheWait.h"
+#include "seq/util/FileCacheWait.h"
 
 #include "common/clFileCacheManager.h"
 #include "system/clFiber.h"

@@ -1,4 +1,4 @@
-#include "Zevi/vxShape.h"
+#include "Geo/vxShape.h"
 
 #include "Geo/geoCAngle.h"
 
