@@ -127,6 +127,7 @@ PENDING = [
     ("network/clNetTarget.cpp", "game/clGame.h"),
     ("network/clNetTarget.cpp", "game/ghost/clGhostManager.h"),
     ("network/clNetTransfer.cpp", "game/clGame.h"),
+    ("network/clNetTransfer.cpp", "game/clReceivedRecord.h"),
     ("network/clNetTransfer.cpp", "game/ghost/clGhostManager.h"),
     ("system/clCoin.cpp", "testmode/clTestMode.h"),
 ]
