@@ -130,10 +130,12 @@ TEST_P(CourseMapPicture, EachStepOfTheLapBoardShowsTheNextLap) {
     EXPECT_GT(CountDifferentPixels(laps[0], laps[2], 40), 8);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cities, CourseMapPicture, ::testing::Values(0, 1, 2, 3),
-                         [](::testing::TestParamInfo<int> const& info) {
-                             static char const* const names[] = {"Chicago", "London", "SanFrancisco", "NewYork"};
-                             return std::string(names[info.param]);
-                         });
+// A braced list inside the macro's arguments would split them at its commas.
+std::string CityName(::testing::TestParamInfo<int> const& info) {
+    static char const* const names[] = {"Chicago", "London", "SanFrancisco", "NewYork"};
+    return std::string(names[info.param]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cities, CourseMapPicture, ::testing::Values(0, 1, 2, 3), CityName);
 
 }  // namespace

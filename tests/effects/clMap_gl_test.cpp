@@ -543,10 +543,12 @@ TEST_P(GeneratedMapTest, EveryFirstFrameCameraSeesItsAreaFillThePicture) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cities, GeneratedMapTest, ::testing::Values(0, 1, 2, 3),
-                         [](::testing::TestParamInfo<int> const& info) {
-                             static char const* const names[] = {"Chicago", "London", "SanFrancisco", "NewYork"};
-                             return std::string(names[info.param]);
-                         });
+// A braced list inside the macro's arguments would split them at its commas.
+std::string CityName(::testing::TestParamInfo<int> const& info) {
+    static char const* const names[] = {"Chicago", "London", "SanFrancisco", "NewYork"};
+    return std::string(names[info.param]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cities, GeneratedMapTest, ::testing::Values(0, 1, 2, 3), CityName);
 
 }  // namespace
