@@ -319,10 +319,11 @@ void clNet::update() {
             udp->startUdp();
         }
     } else {
-        // The lives count the clock, not this cabinet's frames: a cabinet running unpaced would
-        // otherwise lose a paced partner between two of its statuses, and a paced one a partner
-        // whose frames run slow.
-        int const ticks = LifeTicksSince(p.lifeCounted, now);
+        // A life runs out only when both the clock and this cabinet's frames have counted it
+        // down: a cabinet running unpaced would otherwise lose a paced partner between two of its
+        // statuses, and a cabinet whose own frames stall under load a partner that is still
+        // sending. So at most one tick goes per frame, and only when the clock has counted one.
+        int const ticks = std::min(1, LifeTicksSince(p.lifeCounted, now));
         clMutexLock const lock(getMutex());
         for (clProtocolStatusData& entry : p.hosts) {
             entry.setLife(static_cast<uint8_t>(std::max(0, entry.getLife() - ticks)));

@@ -175,15 +175,16 @@ TEST_F(LinkedCabinets, AFoundCabinetsStatusLifeCountsTheClockSinceItWasLastHeard
     // Frames without time: nothing is counted down.
     for (int frame = 0; frame < 20; ++frame) net(1).update();
     EXPECT_EQ(before, net(1).getStatusLife(0));
-    // A third of a second in one frame, then in ten: twenty ticks each time.
+    // A third of a second in one frame counts one tick: a frame stalled under load costs the
+    // partner no more than a frame. Ten frames of two ticks each count ten.
     seconds += 20.0 / clNet::LIFE_TICKS_PER_SECOND;
     net(1).update();
-    EXPECT_EQ(before - 20, net(1).getStatusLife(0));
+    EXPECT_EQ(before - 1, net(1).getStatusLife(0));
     for (int frame = 0; frame < 10; ++frame) {
         seconds += 2.0 / clNet::LIFE_TICKS_PER_SECOND;
         net(1).update();
     }
-    EXPECT_EQ(before - 40, net(1).getStatusLife(0));
+    EXPECT_EQ(before - 11, net(1).getStatusLife(0));
 
     // Cabinet 0's next status (one in every cycle of its frames) brings the life back to the full
     // count.
@@ -197,8 +198,15 @@ TEST_F(LinkedCabinets, AFoundCabinetsStatusLifeCountsTheClockSinceItWasLastHeard
     }
     EXPECT_TRUE(heard) << "life " << net(1).getStatusLife(0);
 
-    // Two seconds unheard, in a single frame: no longer found.
+    // Two seconds unheard in a single frame: still found, until as many frames have counted too.
     seconds += static_cast<double>(clNet::STATUS_LIFE) / clNet::LIFE_TICKS_PER_SECOND;
+    net(1).update();
+    EXPECT_TRUE(net(1).isFound(0));
+    for (int frame = 0; frame < clNet::STATUS_LIFE; ++frame) {
+        seconds += 1.0 / clNet::LIFE_TICKS_PER_SECOND;
+        net(1).update();
+    }
+    // The found table is the snapshot of the next cycle.
     for (int frame = 0; frame < clNet::FRAMES_PER_CYCLE; ++frame) net(1).update();
     EXPECT_FALSE(net(1).isFound(0));
 

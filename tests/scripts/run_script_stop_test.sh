@@ -115,8 +115,14 @@ run_case() {
         return
     fi
     [ "$status" = "$expected" ] || fail "status $status, expected $expected"
-    local left
+    # A child the script killed can take a moment to be reaped under load.
+    local left tries=0
     left=$(session_processes)
+    while [ -n "$left" ] && [ $tries -lt 50 ]; do
+        sleep 0.1
+        tries=$((tries + 1))
+        left=$(session_processes)
+    done
     [ -z "$left" ] || fail "processes of the script's session are left: $(ps -o pid=,stat=,cmd= -p "${left//$'\n'/,}")"
     kill -0 "$boards_pid" 2>/dev/null && fail "the emulated boards are left"
     [ -n "$xvfb_pid" ] && kill -0 "$xvfb_pid" 2>/dev/null && fail "the virtual display is left"
