@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -15,9 +16,11 @@ constexpr std::chrono::nanoseconds kBusyPeriod(1000000);
 
 struct clFileSaveSystemThread::stPimpl {
     std::shared_ptr<clFileSaveSystemThreadJobs> jobs = std::make_shared<clFileSaveSystemThreadJobs>();
+    clFileSaveSystemWriteQueue writes;
     std::mutex exitLock;
     std::condition_variable wake;
     bool sm_is_exit = false;
+    bool kicked = false;  // a write was queued since the last wake-up
     std::thread thread;
 
     void threadFunc() {
@@ -25,12 +28,15 @@ struct clFileSaveSystemThread::stPimpl {
         for (;;) {
             {
                 std::unique_lock<std::mutex> lock(exitLock);
-                wake.wait_for(lock, didJob ? kBusyPeriod : kIdlePeriod, [this] { return sm_is_exit; });
+                wake.wait_for(lock, didJob ? kBusyPeriod : kIdlePeriod, [this] { return sm_is_exit || kicked; });
                 if (sm_is_exit) {
                     return;
                 }
+                kicked = false;
             }
-            didJob = jobs->RunNextJob();
+            bool const ranJob = jobs->RunNextJob();
+            bool const ranWrite = writes.RunNext();
+            didJob = ranJob || ranWrite;
         }
     }
 };
@@ -48,8 +54,10 @@ clFileSaveSystemThread::~clFileSaveSystemThread() {
     }
     m_pimpl->wake.notify_all();
     m_pimpl->thread.join();
-    // Jobs that were still queued are not dropped: fronts may still collect them.
+    // Jobs that were still queued are not dropped: fronts may still collect them. Neither are the
+    // ordered writes: the game's last counts reach the disk before it ends.
     m_pimpl->jobs->RunAllPending();
+    m_pimpl->writes.RunAll();
 }
 
 int clFileSaveSystemThread::EntryRead(std::string const& path, std::ios_base::openmode mode) {
@@ -83,4 +91,18 @@ bool clFileSaveSystemThread::Erase(int id) {
 
 std::shared_ptr<clFileSaveSystemThreadJobs> clFileSaveSystemThread::GetJobs() const {
     return m_pimpl->jobs;
+}
+
+std::future<bool> clFileSaveSystemThread::QueueWrite(clFileSaveSystemWriteQueue::tWrite write) {
+    std::future<bool> result = m_pimpl->writes.Push(std::move(write));
+    {
+        std::lock_guard<std::mutex> const lock(m_pimpl->exitLock);
+        m_pimpl->kicked = true;
+    }
+    m_pimpl->wake.notify_all();
+    return result;
+}
+
+void clFileSaveSystemThread::WaitForWrites() {
+    m_pimpl->writes.WaitAll();
 }

@@ -1,18 +1,20 @@
 #pragma once
 
 #include "common/clFileSaveSystemThreadJobs.h"
+#include "common/clFileSaveSystemWriteQueue.h"
 #include "common/teSingleton.h"
 
+#include <future>
 #include <ios>
 #include <memory>
 #include <sstream>
 #include <string>
 
 // The save worker: one background thread that runs queued reads, writes and removals of save files
-// from its 20 job slots, one job per wake-up, so that the frame loop never waits for the disk.
-// The entry point creates the one instance at start-up and destroys it at shutdown; when it is
-// destroyed, jobs still pending are finished on the destroying thread, and fronts that queued them
-// can still collect them.
+// from its 20 job slots, one job per wake-up, and the ordered writes of its write queue, so that the
+// frame loop never waits for the disk. The entry point creates the one instance at start-up and
+// destroys it at shutdown; when it is destroyed, jobs and writes still pending are finished on the
+// destroying thread, and fronts that queued them can still collect them.
 class clFileSaveSystemThread : public teSingleton<clFileSaveSystemThread> {
 public:
     clFileSaveSystemThread();
@@ -32,6 +34,11 @@ public:
 
     // The job table, for fronts that must reach their job even after the worker is gone.
     std::shared_ptr<clFileSaveSystemThreadJobs> GetJobs() const;
+
+    // Queues an ordered write (clFileSaveSystemWriteQueue) and wakes the worker for it.
+    std::future<bool> QueueWrite(clFileSaveSystemWriteQueue::tWrite write);
+    // Blocks until every write queued before the call has run.
+    void WaitForWrites();
 
 private:
     struct stPimpl;

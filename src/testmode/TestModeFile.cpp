@@ -1,8 +1,10 @@
 #include "testmode/TestModeFile.h"
 
 #include "common/clFileSaveSystem.h"
+#include "common/clFileSaveSystemThread.h"
 
 #include <cstdio>
+#include <future>
 
 namespace nsTestModeFile {
 
@@ -40,6 +42,7 @@ std::uint64_t clBodyReader::U64() {
 }
 
 emLoad LoadBody(char const* name, std::size_t expected, std::string& body) {
+    FinishSaves();
     clFileSaveSystem file;
     if (!file.open(name, "rb")) {
         return emLoad::MISSING;
@@ -61,7 +64,7 @@ bool Load(char const* name, std::size_t expected, std::string& body) {
 
 namespace {
 
-bool WriteOnce(char const* name, std::string const& body) {
+bool WriteOnce(std::string const& name, std::string const& body) {
     clFileSaveSystem file;
     if (!file.open(name, "wb")) {
         return false;
@@ -70,16 +73,43 @@ bool WriteOnce(char const* name, std::string const& body) {
     return file.close();
 }
 
-}  // namespace
-
-bool Save(char const* name, std::string const& body) {
+bool SaveNow(std::string const& name, std::string const& body) {
     // Each copy is replaced through a temporary file, so a failed write leaves the old copies
     // whole: they are the only good values on disk until a retry succeeds, and stay untouched.
     if (WriteOnce(name, body) || WriteOnce(name, body)) {
         return true;
     }
-    std::printf("[TESTMODE] could not save %s; the values stay in memory only\n", name);
+    std::printf("[TESTMODE] could not save %s; the values stay in memory only\n", name.c_str());
     return false;
+}
+
+int l_waiting_scopes = 0;
+
+}  // namespace
+
+clWaitForSaves::clWaitForSaves() {
+    ++l_waiting_scopes;
+}
+
+clWaitForSaves::~clWaitForSaves() {
+    --l_waiting_scopes;
+}
+
+bool Save(char const* name, std::string const& body) {
+    clFileSaveSystemThread* const worker = clFileSaveSystemThread::getInstance();
+    if (worker == nullptr) {
+        return SaveNow(name, body);
+    }
+    // The name and the body are copied now: the worker stores the values of this moment, whatever
+    // the store holds by the time it runs.
+    std::future<bool> stored = worker->QueueWrite([name = std::string(name), body] { return SaveNow(name, body); });
+    return l_waiting_scopes == 0 || stored.get();
+}
+
+void FinishSaves() {
+    if (clFileSaveSystemThread* const worker = clFileSaveSystemThread::getInstance()) {
+        worker->WaitForWrites();
+    }
 }
 
 }  // namespace nsTestModeFile

@@ -11,6 +11,7 @@
 #include "system/clApplication.h"
 #include "system/clCoin.h"
 #include "system/clInputDevice.h"
+#include "testmode/TestModeFile.h"
 #include "testmode/TestModeFont.h"
 #include "testmode/TestModeMenu.h"
 #include "testmode/TestModePage.h"
@@ -178,6 +179,8 @@ bool clSeqTestModeDataClearThread::InitBookkeeping() {
         return false;
     }
     store->InitBookKeeping();
+    // The operator is shown whether the files were stored, not whether they were handed over.
+    nsTestModeFile::clWaitForSaves const waited;
     // Every save runs even after one failed, so that as much as possible is cleared on disk.
     bool saved = store->SaveParamBK1();
     saved = store->SaveParamBK2() && saved;
@@ -200,6 +203,7 @@ bool clSeqTestModeDataClearThread::InitBackupMemory() {
         return false;
     }
     store->SetDefaultParam();
+    nsTestModeFile::clWaitForSaves const waited;
     bool saved = store->SaveCoinParam();
     saved = store->SaveCamSetParam() && saved;
     saved = store->saveGameOptionsParam(false) && saved;

@@ -69,7 +69,9 @@ public:
     clTestMode& operator=(clTestMode const&) = delete;
 
     // ---- settings files ----
-    // Every save returns whether both copies were stored (see nsTestModeFile::Save).
+    // Every save returns whether both copies were stored, or, with a save worker, whether the write
+    // was handed to it (see nsTestModeFile::Save and clWaitForSaves). The saves of one thread reach
+    // the disk in the order they were made, with the values of the moment of the call.
     void loadGameOptionsParam();
     bool saveGameOptionsParam(bool = false);
     void loadIFInitParam();
@@ -161,6 +163,7 @@ public:
     bool SaveDummyGhostId();
     // Both words, word 1 in the high half; falls back to ghost_id.bin when the first file holds 0, 0.
     std::uint64_t LoadDummyGhostId();
+    // 0 when saved (as nsTestModeFile::Save tells it), -1 otherwise.
     int SaveClockDifference();
     bool LoadClockDifference();
     bool SaveCamErrorFlag();

@@ -151,8 +151,7 @@ int clTestMode::SaveClockDifference() {
     // The date as the link carries it: its 64-bit count, then 8 bytes of zero.
     body.U64(static_cast<std::uint64_t>(m_clock_set_real.getImage()));
     body.U64(0);
-    nsTestModeFile::Save(CLOCK_FILE, body.bytes());
-    return 0;
+    return nsTestModeFile::Save(CLOCK_FILE, body.bytes()) ? 0 : -1;
 }
 
 bool clTestMode::LoadClockDifference() {

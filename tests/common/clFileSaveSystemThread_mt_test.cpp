@@ -6,7 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
+#include <mutex>
+#include <numeric>
+#include <stdexcept>
 #include <thread>
+#include <vector>
 
 using namespace savetest;
 
@@ -126,4 +131,30 @@ TEST_F(SaveWorker, IdleWorkerStopsPromptly) {
     clFileSaveSystemThread::destroyInstance();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
     new clFileSaveSystemThread();
+}
+
+// The job slots run in slot order; the write queue runs its writes in the order they were handed
+// over, on the worker, each reporting its own result.
+TEST_F(SaveWorker, QueuedWritesRunOnTheWorkerInTheOrderTheyWereHandedOver) {
+    std::mutex lock;
+    std::vector<int> order;
+    std::vector<std::thread::id> threads;
+    std::vector<std::future<bool>> results;
+    for (int i = 0; i < 50; ++i) {
+        results.push_back(worker().QueueWrite([&, i] {
+            std::lock_guard<std::mutex> const guard(lock);
+            order.push_back(i);
+            threads.push_back(std::this_thread::get_id());
+            return i % 7 != 3;
+        }));
+    }
+    results.push_back(worker().QueueWrite([]() -> bool { throw std::runtime_error("disk gone"); }));
+    worker().WaitForWrites();
+    std::lock_guard<std::mutex> const guard(lock);
+    std::vector<int> expected(50);
+    std::iota(expected.begin(), expected.end(), 0);
+    EXPECT_EQ(expected, order);
+    for (std::thread::id const id : threads) EXPECT_NE(std::this_thread::get_id(), id);
+    for (int i = 0; i < 50; ++i) EXPECT_EQ(i % 7 != 3, results[static_cast<std::size_t>(i)].get()) << i;
+    EXPECT_FALSE(results.back().get()) << "a write that throws is a failed write";
 }

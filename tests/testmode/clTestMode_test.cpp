@@ -316,7 +316,7 @@ TEST_F(TestModeStore, EveryFileIsWrittenAsLaidOutAndReadsBack) {
         file.save();
         EXPECT_EQ(file.bytes, Body(file.name)) << file.name;
     }
-    store.SaveClockDifference();
+    EXPECT_EQ(0, store.SaveClockDifference());
     std::string const clock = Body(clTestMode::CLOCK_FILE);
     ASSERT_EQ(72u, clock.size());
     EXPECT_EQ(Words({1, 2, 3, 4, 5, 6, 0, 2030, 7, 8, 9, 10, 11, 0}), clock.substr(0, 56));
@@ -452,7 +452,7 @@ TEST_F(TestModeStore, AFailedSaveKeepsBothOldCopiesOfEveryFile) {
         {clTestMode::DUMMY_GHOST_ID_FILE, [&] { return store.SaveDummyGhostId(); }},
         {clTestMode::DUMMY_GHOST_ID_SPARE_FILE, [&] { return store.SaveDummyGhostId(); }},
         {clTestMode::CAMERA_ERROR_FILE, [&] { return store.SaveCamErrorFlag(); }},
-        {clTestMode::CLOCK_FILE, [&] { store.SaveClockDifference(); return false; }},
+        {clTestMode::CLOCK_FILE, [&] { return store.SaveClockDifference() == 0; }},
     };
     for (stFile const& file : files) {
         SCOPED_TRACE(file.name);
