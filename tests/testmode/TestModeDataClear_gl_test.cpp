@@ -5,6 +5,7 @@
 #include "seq/ScreenHarness.h"
 
 #include "common/clFileSaveSystem.h"
+#include "common/clFileSaveSystemThread.h"
 #include "game/ghost/GhostData.h"
 #include "game/ghost/GhostRecordFile.h"
 #include "seq/merge/clSeqGhostMergeThread.h"
@@ -327,11 +328,13 @@ int FailEveryWrite(std::string const&) {
     return EIO;
 }
 
-// The two resets that only write: every write failing, each says so and no file changes.
+// The two resets that only write: every write failing, each says so and no file changes, also
+// when the save worker writes the files.
 TEST_F(DataClear, AResetWhoseWritesFailSaysItFailed) {
     bool first = true;
-    for (int const row : {Page::ROW_BOOKKEEPING, Page::ROW_MENU_SETTING}) {
-        SCOPED_TRACE(row);
+    for (int const row : {Page::ROW_BOOKKEEPING, Page::ROW_MENU_SETTING})
+    for (bool const worker : {false, true}) {
+        SCOPED_TRACE(std::to_string(row) + (worker ? " with the save worker" : ""));
         if (!first) {
             TearDown();
             fs::remove_all("save0");
@@ -345,8 +348,10 @@ TEST_F(DataClear, AResetWhoseWritesFailSaysItFailed) {
         std::map<std::string, std::string> const before = TreeFiles();
         int const answer = Answer(row, true);
         Leave(row);
+        if (worker) new clFileSaveSystemThread();
         auto const previous = clFileSaveSystem::SetWriteFaultHook(&FailEveryWrite);
         stRun const run = Run();
+        clFileSaveSystemThread::destroyInstance();
         clFileSaveSystem::SetWriteFaultHook(previous);
         EXPECT_FALSE(run.overran);
         EXPECT_EQ(1u, m_texts[answer + 30].count("It Failed."));

@@ -4,6 +4,7 @@
 #include "testmode/clTestMode.h"
 
 #include "common/clFileSaveSystem.h"
+#include "common/clFileSaveSystemThread.h"
 #include "main/SaveDirectories.h"
 #include "network/clNet.h"
 #include "support/OfflineSoundFront.h"
@@ -50,7 +51,7 @@ std::int32_t WordAt(std::string const& body, std::size_t index) {
 }
 
 class TestModeStore : public ::testing::Test {
-protected:
+public:
     void SetUp() override {
         for (char const* name : {"GAME_PCB_ID", "GAME_TOTAL_MACHINES", "GAME_NET_GROUP"}) unsetenv(name);
         CreateSaveDirectories();
@@ -60,6 +61,11 @@ protected:
         clTestMode::sm_instance = nullptr;
     }
 
+    // The store of this process goes, so that a child starts without one.
+    void Forget() {
+        m_store.reset();
+        clTestMode::sm_instance = nullptr;
+    }
     clTestMode& Make() {
         m_store.reset();
         clTestMode::sm_instance = nullptr;
@@ -610,33 +616,47 @@ void Play(clTestMode& store) {
     }
 }
 
-TEST_F(TestModeStore, AKilledCabinetKeepsEveryBookkeepingFileAndNeverLosesACoin) {
-    constexpr int KILLS = 200;
-    SaveRound(Make(), 1);
-    std::vector<int> before = RoundsRead(Make());
+// The same cabinet with its save worker: a piece reported is only handed over, so a file may hold
+// any of the values written since the last kill, but always one of them, and never less.
+[[noreturn]] void DropCoinsAndPlayForeverThroughTheWorker(tReport const& report) {
+    new clFileSaveSystemThread();
+    DropCoinsAndPlayForever(report);
+}
+
+void KillCabinets(TestModeStore& test, std::function<void(tReport const&)> const& cabinet, bool handedOver, int kills) {
+    SaveRound(test.Make(), 1);
+    std::vector<int> before = RoundsRead(test.Make());
     std::mt19937 random(143);
-    for (int kill = 0; kill < KILLS; ++kill) {
-        m_store.reset();
-        clTestMode::sm_instance = nullptr;
-        stKilledRun const run = RunAndKillAtRandom(random, &DropCoinsAndPlayForever, 2, 3000);
+    for (int kill = 0; kill < kills; ++kill) {
+        test.Forget();
+        stKilledRun const run = RunAndKillAtRandom(random, cabinet, 2, 3000);
         ASSERT_TRUE(run.killed) << "kill " << kill << ": status " << run.status;
         ASSERT_FALSE(run.reports.empty()) << "kill " << kill << ": the child never started";
         int const done = run.reports.back();  // pieces finished; piece done + 1 was in flight
         int const plays = done / PLAY_EVERY;
         bool const playing = (done + 1) % PLAY_EVERY == 0;
-        std::vector<int> const after = RoundsRead(Make());
+        std::vector<int> const after = RoundsRead(test.Make());
         constexpr std::size_t COIN = 6;
         for (std::size_t file = 0; file < after.size(); ++file) {
             int const old = before[file] + (file == COIN ? done : plays);
-            bool const inFlight = file == COIN || playing;
-            EXPECT_TRUE(after[file] == old || (inFlight && after[file] == old + 1))
-                << "kill " << kill << " after " << done << " pieces, file " << file << ": " << before[file] << " became "
-                << after[file];
+            int const newest = file == COIN || playing ? old + 1 : old;
+            bool const held = handedOver ? after[file] >= before[file] && after[file] <= newest
+                                         : after[file] == old || after[file] == newest;
+            EXPECT_TRUE(held) << "kill " << kill << " after " << done << " pieces, file " << file << ": "
+                              << before[file] << " became " << after[file];
         }
         EXPECT_GE(after[COIN], before[COIN]) << "kill " << kill;
-        if (HasFailure()) return;
+        if (::testing::Test::HasFailure()) return;
         before = after;
     }
+}
+
+TEST_F(TestModeStore, AKilledCabinetKeepsEveryBookkeepingFileAndNeverLosesACoin) {
+    KillCabinets(*this, &DropCoinsAndPlayForever, false, 200);
+}
+
+TEST_F(TestModeStore, AKilledCabinetWhoseSaveWorkerWritesTheBooksReadsEveryFileAsOneOfItsWrites) {
+    KillCabinets(*this, &DropCoinsAndPlayForeverThroughTheWorker, true, 60);
 }
 
 }  // namespace
