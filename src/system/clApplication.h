@@ -6,7 +6,9 @@
 #include "common/emSeqId.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -98,6 +100,10 @@ public:
     // answered by the battle's abort, dropped by the play cycle when a play begins.
     bool m_force_link_error = false;
     bool m_battle_aborted = false;
+    // The seconds clock of the link watcher's wait for a recovery (steady; tests may replace it).
+    std::function<double()> m_link_clock = [] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    };
     clStrDeviceLogger m_str_device_log{clDateTime()};
 
     // The record export of the developer keys goes to a USB stick when one is mounted there
@@ -125,6 +131,8 @@ private:
     void CoinRules(clFiber* fiber, bool& started, int credit, int cost, bool start);
     void EnterTestMode(bool setTestMode);
     void AbortBattle();
+    // 1 when this frame counts towards the link error's wait, else 0.
+    int LinkErrorFramesCounted();
     void SyncFiles();
     void WatchClockReset();
     void BeginSteeringLog(clFiber* fiber);
@@ -135,6 +143,7 @@ private:
     bool m_test_switch_flag = false;
     int m_error_frame_count = 0;
     int m_permit_missing_frames = 0;
+    double m_link_error_counted = -1.0;  // the link clock up to which the wait has been counted
 };
 
 template <typename T>

@@ -459,7 +459,7 @@ int clApplication::SecondNetErrorCheck() {
     }
 
     if ((m_link_lost[0] && m_link_lost[1]) || lostFound || countDiffers) {
-        m_link_error_frames += 1;
+        m_link_error_frames += LinkErrorFramesCounted();
         if (m_link_error_frames < limit) {
             bool const nothingElse = !lostFound && !broken && !m_force_link_error && !countDiffers;
             if (m_link_lost[1] && m_link_max != 0 && playing == m_link_max && nothingElse) {
@@ -473,6 +473,27 @@ int clApplication::SecondNetErrorCheck() {
     }
     m_link_error_frames = std::min(m_link_error_frames, LINK_ERROR_FRAMES_MAX);
     return 1000;
+}
+
+int clApplication::LinkErrorFramesCounted() {
+    double const now = m_link_clock();
+    // The first frame of a problem counts at once and starts the clock of the count.
+    if (m_link_error_frames == 0 || m_link_error_counted < 0.0 || now < m_link_error_counted) {
+        m_link_error_counted = now;
+        return 1;
+    }
+    // The wait runs out only when both the clock and this cabinet's frames have counted it down:
+    // frames alone would drop a partner that is slow but still linked as soon as this cabinet
+    // runs unpaced, and the clock alone would drop it while this cabinet's own frames stall and
+    // no status of the partner is read. So at most one frame counts per frame, and only when the
+    // clock has passed one more frame period; the fractions left over count in a later frame.
+    double const period = 1.0 / static_cast<double>(std::max(1, clAppSystem::CurrentFrameRate()));
+    // A millionth of a period absorbs the rounding of the clock's sums.
+    if (now - m_link_error_counted + period * 1e-6 < period) {
+        return 0;
+    }
+    m_link_error_counted += period;
+    return 1;
 }
 
 void clApplication::AbortBattle() {

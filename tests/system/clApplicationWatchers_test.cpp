@@ -219,6 +219,16 @@ protected:
         rival.setBit(clProtocolGameData::FLAGS, 7, true);       // battle entry
         rival.set16(clProtocolGameData::JOIN_STATE, 14);
         net()->setPeerForTest(1, true, rival);
+        app()->m_link_clock = [this] { return m_now; };
+    }
+    // Runs the script with the link watcher's clock at frame x m_frame_seconds in each frame: a
+    // sixtieth for a paced cabinet, less for one whose frames run unpaced, more for one whose
+    // frames stall.
+    emSeqId RunTimed(clScriptedSequence::Script script) {
+        return RunScript([this, script](int frame) {
+            m_now = frame * m_frame_seconds;
+            return script(frame);
+        });
     }
     // A battle: scene 14 for two frames (the participants are noted), then the race scene 15;
     // `act` runs on `frame`.
@@ -232,6 +242,8 @@ protected:
         });
     }
     clProtocolGameData rival;
+    double m_frame_seconds = 1.0 / 60.0;
+    double m_now = 0.0;
 };
 
 TEST_F(BattleLink, AConnectErrorOfARivalAbortsTheBattleInTheSameFrame) {
@@ -257,7 +269,7 @@ TEST_F(BattleLink, AConnectErrorOfARivalAbortsTheBattleInTheSameFrame) {
 
 TEST_F(BattleLink, ARivalThatLeavesTheRaceAbortsAfterFiveSecondsOfFrames) {
     int lastFrame = 0;
-    emSeqId const id = RunScript([&](int frame) {
+    emSeqId const id = RunTimed([&](int frame) {
         lastFrame = frame;
         game()->m_scene = frame < 2 ? 14 : 15;
         if (frame == 10) {
@@ -274,7 +286,7 @@ TEST_F(BattleLink, ARivalThatLeavesTheRaceAbortsAfterFiveSecondsOfFrames) {
 }
 
 TEST_F(BattleLink, ARivalThatComesBackInTimeKeepsTheBattle) {
-    emSeqId const id = RunScript([&](int frame) {
+    emSeqId const id = RunTimed([&](int frame) {
         game()->m_scene = frame < 2 ? 14 : 15;
         clProtocolGameData state = rival;
         if (frame >= 10 && frame < 40) {
@@ -286,6 +298,52 @@ TEST_F(BattleLink, ARivalThatComesBackInTimeKeepsTheBattle) {
     EXPECT_EQ(id, SEQ_ID_NONE);
     EXPECT_FALSE(app()->m_battle_aborted);
     EXPECT_FALSE(net()->getOwnGameData().getBit(clProtocolGameData::ATTRACT_BITS, 1));
+}
+
+// The wait for a rival that dropped out runs out only when both five seconds of the clock and
+// five seconds' worth of this cabinet's frames have passed: a cabinet whose frames run unpaced
+// still waits five seconds for a partner that is slow but linked, and one whose own frames stall
+// still gives the partner's statuses 300 frames to arrive in. A rival that stays away is dropped.
+TEST_F(BattleLink, TheWaitForARivalEndsWhenBothTheClockAndTheOwnFramesHaveCountedFiveSeconds) {
+    struct stCase {
+        char const* name;
+        double frameSeconds;  // the clock's advance per frame of this cabinet
+        int awayFrames;       // frames the rival is out of play from frame 10 on; -1: for good
+        int lastFrame;        // the frame in which the battle is aborted; -1: it is kept
+    };
+    stCase const cases[] = {
+        {"paced, the rival gone", 1.0 / 60.0, -1, 10 + 299},
+        {"unpaced ten times, the rival gone", 1.0 / 600.0, -1, 10 + 2990},
+        {"stalling a second a frame, the rival gone", 1.0, -1, 10 + 299},
+        {"unpaced ten times, the rival back after four seconds", 1.0 / 600.0, 2400, -1},
+        {"stalling a second a frame, the rival back after 30 frames", 1.0, 30, -1},
+    };
+    for (stCase const& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        m_frame_seconds = c.frameSeconds;
+        int lastFrame = -1;
+        emSeqId const id = RunTimed([&](int frame) {
+            lastFrame = frame;
+            game()->m_scene = frame < 2 ? 14 : 15;
+            bool const away = frame >= 10 && (c.awayFrames < 0 || frame < 10 + c.awayFrames);
+            clProtocolGameData state = rival;
+            if (away) {
+                state.set16(clProtocolGameData::JOIN_STATE, 0);
+                state.setBit(clProtocolGameData::FLAGS, 4, false);
+            }
+            net()->setPeerForTest(1, true, state);
+            return frame < 3200;
+        });
+        if (c.lastFrame < 0) {
+            EXPECT_EQ(id, SEQ_ID_NONE);
+            EXPECT_FALSE(app()->m_battle_aborted);
+        } else {
+            EXPECT_EQ(id, SEQ_ID_BATTLE_ABORTED);
+            EXPECT_EQ(lastFrame, c.lastFrame);
+        }
+    }
 }
 
 // The network-error request ends the battle in the frame it is raised up to the race's end (join
