@@ -105,19 +105,7 @@ EXCEPTIONS = [
 # Upward includes still present, each a call from below that is to become a hook or an
 # interface installed from above. Nothing may join this list; entries leave it as they go.
 PENDING = [
-    ("Zevi/vxCMapRunner.cpp", "system/clInputDevice.h"),
-    ("Zevi/vxCSeq.cpp", "tovrik/vxConfigChecker.h"),
-    ("common/clFader.cpp", "system/clGraphics.h"),
     ("common/clLocale.cpp", "testmode/clTestMode.h"),
-    ("common/clSpriteAnime.cpp", "system/clGraphics.h"),
-    ("common/clSpriteFont.cpp", "system/clGraphics.h"),
-    ("common/clSpriteMask.cpp", "system/clGraphics.h"),
-    ("common/menu/clMenu.cpp", "system/clGraphics.h"),
-    ("draw/clDrawMaterialSetup.cpp", "effects/clEffectManager.h"),
-    ("draw/clDrawMaterialSetup.cpp", "effects/clShadowManager.h"),
-    ("draw/clDrawObject.cpp", "system/clApplication.h"),
-    ("draw/clMMTEXCTRL.cpp", "system/clApplication.h"),
-    ("game/car_interface/carNetInterface.cpp", "system/clApplication.h"),
     ("game/clGame.cpp", "testmode/clTestMode.h"),
     ("game/clGameUpdate.cpp", "testmode/clTestMode.h"),
     ("game/clGhostDefault.cpp", "testmode/clTestMode.h"),

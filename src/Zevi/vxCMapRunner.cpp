@@ -5,7 +5,6 @@
 #include "Zevi/Area/vxSAreaData.h"
 #include "Zevi/vxConv.h"
 #include "common/clMatrix44f.h"
-#include "system/clInputDevice.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,14 +23,6 @@ constexpr float CAMERA_BACK = 8000.0f;        // mm
 constexpr float MARKER_SCALE = 0.1f;
 constexpr float SELECTED_SCALE = 0.3f;
 constexpr float MARKER_START[CMapRunner::MARKERS] = {-8100.0f, -2700.0f, 2700.0f, 8100.0f};
-
-// Input device bits of the runner.
-constexpr int BUTTON_UP = 0x2;
-constexpr int BUTTON_DOWN = 0x8;
-constexpr int BUTTON_LANE = 0x40;
-constexpr int BUTTON_HOLD = 0x80;
-constexpr int TRIGGER_PREV = 0x1;
-constexpr int TRIGGER_NEXT = 0x4;
 
 geo::CMatrix Pose(geo::CAngle heading, float scale, geo::CVector3 const& pos) {
     geo::CMatrix m;
@@ -64,20 +55,14 @@ void CMapRunner::SetFirst(SAreaData const* area, float odo, float lateral) {
     }
 }
 
+CMapRunner::InputHook CMapRunner::SetInputHook(InputHook hook) {
+    InputHook const previous = sm_input;
+    sm_input = hook;
+    return previous;
+}
+
 void CMapRunner::Drive() {
-    SInput input;
-    if (clInputDevice const* device = clInputDevice::getInstance()) {
-        uint8_t const all = clInputDevice::DEVICE_ALL;
-        input.fSide = device->getAxis(0, all);
-        input.fForward = device->getAxis(1, all);
-        input.bHold = device->getButton(BUTTON_HOLD, all);
-        input.bPrev = device->getTrigger(TRIGGER_PREV, all);
-        input.bNext = device->getTrigger(TRIGGER_NEXT, all);
-        input.bDown = device->getButton(BUTTON_DOWN, all);
-        input.bUp = device->getButton(BUTTON_UP, all);
-        input.bLane = device->getButton(BUTTON_LANE, all);
-    }
-    Drive(input);
+    Drive(sm_input != nullptr ? sm_input() : SInput());
 }
 
 void CMapRunner::Drive(SInput const& input) {

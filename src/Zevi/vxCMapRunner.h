@@ -46,7 +46,12 @@ public:
 
     void Init(CAreaProcessorBase& proc);
     void SetFirst(SAreaData const* area, float odo, float lateral);
-    // One step with the input device's state (neutral without an input device).
+    // Where a step's input comes from: the game's start-up installs its input devices' reading;
+    // without a hook the input is neutral. Returns the previous hook.
+    using InputHook = SInput (*)();
+    static InputHook SetInputHook(InputHook hook);
+
+    // One step with the installed input (neutral without one).
     void Drive();
     void Drive(SInput const& input);
     void End() {}
@@ -57,6 +62,8 @@ public:
 
 private:
     geo::CVector3 CoursePoint() const;
+
+    static inline InputHook sm_input = nullptr;
 };
 
 }  // namespace vx

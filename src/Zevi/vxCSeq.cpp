@@ -26,7 +26,6 @@
 #include "Zevi/vxCState.h"
 #include "Zevi/vxCTimeKeeper.h"
 #include "game/clGameInput.h"
-#include "tovrik/vxConfigChecker.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -627,11 +626,21 @@ SSeqExecStatus CSeq::Exec(clGameInput const& input) {
         pMapRunner->Drive();
         pMapRunner->DispInfo();
     } else {
-        Disp_ConfigPlay(*pConfig, 51, 0);
+        DispConfig(*pConfig, 51, 0);
     }
     ExtFloatEdit.Drive(0);
     ExtFloatEdit.Disp(4, 16);
     return status.CheckAll();
+}
+
+CSeq::ConfigDisplayHook CSeq::SetConfigDisplayHook(ConfigDisplayHook hook) {
+    ConfigDisplayHook const previous = sm_configDisplay;
+    sm_configDisplay = hook;
+    return previous;
+}
+
+int CSeq::DispConfig(SConfigPlay const& config, int column, int row) {
+    return sm_configDisplay != nullptr ? sm_configDisplay(config, column, row) : row;
 }
 
 SSeqEndStatus CSeq::End() {

@@ -79,6 +79,14 @@ public:
     // The car standing on a vehicle id, null for none (also the player's own id).
     static CSeqCar* GetCar(int vid);
 
+    // What a race step outside the debug map runner shows of the race's configuration: the
+    // game's start-up installs the configuration dump. Returns the previous hook.
+    using ConfigDisplayHook = int (*)(SConfigPlay const& config, int column, int row);
+    static ConfigDisplayHook SetConfigDisplayHook(ConfigDisplayHook hook);
+    // Shows config from column and row down through the hook; returns the row after its last
+    // line, which is row itself when no hook is installed (nothing is shown).
+    static int DispConfig(SConfigPlay const& config, int column, int row);
+
     static std::unique_ptr<SConfigPlay> pConfig;
     static float fStartOdo;            // mm
     static float fGoalOdo;             // mm
@@ -118,6 +126,8 @@ public:
     static bool bIsInitialized;
 
 private:
+    static inline ConfigDisplayHook sm_configDisplay = nullptr;
+
     static void Release();
     static void BuildTargets(SSeqInitStatus* status, SStageDetail const& detail);
     static void BuildLinkedCars();

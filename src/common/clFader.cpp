@@ -5,7 +5,6 @@
 #include "common/clSpriteManager.h"
 #include "common/ScreenSize.h"
 #include "common/FrameSettings.h"
-#include "system/clGraphics.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,8 +23,7 @@ clFader::clFader(clSpriteManager* manager) {
 
 void clFader::setSpriteManager(clSpriteManager* manager) {
     if (manager == nullptr) {
-        clGraphics* const graphics = clGraphics::getInstance();
-        manager = graphics != nullptr ? graphics->getSpriteManager() : nullptr;
+        manager = clSpriteManager::GetDefault();
     }
     m_manager = manager;
 }

@@ -10,7 +10,7 @@ public:
     static constexpr int BLACK_MASK_IMAGE = 59;
     static constexpr int WHITE_MASK_IMAGE = 117;
 
-    // Binds manager, or the graphics front's sequence layer when it is null. Starts covered
+    // Binds manager, or the default sprite manager when it is null. Starts covered
     // (level 0, target 0), speed 1, black, and takes one user of both mask images for good.
     explicit clFader(clSpriteManager* manager);
     virtual ~clFader() = default;

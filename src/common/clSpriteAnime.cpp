@@ -8,7 +8,6 @@
 #include "data/anime/sprite_anime_data.h"
 #include "data/sprite/sprite_uv_data.h"
 #include "common/FrameSettings.h"
-#include "system/clGraphics.h"
 
 #include <cmath>
 #include <cstdio>
@@ -16,11 +15,6 @@
 #include <string>
 
 namespace {
-
-clSpriteManager* DefaultManager() {
-    clGraphics const* const graphics = clGraphics::getInstance();
-    return graphics != nullptr ? graphics->getSpriteManager() : nullptr;
-}
 
 char const* PathOf(int number) {
     char const* const path = sprite_anime_data_file[number];
@@ -54,14 +48,15 @@ int BlendOf(std::int32_t code) {
 
 }  // namespace
 
-clSpriteAnime::clSpriteAnime(clSpriteManager* manager) : m_manager(manager != nullptr ? manager : DefaultManager()) {}
+clSpriteAnime::clSpriteAnime(clSpriteManager* manager)
+    : m_manager(manager != nullptr ? manager : clSpriteManager::GetDefault()) {}
 
 clSpriteAnime::~clSpriteAnime() {
     letGo();
 }
 
 void clSpriteAnime::setSpriteManager(clSpriteManager* manager) {
-    m_manager = manager != nullptr ? manager : DefaultManager();
+    m_manager = manager != nullptr ? manager : clSpriteManager::GetDefault();
 }
 
 void clSpriteAnime::letGo() {

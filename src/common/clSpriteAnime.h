@@ -42,7 +42,7 @@ public:
     static constexpr int IMAGE_FIRST = 2;
     static constexpr int IMAGE_LAST = 1618;
 
-    // A null manager means the graphics front's sequence layer.
+    // A null manager means the default sprite manager (the graphics front's sequence layer).
     explicit clSpriteAnime(clSpriteManager* manager = nullptr);
     ~clSpriteAnime();
     clSpriteAnime(clSpriteAnime const&) = delete;

@@ -3,16 +3,10 @@
 #include "common/SpriteImageSize.h"
 #include "common/clSpriteManager.h"
 #include "common/clSpriteRectIndexEntry.h"
-#include "system/clGraphics.h"
 
 #include <algorithm>
 
 namespace {
-
-clSpriteManager* DefaultManager() {
-    clGraphics const* const graphics = clGraphics::getInstance();
-    return graphics != nullptr ? graphics->getSpriteManager() : nullptr;
-}
 
 int Half(int v) {
     return v / 2;  // truncates towards zero
@@ -39,7 +33,8 @@ int DrawnGlyph(wchar_t code) {
 
 }  // namespace
 
-clSpriteFont::clSpriteFont(clSpriteManager* manager) : m_manager(manager != nullptr ? manager : DefaultManager()) {}
+clSpriteFont::clSpriteFont(clSpriteManager* manager)
+    : m_manager(manager != nullptr ? manager : clSpriteManager::GetDefault()) {}
 
 void clSpriteFont::setFontType(int font) {
     m_font = font >= 0 && font < FONT_COUNT ? font : FONT_11;

@@ -35,7 +35,7 @@ enum DATRUMS_ID : int {
 // it then sits where the element would be, scaled by the element's diagonal. Caller's thread.
 class clSpriteFont : public clSpriteAnimeReplace {
 public:
-    // A null manager means the graphics front's sequence layer.
+    // A null manager means the default sprite manager (the graphics front's sequence layer).
     explicit clSpriteFont(clSpriteManager* manager = nullptr);
     clSpriteFont(clSpriteFont const&) = default;
     clSpriteFont& operator=(clSpriteFont const&) = default;

@@ -281,6 +281,12 @@ clSpriteManager::~clSpriteManager() {
     }
 }
 
+clSpriteManager* clSpriteManager::SetDefault(clSpriteManager* manager) {
+    clSpriteManager* const previous = sm_default;
+    sm_default = manager;
+    return previous;
+}
+
 bool clSpriteManager::setNegate(bool negate) {
     bool const previous = sm_neg;
     sm_neg = negate;

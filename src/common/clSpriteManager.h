@@ -70,6 +70,12 @@ public:
     // below 1 the view size. Neither opens, closes nor empties the frame.
     void draw(int viewW, int viewH, int projW, int projH);
 
+    // The manager that sprites, faders and menus given none enter into: the graphics front
+    // registers its sequence layer's manager while it exists. Null when none is registered.
+    // Returns the previous one.
+    static clSpriteManager* SetDefault(clSpriteManager* manager);
+    static clSpriteManager* GetDefault() { return sm_default; }
+
     // Class-wide negate flag; returns the previous value.
     static bool setNegate(bool negate);
     static bool isNegate() { return sm_neg; }
@@ -94,6 +100,7 @@ private:
     clDrawBuffer& current();
 
     static inline bool sm_neg = false;
+    static inline clSpriteManager* sm_default = nullptr;
 
     std::vector<stPacket> m_packets;
     std::list<stPacket*> m_free;   // nodes move between the lists; none is made after construction

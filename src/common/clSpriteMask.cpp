@@ -4,7 +4,6 @@
 #include "common/clSpriteAnimeDummyBox.h"
 #include "common/clSpriteManager.h"
 #include "common/clSpriteMatrixEntry.h"
-#include "system/clGraphics.h"
 
 void clSpriteMask::init(int image, int mask, clSpriteAnimeDummyBox const* imageBox,
                         clSpriteAnimeDummyBox const* maskBox) {
@@ -20,8 +19,7 @@ void clSpriteMask::entry(clSpriteManager* manager) const {
         return;
     }
     if (manager == nullptr) {
-        clGraphics const* const graphics = clGraphics::getInstance();
-        manager = graphics != nullptr ? graphics->getSpriteManager() : nullptr;
+        manager = clSpriteManager::GetDefault();
         if (manager == nullptr) {
             return;
         }

@@ -11,7 +11,7 @@ public:
 
     // Stores the pictures and their boxes (both required) and enables the mask.
     void init(int image, int mask, clSpriteAnimeDummyBox const* imageBox, clSpriteAnimeDummyBox const* maskBox);
-    // Enters the masked sprite into manager (null: the graphics front's sequence layer) when enabled.
+    // Enters the masked sprite into manager (null: the default sprite manager) when enabled.
     void entry(clSpriteManager* manager) const;
 
     bool m_enabled = false;

@@ -2,12 +2,11 @@
 #include "draw/clDrawMaterial.h"
 
 #include "common/clConfig.h"
+#include "draw/DrawSceneLookups.h"
 #include "draw/DrawSwitches.h"
 #include "draw/clDrawManager.h"
 #include "draw/clDrawShader.h"
 #include "draw/clMMTEXCTRL.h"
-#include "effects/clEffectManager.h"
-#include "effects/clShadowManager.h"
 #include "graphics/clGLStateCalls.h"
 #include "graphics/clMatrixStack.h"
 #include "graphics/clRenderState.h"
@@ -22,13 +21,6 @@ bool DrawShaderConfigured() {
 bool LDRConfigured() {
     clConfig const* const config = clConfig::getInstance();
     return config != nullptr && config->USE_LDR;
-}
-
-// The scene's environment picture: the reduced particle picture of the scene's effect manager,
-// or none outside 3-D scenes.
-GLuint SceneEnvironmentTexture() {
-    clEffectManager const* const effects = clEffectManager::getInstance();
-    return effects != nullptr ? effects->getEnvironmentTexture() : 0;
 }
 
 GLenum SwappedFace(GLenum face) {
@@ -144,7 +136,7 @@ void clDrawMaterial::setupState(float alpha, bool vertexColours) {
     bool const reflection = (flags & FLAG_REFLECTION) != 0 && (materialMask & FLAG_REFLECTION) != 0;
     // The scene's picture is a flat texture whatever the material's own environment was.
     bool const sceneEnvironment = (flags & FLAG_SCENE_ENVIRONMENT) != 0;
-    GLuint const environmentTexture = sceneEnvironment ? SceneEnvironmentTexture() : textureName[NAME_ENVIRONMENT];
+    GLuint const environmentTexture = sceneEnvironment ? nsDrawScene::EnvironmentTexture() : textureName[NAME_ENVIRONMENT];
     bool cubeEnvironment = false;
     if (!sceneEnvironment && mm_control_texture != nullptr && textureSlot[SLOT_ENVIRONMENT] >= 0 &&
         textureSlot[SLOT_ENVIRONMENT] < clMMTEXCTRL::SLOT_COUNT) {
@@ -339,11 +331,9 @@ clDrawShader* clDrawMaterial::selectProgram(float alpha, int extraFeatureBits) {
         }
     }
     if (flags & FLAG_SHADOW_RECEIVER) {
-        clMatrix44f textureMatrix = clMatrix44f::Identity();
-        clMatrix44f lightMatrix = clMatrix44f::Identity();
-        if (clShadowManager const* const shadows = clShadowManager::getInstance()) {
-            shadows->GetBindData(nullptr, &textureMatrix, &lightMatrix);
-        }
+        clMatrix44f textureMatrix;
+        clMatrix44f lightMatrix;
+        nsDrawScene::ShadowBinding(&textureMatrix, &lightMatrix);
         GLint const textureLocation = program->getUniformLocation(clDrawShader::UNIFORM_SHADOW_TEX_MAT);
         GLint const lightLocation = program->getUniformLocation(clDrawShader::UNIFORM_SHADOW_LIGHT_MAT);
         if (textureLocation != -1) {

@@ -5,11 +5,11 @@
 #include "draw/clDrawMaterialEx.h"
 #include "draw/clDrawMotion.h"
 #include "draw/clDrawNodeAnim.h"
+#include "draw/clMMTEXCTRL.h"
 #include "draw/clModel.h"
 #include "graphics/clMatrixStack.h"
 #include "graphics/clRenderState.h"
 #include "graphics/mesh/clMeshVBO.h"
-#include "system/clApplication.h"
 
 #include <cstring>
 #include <string>
@@ -57,9 +57,7 @@ void SetWhiteColour() {
 clDrawObject::clDrawObject(char const* path, bool animated, bool objectFlag, bool environmentFlag,
                            enCourseId course) {
     // Building an object can take long: the cabinet gets its servicing turn first.
-    if (clApplication* const application = clApplication::getInstance()) {
-        application->SyncSystems();
-    }
+    clMMTEXCTRL::ServiceDuringLoad();
     std::string const directory = DirectoryOf(path);
     m_model = std::make_unique<clModel>(path);
     m_root = m_model->getRoot();

@@ -4,7 +4,6 @@
 #include "common/clFileCacheLookup.h"
 #include "graphics/GLExtensions.h"
 #include "graphics/clRenderState.h"
-#include "system/clApplication.h"
 
 #include <GL/glew.h>
 
@@ -16,6 +15,18 @@
 
 clMMTEXCTRL* mm_control_texture = nullptr;
 enDDSError clMMTEXCTRL::sm_lastError = enDDSError::NONE;
+
+clMMTEXCTRL::LoadServiceHook clMMTEXCTRL::SetLoadServiceHook(LoadServiceHook hook) {
+    LoadServiceHook const previous = sm_loadService;
+    sm_loadService = hook;
+    return previous;
+}
+
+void clMMTEXCTRL::ServiceDuringLoad() {
+    if (sm_loadService != nullptr) {
+        sm_loadService();
+    }
+}
 
 namespace {
 
@@ -227,9 +238,7 @@ int clMMTEXCTRL::loadTextureData(clKITEXDDS const& image, char const* filePath, 
         return 0;
     }
     // Scene loads upload hundreds of textures in one go: the cabinet stays serviced meanwhile.
-    if (clApplication* const application = clApplication::getInstance()) {
-        application->SyncSystems();
-    }
+    ServiceDuringLoad();
     while (glGetError() != GL_NO_ERROR) {
         // errors left by earlier calls are not this upload's
     }

@@ -37,10 +37,19 @@ public:
     // The verdict on the last image a load looked at, for diagnostics and tests.
     static enDDSError LastError() { return sm_lastError; }
 
+    // What keeps the cabinet serviced (coins, sound, the link) while loads run long: scene loads
+    // upload hundreds of textures and build many objects in one go. The application installs it
+    // while it exists; without one a load services nothing. Returns the previous hook.
+    using LoadServiceHook = void (*)();
+    static LoadServiceHook SetLoadServiceHook(LoadServiceHook hook);
+    // Gives the installed hook its turn; called by each upload and each object built.
+    static void ServiceDuringLoad();
+
 private:
     clMMTEXCTRL* slotAt(int slot);
 
     static enDDSError sm_lastError;
+    static inline LoadServiceHook sm_loadService = nullptr;
 };
 
 extern clMMTEXCTRL* mm_control_texture;

@@ -5,6 +5,7 @@
 #include "common/clConfig.h"
 #include "common/clShaderManager.h"
 #include "common/clShaderObject.h"
+#include "draw/DrawSceneLookups.h"
 #include "draw/clDrawScreen.h"
 #include "effects/EffectScreen.h"
 #include "effects/clBlackMarkManager.h"
@@ -85,6 +86,12 @@ void Put(T* out, T const& value) {
     if (out != nullptr) *out = value;
 }
 
+// The material set-up's scene environment picture while a scene's effect manager exists.
+GLuint SceneEnvironmentTexture() {
+    clEffectManager const* const effects = clEffectManager::getInstance();
+    return effects != nullptr ? effects->getEnvironmentTexture() : 0;
+}
+
 }  // namespace
 
 emShaderID clEffectManager::CompositeShader(int key) { return COMPOSITE_SHADER[key & 7]; }
@@ -120,6 +127,7 @@ clEffectManager::clEffectManager(enGameCourseId course) {
         sm_instance = nullptr;
         throw;
     }
+    nsDrawScene::SetEnvironmentTextureHook(&SceneEnvironmentTexture);
     m_compositeOntoTarget = IsSoftwareRenderer(reinterpret_cast<char const*>(glGetString(GL_RENDERER)));
     m_course = std::min(std::max(static_cast<int>(course), 0), 4);
     ReadCourseFile();
@@ -132,6 +140,9 @@ clEffectManager::clEffectManager(enGameCourseId course) {
 
 // Members go in the reverse order of their construction.
 clEffectManager::~clEffectManager() {
+    if (getInstance() == this) {
+        nsDrawScene::SetEnvironmentTextureHook(nullptr);
+    }
     m_param.toneMapData.clear();
     m_leaves.reset();
     m_steam.reset();

@@ -2,6 +2,7 @@
 
 #include "common/clGroundColl.h"
 #include "common/clStencilShadow.h"
+#include "draw/DrawSceneLookups.h"
 #include "draw/clMMTEXCTRL.h"
 #include "graphics/clMatrixStack.h"
 #include "graphics/clRenderState.h"
@@ -46,10 +47,18 @@ GLuint EntryTexture(int entry) {
     return slot.refCount >= 1 ? slot.glName : 0;
 }
 
+// The material set-up's shadow receiver matrices while a shadow manager exists.
+void SceneShadowBinding(clMatrix44f* textureMatrix, clMatrix44f* lightMatrix) {
+    if (clShadowManager const* const shadows = clShadowManager::getInstance()) {
+        shadows->GetBindData(nullptr, textureMatrix, lightMatrix);
+    }
+}
+
 }  // namespace
 
 clShadowManager::clShadowManager(emShadowType /*type*/, unsigned /*size*/, bool /*flag*/) : m_ground(RaceGround) {
     sm_instance = this;
+    nsDrawScene::SetShadowBindingHook(&SceneShadowBinding);
     if (mm_control_texture != nullptr) m_textureEntry = mmAcquireTexture(TEXTURE_PATH, mmTextureName(TEXTURE_PATH), GL_REPEAT);
     m_polygon.texture = EntryTexture(m_textureEntry);
     m_polygon.type = DrawPolygon::DRAW_TRIANGLES;
@@ -58,6 +67,9 @@ clShadowManager::clShadowManager(emShadowType /*type*/, unsigned /*size*/, bool 
 }
 
 clShadowManager::~clShadowManager() {
+    if (getInstance() == this) {
+        nsDrawScene::SetShadowBindingHook(nullptr);
+    }
     if (m_textureEntry >= 0) mmReleaseTexture(m_textureEntry);
 }
 

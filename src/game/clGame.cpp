@@ -6,6 +6,7 @@
 #include "common/clFileSaveSystem.h"
 #include "game/GameNames.h"
 #include "game/clGhost.h"
+#include "game/ghost/clGhostId.h"
 #include "game/ghost/clGhostManager.h"
 #include "network/clNet.h"
 #include "network/clTargetPackage.h"
@@ -27,6 +28,11 @@ int OwnEntryIndex() {
     return game != nullptr ? game->OwnEntry() : 0;
 }
 
+int OwnCabinet() {
+    clGame const* const game = clGame::getInstance();
+    return game != nullptr ? game->m_own_pcb : 0;
+}
+
 int Seconds() {
     return static_cast<int>(std::time(nullptr));
 }
@@ -36,6 +42,7 @@ int Seconds() {
 clGame::clGame() {
     sm_instance = this;
     clFotaviImageResourceManager::SetOwnEntryIndexHook(&OwnEntryIndex);
+    clGhostId::SetOwnCabinetHook(&OwnCabinet);
     if (clNet* const net = clNet::getInstance()) {
         net->setWaitingChallengers(static_cast<char>(Rand::Get(0, 4)));
     }
@@ -46,6 +53,7 @@ clGame::clGame() {
 clGame::~clGame() {
     if (getInstance() == this) {
         clFotaviImageResourceManager::SetOwnEntryIndexHook(nullptr);
+        clGhostId::SetOwnCabinetHook(nullptr);
     }
 }
 

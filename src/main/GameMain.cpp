@@ -30,6 +30,7 @@
 #include "graphics/clMatrixStack.h"
 #include "graphics/clRenderState.h"
 #include "game/ghost/clGhostManager.h"
+#include "main/EngineHooks.h"
 #include "main/FrameBufferParams.h"
 #include "main/SaveDirectories.h"
 #include "main/clDisplayLoss.h"
@@ -325,6 +326,7 @@ int GameMain(int argc, char** argv) {
     fastmath_init();
 
     clAppSystem::create();
+    InstallEngineHooks();
     CreateUnlessExists<clConfig>();
     if (std::string const report = ConfigFileReport(); !report.empty()) {
         std::printf("%s\n", report.c_str());

@@ -8,6 +8,8 @@
 #include "common/clDateTime.h"
 #include "common/clFileSystem.h"
 #include "common/clLocale.h"
+#include "draw/clMMTEXCTRL.h"
+#include "game/car_interface/carNetInterface.h"
 #include "system/clPerformanceSection.h"
 #include "graphics/clMatrixStack.h"
 #include "game/clGame.h"
@@ -97,6 +99,20 @@ bool SleepUntil(std::int64_t ns) {
     return clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) != EINTR;
 }
 
+// Long loads give the cabinet its servicing turns through the application while it exists.
+void ServiceTheCabinet() {
+    if (clApplication* const application = clApplication::getInstance()) {
+        application->SyncSystems();
+    }
+}
+
+// The race link's give-up raises the battle network-error request, which ends the battle.
+void RaiseLinkError() {
+    if (clApplication* const application = clApplication::getInstance()) {
+        application->m_force_link_error = true;
+    }
+}
+
 }  // namespace
 
 double clApplication::Now() {
@@ -107,6 +123,8 @@ double clApplication::Now() {
 
 clApplication::clApplication() {
     sm_instance = this;
+    clMMTEXCTRL::SetLoadServiceHook(&ServiceTheCabinet);
+    SetLinkLostHook(&RaiseLinkError);
     m_last_coin = Credit();
     if (clGame::getInstance() == nullptr) {
         new clGame();
@@ -118,6 +136,10 @@ clApplication::clApplication() {
 }
 
 clApplication::~clApplication() {
+    if (getInstance() == this) {
+        clMMTEXCTRL::SetLoadServiceHook(nullptr);
+        SetLinkLostHook(nullptr);
+    }
     clGhost::destroyInstance();
     clGame::destroyInstance();
 }

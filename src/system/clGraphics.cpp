@@ -37,6 +37,7 @@ clGraphics::clGraphics() {
     }
     m_sprites = std::make_unique<clSpriteManager>(SPRITE_ENTRIES);
     m_topSprites = std::make_unique<clSpriteManager>(SPRITE_ENTRIES);
+    clSpriteManager::SetDefault(m_sprites.get());
     m_fader = std::make_unique<clFader>(m_sprites.get());
     m_fader->setFade(1.0f, 1.0f, 0.0f, true);
     // The top layer is open from the start: its sprites may be entered at any time of a frame,
@@ -45,6 +46,9 @@ clGraphics::clGraphics() {
 }
 
 clGraphics::~clGraphics() {
+    if (clSpriteManager::GetDefault() == m_sprites.get()) {
+        clSpriteManager::SetDefault(nullptr);
+    }
     m_fader.reset();
     m_topSprites.reset();
     m_sprites.reset();

@@ -8,6 +8,7 @@
 #include "common/clConfig.h"
 #include "common/clShaderManager.h"
 #include "common/clShaderObject.h"
+#include "draw/DrawSceneLookups.h"
 #include "draw/clDrawScreen.h"
 #include "draw/clMMTEXCTRL.h"
 #include "effects/EffectScreen.h"
@@ -612,6 +613,16 @@ TEST_F(EffectChainTest, AHundredManagersLeaveNoTextureAndNoGLObjectBehind) {
     EXPECT_EQ(LiveObjects(), objects);
     mmDestoryTextureControler();
     new clEffectManager(static_cast<enGameCourseId>(1));
+}
+
+// Materials lit by the scene's environment bind the reduced particle picture while the manager
+// exists, and no picture once it is gone.
+TEST_F(EffectChainTest, TheMaterialsSceneEnvironmentIsTheReducedPictureWhileTheManagerExists) {
+    GLuint const reduced = effects().GetReductionBuffer().GetBuffer()->getColorTexture();
+    ASSERT_NE(reduced, 0u);
+    EXPECT_EQ(nsDrawScene::EnvironmentTexture(), reduced);
+    teSingleton<clEffectManager>::destroyInstance();
+    EXPECT_EQ(nsDrawScene::EnvironmentTexture(), 0u);
 }
 
 // Without frame buffers the scene draws into whatever is bound: its depth must start cleared, its

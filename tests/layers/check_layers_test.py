@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
 """The floor check of scripts/check_layers.py on small source trees written for each case."""
+import importlib.util
 import os
 import subprocess
 import sys
@@ -8,6 +9,14 @@ import unittest
 
 SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts",
                       "check_layers.py")
+
+
+def pending_entries():
+    """The script's list of upward includes still pending, as (file, include)."""
+    spec = importlib.util.spec_from_file_location("check_layers", SCRIPT)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module.PENDING
 
 
 def run_check(files):
@@ -40,13 +49,16 @@ class FloorCheck(unittest.TestCase):
             "an allowed exception": {"network/clNetPin.cpp": ["game/ghost/clGhostId.h"]},
             "an exception given for the folder": {"race_console/clNew.h":
                                                   ["seq/util/menu/cl2DAnimeBase.h"]},
-            "a pending include": {"draw/clMMTEXCTRL.cpp": ["system/clApplication.h"]},
             "a drawing file of common reaching the rendering core":
                 {"common/clSpriteManager.cpp": ["draw/clDrawManager.h"],
                  "common/menu/clMenuItem.cpp": ["graphics/clRenderState.h"]},
             "the entry point": {"main.cpp": ["main/GameMain.h", "debug/clViewerCamera.h"]},
             "a path outside the folders": {"game/clGame.cpp": ["BuildPaths.h"]},
         }
+        # Entries leave the pending list as they are mended: the case takes one still there.
+        pending = pending_entries()
+        if pending:
+            cases["a pending include"] = {pending[0][0]: [pending[0][1]]}
         for name, files in cases.items():
             with self.subTest(name):
                 code, err = run_check(files)

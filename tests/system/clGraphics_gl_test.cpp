@@ -1,6 +1,7 @@
 #include "system/clGraphics.h"
 
 #include "common/clFader.h"
+#include "common/clSpriteAnime.h"
 #include "common/clSpriteManager.h"
 #include "graphics/clFrameBufferObject.h"
 #include "graphics/clFrameBufferObjectManager.h"
@@ -93,6 +94,18 @@ protected:
     std::array<int, 4> m_savedSizes{};
     stFrameBufferObjectParam m_savedRow{};
 };
+
+// Sprites, faders and menus made without a manager enter into the sequence layer while the front
+// lives, and into none once it is gone.
+TEST_F(GraphicsFrontTest, ItsSequenceLayerIsTheDefaultSpriteManagerWhileItLives) {
+    ASSERT_EQ(clSpriteManager::GetDefault(), nullptr);
+    clGraphics& g = Start(GLTestWindow::WIDTH, GLTestWindow::HEIGHT);
+    EXPECT_EQ(clSpriteManager::GetDefault(), g.getSpriteManager());
+    EXPECT_EQ(clSpriteAnime(nullptr).getSpriteManager(), g.getSpriteManager());
+    teSingleton<clGraphics>::destroyInstance();
+    EXPECT_EQ(clSpriteManager::GetDefault(), nullptr);
+    EXPECT_EQ(clSpriteAnime(nullptr).getSpriteManager(), nullptr);
+}
 
 TEST_F(GraphicsFrontTest, TheLayerIsFlippedOverTheWholeWindowWithTheTopLayerOverIt) {
     clGraphics& g = Start(64, 32);

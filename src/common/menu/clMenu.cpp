@@ -3,11 +3,11 @@
 #include "common/MathUtil.h"
 #include "common/clMatrix44f.h"
 #include "common/clSpriteFont.h"
+#include "common/clSpriteManager.h"
 #include "draw/clDrawPolygonFixed.h"
 #include "graphics/clMatrixStack.h"
 #include "graphics/clRenderState.h"
 #include "common/ScreenSize.h"
-#include "system/clGraphics.h"
 
 #include <GL/glew.h>
 
@@ -90,7 +90,7 @@ clMenu::clMenuItem::clMenuItem(int kind, char const* name, int id) : m_kind(kind
 clMenu::clMenu(char const* title, clSpriteManager* manager) : m_sprite(manager) {
     CopyText(m_title, title);
     if (m_sprite == nullptr) {
-        if (clGraphics const* const graphics = clGraphics::getInstance()) m_sprite = graphics->getSpriteManager();
+        m_sprite = clSpriteManager::GetDefault();
     }
     adjustSize();
 }

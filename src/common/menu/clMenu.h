@@ -115,7 +115,7 @@ public:
         std::uint32_t pressed = 0;
     };
 
-    // A null manager means the graphics front's first sprite manager.
+    // A null manager means the default sprite manager (the graphics front's sequence layer).
     clMenu(char const* title, clSpriteManager* manager);
     virtual ~clMenu();
     clMenu(clMenu const&) = delete;

@@ -2,7 +2,6 @@
 
 #include "Zevi/vxCLxTransport.h"
 #include "network/clNet.h"
-#include "system/clApplication.h"
 
 namespace nsCarNetInterface {
 
@@ -45,6 +44,8 @@ void Receive() {
 
 namespace {
 
+LinkLostHook sm_linkLost = nullptr;
+
 class clCabinetRaceCarrier : public vx::CLxTransport {
 public:
     uint8_t* GetSendPacket() override { return nsCarNetInterface::GetSendPacket(); }
@@ -57,13 +58,19 @@ public:
         }
     }
     void LinkLost() override {
-        if (clApplication* const app = clApplication::getInstance()) {
-            app->m_force_link_error = true;
+        if (sm_linkLost != nullptr) {
+            sm_linkLost();
         }
     }
 };
 
 }  // namespace
+
+LinkLostHook SetLinkLostHook(LinkLostHook hook) {
+    LinkLostHook const previous = sm_linkLost;
+    sm_linkLost = hook;
+    return previous;
+}
 
 vx::CLxTransport& GetCarNetTransport() {
     static clCabinetRaceCarrier transport;

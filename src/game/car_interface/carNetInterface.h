@@ -25,5 +25,10 @@ void Receive();
 }  // namespace nsCarNetInterface
 
 // The cabinet link as the race link's carrier. When the race link gives up on a linked cabinet,
-// it raises the application's battle network-error request, which ends the battle.
+// it calls the link-lost hook.
 vx::CLxTransport& GetCarNetTransport();
+
+// What a give-up of the race link raises: the application installs its battle network-error
+// request while it exists; without a hook the give-up raises nothing. Returns the previous hook.
+using LinkLostHook = void (*)();
+LinkLostHook SetLinkLostHook(LinkLostHook hook);

@@ -1,7 +1,6 @@
 #include "game/ghost/clGhostId.h"
 
 #include "common/PrintFormat.h"
-#include "game/clGame.h"
 
 #include <ostream>
 #include <sstream>
@@ -26,10 +25,18 @@ uint32_t Get32(uint8_t const* bytes) {
            static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
 }
 
+clGhostId::OwnCabinetHook s_ownCabinet = nullptr;
+
 }  // namespace
 
+clGhostId::OwnCabinetHook clGhostId::SetOwnCabinetHook(OwnCabinetHook hook) {
+    OwnCabinetHook const previous = s_ownCabinet;
+    s_ownCabinet = hook;
+    return previous;
+}
+
 clGhostId::clGhostId(int32_t type, int serial)
-    : clGhostId(type, serial, clGame::getInstance() != nullptr ? clGame::getInstance()->m_own_pcb : 0) {}
+    : clGhostId(type, serial, s_ownCabinet != nullptr ? s_ownCabinet() : 0) {}
 
 clGhostId::clGhostId(int32_t type, int serial, int pcbid)
     : m_type(type), m_serial(static_cast<uint32_t>(serial)), m_pcbid(static_cast<uint32_t>(pcbid)) {}

@@ -24,7 +24,7 @@ struct clGhostId {
 
     // The invalid id.
     clGhostId() = default;
-    // The cabinet is the current play's own link position.
+    // The cabinet is the current play's own link position, from the own-cabinet hook.
     clGhostId(int32_t type, int serial);
     clGhostId(int32_t type, int serial, int pcbid);
 
@@ -38,6 +38,11 @@ struct clGhostId {
     std::string getFileName() const;
     // " type NAME pcbid N id N" into the stream given on the right: `id << stream`.
     std::ostream& operator<<(std::ostream& stream) const;
+
+    // Where the own link position comes from: the play state installs it while it exists; without
+    // one it is 0. Returns the previous hook.
+    using OwnCabinetHook = int (*)();
+    static OwnCabinetHook SetOwnCabinetHook(OwnCabinetHook hook);
 
     // The 12-byte image at bytes; reading bounds serial and cabinet as construction does.
     void WriteImage(uint8_t* bytes) const;
