@@ -1,7 +1,6 @@
 #include "seq/clSeqGameRule1Thread.h"
 
 #include "audio/SNDInterface.h"
-#include "common/clImageResourceManager.h"
 #include "common/clSpriteAnime.h"
 #include "game/GhostBattleAgreement.h"
 #include "game/clGame.h"
@@ -12,18 +11,19 @@
 #include "seq/util/menu/rule/clGameRule1_2D.h"
 #include "system/clApplication.h"
 
-clSeqGameRule1Thread::clSeqGameRule1Thread() : clSeqGameRuleDevPage(std::make_unique<clGameRule1_2D>(), false) {
-    if (clImageResourceManager* const images = clImageResourceManager::getInstance()) {
-        for (int const id : COURSE_BACKGROUNDS) {
-            images->load(id);
-        }
+namespace {
+
+std::unique_ptr<clGameRule1_2D> PageOfTheCourse() {
+    auto page = std::make_unique<clGameRule1_2D>();
+    if (clGame const* const game = clGame::getInstance()) {
+        page->ShowCourse(game->m_course);
     }
-    clGame const* const game = clGame::getInstance();
-    // Another course keeps the animation's own background.
-    if (game != nullptr && game->m_course >= 1 && game->m_course <= 4 && Page().getAnime() != nullptr) {
-        Page().getAnime()->setImageReplace(PAGE_BACKGROUND, COURSE_BACKGROUNDS[game->m_course - 1]);
-    }
+    return page;
 }
+
+}  // namespace
+
+clSeqGameRule1Thread::clSeqGameRule1Thread() : clSeqGameRuleDevPage(PageOfTheCourse(), false) {}
 
 void clSeqGameRule1Thread::ExchangeTurns() {
     clGame const& game = *clGame::getInstance();

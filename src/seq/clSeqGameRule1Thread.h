@@ -9,9 +9,6 @@ class clSeqGameRule1Thread : public clSeqGameRuleDevPage {
 public:
     static constexpr char const* NAME = "game rule 1";
     static constexpr int VOICE = 156;
-    // The background the page's animation draws, and the four city backgrounds by course 1-4.
-    static constexpr int PAGE_BACKGROUND = 779;
-    static constexpr int COURSE_BACKGROUNDS[4] = {779, 701, 353, 352};
 
     clSeqGameRule1Thread();
     void Run(void* argument);

@@ -113,6 +113,10 @@ clSeqGameRuleBattleThread::clSeqGameRuleBattleThread() : m_pimpl(std::make_uniqu
     p.m_title->setAnime(TITLE_ANIME, ANM_HIDE, 0, 0, 1);
     p.m_title->loadSprite();
     p.m_rule1 = std::make_unique<clGameRule1_2D>();
+    // The own vote until the cabinets have agreed on the course.
+    if (game != nullptr) {
+        p.m_rule1->ShowCourse(game->m_course);
+    }
     if (game != nullptr && game->m_use_pin) {
         p.m_rule3 = std::make_unique<clGameRule3_2D>();
     } else {
@@ -448,6 +452,7 @@ void clSeqGameRuleBattleThread::VoteCourseAndSound() {
         }
     }
     game.m_course = nsBattleRule::VoteCourse(votes, game.m_course);
+    m_pimpl->m_rule1->ShowCourse(game.m_course);
     if (game.m_course >= 1 && game.m_course <= 4) {
         net.setRaceSound(static_cast<char>(game.GetRaceSound(game.m_course - 1)));
     }

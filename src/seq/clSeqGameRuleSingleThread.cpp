@@ -66,6 +66,9 @@ clSeqGameRuleSingleThread::clSeqGameRuleSingleThread() : m_pimpl(std::make_uniqu
     stPimpl& p = *m_pimpl;
     clGame const* const game = clGame::getInstance();
     p.m_rule1 = std::make_unique<clGameRule1_2D>();
+    if (game != nullptr) {
+        p.m_rule1->ShowCourse(game->m_course);
+    }
     if (game != nullptr && game->m_use_pin) {
         p.m_rule3 = std::make_unique<clGameRule3_2D>();
     } else {

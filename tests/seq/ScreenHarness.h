@@ -18,6 +18,7 @@
 #include "common/clCSVObjectManager.h"
 #include "common/clFileCacheManager.h"
 #include "common/clFileSizeManager.h"
+#include "common/clImageResourceManager.h"
 #include "game/clGame.h"
 #include "game/ghost/clGhostManager.h"
 #include "main/SaveDirectories.h"
@@ -203,6 +204,37 @@ public:
             }
         }
         return n;
+    }
+
+    // The colour most texels of image `id` of the table have, as the image shows over black (its
+    // alpha applied): a picture's ground, e.g. the sky of a city background.
+    static stRGBA GroundOfImage(int id) {
+        clImageResourceManager& images = *clImageResourceManager::getInstance();
+        images.load(id);
+        GLint bound = 0;
+        glActiveTexture(GL_TEXTURE0);
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(images.getTextureHandle(id)));
+        GLint w = 0;
+        GLint h = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+        std::vector<std::uint8_t> texels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+        images.free(id, true);
+        std::map<std::uint32_t, int> counts;
+        for (std::size_t i = 0; i + 3 < texels.size(); i += 4) {
+            std::uint32_t key = 0;
+            for (int ch = 0; ch < 4; ++ch) key = key << 8 | texels[i + static_cast<std::size_t>(ch)];
+            ++counts[key];
+        }
+        std::pair<std::uint32_t, int> most{0, 0};
+        for (auto const& c : counts) {
+            if (c.second > most.second) most = c;
+        }
+        auto const over = [a = most.first & 0xFF](std::uint32_t c) { return static_cast<std::uint8_t>((c & 0xFF) * a / 255); };
+        return stRGBA{over(most.first >> 24), over(most.first >> 16), over(most.first >> 8), 255};
     }
 
     // The live screen of class T, null when none lives.

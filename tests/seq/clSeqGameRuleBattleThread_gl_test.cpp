@@ -10,6 +10,7 @@
 #include "seq/MenuCarScreenManagers.h"
 #include "seq/clSeqGameRuleBattleThread.h"
 #include "seq/util/clBattlePhotoTable.h"
+#include "seq/util/menu/rule/clGameRule1_2D.h"
 
 #include <gtest/gtest.h>
 
@@ -159,6 +160,12 @@ TEST_F(GameRuleBattle, TwoCabinetsTakeTheLowerOnesLeadCourseAndSoundAndSwapTheir
     EXPECT_EQ(0b0011, game()->m_battle_bits);
     EXPECT_EQ(0, lead);
     EXPECT_EQ(enGameCourseId_NewYork, game()->m_course) << "a tie of London and New York goes to the lead cabinet";
+    // Page 1, shown while the cabinets agree, has the sky of the agreed city's skyline.
+    stRGBA const sky = GroundOfImage(clGameRule1_2D::COURSE_BACKGROUNDS[enGameCourseId_NewYork - 1]);
+    stRGBA const shown = At(200, 900, 400);
+    EXPECT_NEAR(sky.r, shown.r, 8);
+    EXPECT_NEAR(sky.g, shown.g, 8);
+    EXPECT_NEAR(sky.b, shown.b, 8);
     EXPECT_EQ(1, game()->GetRaceSound(enGameCourseId_NewYork - 1)) << "the lead cabinet's sound";
     EXPECT_EQ(2, game()->m_entry[0].m_player) << "the partner's entry";
     EXPECT_EQ((std::vector<int>{1, 2, 0}), phases) << "page 1, page 2, the title";

@@ -5,6 +5,7 @@
 
 #include "game/clGhost.h"
 #include "seq/clSeqGameRuleSingleThread.h"
+#include "seq/util/menu/rule/clGameRule1_2D.h"
 
 #include <gtest/gtest.h>
 
@@ -118,6 +119,26 @@ TEST_F(GameRuleSingle, WithLoadsPendingItEndsWhenTheQueueIsEmptyWithoutDrawingAP
     SavePicture(RELEASE - 20, "rule_single_after_pages");
     EXPECT_GT(LitSamples(200), 0) << "page 1";
     EXPECT_EQ(0, LitSamples(RELEASE - 20)) << "no page while the loading ends";
+}
+
+// Page 1 shows the skyline of the city the race runs in: where its background shows, the page has
+// the sky of the chosen city's picture, for every city.
+TEST_F(GameRuleSingle, PageOneShowsTheBackgroundOfTheChosenCity) {
+    constexpr int SHOWN = 60;  // in the page's loop, after its entrance
+    constexpr int SKY_X = 900;
+    constexpr int SKY_Y = 400;
+    for (int const course : {enGameCourseId_Chicago, enGameCourseId_London, enGameCourseId_SanFrancisco,
+                             enGameCourseId_NewYork}) {
+        game()->m_course = course;
+        CaptureFrame(SHOWN);
+        RunScreen(&SeqGameRuleSingle, SHOWN + 2);
+        SavePicture(SHOWN, "rule_single_page1_course" + std::to_string(course));
+        stRGBA const sky = GroundOfImage(clGameRule1_2D::COURSE_BACKGROUNDS[course - 1]);
+        stRGBA const shown = At(SHOWN, SKY_X, SKY_Y);
+        EXPECT_NEAR(sky.r, shown.r, 8) << "course " << course;
+        EXPECT_NEAR(sky.g, shown.g, 8) << "course " << course;
+        EXPECT_NEAR(sky.b, shown.b, 8) << "course " << course;
+    }
 }
 
 TEST_F(GameRuleSingle, TheOpponentsAreChosenWithTheirTrailsAndPhotos) {

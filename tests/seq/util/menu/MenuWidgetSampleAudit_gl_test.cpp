@@ -1,7 +1,7 @@
 // The generated sample animations hold every segment the car-select, PIN and photo-countdown
 // widgets play and every placeholder they replace.
 #include "datagen/MenuWidgetAnime.h"
-#include "seq/clSeqGameRule1Thread.h"
+#include "seq/util/menu/rule/clGameRule1_2D.h"
 #include "support/AnmSummary.h"
 
 #include <gtest/gtest.h>
@@ -64,7 +64,7 @@ TEST(MenuWidgetSampleAudit, EveryReplacedPlaceholderOccursInItsFile) {
         {99, {777, 1008}},
         {91, {440}},
         {41, {1338, 1306, 402, 403}},
-        {112, {clSeqGameRule1Thread::PAGE_BACKGROUND}},
+        {112, {clGameRule1_2D::PAGE_BACKGROUND}},
     };
     for (stPlaceholders const& c : cases) {
         std::set<int> const have = Read(c.anime).images;
@@ -76,8 +76,8 @@ TEST(MenuWidgetSampleAudit, EveryReplacedPlaceholderOccursInItsFile) {
 // city's background, which would show whatever the city.
 TEST(MenuWidgetSampleAudit, TheFirstRulePageHoldsOnlyTheBackgroundThePageSwaps) {
     std::set<int> const have = Read(112).images;
-    for (int const background : clSeqGameRule1Thread::COURSE_BACKGROUNDS) {
-        EXPECT_EQ(background == clSeqGameRule1Thread::PAGE_BACKGROUND ? 1u : 0u, have.count(background)) << background;
+    for (int const background : clGameRule1_2D::COURSE_BACKGROUNDS) {
+        EXPECT_EQ(background == clGameRule1_2D::PAGE_BACKGROUND ? 1u : 0u, have.count(background)) << background;
     }
 }
 
