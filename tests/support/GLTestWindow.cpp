@@ -256,6 +256,18 @@ void GLTest::SetUp() {
     glMatrixMode(GL_MODELVIEW);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_STENCIL_TEST);
+    // The cases share one context in a process: what an earlier case left switched on would
+    // otherwise meet a case that expects a new context's state.
+    for (GLenum const capability : {GL_BLEND, GL_DEPTH_TEST, GL_CULL_FACE, GL_ALPHA_TEST, GL_LIGHTING, GL_FOG,
+                                    GL_POLYGON_OFFSET_FILL, GL_COLOR_MATERIAL, GL_NORMALIZE}) {
+        glDisable(capability);
+    }
+    for (int unit = 3; unit >= 0; --unit) {
+        glActiveTexture(GL_TEXTURE0 + unit);
+        glDisable(GL_TEXTURE_2D);
+    }
+    glBlendFunc(GL_ONE, GL_ZERO);
+    glDepthFunc(GL_LESS);
     ASSERT_EQ(clRenderState::getInstance(), nullptr);
     ASSERT_EQ(clMatrixStack::getInstance(), nullptr);
     new clRenderState();
