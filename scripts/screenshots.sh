@@ -2,9 +2,13 @@
 # Plays the game on the sample tree through scripts/run.sh (its build, data, emulated boards,
 # network of its own and virtual display) and photographs every screen a player and an operator
 # see: the boot, the attract, a whole paid play raced by the auto-pilot up to its game over, and
-# the test mode's pages. One PNG per screen goes into the directory given (docs/images by
+# the test mode's pages. One PNG per screen goes into the directory given (run/screenshots by
 # default), named after the order and the screen ("07_car_select.png"), with the game's log as
-# screenshots.log beside them.
+# screenshots.log beside them; the README's three pictures (the attract's replay, a race under way
+# with its HUD, a test-mode page) go into docs/images at half size.
+# The screens are timed on the game's own log lines, never on the clock alone: under load the game
+# runs fewer frames a second, and a race photographed some seconds after its screen opened was
+# still counting down.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,15 +17,17 @@ if [ "${1:-}" = "-h" ] || [ "${1:-}" = "--help" ]; then
 usage: bash scripts/screenshots.sh [DIR]
 Builds and runs the game as scripts/run.sh does, on a virtual display of its own, drives it
 through the emulated boards (coins, the test switch, the select switches and ENTER) and saves one
-PNG per screen into DIR (default docs/images): the boot, the attract pages, a paid play raced by
-the auto-pilot (car select to game over) and the test mode's pages. Takes about 15 to 25 minutes
+PNG per screen into DIR (default run/screenshots): the boot, the attract pages, a paid play raced
+by the auto-pilot (car select to game over) and the test mode's pages; the README's pictures
+(attract.png, race.png, test_mode.png) into docs/images at half size. Takes about 15 to 25 minutes
 with the software renderer. The environment is handed to the game: GAME_AUTO_PILOT (default
 1,play) and GAME_SCENE_DRAW_EVERY (default 2) may be set.
 USAGE
     exit 0
 fi
 
-out=$(realpath -m "${1:-docs/images}")
+out=$(realpath -m "${1:-run/screenshots}")
+readme_images=$(realpath -m docs/images)
 mkdir -p "$out"
 rm -f "$out"/[0-9][0-9]_*.png
 
@@ -115,6 +121,19 @@ shoot() {
         echo "[SHOTS] could not take $(basename "$file")" >&2
     fi
 }
+# The last picture taken, scaled to half size and reduced to 256 colours (a third of the bytes,
+# no difference a reader sees at that size), as the README's picture NAME.
+readme_picture() {
+    local name=$2
+    local file
+    file=$(printf '%s/%02d_%s.png' "$out" "$shots" "$1")
+    mkdir -p "$readme_images"
+    if convert "$file" -resize 50% -strip -colors 256 -define png:compression-level=9 "png8:$readme_images/$name.png"; then
+        echo "[SHOTS] $readme_images/$name.png"
+    else
+        echo "[SHOTS] could not make the README's $name.png" >&2
+    fi
+}
 # The screen that a log line opens, photographed after it has faded in.
 shoot_after() {
     local pattern=$1 count=$2 delay=$3 name=$4
@@ -132,6 +151,7 @@ shoot_after '^\[SEQ\] live camera$' 0 2 attract_live_camera
 shoot_after '^\[SEQ\] attract demo$' 0 4 attract_demo_start
 sleep 12
 shoot attract_demo
+readme_picture attract_demo attract
 shoot_after '^\[SEQ\] title$' 0 3 attract_title
 
 # A paid play: four coins are the factory cost and start it at once; the menus' counts run out
@@ -150,9 +170,10 @@ shoot_after '^\[SEQ\] wait rival car and entry list$' 0 3 entry_list
 shoot_after '^\[SEQ\] race single$' 0 2 race_count_down
 sleep 3
 shoot race_count_down_late
-shoot_after '^-+start_race-+$' 0 1 race_start
+shoot_after '^\[RACE\] the count-down is over: the race runs$' 0 1 race_start
 sleep 25
 shoot race
+readme_picture race race
 sleep 30
 shoot race_later
 shoot_after '^\[RACE\] end ' 0 0 race_goal
@@ -179,6 +200,9 @@ for i in "${!pages[@]}"; do
     tap $ENTER
     sleep 2
     shoot "test_${pages[$i]}"
+    if [ "${pages[$i]}" = io_test ]; then
+        readme_picture test_io_test test_mode
+    fi
     if [ "${pages[$i]}" = io_test ]; then
         # CAMERA SETTING, the I/O TEST's first row, then back to its EXIT.
         for _ in 1 2 3 4 5; do tap $SELECT_UP; done

@@ -18,6 +18,7 @@
 #include "common/clCreateHitData.h"
 #include "support/BenchWindow.h"
 #include "support/NullGLStateCalls.h"
+#include "support/ReadFailureWatch.h"
 #include "effects/BenchSampleSteps.h"
 #include "effects/clEffectManager.h"
 #include "effects/EffectScreen.h"
@@ -36,7 +37,6 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,19 +51,25 @@ constexpr int RENDER_W = 1120;
 constexpr int RENDER_H = 630;
 constexpr int FRAMES = 1800;  // BENCH_RACE_FRAMES=N runs N instead (a quick look)
 
+// The whole sample tree, as the game and the tests read it: every file a race reads is there.
 bool Prepare(benchmark::State& state) {
     static bool const ready = [] {
-        std::set<std::string> const wanted{"tracks",           "models_animated",    "tracks_map",
-                                           "tracks_scenery",   "tracks_display",     "vehicle_sheets",
-                                           "vehicle_models",   "vehicle_textures",   "vehicle_traffic",
-                                           "tracks_effect_map", "shader_resource",   "images_lensflare",
-                                           "models_smoke_puffs", "tables_car_effect", "tracks_break_objects"};
-        int const ran = nsBench::WriteSampleSteps("game-bench-%%%%-%%%%",
-                                                  [&wanted](std::string const& name) { return wanted.count(name) != 0; });
-        return ran == static_cast<int>(wanted.size()) && OpenBenchWindow(WINDOW_W, WINDOW_H, true);
+        int const ran = nsBench::WriteSampleSteps("game-bench-%%%%-%%%%", [](std::string const&) { return true; });
+        return ran == static_cast<int>(nsDataGen::Steps().size()) && OpenBenchWindow(WINDOW_W, WINDOW_H, true);
     }();
     if (!ready) state.SkipWithError("no sample tree or no OpenGL window (run under xvfb-run)");
     return ready;
+}
+
+// Ends the watch over a race benchmark's set-up and frames: false, the benchmark failed with the
+// first such line, when a file the race reads could not be read or a load was refused.
+bool ReadEverything(benchmark::State& state, clReadFailureWatch& watch) {
+    std::vector<std::string> const failures = watch.Failures();
+    if (failures.empty()) return true;
+    std::string const why = "a file the race reads is missing (" + std::to_string(failures.size()) +
+                            " lines): " + failures.front();
+    state.SkipWithError(why.c_str());
+    return false;
 }
 
 // BENCH_RACE_STEPS=1 also prints, per drawing step of the scene (from one traced step to the
@@ -428,6 +434,7 @@ BENCHMARK(BM_SmallPassChain)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSe
 
 void BM_RaceSceneFrame(benchmark::State& state) {
     if (!Prepare(state)) return;
+    clReadFailureWatch watch;
     clChicagoRaceWorld const world;
     char const* const asked = std::getenv("BENCH_RACE_FRAMES");
     int const count = asked != nullptr && std::atoi(asked) > 0 ? std::atoi(asked) : FRAMES;
@@ -502,6 +509,7 @@ void BM_RaceSceneFrame(benchmark::State& state) {
             cpu = ProcessCpuMs() - cpuStart;
         }
     }
+    if (!ReadEverything(state, watch)) return;
     char const* const slow = std::getenv("BENCH_RACE_SLOW");
     if (slow != nullptr && std::atof(slow) > 0.0) PrintSlowFrames(costs, std::atof(slow));
     clEffectManager::sm_drawFilter = nullptr;
@@ -545,6 +553,7 @@ void BM_RacePostChain(benchmark::State& state) {
     if (!Prepare(state)) return;
     bool const chain = state.range(0) != 0;
     bool const ourCodeOnly = state.range(1) != 0;
+    clReadFailureWatch watch;
     clChicagoRaceWorld const world;
     char const* const asked = std::getenv("BENCH_RACE_FRAMES");
     int const count = asked != nullptr && std::atoi(asked) > 0 ? std::atoi(asked) : 300;
@@ -581,6 +590,7 @@ void BM_RacePostChain(benchmark::State& state) {
             if (ourCodeOnly) SetGLStateCalls(previous);
         }
     }
+    if (!ReadEverything(state, watch)) return;
     std::sort(frames.begin(), frames.end());
     state.counters["frames"] = static_cast<double>(frames.size());
     state.counters["median_ms"] = frames.empty() ? 0.0 : frames[frames.size() / 2];

@@ -330,6 +330,8 @@ bool clSeqRaceThreadBase::Frame() {
         nsAudio::SNDOneshotPlay(static_cast<nsAudio::emOneshotType>(ONESHOT_START));
         m_scene->StartRace();
         state = game.m_play_state.eState;
+        std::printf("%s\n", START_LINE);
+        std::fflush(stdout);
     }
     m_previous_state = state;
     if (!m_ready_started && game.m_info_play.fCountDown <= READY_TIME) {

@@ -36,6 +36,9 @@ public:
     static constexpr int ONESHOT_FINISH = 31;       // "system_se_course_name.wav"
     static constexpr int ONESHOT_HYDRANT = 93;
     static constexpr int SE_LEAD_MAX = 20;          // frames
+    // Written when the count-down is over and the race runs: the scripts that photograph or watch
+    // a race wait on it rather than on the clock, as a loaded machine counts down slower.
+    static constexpr char START_LINE[] = "[RACE] the count-down is over: the race runs";
     static constexpr int CONTINUE_CACHE_KEY = 5;
     static constexpr int SHUTTER_ANIME = 87;
     static constexpr char const* PARAM_SHEET = "data/csv/load_csv/seq_param.csv";

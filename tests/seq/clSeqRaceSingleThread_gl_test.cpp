@@ -244,12 +244,19 @@ TEST_F(RaceSingleTest, TheReadyDisplayStartsOnceAtEightSecondsAndTheStartSwitche
     clSeqRaceSingleThread race;
     race.Start();
     int readyAt = -1;
+    std::vector<int> startLines;  // the frames that wrote the start's line
     for (int frame = 0; frame < 60; ++frame) {
         m_sound.setStamp(frame);
-        ASSERT_FALSE(race.Frame());
+        testing::internal::CaptureStdout();
+        bool const left = race.Frame();
+        if (testing::internal::GetCapturedStdout().find(clSeqRaceSingleThread::START_LINE) != std::string::npos) {
+            startLines.push_back(frame);
+        }
+        ASSERT_FALSE(left);
         if (readyAt < 0 && Steps("StartReady") > 0) readyAt = frame;
     }
     EXPECT_EQ(readyAt, 10);
+    EXPECT_EQ(startLines, std::vector<int>{30}) << "the start's line once, on the CountDown-to-Run frame";
     EXPECT_EQ(Steps("StartReady"), 1);
     EXPECT_EQ(Steps("StartRace"), 1);
     std::vector<int> const countDown = PlayedAt(clSeqRaceSingleThread::ONESHOT_COUNT_DOWN);
