@@ -155,7 +155,7 @@ TEST(SpriteWords, ThePicturesOfAPlayReadAsWords) {
         {"sel_car_name_dod_srt10", "VIPER SRT-10"}, {"sel_car_icon_s_nis_bnr34_tuned", "SKYLINE GT-R"},
         {"sel_car_title", "SELECT CAR"},             {"sel_city_title", "SELECT STAGE"},
         {"sel_pin_title", "ENTER YOUR PIN"},         {"sel_gameover_message", "GAME OVER"},
-        {"sel_continue_insert", "INSERT COIN"},      {"sel_continue_continue", "CONTINUE?"},
+        {"sel_continue_insert", "INSERT"},           {"sel_continue_continue", "CONTINUE?"},
         {"sel_get_enter2_blur", "SAVE YOUR GHOST"},  {"sel_rule0_title", "RULES"},
         {"cp_start_go_go_add", "GO!"},               {"EX51107", "HOW TO PLAY"},
         // Counts, ranks and letters.
@@ -249,6 +249,36 @@ TEST(SpritePicture, TheMenusBackgroundAndItsGlowAreWordlessPanelsAndGlowsAreSpot
     }
     for (char const* stem : {"sel_pin_button_effect", "sel_pin_button_effect_blur", "cp_start_go_effect_flash_2"}) {
         EXPECT_EQ(nsDataGen::SpriteShape(stem), nsDataGen::enSpriteShape::Spot) << stem;
+    }
+}
+
+// A glow and a shadow lie over or under another picture at its place: the glow is its spot on
+// clear and the shadow a dark translucent fill, neither a panel or frame of its own.
+TEST(SpritePicture, GlowsAreSpotsOnClearAndShadowsDarkFills) {
+    for (int const id : {554, 820}) {  // sel_gameover_light, sel_gameover_shadow_2
+        stImageFileData const& row = ImageFileList[id];
+        SCOPED_TRACE(row.fileName);
+        int const w = static_cast<int>(row.realSize[0]);
+        int const h = static_cast<int>(row.realSize[1]);
+        nsToolkit::stImage const picture = nsDataGen::SpritePicture(id, row.fileName, w, h, row.alpha != 0);
+        bool const glow = id == 554;
+        for (int const y : {0, 2, h / 2}) {
+            for (int const x : {0, 2, w - 1}) {
+                std::uint8_t const* const p = &picture.rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                                                             static_cast<std::size_t>(x)) * 4];
+                if (glow) {
+                    EXPECT_EQ(0, p[3]) << x << "," << y;
+                } else {
+                    EXPECT_LT(p[0] + p[1] + p[2], 48) << x << "," << y;
+                    EXPECT_LT(p[3], 160) << x << "," << y;
+                }
+            }
+        }
+        if (glow) {
+            std::uint8_t const* const middle = &picture.rgba[(static_cast<std::size_t>(h / 2) * static_cast<std::size_t>(w) +
+                                                              static_cast<std::size_t>(w / 2)) * 4];
+            EXPECT_GT(middle[3], 200) << "the spot";
+        }
     }
 }
 

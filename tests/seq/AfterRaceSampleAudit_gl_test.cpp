@@ -3,16 +3,20 @@
 #include "common/clCSVObject.h"
 #include "data/anime/sprite_anime_data.h"
 #include "seq/clSeqNitroInfoToPinRegisterThread.h"
+#include "seq/util/menu/common/clTimeCount.h"
+#include "support/AnmSummary.h"
 #include "support/SampleTree.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -28,9 +32,13 @@ struct stFile {
 };
 
 // Frame count and the image ids of the element records (64 bytes each, after the frame table).
-stFile Read(int number) {
+std::string Bytes(int number) {
     std::ifstream in(SampleTreeRoot() + "/" + sprite_anime_data_file[number], std::ios::binary);
-    std::string const bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+stFile Read(int number) {
+    std::string const bytes = Bytes(number);
     stFile file;
     file.frames = Int(bytes, 0);
     std::size_t const records = 8 + 8 * static_cast<std::size_t>(file.frames);
@@ -65,6 +73,54 @@ TEST(AfterRaceSampleAudit, EveryReplacedPictureOccursInItsFile) {
     std::set<int> const nitro = Read(80).images;
     for (int const id : clSeqNitroInfoToPinRegisterThread::img_rep_base_id) EXPECT_EQ(1u, nitro.count(id)) << id;
     EXPECT_EQ(1u, Read(93).images.count(375)) << "the photo's placeholder";
+}
+
+// The continue count asks "CONTINUE?" in every frame, shows the coins needed (digits and "COINS")
+// while the credits are short and the start step once they cover a continue, and carries the
+// countdown where its digits lie on the screen.
+TEST(AfterRaceSampleAudit, TheContinueCountAsksAndShowsItsSecondsOnTheScreen) {
+    constexpr int COUNT = 62;
+    constexpr int QUESTION = 817;  // "CONTINUE?"
+    constexpr int COINS = 550;
+    constexpr int STEP = 474;      // "PRESS START"
+    constexpr int ONES = 1141;
+    constexpr int PLACEHOLDER = 75;  // the countdown's place
+    constexpr float DIGIT = 128.0f;  // the countdown's digit pictures
+    auto const frames = AnmFrames(Bytes(COUNT));
+    ASSERT_GE(frames.size(), 196u);
+    auto const holds = [](std::vector<stAnmPlacement> const& frame, int image) {
+        return std::any_of(frame.begin(), frame.end(), [image](stAnmPlacement const& e) { return e.image == image; });
+    };
+    auto const countdown = AnmFrames(Bytes(clTimeCount::ANIME));
+    ASSERT_FALSE(countdown.empty());
+    // Frames that miss the question, show the wrong row, or put the countdown off the screen.
+    std::vector<std::size_t> unasked;
+    std::vector<std::size_t> wrongRow;
+    std::vector<std::size_t> offScreen;
+    for (std::size_t f = 0; f < 181; ++f) {
+        std::vector<stAnmPlacement> const& frame = frames[f];
+        bool const shortOfCredits = f < 100;
+        if (!holds(frame, QUESTION)) unasked.push_back(f);
+        if (shortOfCredits != (holds(frame, ONES) && holds(frame, COINS)) || shortOfCredits == holds(frame, STEP)) {
+            wrongRow.push_back(f);
+        }
+        bool shown = holds(frame, PLACEHOLDER);
+        for (stAnmPlacement const& place : frame) {
+            if (place.image != PLACEHOLDER) continue;
+            // The countdown's tens and ones as the placeholder moves them.
+            for (stAnmPlacement const& digit : countdown[0]) {
+                if (digit.image != clTimeCount::FILL_FIRST && digit.image != clTimeCount::FILL_FIRST + 4) continue;
+                float const x = place.tx + place.a * digit.tx;
+                float const y = place.ty + place.d * digit.ty;
+                shown = shown && x >= 0.0f && y >= 0.0f && x + place.a * digit.a * DIGIT <= 1360.0f &&
+                        y + place.d * digit.d * DIGIT <= 768.0f;
+            }
+        }
+        if (!shown) offScreen.push_back(f);
+    }
+    EXPECT_EQ(std::vector<std::size_t>{}, unasked);
+    EXPECT_EQ(std::vector<std::size_t>{}, wrongRow);
+    EXPECT_EQ(std::vector<std::size_t>{}, offScreen);
 }
 
 TEST(AfterRaceSampleAudit, TheNitroCuesSoundWithinTheirAnimations) {

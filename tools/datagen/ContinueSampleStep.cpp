@@ -1,6 +1,7 @@
-// The sample animations of the continue screen: the count with the coins-needed digits (ones and
-// tens, their reflections below) and the countdown's place, whose panel changes colour with the
-// segment the screen plays (short of credits, ready, decided), and the new-PIN message panel.
+// The sample animations of the continue screen: the count with "CONTINUE?", the coins-needed digits
+// (ones and tens, their reflections below) or the start step, and the countdown's place, whose
+// panel changes colour with the segment the screen plays (short of credits, ready, decided), and
+// the new-PIN message panel.
 // Runs after "anime" and writes over its default files for these animations.
 #include "datagen/DataGenerator.h"
 
@@ -28,17 +29,65 @@ stAnmElement Box(float x, float y, float w, float h, int r, int g, int b, int al
     return e;
 }
 
-// The count: 0-20 short of credits (red panel), 20-99 its loop, 100-120 ready (green panel),
-// 120-180 its loop, 181-195 and 81-95 the decisions (white panel).
+// The pictures the count shows; the reflections are the same words under them, drawn upside down.
+constexpr int TITLE = 817;             // "CONTINUE?"
+constexpr int INSERT = 652;            // "INSERT"
+constexpr int COINS = 550;             // "COINS"
+constexpr int COINS_REFLECTION = 1151;
+constexpr int STEP = 474;              // "PRESS START"
+constexpr int STEP_REFLECTION = 1063;
+constexpr int TENS = 1142;             // the coins-needed digits the screen swaps
+constexpr int ONES = 1141;
+constexpr int TENS_REFLECTION = 1560;
+constexpr int ONES_REFLECTION = 1559;
+// The countdown's own animation places its digits at the upper right, as on the menus: the
+// placeholder stands at the origin so that they stay there.
+constexpr int COUNTDOWN_PLACEHOLDER = 75;
+
+stAnmElement Scaled(int image, float x, float y, float scale) {
+    stAnmElement e = nsToolkit::AnmPlace(image, x, y);
+    e.a = scale;
+    e.d = scale;
+    return e;
+}
+
+// A picture of `height` pixels mirrored under the line y, faint, as a reflection on the floor.
+stAnmElement Reflection(int image, float x, float y, float scale, float height) {
+    stAnmElement e = Scaled(image, x, y + scale * height, scale);
+    e.d = -scale;
+    e.mul[3] = 72;
+    return e;
+}
+
+// The count: 0-20 short of credits (red panel: "INSERT", the coins needed and "COINS"), 20-99 its
+// loop, 100-120 ready (green panel: "PRESS START"), 120-180 its loop, 181-195 and 81-95 the
+// decisions (white panel). "CONTINUE?" stands over the car throughout; the panel lies right of the
+// car and under the countdown.
 Elements Count(int frame) {
     bool const decided = (frame >= 81 && frame < 100) || frame >= 181;
     bool const ready = frame >= 100 && frame < 181;
     int const r = decided ? 256 : (ready ? 40 : 220);
     int const g = decided ? 256 : (ready ? 200 : 40);
     int const b = decided ? 256 : 40;
-    return {Box(880.0f, 80.0f, 400.0f, 260.0f, r, g, b, 200), nsToolkit::AnmPlace(1142, 960.0f, 120.0f),
-            nsToolkit::AnmPlace(1141, 1040.0f, 120.0f), nsToolkit::AnmPlace(1560, 960.0f, 220.0f),
-            nsToolkit::AnmPlace(1559, 1040.0f, 220.0f), nsToolkit::AnmPlace(75, 1140.0f, 140.0f)};
+    Elements e = {Box(880.0f, 200.0f, 420.0f, 340.0f, r, g, b, 200), Scaled(TITLE, 480.0f, 84.0f, 1.25f)};
+    bool const shortOfCredits = frame < 100;
+    if (shortOfCredits) {
+        constexpr float S = 0.75f;
+        constexpr float ROW = 330.0f;
+        e.push_back(Scaled(INSERT, 994.0f, 220.0f, S));
+        e.push_back(Scaled(TENS, 900.0f, ROW, S));
+        e.push_back(Scaled(ONES, 996.0f, ROW, S));
+        e.push_back(Scaled(COINS, 1092.0f, ROW, S));
+        float const floor = ROW + 128.0f * S;
+        e.push_back(Reflection(TENS_REFLECTION, 900.0f, floor, S, 128.0f));
+        e.push_back(Reflection(ONES_REFLECTION, 996.0f, floor, S, 128.0f));
+        e.push_back(Reflection(COINS_REFLECTION, 1092.0f, floor, S, 128.0f));
+    } else {
+        e.push_back(Scaled(STEP, 962.0f, 260.0f, 1.0f));
+        e.push_back(Reflection(STEP_REFLECTION, 962.0f, 388.0f, 1.0f, 128.0f));
+    }
+    e.push_back(nsToolkit::AnmPlace(COUNTDOWN_PLACEHOLDER, 0.0f, 0.0f));
+    return e;
 }
 
 // The new-PIN message: opening 0-19, loop 54-113, closing 140-159.

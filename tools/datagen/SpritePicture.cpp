@@ -172,6 +172,12 @@ std::vector<int> Skyline(int city, int width, int height, int top) {
     return tops;
 }
 
+constexpr std::uint8_t SHADOW_ALPHA = 112;
+
+bool IsShadow(std::string const& stem) {
+    return stem.find("_shadow") != std::string::npos;
+}
+
 stLayout ReadableLayout(std::string const& stem, std::string const& words, int width, int height, bool alpha) {
     stSpritePalette const palette = SpritePalette(SpriteFamily(stem));
     enSpriteShape const shape = SpriteShape(stem);
@@ -190,6 +196,14 @@ stLayout ReadableLayout(std::string const& stem, std::string const& words, int w
     }
     layout.frameWidth = std::clamp(side / 48, 1, 6);
     layout.marked = {{0, layout.frameWidth}, {height - layout.frameWidth, height}};
+    if (alpha && (shape == enSpriteShape::Spot || IsShadow(stem))) {
+        // Glows and shadows lie over or under another picture at its place: a panel and frame of
+        // their own would show that picture's panel a second time. A glow is its spot on clear, a
+        // shadow a dark translucent fill.
+        layout.background = IsShadow(stem) ? Rgba{0, 0, 0, SHADOW_ALPHA} : Rgba{0, 0, 0, 0};
+        layout.frameWidth = 0;
+        layout.marked.clear();
+    }
     if (side < MIN_WORDS_SIDE) {
         return layout;
     }

@@ -233,8 +233,7 @@ TEST_F(ContinueScreen, APinPlayersSaveKeepsTheScreenRunningForTheTransfer) {
     EXPECT_EQ(clGhostManager::getInstance()->getPinPlayerSize(), 1);
 }
 
-// The harness reads its own target back, which the car display's off-screen pass leaves unbound:
-// what is drawn after the car does not reach that target. The picture shows the background.
+// The picture once the white fade has cleared: the background, and the seconds left.
 TEST_F(ContinueScreen, PictureShowsTheBackgroundOnceTheWhiteFadeHasCleared) {
     coin->addCoin(0, 1);
     CaptureFrame(150);
@@ -245,6 +244,15 @@ TEST_F(ContinueScreen, PictureShowsTheBackgroundOnceTheWhiteFadeHasCleared) {
     EXPECT_GT(LitSamples(150), 0);
     stRGBA const centre = At(150, 680, 300);
     EXPECT_FALSE(centre.r > 250 && centre.g > 250 && centre.b > 250) << "still white";
+    // The seconds left stand at the upper right, in the countdown's yellow, as on the menus.
+    int yellow = 0;
+    for (int y = 20; y < 150; y += 4) {
+        for (int x = 1040; x < 1300; x += 4) {
+            stRGBA const p = At(150, x, y);
+            yellow += p.r > 200 && p.g > 180 && p.b < 100 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(yellow, 100) << "the countdown's digits";
 }
 
 }  // namespace
