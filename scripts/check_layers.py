@@ -60,6 +60,10 @@ EXCEPTIONS = [
     ("network/*", "game/ghost/clGhostId.h"),
     ("network/*", "game/ghost/GhostData.h"),
     ("network/*", "game/ghost/GhostDirectory.h"),
+    # The link sends a stored player as the ghost store's record of it (its id and its photo
+    # choice name the files that go).
+    ("network/clNetTransfer.cpp", "game/ghost/stGhostPinPlayerData.h"),
+    ("network/clNetTransfer.cpp", "game/ghost/stGhostNonPinPlayerData.h"),
     # The play state runs the race engine, whose records live in game/car_interface.
     ("game/clGameRace.cpp", "Zevi/*"),
     ("game/clRaceCarParam.cpp", "Zevi/*"),
@@ -108,7 +112,6 @@ PENDING = [
     ("Zevi/vxCMapRunner.cpp", "system/clInputDevice.h"),
     ("Zevi/vxCSeq.cpp", "tovrik/vxConfigChecker.h"),
     ("common/clFader.cpp", "system/clGraphics.h"),
-    ("common/clLocale.cpp", "testmode/clTestMode.h"),
     ("common/clSpriteAnime.cpp", "system/clGraphics.h"),
     ("common/clSpriteFont.cpp", "system/clGraphics.h"),
     ("common/clSpriteMask.cpp", "system/clGraphics.h"),
@@ -118,18 +121,6 @@ PENDING = [
     ("draw/clDrawObject.cpp", "system/clApplication.h"),
     ("draw/clMMTEXCTRL.cpp", "system/clApplication.h"),
     ("game/car_interface/carNetInterface.cpp", "system/clApplication.h"),
-    ("game/clGame.cpp", "testmode/clTestMode.h"),
-    ("game/clGameUpdate.cpp", "testmode/clTestMode.h"),
-    ("game/clGhostDefault.cpp", "testmode/clTestMode.h"),
-    ("game/ghost/clGhostManagerDump.cpp", "testmode/clTestMode.h"),
-    ("network/clIPConflictChecker.cpp", "game/clGame.h"),
-    ("network/clNetReceive.cpp", "game/clGame.h"),
-    ("network/clNetTarget.cpp", "game/clGame.h"),
-    ("network/clNetTarget.cpp", "game/ghost/clGhostManager.h"),
-    ("network/clNetTransfer.cpp", "game/clGame.h"),
-    ("network/clNetTransfer.cpp", "game/clReceivedRecord.h"),
-    ("network/clNetTransfer.cpp", "game/ghost/clGhostManager.h"),
-    ("system/clCoin.cpp", "testmode/clTestMode.h"),
 ]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
