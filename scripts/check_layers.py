@@ -60,6 +60,10 @@ EXCEPTIONS = [
     ("network/*", "game/ghost/clGhostId.h"),
     ("network/*", "game/ghost/GhostData.h"),
     ("network/*", "game/ghost/GhostDirectory.h"),
+    # The link sends a stored player as the ghost store's record of it (its id and its photo
+    # choice name the files that go).
+    ("network/clNetTransfer.cpp", "game/ghost/stGhostPinPlayerData.h"),
+    ("network/clNetTransfer.cpp", "game/ghost/stGhostNonPinPlayerData.h"),
     # The play state runs the race engine, whose records live in game/car_interface.
     ("game/clGameRace.cpp", "Zevi/*"),
     ("game/clRaceCarParam.cpp", "Zevi/*"),
@@ -105,19 +109,6 @@ EXCEPTIONS = [
 # Upward includes still present, each a call from below that is to become a hook or an
 # interface installed from above. Nothing may join this list; entries leave it as they go.
 PENDING = [
-    ("common/clLocale.cpp", "testmode/clTestMode.h"),
-    ("game/clGame.cpp", "testmode/clTestMode.h"),
-    ("game/clGameUpdate.cpp", "testmode/clTestMode.h"),
-    ("game/clGhostDefault.cpp", "testmode/clTestMode.h"),
-    ("game/ghost/clGhostManagerDump.cpp", "testmode/clTestMode.h"),
-    ("network/clIPConflictChecker.cpp", "game/clGame.h"),
-    ("network/clNetReceive.cpp", "game/clGame.h"),
-    ("network/clNetTarget.cpp", "game/clGame.h"),
-    ("network/clNetTarget.cpp", "game/ghost/clGhostManager.h"),
-    ("network/clNetTransfer.cpp", "game/clGame.h"),
-    ("network/clNetTransfer.cpp", "game/clReceivedRecord.h"),
-    ("network/clNetTransfer.cpp", "game/ghost/clGhostManager.h"),
-    ("system/clCoin.cpp", "testmode/clTestMode.h"),
 ]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')

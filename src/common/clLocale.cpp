@@ -1,7 +1,6 @@
 #include "common/clLocale.h"
 
 #include "common/clDateTime.h"
-#include "testmode/clTestMode.h"
 
 #include <sys/time.h>
 
@@ -43,10 +42,11 @@ stSystemDate SplitSeconds(std::uint64_t seconds) {
     return date;
 }
 
-// The operator's clock offsets, none before the settings store exists.
+clClockSettingStore* g_clockStore = nullptr;
+
+// The operator's clock offsets, none while no store is installed. Caller holds g_clockMutex.
 std::int32_t* FindClockOffsets() {
-    clTestMode* const testMode = clTestMode::getInstance();
-    return testMode != nullptr ? testMode->m_clock_offset.data() : nullptr;
+    return g_clockStore != nullptr ? g_clockStore->ClockOffsets() : nullptr;
 }
 
 bool IsThirtyDayMonth(int month) {
@@ -93,7 +93,7 @@ void FebruaryCorrection(clDateTime const& game, stSystemDate const& system, std:
     if (shift == 0) {
         return;
     }
-    std::int32_t& days = offsets[clTestMode::CLOCK_DAY];
+    std::int32_t& days = offsets[clClockSettingStore::CLOCK_DAY];
     // An offset already at its limit stays there rather than overflowing.
     if ((shift > 0 && days < INT32_MAX) || (shift < 0 && days > INT32_MIN)) {
         days += shift;
@@ -107,12 +107,12 @@ clDateTime GameTime(std::uint64_t systemSeconds) {
     clDateTime game = clDateTime::fromUnixSeconds(systemSeconds);
     std::int32_t* const offset = FindClockOffsets();
     if (offset != nullptr) {
-        game.addSecond(offset[clTestMode::CLOCK_SECOND], 0);
-        game.addMinute(offset[clTestMode::CLOCK_MINUTE], false, 0);
-        game.addHour(offset[clTestMode::CLOCK_HOUR], false, 0);
-        game.addMonth(offset[clTestMode::CLOCK_MONTH], false, 0);
-        game.addYear(offset[clTestMode::CLOCK_YEAR], 0);
-        game.addDay(offset[clTestMode::CLOCK_DAY], false, 0);
+        game.addSecond(offset[clClockSettingStore::CLOCK_SECOND], 0);
+        game.addMinute(offset[clClockSettingStore::CLOCK_MINUTE], false, 0);
+        game.addHour(offset[clClockSettingStore::CLOCK_HOUR], false, 0);
+        game.addMonth(offset[clClockSettingStore::CLOCK_MONTH], false, 0);
+        game.addYear(offset[clClockSettingStore::CLOCK_YEAR], 0);
+        game.addDay(offset[clClockSettingStore::CLOCK_DAY], false, 0);
     }
     FebruaryCorrection(game, system, offset);
     game.boundYear(0);
@@ -163,9 +163,23 @@ void clDateTime::setLocalTime() {
     *this = GameTime(clLocale::SystemSeconds());
 }
 
+clClockSettingStore* clClockSettingStore::Current() {
+    std::lock_guard<std::mutex> const lock(g_clockMutex);
+    return g_clockStore;
+}
+
+clClockSettingStore* clClockSettingStore::Install(clClockSettingStore* store) {
+    std::lock_guard<std::mutex> const lock(g_clockMutex);
+    clClockSettingStore* const previous = g_clockStore;
+    g_clockStore = store;
+    return previous;
+}
+
 void clLocale::setDateTime(clDateTime const& wanted, int zeroSeconds) {
     if (StoreSetting(wanted, zeroSeconds)) {
-        clTestMode::getInstance()->SaveClockDifference();
+        if (clClockSettingStore* const store = clClockSettingStore::Current()) {
+            store->SaveClockSetting();
+        }
     }
 }
 
@@ -178,29 +192,26 @@ bool clLocale::StoreSetting(clDateTime const& wanted, int zeroSeconds) {
     GameTime(seconds);
     stSystemDate const system = SplitSeconds(seconds);
 
-    std::int32_t offset[clTestMode::CLOCK_FIELD_COUNT] = {};
-    offset[clTestMode::CLOCK_YEAR] = wanted.getYear() - system.year;
-    offset[clTestMode::CLOCK_MONTH] = wanted.getMonth() - system.month;
-    offset[clTestMode::CLOCK_DAY] =
+    std::int32_t offset[clClockSettingStore::CLOCK_FIELD_COUNT] = {};
+    offset[clClockSettingStore::CLOCK_YEAR] = wanted.getYear() - system.year;
+    offset[clClockSettingStore::CLOCK_MONTH] = wanted.getMonth() - system.month;
+    offset[clClockSettingStore::CLOCK_DAY] =
         wanted.getDay() - system.day + DayCorrection(wanted.getYear(), wanted.getMonth(), system.year, system.day);
-    offset[clTestMode::CLOCK_HOUR] = wanted.getHour() - system.hour;
-    offset[clTestMode::CLOCK_MINUTE] = wanted.getMinute() - system.minute;
+    offset[clClockSettingStore::CLOCK_HOUR] = wanted.getHour() - system.hour;
+    offset[clClockSettingStore::CLOCK_MINUTE] = wanted.getMinute() - system.minute;
     if (zeroSeconds != 0) {
-        offset[clTestMode::CLOCK_SECOND] = -system.second;
+        offset[clClockSettingStore::CLOCK_SECOND] = -system.second;
         s_time_flag = false;
     } else {
-        offset[clTestMode::CLOCK_SECOND] = wanted.getSecond() - system.second;
+        offset[clClockSettingStore::CLOCK_SECOND] = wanted.getSecond() - system.second;
     }
 
-    clTestMode* const testMode = clTestMode::getInstance();
-    if (testMode == nullptr) {
+    if (g_clockStore == nullptr) {
         return false;
     }
-    std::int32_t const clock[clTestMode::CLOCK_FIELD_COUNT] = {
+    std::int32_t const clock[clClockSettingStore::CLOCK_FIELD_COUNT] = {
         wanted.getYear(), wanted.getMonth(), wanted.getDay(), wanted.getHour(), wanted.getMinute(), wanted.getSecond(), 0};
-    std::copy(offset, offset + clTestMode::CLOCK_FIELD_COUNT, testMode->m_clock_offset.begin());
-    std::copy(clock, clock + clTestMode::CLOCK_FIELD_COUNT, testMode->m_clock_set_value.begin());
-    testMode->m_clock_set_real =
-        clDateTime(system.year, system.month, system.day, system.hour, system.minute, system.second, 0, 0);
+    g_clockStore->TakeClockSetting(
+        offset, clock, clDateTime(system.year, system.month, system.day, system.hour, system.minute, system.second, 0, 0));
     return true;
 }

@@ -6,6 +6,33 @@
 
 class clDateTime;
 
+// Where the operator's clock setting lives: the offsets the game clock adds to the system time,
+// the wanted clock of the last setting and the system time it was set at. The test mode installs
+// itself here while it exists; with nothing installed the game clock is the system clock and a
+// setting is stored nowhere.
+class clClockSettingStore {
+public:
+    enum emClockField : int { CLOCK_YEAR, CLOCK_MONTH, CLOCK_DAY, CLOCK_HOUR, CLOCK_MINUTE, CLOCK_SECOND, CLOCK_SPARE,
+                              CLOCK_FIELD_COUNT };
+
+    virtual ~clClockSettingStore() = default;
+
+    // The CLOCK_FIELD_COUNT offsets, which the game clock reads and its February correction moves
+    // under the clock's lock.
+    virtual std::int32_t* ClockOffsets() = 0;
+    // Takes a new setting: offsets and wanted clock of CLOCK_FIELD_COUNT words each, and the
+    // system time of setting. Called under the clock's lock.
+    virtual void TakeClockSetting(std::int32_t const* offsets, std::int32_t const* wanted, clDateTime const& setAt) = 0;
+    // Stores the setting taken last.
+    virtual void SaveClockSetting() = 0;
+
+    // The store installed, or null.
+    static clClockSettingStore* Current();
+    // Installs store (not owned; null removes it) and returns the previous one; waits for a
+    // reading of the game clock on another thread to end.
+    static clClockSettingStore* Install(clClockSettingStore* store);
+};
+
 // The game clock. The operator may set the cabinet's clock, and the game may align it with a
 // linked cabinet or a time server, but the system clock is never changed: the difference between
 // the wanted time and the system time is kept as six offsets (years, months, days, hours,

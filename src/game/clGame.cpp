@@ -5,12 +5,12 @@
 #include "common/clFotaviImageResourceManager.h"
 #include "common/clFileSaveSystem.h"
 #include "game/GameNames.h"
+#include "game/clGameSettings.h"
 #include "game/clGhost.h"
 #include "game/ghost/clGhostId.h"
 #include "game/ghost/clGhostManager.h"
 #include "network/clNet.h"
 #include "network/clTargetPackage.h"
-#include "testmode/clTestMode.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -67,8 +67,7 @@ void clGame::ResetEntry(int index) {
     entry.m_name = {'O', 'K', 'G', '\0'};
     entry.m_pin.fill(stGamePlayer::NO_DIGIT);
     entry.m_player = index == m_own_pcb ? enGamePlayer_Own : enGamePlayer_None;
-    clTestMode const* const settings = clTestMode::getInstance();
-    entry.m_dummy = clGhostId(clGhostId::TYPE_DMY, 0, settings != nullptr ? settings->GetCabinetSerial() : 1);
+    entry.m_dummy = clGhostId(clGhostId::TYPE_DMY, 0, clGameSettings::CabinetSerial());
     entry.m_racing = false;
 }
 
@@ -81,8 +80,7 @@ void clGame::ClearEntryCar(bool all) {
 }
 
 void clGame::ClearAll(int mode, int course) {
-    clTestMode const* const settings = clTestMode::getInstance();
-    m_own_pcb = (settings != nullptr ? settings->GetPcbId() : 1) - 1;
+    m_own_pcb = clGameSettings::PcbId() - 1;
     if (mode >= enGameMode_Single && mode <= enGameMode_Debug) {
         m_mode = mode;
     }

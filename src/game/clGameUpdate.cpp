@@ -7,13 +7,13 @@
 #include "common/clFotaviImageResourceManager.h"
 #include "common/clImageResourceManager.h"
 #include "common/clLocale.h"
+#include "game/clGameSettings.h"
 #include "game/clReceivedRecord.h"
 #include "game/ghost/clGhostManager.h"
 #include "game/ghost/stGhostNonPinPlayerData.h"
 #include "network/clNet.h"
 #include "network/clProtocolTarget.h"
 #include "network/clTargetPackage.h"
-#include "testmode/clTestMode.h"
 
 #include <boost/filesystem.hpp>
 
@@ -153,7 +153,7 @@ void clGame::ApplyClock() {
     if (!BackgroundUpdatesAllowed() || !state.sync) {
         return;
     }
-    clTestMode* const settings = clTestMode::getInstance();
+    clGameSettings* const settings = clGameSettings::Current();
     if (settings != nullptr) settings->SetPowerOnTimes();
     int32_t const* const d = state.date;
     clDateTime const wanted(d[0], d[1], d[2], d[3], d[4], d[5], 0, 0);

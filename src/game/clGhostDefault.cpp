@@ -5,9 +5,9 @@
 #include "common/Rand.h"
 #include "game/GhostDefaultFaceList.h"
 #include "game/GhostSelectionContext.h"
+#include "game/clGameSettings.h"
 #include "game/ghost/GhostData.h"
 #include "game/ghost/clGhostManager.h"
-#include "testmode/clTestMode.h"
 
 #include <cstring>
 #include <vector>
@@ -17,8 +17,7 @@ using namespace nsGhostSelection;
 namespace {
 
 int DefaultFaceSetting() {
-    clTestMode const* const settings = clTestMode::getInstance();
-    return settings != nullptr ? settings->GetDefaultFace() : 0;
+    return clGameSettings::DefaultFace();
 }
 
 // The next untried candidate from e on, wrapping; marks it tried.

@@ -29,6 +29,7 @@
 #include "graphics/clFrameBufferObjectManager.h"
 #include "graphics/clMatrixStack.h"
 #include "graphics/clRenderState.h"
+#include "game/GameNetTargetStore.h"
 #include "game/ghost/clGhostManager.h"
 #include "main/EngineHooks.h"
 #include "main/FrameBufferParams.h"
@@ -320,6 +321,8 @@ int GameMain(int argc, char** argv) {
 
     // From here on SIGINT and SIGTERM end the game through its normal shutdown.
     clStopSignals const stopSignals;
+    // The link's player transfer reaches the play state and the ghost store through it.
+    clGameNetTargetStore const targetStore;
     CreateSaveDirectories();
     // Restores the listed image names when it goes, after everything that used them.
     auto imageNames = std::make_unique<clImageVariantSwitch>(ImageFileList, IMAGE_FILE_COUNT);

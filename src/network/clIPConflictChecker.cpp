@@ -2,8 +2,8 @@
 
 #include "common/clCommandRunner.h"
 #include "common/clFileSystem.h"
-#include "game/clGame.h"
 #include "network/clMacAddress.h"
+#include "network/clNetTargetStore.h"
 
 #include <cstdio>
 #include <fstream>
@@ -130,7 +130,7 @@ void clIPConflictChecker::clear() {
 
 void clIPConflictChecker::update() {
     stPimpl& p = *m_pimpl;
-    if (!p.enabled || !p.running || clGame::getInstance() == nullptr) {
+    if (!p.enabled || !p.running || !clNetTargetStore::Current().HasPlayState()) {
         return;
     }
     if (++p.callCounter < READ_INTERVAL) {

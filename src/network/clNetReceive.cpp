@@ -5,9 +5,9 @@
 #include "common/clMutexLock.h"
 #include "common/lan/clLanBuffer.h"
 #include "common/lan/clLanSession.h"
-#include "game/clGame.h"
 #include "network/clNetPimpl.h"
 #include "network/clNetPimplTarget.h"
+#include "network/clNetTargetStore.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -80,14 +80,11 @@ void clNet::disconnect(clLanSession& session, int reason) {
     if (session.isServer() && pcb < PCB_COUNT && m_target->recv[pcb].isFilling()) {
         std::printf("[NET] link to pcb %d lost: its partial player package is dropped\n", pcb);
         m_target->recv[pcb].Reset();
-        clGame* const game = clGame::getInstance();
-        if (game != nullptr) {
-            bool filling = false;
-            for (clTargetReceiver const& buffer : m_target->recv) {
-                filling = filling || buffer.isFilling();
-            }
-            game->m_merge_receiving = filling;
+        bool filling = false;
+        for (clTargetReceiver const& buffer : m_target->recv) {
+            filling = filling || buffer.isFilling();
         }
+        clNetTargetStore::Current().SetMergeReceiving(filling);
     }
     if (session.isServer()) {
         clLanSession* const client = (*p.client)[pcb];

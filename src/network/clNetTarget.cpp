@@ -8,10 +8,9 @@
 #include "common/lan/clLanBuffer.h"
 #include "common/lan/clLanClient.h"
 #include "common/lan/clLanSession.h"
-#include "game/clGame.h"
-#include "game/ghost/clGhostManager.h"
 #include "network/clNetPimpl.h"
 #include "network/clNetPimplTarget.h"
+#include "network/clNetTargetStore.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -285,26 +284,7 @@ uint32_t clNet::getLinkGroupId(int pcb) const {
 void clNet::setTargetList() {
     clPimplTarget& t = *m_target;
     auto const own = static_cast<size_t>(ClampPcb(getPcbId()));
-    std::vector<stMergeJudgeData> entries;
-    if (clGhostManager* const store = clGhostManager::getInstance()) {
-        for (stGhostPinPlayerData* record : store->getPinPlayerDataNoSortListWritable()) {
-            stMergeJudgeData entry;
-            record->GetMergeJudgeData(entry);
-            entry.setKind(stMergeJudgeData::KIND_PIN);
-            entry.setCourseIndex(0);
-            entries.push_back(entry);
-        }
-        for (int course = 1; course <= clGhostManager::COURSES; ++course) {
-            for (stGhostNonPinPlayerData* record :
-                 store->getNonPinPlayerDataNoSortListWritable(static_cast<enGameCourseId>(course))) {
-                stMergeJudgeData entry;
-                record->GetMergeJudgeData(entry);
-                entry.setKind(stMergeJudgeData::KIND_NON_PIN);
-                entry.setCourseIndex(course - 1);
-                entries.push_back(entry);
-            }
-        }
-    }
+    std::vector<stMergeJudgeData> const entries = clNetTargetStore::Current().MergeJudgeList();
     {
         clMutexLock const lock(getMutex());
         t.mergeSendCount = 0;
@@ -490,13 +470,11 @@ void clNet::receiveTarget(clLanSession& session, clLanBuffer& frame, int pcb) {
             t.arrived[from].emplace_back(buffer.isStack(), std::move(buffer.package()));
             break;
         }
-        if (clGame* const game = clGame::getInstance()) {
-            bool filling = false;
-            for (clTargetReceiver const& each : t.recv) {
-                filling = filling || each.isFilling();
-            }
-            game->m_merge_receiving = filling;
+        bool filling = false;
+        for (clTargetReceiver const& each : t.recv) {
+            filling = filling || each.isFilling();
         }
+        clNetTargetStore::Current().SetMergeReceiving(filling);
         return;
     }
     if (!session.isServer()) {
@@ -596,8 +574,7 @@ void clNet::disconnectTargetList(clLanSession&, int, int pcb) {
 
 void clNet::updateTarget() {
     DeliverArrivedTargets();
-    clGame const* const game = clGame::getInstance();
-    if (getTargetStackSize() >= 1 && game != nullptr && game->m_background_merge) {
+    if (getTargetStackSize() >= 1 && clNetTargetStore::Current().IsBackgroundMerge()) {
         updateTargetStackData();
         return;
     }

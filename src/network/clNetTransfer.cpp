@@ -9,13 +9,13 @@
 #include "common/clMutexLock.h"
 #include "common/lan/clLanClient.h"
 #include "common/lan/clLanSession.h"
-#include "game/clGame.h"
-#include "game/clReceivedRecord.h"
 #include "game/ghost/GhostData.h"
 #include "game/ghost/GhostDirectory.h"
-#include "game/ghost/clGhostManager.h"
+#include "game/ghost/stGhostNonPinPlayerData.h"
+#include "game/ghost/stGhostPinPlayerData.h"
 #include "network/clNetPimpl.h"
 #include "network/clNetPimplTarget.h"
+#include "network/clNetTargetStore.h"
 #include "network/clTargetPackage.h"
 
 #include <algorithm>
@@ -141,7 +141,7 @@ bool clNet::sendTarget(int courseIndex, stGhostNonPinPlayerData const& record, i
     if (getConnectCount() < 2) {
         return true;
     }
-    if (courseIndex < 0 || courseIndex >= clGhostManager::COURSES) {
+    if (courseIndex < 0 || courseIndex >= nsGhostData::COURSES) {
         return false;
     }
     int const course = courseIndex + 1;
@@ -236,7 +236,7 @@ bool clNet::sendTargetNplSend(int courseIndex, stGhostNonPinPlayerData const& re
     if (getConnectCount() < 2) {
         return true;
     }
-    if (courseIndex < 0 || courseIndex >= clGhostManager::COURSES) {
+    if (courseIndex < 0 || courseIndex >= nsGhostData::COURSES) {
         return false;
     }
     return SendOpened(record.GetId(), header, {gst, face, trail}, destMask, gzip);
@@ -398,9 +398,8 @@ void clNet::DeliverTarget(int pcb, bool stack, std::vector<uint8_t>& package) {
         return;
     }
     bool const pin = package[5] == stNetGhostMerge::KIND_PIN;
-    clGame* const game = clGame::getInstance();
-    if (game == nullptr ||
-        !game->SetMerge(pin, reinterpret_cast<char const*>(package.data()), static_cast<int>(package.size()))) {
+    if (!clNetTargetStore::Current().SetMerge(pin, reinterpret_cast<char const*>(package.data()),
+                                              static_cast<int>(package.size()))) {
         ++t.recvFailCount;
         std::printf("[NET] no free merge slot: the player package from pcb %d is dropped\n", pcb);
         return;
@@ -440,11 +439,12 @@ void clNet::updateTargetStackData() {
         std::printf("[NET] stacked package from pcb %d is not a PIN player: dropped\n", source);
         return;
     }
-    clReceivedRecord const record(package.data() + files[0].offset, files[0].size, -1);
-    clGhostManager* const store = clGhostManager::getInstance();
-    if (store != nullptr && record.IsNotNewerThan(*store)) {
+    clNetTargetStore& store = clNetTargetStore::Current();
+    clNetTargetStore::stReceivedRecord const record =
+        store.JudgeReceivedPinRecord(package.data() + files[0].offset, files[0].size);
+    if (record.m_stale) {
         std::printf("[NET] the stacked record of %s from pcb %d is not newer than the stored one: nothing of it is written\n",
-                    record.GetId().getFileName().c_str(), source);
+                    record.m_name.c_str(), source);
         return;
     }
     if (!WriteSaveFile(files[0], package)) {
@@ -453,18 +453,15 @@ void clNet::updateTargetStackData() {
     }
     for (size_t i = 1; i < files.size(); ++i) {
         // A declined photo never lands here, whatever the package carries.
-        if (record.DeclinesPhoto() && IsPhotoFile(files[i].path)) {
+        if (record.m_declines_photo && IsPhotoFile(files[i].path)) {
             continue;
         }
         if (!WriteSaveFile(files[i], package)) {
             std::printf("[NET] cannot write %s\n", files[i].path.c_str());
         }
     }
-    if (record.DeclinesPhoto()) {
-        clGame::ForgetDeclinedPhoto(record.PhotoPath());
+    if (record.m_declines_photo) {
+        store.ForgetDeclinedPhoto(record.m_photo_path);
     }
-    if (store != nullptr) {
-        store->addPinPlayerData(files[0].path.c_str());
-        store->removeOldPinPlayerData();
-    }
+    store.RegisterPinPlayer(files[0].path);
 }

@@ -297,6 +297,9 @@ void clApplication::Update() {
     }
     if (clCoin* const coin = clCoin::getInstance()) {
         coin->update();
+        if (coin->TakeAttractCoin()) {
+            m_coin_inserted = true;
+        }
     }
     if (clCameraDeviceManager* const camera = clCameraDeviceManager::getInstance()) {
         camera->Update();
@@ -416,6 +419,9 @@ void clApplication::SyncSystems() {
     }
     if (clCoin* const coin = clCoin::getInstance()) {
         coin->update();
+        if (coin->TakeAttractCoin()) {
+            m_coin_inserted = true;
+        }
         int const credit = coin->getCoin(0);
         if (credit != m_last_coin) {
             m_last_coin = credit;

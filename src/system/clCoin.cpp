@@ -2,10 +2,9 @@
 
 #include "audio/SNDInterface.h"
 #include "game/clGame.h"
-#include "system/clApplication.h"
+#include "system/clCoinBookkeeping.h"
 #include "system/clSystemQ7.h"
 #include "system/q7jvio/q7jvio.h"
-#include "testmode/clTestMode.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -57,6 +56,8 @@ struct clCoin::stPimpl {
     bool m_clear_request = false;
     bool m_boot_mode = false;
     bool m_sound_test_mode = false;
+    // A credit sound played while the attract ran, not yet taken by the application.
+    bool m_attract_coin = false;
     int m_cost[2] = {2, 2};
     int m_coin = 0;
     int m_coin_ref = -1;
@@ -79,18 +80,17 @@ struct clCoin::stPimpl {
     bool m_service_fresh_link = false;
 
     // Sound, bookkeeping and save of d counted insertions (coins or service presses).
-    void Count(int d, int total) {
+    void Count(int d, clCoinBookkeeping::emTotal total) {
         if (!m_clear_request) {
             m_sound_count += m_first_count ? 1 : d;
         }
         if (m_sound_test_mode) {
             return;
         }
-        clTestMode* const testMode = clTestMode::getInstance();
-        if (testMode != nullptr) {
-            testMode->AddCount(total, m_coin_chute * d);
+        if (clCoinBookkeeping* const books = clCoinBookkeeping::Current()) {
+            books->BookCount(total, m_coin_chute * d);
             if (JoinState() != JOIN_STATE_RACE) {
-                testMode->SaveCoin();
+                books->SaveCoinTotals();
             }
         }
     }
@@ -144,7 +144,7 @@ void clCoin::updateDevice(int) {
         if (c != -1 && p.m_coin_ref != -1) {
             int const d = Growth(c, p.m_coin_ref, p.m_coin_fresh_link);
             if (d > 0) {
-                p.Count(d, TM_TOTAL_COIN);
+                p.Count(d, clCoinBookkeeping::emTotal::COIN);
                 std::int64_t const credit = static_cast<std::int64_t>(p.m_coin_chute) * d;
                 if (credit != 0 && p.m_coin + credit >= 0) {
                     p.m_coin = Capped(p.m_coin + credit);
@@ -158,7 +158,7 @@ void clCoin::updateDevice(int) {
             if (s != -1 && p.m_service_ref != -1) {
                 int const d = Growth(s, p.m_service_ref, p.m_service_fresh_link);
                 if (d > 0) {
-                    p.Count(d, TM_TOTAL_SERVICE);
+                    p.Count(d, clCoinBookkeeping::emTotal::SERVICE);
                     std::int64_t const credit = static_cast<std::int64_t>(p.m_coin_chute) * d;
                     if (p.m_service + credit >= 0) {
                         p.m_service = Capped(p.m_service + credit);
@@ -210,13 +210,17 @@ void clCoin::update() {
         nsAudio::SNDOneshotPlay(nsAudio::SNDIsPlayCoinZeroVolume() ? nsAudio::ONESHOT_CREDIT_QUIET
                                                                     : nsAudio::ONESHOT_CREDIT);
         if (InAttract(JoinState())) {
-            if (clApplication* const application = clApplication::getInstance()) {
-                application->m_coin_inserted = true;
-            }
+            p.m_attract_coin = true;
         }
         --p.m_sound_count;
         p.m_sound_wait = SOUND_INTERVAL;
     }
+}
+
+bool clCoin::TakeAttractCoin() {
+    bool const raised = m_pimpl->m_attract_coin;
+    m_pimpl->m_attract_coin = false;
+    return raised;
 }
 
 bool clCoin::isFreePlay() const {

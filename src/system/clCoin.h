@@ -31,6 +31,9 @@ public:
     clCoin& operator=(clCoin const&) = delete;
 
     void update();
+    // True once after an update played a credit sound while the attract ran (the application
+    // takes it as "a coin was inserted"); taking it lowers it.
+    bool TakeAttractCoin();
     // The counter step of update.
     void updateDevice(int slot);
 

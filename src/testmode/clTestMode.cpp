@@ -6,6 +6,7 @@
 #include "system/clInputDeviceJamma.h"
 #include "testmode/TestModeFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -85,6 +86,10 @@ void SetFactoryCalibration(clTestMode& store) {
 clTestMode::clTestMode(std::optional<stLinkPlace> const& place)
     : m_cabinet_serial(CabinetSerialFromEnvironment(1)) {
     sm_instance = this;
+    // Before the loads: restoring the clock stores its setting here.
+    m_previous_settings = clGameSettings::Install(this);
+    m_previous_bookkeeping = clCoinBookkeeping::Install(this);
+    m_previous_clock_store = clClockSettingStore::Install(this);
     SetInitialValues();
     loadGameOptionsParam();
     loadIFInitParam();
@@ -113,7 +118,17 @@ clTestMode::clTestMode(std::optional<stLinkPlace> const& place)
     m_io_cursor = 5;
 }
 
-clTestMode::~clTestMode() = default;
+clTestMode::~clTestMode() {
+    if (clGameSettings::Current() == this) {
+        clGameSettings::Install(m_previous_settings);
+    }
+    if (clCoinBookkeeping::Current() == this) {
+        clCoinBookkeeping::Install(m_previous_bookkeeping);
+    }
+    if (clClockSettingStore::Current() == this) {
+        clClockSettingStore::Install(m_previous_clock_store);
+    }
+}
 
 void clTestMode::SetInitialValues() {
     m_param.fill(0);
@@ -376,6 +391,24 @@ int clTestMode::GetPcbId() const {
 
 int clTestMode::CabinetSerialFromEnvironment(int fallback) {
     return EnvironmentInt("GAME_CABINET_SERIAL", 0, 2147483647, fallback);
+}
+
+void clTestMode::BookCount(clCoinBookkeeping::emTotal total, int amount) {
+    AddCount(total == clCoinBookkeeping::emTotal::COIN ? TM_TOTAL_COIN : TM_TOTAL_SERVICE, amount);
+}
+
+bool clTestMode::SaveCoinTotals() {
+    return SaveCoin();
+}
+
+void clTestMode::TakeClockSetting(std::int32_t const* offsets, std::int32_t const* wanted, clDateTime const& setAt) {
+    std::copy(offsets, offsets + CLOCK_FIELD_COUNT, m_clock_offset.begin());
+    std::copy(wanted, wanted + CLOCK_FIELD_COUNT, m_clock_set_value.begin());
+    m_clock_set_real = setAt;
+}
+
+void clTestMode::SaveClockSetting() {
+    SaveClockDifference();
 }
 
 void clTestMode::AddCount(int position, int amount) {

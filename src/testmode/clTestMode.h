@@ -1,9 +1,12 @@
 #pragma once
 
 #include "common/clDateTime.h"
+#include "common/clLocale.h"
 #include "common/teSingleton.h"
 #include "game/car_interface/carConfigCarType.h"
+#include "game/clGameSettings.h"
 #include "game/stCarParts.h"
+#include "system/clCoinBookkeeping.h"
 #include "testmode/emTestModeParam.h"
 
 #include <array>
@@ -20,10 +23,14 @@
 //
 // Touched from the main thread and the sequence fibers only, one at a time; the game clock reads
 // the clock offsets from other threads under its own lock.
-class clTestMode : public teSingleton<clTestMode> {
+//
+// While it exists it is the play state's settings, the coin counter's bookkeeping and the game
+// clock's setting store (installed by the constructor, removed by the destructor).
+class clTestMode : public teSingleton<clTestMode>,
+                   public clGameSettings,
+                   public clCoinBookkeeping,
+                   public clClockSettingStore {
 public:
-    enum emClockField : int { CLOCK_YEAR, CLOCK_MONTH, CLOCK_DAY, CLOCK_HOUR, CLOCK_MINUTE, CLOCK_SECOND, CLOCK_SPARE,
-                              CLOCK_FIELD_COUNT };
 
     static constexpr char const* GAME_OPTIONS_FILE = "testmode/testmode_game_options.bin";
     static constexpr char const* IF_INITIALIZE_FILE = "testmode/testmode_if_initialize.bin";
@@ -64,7 +71,7 @@ public:
     // program that has placed its link before making the store keeps that place through the
     // store's start-up push. A value out of range is not taken.
     explicit clTestMode(std::optional<stLinkPlace> const& place = std::nullopt);
-    ~clTestMode();
+    ~clTestMode() override;
     clTestMode(clTestMode const&) = delete;
     clTestMode& operator=(clTestMode const&) = delete;
 
@@ -151,9 +158,9 @@ public:
     int AdmissionDecision(char const* name, char const* tree);
 
     // ---- power-on time, coins, dummy id, clock, flags ----
-    void SetPowerOnTimes();
+    void SetPowerOnTimes() override;
     bool SavePowerTime();
-    void ResettingPowerOnTimes();
+    void ResettingPowerOnTimes() override;
     bool InitPowerOnTimes();
     void LoadPowerTime();
     bool SaveCoin();
@@ -180,13 +187,20 @@ public:
     void AddTotalPlayTime(std::int64_t seconds);
     int32_t* Counters(int position) { return &m_param.at(static_cast<std::size_t>(position)); }
     // The PCB ID setting, 1-4: the cabinet's index on the link plus 1.
-    int GetPcbId() const;
+    int GetPcbId() const override;
     // The cabinet's serial number, carried by the ids of the PIN players and dummies it creates:
     // GAME_CABINET_SERIAL (decimal, 0-2147483647) when set, else 1.
-    int GetCabinetSerial() const { return m_cabinet_serial; }
+    int GetCabinetSerial() const override { return m_cabinet_serial; }
     static int CabinetSerialFromEnvironment(int fallback);
     // The default-face setting, 0-3: which photo list the default ghosts take their photos from.
-    int GetDefaultFace() const { return m_default_face_set < 0 ? 0 : (m_default_face_set > 3 ? 3 : m_default_face_set); }
+    int GetDefaultFace() const override { return m_default_face_set < 0 ? 0 : (m_default_face_set > 3 ? 3 : m_default_face_set); }
+
+    // ---- the coin counter's bookkeeping and the game clock's setting ----
+    void BookCount(clCoinBookkeeping::emTotal total, int amount) override;
+    bool SaveCoinTotals() override;
+    std::int32_t* ClockOffsets() override { return m_clock_offset.data(); }
+    void TakeClockSetting(std::int32_t const* offsets, std::int32_t const* wanted, clDateTime const& setAt) override;
+    void SaveClockSetting() override;
 
     // ---- data ----
     std::array<int32_t, TM_PARAM_COUNT> m_param{};
@@ -249,4 +263,8 @@ private:
     // program placed.
     std::array<int32_t, 4> m_file_game_options{};
     std::array<bool, 4> m_placed_game_options{};
+    // What was installed before this store, put back when it goes.
+    clGameSettings* m_previous_settings = nullptr;
+    clCoinBookkeeping* m_previous_bookkeeping = nullptr;
+    clClockSettingStore* m_previous_clock_store = nullptr;
 };

@@ -357,3 +357,24 @@ TEST_F(Coin, AZeroVolumeCabinetPlaysTheQuietCoinSound) {
 }
 
 }  // namespace
+
+// The application learns of a coin inserted in the attract from the flag the credit sound raises:
+// one take per sound, and never outside the attract.
+TEST_F(Coin, ACreditSoundInTheAttractRaisesTheCoinFlagOnceItIsTaken) {
+    struct stCase {
+        int scene;
+        bool raised;
+    };
+    for (stCase const& c : {stCase{1, true}, stCase{7, true}, stCase{0, false}, stCase{8, false}, stCase{12, false}}) {
+        SCOPED_TRACE(c.scene);
+        game()->m_scene = c.scene;
+        Board(0);
+        clCoin* const coin = Make();
+        EXPECT_FALSE(coin->TakeAttractCoin()) << "nothing counted yet";
+        Board(1);
+        ASSERT_EQ(Updates(*coin, 1), 1);
+        EXPECT_EQ(coin->TakeAttractCoin(), c.raised);
+        EXPECT_FALSE(coin->TakeAttractCoin()) << "taking the flag lowers it";
+        clCoin::destroyInstance();
+    }
+}

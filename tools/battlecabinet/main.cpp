@@ -82,6 +82,7 @@
 #include "draw/clLightControl.h"
 #include "effects/clShadowManager.h"
 #include "game/clAutoPilotInput.h"
+#include "game/GameNetTargetStore.h"
 #include "game/clGame.h"
 #include "game/clGhost.h"
 #include "game/clLineManager.h"
@@ -748,6 +749,8 @@ int main(int argc, char** argv) {
     }
     CreateSaveDirectories();
     new clFileSaveSystemThread();
+    // As on a cabinet, the link hands received players to the play state and the ghost store.
+    clGameNetTargetStore const targetStore;
     auto store = std::make_unique<clGhostManager>();
     store->load();
     store->removeUnuseData();

@@ -89,6 +89,7 @@
 #include "common/clFileSaveSystemThread.h"
 #include "clNetCabinetBoot.h"
 #include "game/GhostBattleAgreement.h"
+#include "game/GameNetTargetStore.h"
 #include "game/clGame.h"
 #include "game/clGhost.h"
 #include "game/ghost/GhostData.h"
@@ -599,6 +600,8 @@ int main(int argc, char** argv) {
     // The save worker, as on a cabinet: the merge's file reads and removals and the received
     // players' writes (each synced to disk) run beside the frame loop, not in it.
     new clFileSaveSystemThread();
+    // As on a cabinet, the link hands received players to the play state and the ghost store.
+    clGameNetTargetStore const targetStore;
     auto game = std::make_unique<clGame>();
     game->m_background_merge = true;
     game->m_attract = true;  // received players are registered between plays

@@ -11,6 +11,9 @@
 // 0-4 stands for the current play's. An empty path means an id of that type has no such file.
 namespace nsGhostData {
 
+// The courses a player without PIN is stored for, each under its own name.
+constexpr int COURSES = 4;
+
 // The short course words of the default trails: "NONE", "ch", "ln", "sf", "ny".
 extern char const* const course_name_for_default_trail[5];
 

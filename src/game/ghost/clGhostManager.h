@@ -3,6 +3,7 @@
 #include "common/clDateTime.h"
 #include "common/teSingleton.h"
 #include "game/car_interface/carConfigFriend.h"
+#include "game/ghost/GhostData.h"
 #include "game/ghost/clGhostId.h"
 #include "game/ghost/stGhostDefaultPlayerData.h"
 #include "game/ghost/stGhostLastPlayData.h"
@@ -30,7 +31,7 @@ public:
     static constexpr int NON_PIN_PLAYER_LIMIT = 200;  // per course
     static constexpr int NON_PIN_PLAYER_DAYS = 5;
     static constexpr int LAST_PLAY_HOURS = 6;
-    static constexpr int COURSES = 4;
+    static constexpr int COURSES = nsGhostData::COURSES;
     static constexpr int DEFAULT_ROWS = 80;
 
     // The kind of file name the orphan clean-up compares.

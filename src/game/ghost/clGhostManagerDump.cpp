@@ -6,9 +6,9 @@
 #include "common/clExcelXMLExporter.h"
 #include "game/CarParts.h"
 #include "game/clGame.h"
+#include "game/clGameSettings.h"
 #include "game/ghost/GhostData.h"
 #include "game/ghost/clGhostSheetTable.h"
-#include "testmode/clTestMode.h"
 
 #include <cstdio>
 #include <sstream>
@@ -130,7 +130,7 @@ std::string PinText(tGhostPin const& pin) {
 }
 
 std::string SerialText() {
-    clTestMode const* const settings = clTestMode::getInstance();
+    clGameSettings const* const settings = clGameSettings::Current();
     return settings != nullptr ? std::to_string(settings->GetCabinetSerial()) : std::string("unavailable");
 }
 

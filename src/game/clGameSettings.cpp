@@ -1,0 +1,29 @@
+#include "game/clGameSettings.h"
+
+namespace {
+
+clGameSettings* s_installed = nullptr;
+
+}  // namespace
+
+clGameSettings* clGameSettings::Current() {
+    return s_installed;
+}
+
+clGameSettings* clGameSettings::Install(clGameSettings* settings) {
+    clGameSettings* const previous = s_installed;
+    s_installed = settings;
+    return previous;
+}
+
+int clGameSettings::PcbId() {
+    return s_installed != nullptr ? s_installed->GetPcbId() : 1;
+}
+
+int clGameSettings::CabinetSerial() {
+    return s_installed != nullptr ? s_installed->GetCabinetSerial() : 1;
+}
+
+int clGameSettings::DefaultFace() {
+    return s_installed != nullptr ? s_installed->GetDefaultFace() : 0;
+}
