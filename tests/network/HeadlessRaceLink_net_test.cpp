@@ -101,8 +101,10 @@ TEST_P(LinkedHeadlessRaceOf, EveryCabinetFinishesWithTheSameGoalTimesInTheOrderO
     if (!Make(total)) {
         GTEST_SKIP() << "NOT TESTED: no network namespaces here (" << lan->failure() << ")";
     }
-    // Only bounds a hang: a loaded machine or a sanitizer build steps the races slowly.
-    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(180);
+    // Only bounds a hang: a loaded machine or a sanitizer build steps the races slowly (a race of
+    // two cabinets takes 50 s under ThreadSanitizer on two quiet cores, over three minutes beside
+    // the other shards there), and below the suite's own time-out of a case.
+    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(480);
     for (auto& race : races) ASSERT_TRUE(race->started());
     for (auto& race : races) ASSERT_EQ(race->wait(deadline), 0) << Outputs();
     std::string const order = races[0]->line("order");
@@ -167,7 +169,7 @@ TEST_F(LinkedHeadlessRace, ACabinetKilledMidRaceEndsTheOthersRacesWithTheLinkLos
     // The link's give-up is counted in race steps, which a loaded machine (or a sanitizer build)
     // makes slow: the deadline only bounds a hang; how soon a silent cabinet is dropped is tested
     // on its own.
-    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(300);
     for (int pcb : {0, 1, 3}) {
         EXPECT_EQ(races[static_cast<size_t>(pcb)]->wait(deadline), 3) << Outputs();
         EXPECT_EQ(races[static_cast<size_t>(pcb)]->line("link"), " lost") << Outputs();

@@ -5,6 +5,7 @@
 
 #include "system/clCoin.h"
 #include "system/clSystemQ7.h"
+#include "support/BoardCoins.h"
 #include "system/q7jvio/q7jvio.h"
 #include "testmode/TestModeFile.h"
 #include "testmode/TestModeFont.h"
@@ -24,16 +25,6 @@ namespace {
 using Page = clSeqTestModeCoinOptionThread;
 
 enum emKey { UP, DOWN, ENTER };
-
-void SetBoardCoins(int coins) {
-    q7jvio[1].coin[0].coin = static_cast<std::uint16_t>(coins);
-    q7jvio[1].coin[0].inc = 0;
-    q7jvio[1].coin[0].dec = 0;
-    q7jvio[1].coin[0].status = 0;
-    q7jvio[1].service[0].service = 0;
-    q7jvio[1].service[0].inc = 0;
-    q7jvio[1].service[0].dec = 0;
-}
 
 std::vector<int> CoinFileWords() {
     std::string body;

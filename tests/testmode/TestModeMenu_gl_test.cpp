@@ -9,6 +9,7 @@
 #include "system/clCoin.h"
 #include "system/clDrawError.h"
 #include "system/clSystemQ7.h"
+#include "support/BoardCoins.h"
 #include "system/q7jvio/q7jvio.h"
 #include "testmode/TestModeFont.h"
 #include "testmode/TestModePage.h"
@@ -39,16 +40,6 @@ unsigned short FreePort() {
     }
     if (fd >= 0) ::close(fd);
     return port;
-}
-
-void SetBoardCoins(int coins, int services) {
-    q7jvio[1].coin[0].coin = static_cast<std::uint16_t>(coins);
-    q7jvio[1].coin[0].inc = 0;
-    q7jvio[1].coin[0].dec = 0;
-    q7jvio[1].coin[0].status = 0;
-    q7jvio[1].service[0].service = static_cast<std::uint16_t>(services);
-    q7jvio[1].service[0].inc = 0;
-    q7jvio[1].service[0].dec = 0;
 }
 
 bool Drawn(std::string const& text, float x, float y) {

@@ -9,6 +9,7 @@
 #include "support/TempDir.h"
 #include "system/clCoin.h"
 #include "system/clSystemQ7.h"
+#include "support/BoardCoins.h"
 #include "system/q7jvio/q7jvio.h"
 #include "testmode/TestModeFile.h"
 
@@ -81,16 +82,6 @@ void HoldWrite(std::string const& temporary, std::string const& copy) {
 
 int FailEveryWrite(std::string const&) {
     return EIO;
-}
-
-void SetBoardCoins(int coins) {
-    q7jvio[1].coin[0].coin = static_cast<std::uint16_t>(coins);
-    q7jvio[1].coin[0].inc = 0;
-    q7jvio[1].coin[0].dec = 0;
-    q7jvio[1].coin[0].status = 0;
-    q7jvio[1].service[0].service = 0;
-    q7jvio[1].service[0].inc = 0;
-    q7jvio[1].service[0].dec = 0;
 }
 
 class FrameSaves : public ::testing::Test {
