@@ -117,10 +117,11 @@ inline void WriteBytes(std::string const& path, std::string const& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// Polls until done() holds or five seconds have passed; whether it held.
+// Polls until done() holds, for a minute at most: only a bound for a hang, since under a sanitizer
+// on a loaded machine the mixer thread falls far behind the real-time rate; whether it held.
 template <typename Done>
 bool WaitFor(Done done) {
-    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(std::chrono::microseconds(200));
