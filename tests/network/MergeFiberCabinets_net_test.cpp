@@ -439,7 +439,9 @@ TEST_F(MergeFiberCabinets, FourAttractCabinetsComputeOnePlanAndTheNextMergeWithU
     cabinets[1]->send("state 5");
     ASSERT_TRUE(WaitAll(15, AllWaiting)) << Views();
     cabinets[1]->send("state 2");
-    EXPECT_TRUE(WaitAll(15, EndedWith("11,9"))) << Views();
+    // Only bounds a hang, as the first merge's wait: four cabinets under a sanitizer on a loaded
+    // machine take far longer than the default wait to compare their lists again.
+    EXPECT_TRUE(WaitAll(15, EndedWith("11,9"), std::chrono::seconds(180))) << Views();
 }
 
 TEST_F(MergeFiberCabinets, ACabinetKilledMidTransferLeavesTheOthersGoingAndJoinsTheNextMergeWhenRestarted) {
