@@ -42,18 +42,24 @@ struct stKeyPlan {
     SDLKey arrow;
     int steps;
 
-    // The events of the frame `offset` frames after the screen took input.
-    void Press(int offset) const {
+    // The events of the frame `offset` frames after the screen took input; how many arrow taps
+    // began in it.
+    int Press(int offset) const {
+        int taps = 0;
         for (int i = 0; i < steps; ++i) {
             int const at = FIRST_STEP + i * STEP_GAP;
-            if (offset == at) PushKey(arrow, true);
+            if (offset == at) {
+                PushKey(arrow, true);
+                ++taps;
+            }
             if (offset == at + KEY_HOLD) PushKey(arrow, false);
         }
         int const decideFrom = FIRST_STEP + steps * STEP_GAP + STEP_GAP;
-        if (offset < decideFrom) return;
+        if (offset < decideFrom) return taps;
         int const phase = (offset - decideFrom) % DECIDE_GAP;
         if (phase == 0) PushKey(SDLK_RETURN, true);
         if (phase == KEY_HOLD) PushKey(SDLK_RETURN, false);
+        return taps;
     }
 };
 
@@ -80,15 +86,16 @@ public:
     // first takes input.
     stRun Play(int (*launcher)(), stKeyPlan const& plan) {
         int open = -1;
-        watch = [&open, plan](int frame) {
+        int taps = 0;
+        watch = [&open, &taps, plan](int frame) {
             if (open < 0 && clMenuInput::getInstance()->isEnable()) open = frame;
-            if (open >= 0) plan.Press(frame - open);
+            if (open >= 0) taps += plan.Press(frame - open);
         };
         stRun const run = RunScreen(launcher, BUDGET);
         PushKey(SDLK_RETURN, false);
         PushKey(plan.arrow, false);
         clInputDevice::getInstance()->update();
-        EXPECT_GE(open, 0) << "the screen took input";
+        EXPECT_EQ(plan.steps, taps) << "every arrow tap went to the screen while it took input";
         return run;
     }
 
