@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace vx {
 
@@ -56,9 +57,7 @@ void CMapRunner::SetFirst(SAreaData const* area, float odo, float lateral) {
 }
 
 CMapRunner::InputHook CMapRunner::SetInputHook(InputHook hook) {
-    InputHook const previous = sm_input;
-    sm_input = hook;
-    return previous;
+    return std::exchange(sm_input, hook);
 }
 
 void CMapRunner::Drive() {

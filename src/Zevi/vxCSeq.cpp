@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace vx {
 
@@ -634,9 +635,7 @@ SSeqExecStatus CSeq::Exec(clGameInput const& input) {
 }
 
 CSeq::ConfigDisplayHook CSeq::SetConfigDisplayHook(ConfigDisplayHook hook) {
-    ConfigDisplayHook const previous = sm_configDisplay;
-    sm_configDisplay = hook;
-    return previous;
+    return std::exchange(sm_configDisplay, hook);
 }
 
 int CSeq::DispConfig(SConfigPlay const& config, int column, int row) {

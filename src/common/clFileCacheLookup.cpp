@@ -1,6 +1,7 @@
 #include "common/clFileCacheLookup.h"
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -20,9 +21,7 @@ clFileCacheLookup const& clFileCacheLookup::Current() {
 }
 
 clFileCacheLookup const* clFileCacheLookup::Install(clFileCacheLookup const* lookup) {
-    clFileCacheLookup const* const previous = s_installed;
-    s_installed = lookup;
-    return previous;
+    return std::exchange(s_installed, lookup);
 }
 
 clByteView clFileCacheLookup::Find(char const* path) {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <vector>
+#include <utility>
 
 namespace {
 
@@ -109,9 +110,7 @@ int clFotaviImageResourceManager::SlotOf(int id) {
 
 clFotaviImageResourceManager::OwnEntryIndexHook clFotaviImageResourceManager::SetOwnEntryIndexHook(
     OwnEntryIndexHook hook) {
-    OwnEntryIndexHook const previous = s_ownEntryIndex;
-    s_ownEntryIndex = hook;
-    return previous;
+    return std::exchange(s_ownEntryIndex, hook);
 }
 
 void clFotaviImageResourceManager::upload(int slot) {

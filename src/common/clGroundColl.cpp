@@ -6,6 +6,7 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <utility>
 
 stGroundCollFile const* clGroundColl::sm_headlist[LAYER_COUNT] = {nullptr, nullptr};
 float clGroundColl::sm_high_y = 0.0f;
@@ -359,9 +360,7 @@ void clGroundColl::getBlock(float x, float z, int layer, stGroundColl const** ou
 }
 
 float clGroundColl::setWallHigh(float high) {
-    float const previous = sm_high_y;
-    sm_high_y = high;
-    return previous;
+    return std::exchange(sm_high_y, high);
 }
 
 int clGroundColl::createWall() {

@@ -8,6 +8,7 @@
 #include <clocale>
 #include <climits>
 #include <mutex>
+#include <utility>
 
 bool clLocale::s_time_flag = true;
 std::int32_t clLocale::m_time_count = 0;
@@ -170,9 +171,7 @@ clClockSettingStore* clClockSettingStore::Current() {
 
 clClockSettingStore* clClockSettingStore::Install(clClockSettingStore* store) {
     std::lock_guard<std::mutex> const lock(g_clockMutex);
-    clClockSettingStore* const previous = g_clockStore;
-    g_clockStore = store;
-    return previous;
+    return std::exchange(g_clockStore, store);
 }
 
 void clLocale::setDateTime(clDateTime const& wanted, int zeroSeconds) {

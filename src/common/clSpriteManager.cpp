@@ -282,15 +282,11 @@ clSpriteManager::~clSpriteManager() {
 }
 
 clSpriteManager* clSpriteManager::SetDefault(clSpriteManager* manager) {
-    clSpriteManager* const previous = sm_default;
-    sm_default = manager;
-    return previous;
+    return std::exchange(sm_default, manager);
 }
 
 bool clSpriteManager::setNegate(bool negate) {
-    bool const previous = sm_neg;
-    sm_neg = negate;
-    return previous;
+    return std::exchange(sm_neg, negate);
 }
 
 bool clSpriteManager::begin() {

@@ -1,5 +1,7 @@
 #include "draw/DrawSceneLookups.h"
 
+#include <utility>
+
 namespace nsDrawScene {
 
 namespace {
@@ -10,15 +12,11 @@ ShadowBindingHook s_shadow = nullptr;
 }  // namespace
 
 EnvironmentTextureHook SetEnvironmentTextureHook(EnvironmentTextureHook hook) {
-    EnvironmentTextureHook const previous = s_environment;
-    s_environment = hook;
-    return previous;
+    return std::exchange(s_environment, hook);
 }
 
 ShadowBindingHook SetShadowBindingHook(ShadowBindingHook hook) {
-    ShadowBindingHook const previous = s_shadow;
-    s_shadow = hook;
-    return previous;
+    return std::exchange(s_shadow, hook);
 }
 
 GLuint EnvironmentTexture() {

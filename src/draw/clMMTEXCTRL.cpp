@@ -12,14 +12,13 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <utility>
 
 clMMTEXCTRL* mm_control_texture = nullptr;
 enDDSError clMMTEXCTRL::sm_lastError = enDDSError::NONE;
 
 clMMTEXCTRL::LoadServiceHook clMMTEXCTRL::SetLoadServiceHook(LoadServiceHook hook) {
-    LoadServiceHook const previous = sm_loadService;
-    sm_loadService = hook;
-    return previous;
+    return std::exchange(sm_loadService, hook);
 }
 
 void clMMTEXCTRL::ServiceDuringLoad() {

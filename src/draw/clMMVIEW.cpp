@@ -6,6 +6,7 @@
 #include "graphics/clMatrixStack.h"
 
 #include <cmath>
+#include <utility>
 
 clMMVIEW* clMMVIEW::active = nullptr;
 
@@ -109,9 +110,7 @@ void clMMVIEW::setClearDepthZ(float z) {
 }
 
 float clMMVIEW::setCullFar(float distance) {
-    float const previous = cullFar;
-    cullFar = distance;
-    return previous;
+    return std::exchange(cullFar, distance);
 }
 
 void clMMVIEW::setClearColor(float r, float g, float b, float a) {

@@ -1,5 +1,7 @@
 #include "game/clGameSettings.h"
 
+#include <utility>
+
 namespace {
 
 clGameSettings* s_installed = nullptr;
@@ -11,9 +13,7 @@ clGameSettings* clGameSettings::Current() {
 }
 
 clGameSettings* clGameSettings::Install(clGameSettings* settings) {
-    clGameSettings* const previous = s_installed;
-    s_installed = settings;
-    return previous;
+    return std::exchange(s_installed, settings);
 }
 
 int clGameSettings::PcbId() {

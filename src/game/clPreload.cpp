@@ -12,6 +12,7 @@
 #include <GL/glew.h>
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -97,7 +98,5 @@ bool clPreload::Race() {
 }
 
 clPreload::FirstDrawBaseHook clPreload::SetFirstDrawBaseHook(FirstDrawBaseHook hook) {
-    FirstDrawBaseHook const previous = s_firstDrawBase;
-    s_firstDrawBase = hook;
-    return previous;
+    return std::exchange(s_firstDrawBase, hook);
 }

@@ -15,6 +15,7 @@
 #include "seq/clSeqWaitRivalCarAndEntryListThread.h"
 
 #include <sys/time.h>
+#include <utility>
 
 namespace {
 
@@ -62,7 +63,5 @@ stSeqFlowPages const& SeqFlowPages() {
 }
 
 stSeqFlowPages const* SetSeqFlowPages(stSeqFlowPages const* pages) {
-    stSeqFlowPages const* const previous = sm_pages;
-    sm_pages = pages;
-    return previous;
+    return std::exchange(sm_pages, pages);
 }

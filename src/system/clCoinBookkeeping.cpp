@@ -1,5 +1,7 @@
 #include "system/clCoinBookkeeping.h"
 
+#include <utility>
+
 namespace {
 
 clCoinBookkeeping* s_installed = nullptr;
@@ -11,7 +13,5 @@ clCoinBookkeeping* clCoinBookkeeping::Current() {
 }
 
 clCoinBookkeeping* clCoinBookkeeping::Install(clCoinBookkeeping* bookkeeping) {
-    clCoinBookkeeping* const previous = s_installed;
-    s_installed = bookkeeping;
-    return previous;
+    return std::exchange(s_installed, bookkeeping);
 }

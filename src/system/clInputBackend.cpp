@@ -1,5 +1,7 @@
 #include "system/clInputBackend.h"
 
+#include <utility>
+
 namespace {
 
 clInputBackendSdl s_sdl;
@@ -16,9 +18,7 @@ clInputBackend& clInputBackend::get() {
 }
 
 clInputBackend* clInputBackend::install(clInputBackend* backend) {
-    clInputBackend* const previous = s_installed;
-    s_installed = backend;
-    return previous;
+    return std::exchange(s_installed, backend);
 }
 
 bool clInputBackendSdl::pollEvent(SDL_Event& event) {

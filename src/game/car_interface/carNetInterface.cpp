@@ -3,6 +3,8 @@
 #include "Zevi/vxCLxTransport.h"
 #include "network/clNet.h"
 
+#include <utility>
+
 namespace nsCarNetInterface {
 
 namespace {
@@ -67,9 +69,7 @@ public:
 }  // namespace
 
 LinkLostHook SetLinkLostHook(LinkLostHook hook) {
-    LinkLostHook const previous = sm_linkLost;
-    sm_linkLost = hook;
-    return previous;
+    return std::exchange(sm_linkLost, hook);
 }
 
 vx::CLxTransport& GetCarNetTransport() {

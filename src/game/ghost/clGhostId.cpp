@@ -4,6 +4,7 @@
 
 #include <ostream>
 #include <sstream>
+#include <utility>
 
 namespace {
 
@@ -30,9 +31,7 @@ clGhostId::OwnCabinetHook s_ownCabinet = nullptr;
 }  // namespace
 
 clGhostId::OwnCabinetHook clGhostId::SetOwnCabinetHook(OwnCabinetHook hook) {
-    OwnCabinetHook const previous = s_ownCabinet;
-    s_ownCabinet = hook;
-    return previous;
+    return std::exchange(s_ownCabinet, hook);
 }
 
 clGhostId::clGhostId(int32_t type, int serial)
