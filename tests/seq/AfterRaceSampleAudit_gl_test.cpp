@@ -88,8 +88,8 @@ TEST(AfterRaceSampleAudit, TheContinueCountAsksAndShowsItsSecondsOnTheScreen) {
     constexpr float DIGIT = 128.0f;  // the countdown's digit pictures
     auto const frames = AnmFrames(Bytes(COUNT));
     ASSERT_GE(frames.size(), 196u);
-    auto const holds = [](std::vector<stAnmPlacement> const& frame, int image) {
-        return std::any_of(frame.begin(), frame.end(), [image](stAnmPlacement const& e) { return e.image == image; });
+    auto const holds = [](std::vector<stSpriteAnimeElement> const& frame, int image) {
+        return std::any_of(frame.begin(), frame.end(), [image](stSpriteAnimeElement const& e) { return e.image == image; });
     };
     auto const countdown = AnmFrames(Bytes(clTimeCount::ANIME));
     ASSERT_FALSE(countdown.empty());
@@ -98,17 +98,17 @@ TEST(AfterRaceSampleAudit, TheContinueCountAsksAndShowsItsSecondsOnTheScreen) {
     std::vector<std::size_t> wrongRow;
     std::vector<std::size_t> offScreen;
     for (std::size_t f = 0; f < 181; ++f) {
-        std::vector<stAnmPlacement> const& frame = frames[f];
+        std::vector<stSpriteAnimeElement> const& frame = frames[f];
         bool const shortOfCredits = f < 100;
         if (!holds(frame, QUESTION)) unasked.push_back(f);
         if (shortOfCredits != (holds(frame, ONES) && holds(frame, COINS)) || shortOfCredits == holds(frame, STEP)) {
             wrongRow.push_back(f);
         }
         bool shown = holds(frame, PLACEHOLDER);
-        for (stAnmPlacement const& place : frame) {
+        for (stSpriteAnimeElement const& place : frame) {
             if (place.image != PLACEHOLDER) continue;
             // The countdown's tens and ones as the placeholder moves them.
-            for (stAnmPlacement const& digit : countdown[0]) {
+            for (stSpriteAnimeElement const& digit : countdown[0]) {
                 if (digit.image != clTimeCount::FILL_FIRST && digit.image != clTimeCount::FILL_FIRST + 4) continue;
                 float const x = place.tx + place.a * digit.tx;
                 float const y = place.ty + place.d * digit.ty;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/stSpriteAnimeHeader.h"
+
 #include <cstdint>
 #include <cstring>
 #include <set>
@@ -28,39 +30,14 @@ inline stAnmSummary SummariseAnm(std::string const& bytes) {
     return file;
 }
 
-// Where an element of an .anm file places its picture: the image id, the scale on both axes and
-// the position of the picture's origin.
-struct stAnmPlacement {
-    int image = 0;
-    float a = 1.0f;
-    float d = 1.0f;
-    float tx = 0.0f;
-    float ty = 0.0f;
-};
-
-inline float AnmFloat(std::string const& bytes, std::size_t at) {
-    std::int32_t const bits = AnmInt(bytes, at);
-    float value = 0.0f;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
-// The elements of every frame of an .anm file image, frame by frame.
-inline std::vector<std::vector<stAnmPlacement>> AnmFrames(std::string const& bytes) {
-    int const frames = AnmInt(bytes, 0);
-    std::size_t const records = 8 + 8 * static_cast<std::size_t>(frames);
-    std::vector<std::vector<stAnmPlacement>> out(static_cast<std::size_t>(frames));
-    for (int f = 0; f < frames; ++f) {
-        std::size_t const row = 8 + 8 * static_cast<std::size_t>(f);
-        int const first = AnmInt(bytes, row);
-        int const count = AnmInt(bytes, row + 4);
-        for (int k = 0; k < count; ++k) {
-            std::size_t const at = records + 64 * static_cast<std::size_t>(first + k);
-            if (at + 64 > bytes.size()) break;
-            out[static_cast<std::size_t>(f)].push_back(
-                {AnmInt(bytes, at), AnmFloat(bytes, at + 4), AnmFloat(bytes, at + 16), AnmFloat(bytes, at + 20),
-                 AnmFloat(bytes, at + 24)});
-        }
+// The elements of every frame of an .anm file image, frame by frame, read by the game's own view of
+// the format; none when the file is not well formed.
+inline std::vector<std::vector<stSpriteAnimeElement>> AnmFrames(std::string const& bytes) {
+    stSpriteAnimeHeader view;
+    if (!view.attach(reinterpret_cast<std::uint8_t const*>(bytes.data()), bytes.size(), nullptr)) return {};
+    std::vector<std::vector<stSpriteAnimeElement>> out(static_cast<std::size_t>(view.getFrames()));
+    for (int f = 0; f < view.getFrames(); ++f) {
+        for (int k = 0; k < view.getIndex(f).count; ++k) out[static_cast<std::size_t>(f)].push_back(view.getData(f, k));
     }
     return out;
 }
