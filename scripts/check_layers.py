@@ -3,8 +3,8 @@
 
 Each folder of src/ stands on a floor; a file may include only files of its own floor or of the
 floors below. The check reads every quoted include of src/ and fails, naming the file, the
-include and both floors, when one reaches a higher floor and is neither an allowed exception nor
-pending (an upward call that is still to become a hook installed from above).
+include and both floors, when one reaches a higher floor and is not an allowed exception. A call
+that must run up is a hook or an interface the higher object installs, not an include.
 
 Usage: check_layers.py [--src DIR]   (DIR defaults to the src/ beside this script's folder)
 Exits 0 when every include keeps the floors, 1 otherwise.
@@ -106,11 +106,6 @@ EXCEPTIONS = [
     ("seq/system/clSeqClockCheckThread.cpp", "debug/PelnorText.h"),
 ]
 
-# Upward includes still present, each a call from below that is to become a hook or an
-# interface installed from above. Nothing may join this list; entries leave it as they go.
-PENDING = [
-]
-
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 SOURCE_SUFFIXES = (".h", ".hpp", ".c", ".cpp", ".inl")
 
@@ -168,13 +163,7 @@ def main():
         print(f"check_layers: no source folder {args.src}", file=sys.stderr)
         return 1
     upward = upward_includes(args.src)
-    broken = [u for u in upward
-              if not listed(EXCEPTIONS, u[0], u[1]) and not listed(PENDING, u[0], u[1])]
-    # A pending entry that no include matches any more has been mended: it leaves the list.
-    for entry in PENDING:
-        if not any(listed([entry], u[0], u[1]) for u in upward):
-            print(f"check_layers: pending {entry[0]} -> {entry[1]} no longer runs up; remove it "
-                  f"from the list", file=sys.stderr)
+    broken = [u for u in upward if not listed(EXCEPTIONS, u[0], u[1])]
     for source, include, source_floor, include_floor in broken:
         print(f"src/{source}: includes {include}, floor {include_floor} above its own floor "
               f"{source_floor}", file=sys.stderr)

@@ -1,6 +1,5 @@
 #!/usr/bin/env python3
 """The floor check of scripts/check_layers.py on small source trees written for each case."""
-import importlib.util
 import os
 import subprocess
 import sys
@@ -9,14 +8,6 @@ import unittest
 
 SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts",
                       "check_layers.py")
-
-
-def pending_entries():
-    """The script's list of upward includes still pending, as (file, include)."""
-    spec = importlib.util.spec_from_file_location("check_layers", SCRIPT)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module.PENDING
 
 
 def run_check(files):
@@ -55,10 +46,6 @@ class FloorCheck(unittest.TestCase):
             "the entry point": {"main.cpp": ["main/GameMain.h", "debug/clViewerCamera.h"]},
             "a path outside the folders": {"game/clGame.cpp": ["BuildPaths.h"]},
         }
-        # Entries leave the pending list as they are mended: the case takes one still there.
-        pending = pending_entries()
-        if pending:
-            cases["a pending include"] = {pending[0][0]: [pending[0][1]]}
         for name, files in cases.items():
             with self.subTest(name):
                 code, err = run_check(files)
