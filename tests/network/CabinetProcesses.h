@@ -213,7 +213,8 @@ protected:
     void Start(int pcb) {
         cabinets[static_cast<size_t>(pcb)].reset();
         cabinets[static_cast<size_t>(pcb)] = std::make_unique<clCabinetProcess>(
-            lan->at(static_cast<size_t>(pcb)), dirs[static_cast<size_t>(pcb)]->path(), pcb, m_frame_ms);
+            lan->at(static_cast<size_t>(pcb)), dirs[static_cast<size_t>(pcb)]->path(), pcb, m_frame_ms, TOTAL,
+            m_options);
         ASSERT_TRUE(cabinets[static_cast<size_t>(pcb)]->started());
     }
     // Waits (up to limit) until every cabinet in `which` reports what `holds` wants.
@@ -293,6 +294,7 @@ protected:
     std::vector<std::unique_ptr<TempDir>> dirs;
     std::vector<std::unique_ptr<clCabinetProcess>> cabinets;
     int m_frame_ms = 10;
+    std::vector<std::string> m_options;  // further net_cabinet options of every cabinet a fixture starts
 };
 
 #define MAKE_OR_SKIP()                                                                       \

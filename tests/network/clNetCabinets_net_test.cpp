@@ -202,6 +202,10 @@ bool Slurp(std::string const& path, std::string& bytes) {
 
 class PlayerTransfer : public CabinetProcesses {
 protected:
+    // Packages of up to 2 MiB between four processes: on a loaded machine a cabinet storing or
+    // receiving one can stall past the short time-outs of the other cases, which would cut the
+    // link mid-transfer. A killed cabinet is still seen at once: its sockets close.
+    PlayerTransfer() { m_options = {"patient"}; }
     // Both save trees of cabinet `to` hold the file exactly as cabinet `from` does.
     ::testing::AssertionResult SameFile(int from, int to, std::string const& path) {
         for (char const* tree : {"save0/", "save1/"}) {

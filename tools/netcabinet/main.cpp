@@ -1,7 +1,7 @@
 // net_cabinet: one cabinet's link as a program of its own, for the multi-cabinet tests and for a
 // developer who wants to watch cabinets find each other in network namespaces.
 //
-//   net_cabinet ROOT GROUP PCB TOTAL [FRAME_MS [boot] [follow=P]]
+//   net_cabinet ROOT GROUP PCB TOTAL [FRAME_MS [boot] [follow=P] [patient]]
 //
 // FRAME_MS is the frame of the loop (the merge fiber's turns, the game object's update); the link
 // is updated 60 times a second in real time, as on a cabinet (a slower loop runs the link frames
@@ -10,7 +10,11 @@
 // as two cabinets of one installation do: its frames wait while P's last status is older than
 // one and a half keep-alive cycles of them, and a linked session waits for P as long as a
 // cabinet's does (20 s). A game drawing fewer than 60 frames a second (software drawing on a
-// loaded machine) is then not taken for gone between its keep-alives.
+// loaded machine) is then not taken for gone between its keep-alives. With "patient" its
+// sessions keep a cabinet's send and receive time-outs (30 s and 20 s) instead of the short ones
+// that let a test see a cut link within a second or two: for transfers of megabytes, which a
+// loaded machine (or a sanitizer build) can stall past the short ones on either side. A killed
+// cabinet is still seen at once, its sockets closing, and its status life still runs out.
 //
 // ROOT holds save0/ifconfig.txt (the address the harness gave this cabinet, in the address
 // script's format) and is the cabinet's working directory: its save trees, with the player store's
@@ -580,14 +584,18 @@ int main(int argc, char** argv) {
     std::string const root = argv[1];
     int const frameMs = argc > 5 ? std::atoi(argv[5]) : 16;
     bool linkAtBoot = false;
+    bool patient = false;
     for (int n = 6; n < argc; ++n) {
         std::string const option = argv[n];
         if (option == "boot") {
             linkAtBoot = true;
         } else if (option.rfind("follow=", 0) == 0 && option.size() == 8 && option[7] >= '0' && option[7] <= '3') {
             g_follow.pcb = option[7] - '0';
+        } else if (option == "patient") {
+            patient = true;
         } else {
-            std::fprintf(stderr, "net_cabinet: unknown option %s (boot, follow=0 to follow=3)\n", option.c_str());
+            std::fprintf(stderr, "net_cabinet: unknown option %s (boot, follow=0 to follow=3, patient)\n",
+                         option.c_str());
             return 2;
         }
     }
@@ -617,8 +625,12 @@ int main(int argc, char** argv) {
     clFiberManager& fibers = application->m_fibers;
 
     clNet::stConfig config = nsToolkit::ShortLinkConfig(root);
-    if (g_follow.pcb >= 0) {
-        config.timeouts.receive = clLanBasicSessionControler::stTimeouts{}.receive;
+    clLanBasicSessionControler::stTimeouts const cabinet;
+    if (g_follow.pcb >= 0 || patient) {
+        config.timeouts.receive = cabinet.receive;
+    }
+    if (patient) {
+        config.timeouts.send = cabinet.send;
     }
     auto net = std::make_unique<clNet>(config);
     net->setGroup(std::atoi(argv[2]));
