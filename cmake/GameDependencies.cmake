@@ -19,17 +19,11 @@ target_link_libraries(game_deps INTERFACE
 add_library(game_options INTERFACE)
 target_compile_options(game_options INTERFACE -Wall -Wextra -ffp-contract=off)
 target_compile_definitions(game_options INTERFACE GL_GLEXT_PROTOTYPES)
-# Line tables are all a sanitizer's report, a crash's trace or a profile needs to name each frame's
-# function, file and line, inlined frames too. The full debug information (local variables and
-# types) made every compile about a fifth slower and each linked test program about 150 MB, three
-# quarters of it debug information: the release tree alone took 5 GB of disk. A debugging session
-# builds a Debug tree, which keeps it all.
-if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug" OR GAME_SANITIZE)
-    target_compile_options(game_options INTERFACE -g1)
-endif()
 if(GAME_SANITIZE)
     target_compile_options(game_options INTERFACE -fsanitize=${GAME_SANITIZE} -fno-omit-frame-pointer)
     target_link_options(game_options INTERFACE -fsanitize=${GAME_SANITIZE})
+    # Line tables only (see below).
+    target_compile_options(game_options INTERFACE -g1)
     if(GAME_SANITIZE STREQUAL "thread")
         # boost.asio's fenced blocks use std::atomic_thread_fence, which GCC warns ThreadSanitizer
         # does not model; asio's own locking is what orders the handlers, and TSan sees that.
@@ -43,4 +37,11 @@ if(GAME_SANITIZE)
         # time of an unoptimised build, with every check and every stack trace's line kept.
         target_compile_options(game_options INTERFACE -O1)
     endif()
+elseif(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+    # Line tables are all a sanitizer's report, a crash's trace or a profile needs to name each
+    # frame's function, file and line, inlined frames too. The full debug information (local
+    # variables and types) made every compile about a fifth slower and each linked test program
+    # about 150 MB, three quarters of it debug information: the release tree alone took 5 GB of
+    # disk. A debugging session builds a Debug tree, which keeps it all.
+    target_compile_options(game_options INTERFACE -g1)
 endif()
