@@ -166,6 +166,7 @@ void clSeqPinInputThread::Draw() {
 void clSeqPinInputThread::ChangeCount() {
     m_pimpl->m_manager->Change(m_pimpl->m_count);
     m_pimpl->m_manual->Change(m_pimpl->m_count);
+    stSeqScreenLog::Digits(NAME, m_pimpl->m_count);
 }
 
 void clSeqPinInputThread::ClearDigits() {

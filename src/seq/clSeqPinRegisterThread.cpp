@@ -113,6 +113,7 @@ void clSeqPinRegisterThread::Draw() {
 void clSeqPinRegisterThread::ChangeCount() {
     m_pimpl->m_manager->Change(m_pimpl->m_count);
     m_pimpl->m_manual->Change(m_pimpl->m_count);
+    stSeqScreenLog::Digits(NAME, m_pimpl->m_count);
 }
 
 void clSeqPinRegisterThread::ClearDigits() {

@@ -142,7 +142,8 @@ std::string PlayIntoTheBattleRace(clLinkedCabinet& cabinet) {
 std::string RegisterAPinAndLetTheCreditEnd(clLinkedCabinet& cabinet, std::string const& pin) {
     if (!cabinet.pedalUntil("[SEQ] pin register", 1, 600)) return "the PIN offer was not answered yes";
     if (!cabinet.waitFor("[SEQ] pin register takes input", 1, MENU_HANG)) return "the registration takes no input";
-    for (char const key : pin + "#") cabinet.tenKey(key);
+    std::string const typed = cabinet.type("pin register", 0, pin + "#");
+    if (!typed.empty()) return typed;
     if (!cabinet.waitForStart("[SEQ] pin register end ", 1, MENU_HANG)) return "the registration does not end";
     if (!cabinet.pedalUntilStart("[SEQ] use fotavi license end ", 1, 600)) return "no consent to the photo's use";
     if (!cabinet.waitFor("[SEQ] continue end 0", 1, MENU_HANG)) return "the continue count does not run out";

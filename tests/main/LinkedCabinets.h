@@ -90,13 +90,15 @@ public:
         return PumpPedal(m_boards.jvs(), PEDAL_UP, tries,
                          [&](std::chrono::seconds limit) { return waitForStart(prefix, count, limit); });
     }
-    // One key of the ten-key held and let go. A key counts once it is seen down in one frame and
-    // up in a later one; the hold and the gap are far longer than a frame of these runs.
-    void tenKey(char key) {
-        RunJvsBoardCommand(m_boards.jvsLine(), std::string("tenkey ") + key + " on");
-        std::this_thread::sleep_for(std::chrono::milliseconds(700));
-        RunJvsBoardCommand(m_boards.jvsLine(), std::string("tenkey ") + key + " off");
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // Keys typed on the open PIN screen `screen`, which shows `shown` digits, each held until the
+    // game took it; empty when all were taken.
+    std::string type(std::string const& screen, int shown, std::string const& keys) {
+        return TypeOnTenKey(
+            *m_game,
+            [this](char key, bool down) {
+                RunJvsBoardCommand(m_boards.jvsLine(), std::string("tenkey ") + key + (down ? " on" : " off"));
+            },
+            screen, shown, keys);
     }
     // The cabinet dies as a cabinet losing its power does: no shutdown, nothing more on the link.
     void killNow() {

@@ -61,4 +61,33 @@ inline bool WaitForLinesStarting(clRunningGame& game, std::string const& prefix,
     return true;
 }
 
+// Types `keys` on the ten-key while the PIN screen `screen` ("PIN input", "pin register") is open
+// and shows `shown` digits; `key(k, down)` holds or lets go one key of the board. Each key is held
+// until the game has taken it: a digit until the screen shows one digit more, the decide key "#"
+// until the screen's body has ended. A key let go before a frame read it is lost, and on a loaded
+// machine one frame can take seconds. A digit that did not show is pressed again; the decide key
+// is pressed once. Empty when every key was taken, else which one was not.
+template <typename Key>
+std::string TypeOnTenKey(clRunningGame& game, Key const& key, std::string const& screen, int shown,
+                         std::string const& keys) {
+    constexpr int DIGIT_TRIES = 3;
+    constexpr std::chrono::seconds DIGIT_WAIT{60};
+    constexpr std::chrono::seconds DECIDE_WAIT{300};
+    for (char const k : keys) {
+        bool const decide = k == '#';
+        std::string const line =
+            "[SEQ] " + screen + (decide ? std::string(" end ") : ": " + std::to_string(shown + 1) + " digits shown");
+        std::size_t const before = CountLinesStarting(game, line);
+        bool taken = false;
+        for (int attempt = 0; attempt < (decide ? 1 : DIGIT_TRIES) && !taken; ++attempt) {
+            key(k, true);
+            taken = WaitForLinesStarting(game, line, before + 1, decide ? DECIDE_WAIT : DIGIT_WAIT);
+            key(k, false);
+        }
+        if (!taken) return std::string("the key ") + k + " was not taken: no \"" + line + "\"";
+        shown += decide ? 0 : 1;
+    }
+    return "";
+}
+
 }  // namespace nsRunningGame

@@ -157,6 +157,16 @@ public:
         RunJvsBoardCommand(m_boards.jvsLine(), std::string("tenkey ") + key + " off");
         std::this_thread::sleep_for(500ms);
     }
+    // Keys typed on the open PIN screen `screen`, which shows `shown` digits, each held until the
+    // game took it; empty when all were taken.
+    std::string type(std::string const& screen, int shown, std::string const& keys) {
+        return nsRunningGame::TypeOnTenKey(
+            *m_game,
+            [this](char key, bool down) {
+                RunJvsBoardCommand(m_boards.jvsLine(), std::string("tenkey ") + key + (down ? " on" : " off"));
+            },
+            screen, shown, keys);
+    }
     // A ten-key digit during car select opens the PIN screen seeded with it. The menu starts reading
     // the ten-key near the frame its car select takes input (a digit pressed well before is not
     // seen), so the first press waits for that line, and a press is repeated only when the screen
@@ -333,7 +343,7 @@ TEST(WholePlay, APinTypedDuringCarSelectShowsTheProfileAndSigtermInTheSecondCarS
         ASSERT_TRUE(cabinet.pedalUntil("[SEQ] car select", 1, 180)) << cabinet.log();
         // The first digit opens the PIN screen; the rest are typed on it, then the decide key.
         ASSERT_TRUE(cabinet.openPinInput('2')) << cabinet.log();
-        for (char const key : std::string("46813#")) cabinet.tenKey(key);
+        ASSERT_EQ(cabinet.type("PIN input", 1, "46813#"), "") << cabinet.log();
         ASSERT_TRUE(cabinet.waitFor("[SEQ] PIN input end 0")) << cabinet.log();
         ASSERT_TRUE(cabinet.waitFor("[SEQ] profile end 0")) << "the known PIN shows the profile\n" << cabinet.log();
         ASSERT_TRUE(cabinet.waitFor("[SEQ] car select", 2)) << "a second car select follows the profile\n" << cabinet.log();
@@ -504,9 +514,11 @@ void AcceptThePinOffer(clCabinet& cabinet) {
 // the digits are in before the registration's count of 20 s can run out, which would register them
 // as they stand (the enter key then lands on the consent page, which does not read the ten-key).
 void RegisterAPinAndConsent(clCabinet& cabinet, std::string const& keys, std::string const& picture = "") {
-    for (char const key : keys) {
-        if (key == '#' && !picture.empty()) ExpectDrawnPage(cabinet, picture);
-        cabinet.tenKey(key);
+    std::string const digits = keys.substr(0, keys.find('#'));
+    ASSERT_EQ(cabinet.type("pin register", 0, digits), "") << cabinet.log();
+    if (digits.size() < keys.size()) {
+        if (!picture.empty()) ExpectDrawnPage(cabinet, picture);
+        ASSERT_EQ(cabinet.type("pin register", static_cast<int>(digits.size()), "#"), "") << cabinet.log();
     }
     ASSERT_TRUE(cabinet.waitForStart("[SEQ] pin register end ")) << cabinet.log();
     ASSERT_TRUE(cabinet.pedalUntilStart("[SEQ] use fotavi license end ")) << cabinet.log();

@@ -18,6 +18,11 @@ void stSeqScreenLog::Step(char const* const what) const {
     std::fflush(stdout);
 }
 
+void stSeqScreenLog::Digits(char const* const name, int const count) {
+    std::printf("[SEQ] %s: %d digits shown\n", name, count);
+    std::fflush(stdout);
+}
+
 stSeqScreenLog::~stSeqScreenLog() {
     clApplication const* const application = clApplication::getInstance();
     int const id = application != nullptr ? static_cast<int>(application->GetNextSeqId()) : 0;

@@ -18,6 +18,10 @@ struct stSeqScreenLog {
     void TakesInput() const;
     // "[SEQ] <name> <what>": a step of the screen that a person or a test follows.
     void Step(char const* what) const;
+    // "[SEQ] <name>: <count> digits shown": how many digits a PIN screen shows after a key changed
+    // them (never the digits: a PIN is the player's secret). A test typing on the ten-key waits for
+    // it before the next key: a key let go before any frame read it is lost.
+    static void Digits(char const* name, int count);
 
     char const* m_name;
     std::uint64_t m_first_frame;   // frames run when the body started
