@@ -177,7 +177,7 @@ void CLxRival::GetInfoCarHit(SInfoCarHit* hit) const {
     }
     geo::CMatrix inverse = mPose;
     inverse.Transpose();
-    StoreVec(hit->vMotion, inverse.GetMul(Record.vVel) * 0.005f);
+    StoreVec(hit->vMotion, inverse.GetMul(Record.vVel) * DISPLAY);
 }
 
 SSampleInfo091028 CLxRival::GetSampleInfo() const {

@@ -139,7 +139,9 @@ void CMachine::GetInfoCarHit(SInfoCarHit* out) const {
         geo::CVector3 const p = i < n ? geo::CVector3(hit.aVrt[i].x, 0.0f, hit.aVrt[i].z) * DISPLAY : geo::CVector3();
         Store(out->vOutline[i], p);
     }
-    Store(out->vMotion, vLocalVel * DISPLAY);
+    // The plane-frame velocity is the physics' own speed; rated by the car's speed factor of hits
+    // it is the speed the other cars meet, the real motion every other car's record gives.
+    Store(out->vMotion, vLocalVel * (HitScale() * DISPLAY));
 }
 
 void CMachine::GetInfoCarCamera(SInfoCarCamera* out, EPlayView view, bool withDistance) {

@@ -321,7 +321,11 @@ void CRivalCar::GetInfoCarHit(SInfoCarHit* out) const {
             i < n ? geo::CVector3(hit.aVrt[i].x, 0.0f, hit.aVrt[i].z) * DISPLAY : geo::CVector3();
         StoreVec(out->vOutline[i], p);
     }
-    StoreVec(out->vMotion, RealVelocity() * DISPLAY);
+    // In the car's own frame, as the player's record gives it: the roadside objects turn it by
+    // the car's matrix, and a hydrant hit by this car must fly as one hit by the player would.
+    geo::CMatrix toCar = body.mBody;
+    toCar.Transpose();
+    StoreVec(out->vMotion, RotateOnly(toCar, RealVelocity()) * DISPLAY);
 }
 
 geo::CVector3 CRivalCar::RealVelocity() const {

@@ -14,7 +14,6 @@ namespace vx {
 namespace {
 
 constexpr float DISPLAY = 0.01f;              // display units per mm
-constexpr float MOTION_SCALE = 0.005f;        // the hit record's motion per mm/s
 constexpr float CAMERA_FOV = 1.2740903f;      // rad
 constexpr float CAMERA_ABOVE = 1800.0f;       // mm over the body's hub height
 constexpr float CAMERA_BEHIND = 5000.0f;      // mm
@@ -69,7 +68,7 @@ void CTarget::GetInfoCarHit(SInfoCarHit* out) const {
     }
     geo::CMatrix toCar = Mat;
     toCar.Transpose();
-    StoreVec(out->vMotion, RotateOnly(toCar, Vel * MOTION_SCALE));
+    StoreVec(out->vMotion, RotateOnly(toCar, Vel * DISPLAY));
 }
 
 void CTarget::GetInfoCarCamera(SInfoCarCamera* out, int /*view*/) const {

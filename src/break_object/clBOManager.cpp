@@ -368,10 +368,8 @@ bool clBOManager::TestCar(clBO_Base& object, int entry) {
     game.m_car_param.GetSInfoCarHit(static_cast<enGameEntry>(entry), &hit);
     clVector3f const car(disp.mBody[12], disp.mBody[13], disp.mBody[14]);
     if (!object.CheckCollision1(car, hit) && !object.CheckCollision2(car, hit)) return false;
-    clVector3f const motion(hit.vMotion[0], hit.vMotion[1], hit.vMotion[2]);
-    float const speed = std::sqrt(motion.x * motion.x + motion.y * motion.y + motion.z * motion.z);
-    object.flags |= speed < FAST_HIT_SPEED ? clBO_Base::FLAG_SLOW_HIT : clBO_Base::FLAG_FAST_HIT;
-    object.HitMoment(disp.mBody, motion);
+    object.flags |= hit.MotionLength() < FAST_HIT_SPEED ? clBO_Base::FLAG_SLOW_HIT : clBO_Base::FLAG_FAST_HIT;
+    object.HitMoment(disp.mBody, hit.Motion());
     return true;
 }
 

@@ -122,6 +122,12 @@ GLuint clBloom::GetResultTexture() {
     return m_result->getBackColorTexture();
 }
 
+GLuint clBloom::GetLatestResultTexture() {
+    if (!m_result) return 0;
+    ClearResultOnce();
+    return m_result->getColorTexture();
+}
+
 void clBloom::Draw(int, int sceneDepth) {
     if (!m_sky || !m_result || !m_work || !m_sky->isComplete() || !m_result->isComplete() || !m_work->isComplete() ||
         clRenderState::getInstance() == nullptr || clMatrixStack::getInstance() == nullptr) {

@@ -52,6 +52,8 @@ public:
     // The glow that the composite adds: the result of the pass before the latest; 0 without the
     // frame-buffer manager.
     GLuint GetResultTexture();
+    // The glow of the latest pass; 0 without the frame-buffer manager.
+    GLuint GetLatestResultTexture();
     clFrameBufferObject* GetSkyBuffer() const { return m_sky.get(); }
     clFrameBufferObject* GetResultBuffer() const { return m_result.get(); }
 

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 enum enGameCourseId : int32_t;
@@ -180,10 +181,14 @@ private:
     // The exponent the composite raises the colour to: 1 / gamma with colour control, else 1.
     float ColorExponent() const;
     void UpdateMembers(int linePoint, clVector3f const& viewDirection);
-    void DrawComposite(clShader const& program, bool changed, bool bloom, bool tone, bool blur);
+    // Which pass runs this frame: the blur on even frames while it is active, else the glow; the
+    // glow's pass on the first frame drawn after frames that were not, from this frame's depth.
+    // True when the glow drawn now is the one to lay over the picture.
+    bool RunEffectPass(bool bloom, bool blur);
+    void DrawComposite(clShader const& program, bool changed, bool bloom, bool tone, bool blur, bool freshGlow);
     void SendToneUniforms(clShader const& program, bool changed);
     void SendColorControl(clShader const& program, bool changed);
-    void BindCompositeTextures(bool bloom, bool blur);
+    void BindCompositeTextures(bool bloom, bool blur, bool freshGlow);
     void DrawLensFlare();
     void DrawReducedSmoke(nsDrawMath::stScreenArea& drawn);
 
@@ -213,6 +218,8 @@ private:
 
     clMatrix44f m_viewMatrix = clMatrix44f::Identity();
     std::int32_t m_frameCounter = 0;
+    // The frame counter at the latest composite; none before the first one.
+    std::optional<std::int32_t> m_drawnFrame;
     std::int32_t m_linePoint = -1;
     std::int32_t m_previousLinePoint = -1;
     std::int32_t m_course = 0;

@@ -150,8 +150,7 @@ private:
         if (game == nullptr) return 0.0f;
         SInfoCarHit hit;
         game->m_car_param.GetSInfoCarHit(static_cast<enGameEntry>(game->OwnEntry()), &hit);
-        return std::sqrt(hit.vMotion[0] * hit.vMotion[0] + hit.vMotion[1] * hit.vMotion[1] +
-                         hit.vMotion[2] * hit.vMotion[2]);
+        return hit.MotionLength();
     }
 
     void Emit(bool& active) {

@@ -7,9 +7,9 @@ namespace {
 // the render size.
 constexpr stFrameBufferObjectParam Row(int width, int height, GLenum format, GLenum minFilter,
                                        GLenum magFilter, bool depth, bool doubleBuffered,
-                                       bool mipmaps) {
+                                       bool mipmaps, GLenum wrap = GL_CLAMP) {
     return stFrameBufferObjectParam{width,     height,    format,        format,
-                                    GL_CLAMP,  GL_CLAMP,  minFilter,     magFilter,
+                                    wrap,      wrap,      minFilter,     magFilter,
                                     GL_UNSIGNED_BYTE, depth, doubleBuffered, mipmaps,
                                     0,         false};
 }
@@ -22,9 +22,12 @@ stFrameBufferObjectParam FBOParam[FBO_COUNT] = {
     Row(448, 252, GL_RGBA, GL_LINEAR, GL_LINEAR, true, false, false),
     Row(512, 256, GL_RGBA, GL_LINEAR, GL_LINEAR, false, false, false),
     Row(320, 240, GL_RGBA, GL_LINEAR, GL_LINEAR, false, true, false),
-    Row(512, 256, GL_RGB, GL_LINEAR, GL_LINEAR, true, false, false),
-    Row(128, 64, GL_RGB, GL_LINEAR, GL_LINEAR, false, true, false),
-    Row(128, 64, GL_RGB, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, false, true, true),
+    // The sky glow's three: its blur reaches seven taps past the picture's edge and the
+    // composite stretches its result to the screen's edge, and GL_CLAMP would mix the black border
+    // colour into both, darkening the glow along every edge of a sky that is bright to the edge.
+    Row(512, 256, GL_RGB, GL_LINEAR, GL_LINEAR, true, false, false, GL_CLAMP_TO_EDGE),
+    Row(128, 64, GL_RGB, GL_LINEAR, GL_LINEAR, false, true, false, GL_CLAMP_TO_EDGE),
+    Row(128, 64, GL_RGB, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, false, true, true, GL_CLAMP_TO_EDGE),
     Row(640, 480, GL_RGBA, GL_LINEAR, GL_LINEAR, true, false, false),
     Row(640, 480, GL_RGBA, GL_LINEAR, GL_LINEAR, false, false, false),
     Row(320, 240, GL_RGBA, GL_LINEAR, GL_LINEAR, false, true, false),

@@ -91,11 +91,11 @@ TEST_P(HeadlessRace, FinishesWithTheResultRecordAndItsGoldenHash) {
 
 INSTANTIATE_TEST_SUITE_P(
     EveryCity, HeadlessRace,
-    ::testing::Values(City{enGameCourseId_Chicago, vx::EStage_Chicago, enGameMode_Single, 0x9d4c90578b62e26full},
-                      City{enGameCourseId_London, vx::EStage_London, enGameMode_TimeAttack, 0x08f2850b05e4a759ull},
+    ::testing::Values(City{enGameCourseId_Chicago, vx::EStage_Chicago, enGameMode_Single, 0x043b409af629dcdeull},
+                      City{enGameCourseId_London, vx::EStage_London, enGameMode_TimeAttack, 0xc6240271cb5eb559ull},
                       City{enGameCourseId_SanFrancisco, vx::EStage_SanFrancisco, enGameMode_Single,
-                           0x5bd8982e6422453eull},
-                      City{enGameCourseId_NewYork, vx::EStage_NewYork, enGameMode_TimeAttack, 0x36f3d0901c9def2eull}),
+                           0x9d7d72adc3ee1a85ull},
+                      City{enGameCourseId_NewYork, vx::EStage_NewYork, enGameMode_TimeAttack, 0x2692af1abaaf278dull}),
     [](::testing::TestParamInfo<City> const& info) { return std::string(vx::StageName_FromStage(info.param.stage)); });
 
 // The auto-pilot at a multiple of the course's reference pace, and the field of CPU rivals.

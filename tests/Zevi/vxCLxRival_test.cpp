@@ -218,8 +218,8 @@ TEST_F(LinkedCar, HitOutlineFollowsTheRecordAndMotionIsInTheCarsFrame) {
     EXPECT_NEAR(cz, 20.0f, 3.0f);
     float const speed = std::sqrt(hit.vMotion[0] * hit.vMotion[0] + hit.vMotion[1] * hit.vMotion[1] +
                                   hit.vMotion[2] * hit.vMotion[2]);
-    EXPECT_NEAR(speed, 5.0f, 1e-4f);
-    EXPECT_NEAR(std::fabs(hit.vMotion[2]), 5.0f, 1e-4f) << "world x is along the turned car's length";
+    EXPECT_NEAR(speed, 10.0f, 1e-4f) << "0.01 of the mm/s, as for every car";
+    EXPECT_NEAR(std::fabs(hit.vMotion[2]), 10.0f, 1e-4f) << "world x is along the turned car's length";
 }
 
 TEST_F(LinkedCar, BandOdometerSoundAndSampleFollowTheRecord) {

@@ -280,6 +280,26 @@ TEST_F(RivalOnRoad, DisplayRecordShowsTheBodyTurnedToFaceItsTravel) {
     EXPECT_NEAR(disp.mBody.m[14], r->car->body.vPos.z * 0.01f, 1e-3f);
 }
 
+// The hit record's motion is the car's real motion in its own frame, 0.01 of the mm/s, as the
+// player's record gives it: a rival driving down the road moves along its own -z at its speed,
+// so a roadside object it hits flies as one the player hits at that speed.
+TEST_F(RivalOnRoad, HitRecordMotionIsTheRealMotionInTheCarsOwnFrame) {
+    auto r = MakeRival(1, 100000.0f, -1750.0f, 20000.0f);
+    vx::CRivalCar& car = *r->car;
+    for (int i = 0; i < 10; ++i) Step(car, Input(20000.0f));
+    SInfoCarHit hit;
+    car.GetInfoCarHit(&hit);
+    vx::SLxPacketRival link;
+    car.GetLxPacket(&link);
+    geo::CVector3 const world = link.vVel;  // the real motion, in the world's frame
+    ASSERT_GT(world.Length(), 15000.0f);
+    for (int axis = 0; axis < 3; ++axis) {
+        EXPECT_NEAR(hit.vMotion[axis], car.body.mBody.Row(axis).Dot(world) * 0.01f, 1e-2f) << "axis " << axis;
+    }
+    EXPECT_NEAR(hit.vMotion[2], -world.Length() * 0.01f, 0.01f * world.Length() * 0.01f) << "forward is -z";
+    EXPECT_NEAR(hit.MotionLength(), world.Length() * 0.01f, 1e-2f);
+}
+
 TEST_F(RivalOnRoad, LinkRecordReadBackFromTheWireIsTheCarsPoseAndPlaceOnTheCourse) {
     auto r = MakeRival(1, 100000.0f, -1750.0f, 20000.0f);
     vx::CRivalCar& car = *r->car;

@@ -596,13 +596,14 @@ TEST_F(TargetReplay, HitRecordIsTheOutlineAndTheMotionInTheCarsFrame) {
                    geo::CVector3(car->Collision.aVrt[i].x, 0.0f, car->Collision.aVrt[i].z) * 0.01f, 1e-3f,
                    "outline point");
     }
-    // Driving straight on: the motion points along the car's own forward axis.
+    // Driving straight on: the motion points along the car's own forward axis, 0.01 of the mm/s
+    // as for every car.
     float const speed = car->Vel.Length();
     ASSERT_GT(speed, 10000.0f);
     geo::CVector3 const motion = Vec(h.vMotion);
-    EXPECT_NEAR(motion.Length(), speed * 0.005f, 1e-2f);
-    EXPECT_GT(std::fabs(motion.z), 0.95f * speed * 0.005f);
-    EXPECT_NEAR(motion.z, car->Vel.Dot(car->Mat.Row(2)) * 0.005f, 1e-2f);
+    EXPECT_NEAR(motion.Length(), speed * 0.01f, 1e-2f);
+    EXPECT_GT(std::fabs(motion.z), 0.95f * speed * 0.01f);
+    EXPECT_NEAR(motion.z, car->Vel.Dot(car->Mat.Row(2)) * 0.01f, 1e-2f);
 }
 
 TEST_F(TargetReplay, LinkRecordCarriesThePreviousPoseWithThisStepsCourseState) {

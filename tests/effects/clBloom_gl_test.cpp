@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -114,6 +115,41 @@ TEST_F(SkyGlowTest, NoSkyRatesOrABlackSkyLeaveTheSkyTargetBlackAndThePictureAsWi
         RgbaImage const plain = Settled(DarkBox);
         EXPECT_EQ(CountDifferentPixels(glowing, plain, 1), 0) << c.name;
     }
+}
+
+// Frames may go by without being drawn, and the scene drawn next may be another one. The first
+// frame drawn then and the one after it lay the glow of their own scene, as a run of frames of
+// that scene would, not the glow of the scene drawn before the pause.
+TEST_F(SkyGlowTest, TheFramesDrawnAfterUndrawnFramesGlowForTheirOwnScene) {
+    SetUpChicago();
+    RgbaImage const steady = Settled(DarkBox);
+    Settled([] { DrawRect(0.0f, 0.0f, 1.0f, 1.0f, 0.1f); });  // a scene that hides the whole sky
+    for (int frame = 0; frame < 5; ++frame) effects().Update(0, {1.0f, 0.0f, 0.0f});
+    for (int frame = 0; frame < 2; ++frame) {
+        RgbaImage const drawn = Frame(DarkBox);
+        Keep(drawn, "sky_glow_after_pause_" + std::to_string(frame));
+        EXPECT_EQ(CountDifferentPixels(drawn, steady, 2), 0) << "drawn frame " << frame;
+    }
+}
+
+// A sky bright from edge to edge: the glow is as bright at the picture's edges and corners as
+// in its middle, with no border colour blurred or stretched in.
+TEST_F(SkyGlowTest, ASkyBrightToTheEdgesGlowsEvenlyToTheEdges) {
+    SetUpChicago(60.0f, 60.0f, {1.0f, 1.0f, 1.0f});
+    clVector3f const eye = DomeEye(1);
+    LookAt(eye, clVector3f(eye.x + 300.0f, eye.y + 1000.0f, eye.z));
+    RgbaImage const glow = Settled([] {});
+    Keep(glow, "sky_glow_even");
+    int const middle = Luma(glow.at(W / 2, H / 2));
+    ASSERT_GT(middle, 240) << "the sky saturates the glow";
+    int worst = 0;
+    for (int x = 0; x < W; ++x) {
+        for (int y : {0, H - 1}) worst = std::max(worst, std::abs(Luma(glow.at(x, y)) - middle));
+    }
+    for (int y = 0; y < H; ++y) {
+        for (int x : {0, W - 1}) worst = std::max(worst, std::abs(Luma(glow.at(x, y)) - middle));
+    }
+    EXPECT_LE(worst, 3);
 }
 
 // The sky program brightens the dome's texture: every city's dome lights the sky target.

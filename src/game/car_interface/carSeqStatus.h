@@ -1,7 +1,9 @@
 #pragma once
 
 #include "common/clMatrix44f.h"
+#include "common/clVector3f.h"
 
+#include <cmath>
 #include <cstdint>
 #include <type_traits>
 
@@ -213,10 +215,21 @@ private:
 };
 
 struct SInfoCarHit {
+    // The car's motion in its own frame (its forward speed on -z) in display units per second,
+    // 0.01 of the engine's mm/s, whichever kind of car filled the record: a roadside object turns
+    // it by the car's matrix and sorts slow and fast hits by its length, so that every car breaks
+    // an object alike.
+    clVector3f Motion() const { return clVector3f(vMotion[0], vMotion[1], vMotion[2]); }
+    float MotionLength() const;
+
     float vOutline[8][3] = {};    // (x, 0, z)
     int32_t nOutline = 0;         // 0..8
     float vMotion[3] = {};
 };
+
+inline float SInfoCarHit::MotionLength() const {
+    return std::sqrt(vMotion[0] * vMotion[0] + vMotion[1] * vMotion[1] + vMotion[2] * vMotion[2]);
+}
 
 struct SInfoCarCamera {
     float mView[16] = {};         // inverse of the camera's frame
