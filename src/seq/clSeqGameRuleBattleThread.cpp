@@ -303,6 +303,16 @@ void clSeqGameRuleBattleThread::CountPass(int& passes, int limit) {
     }
 }
 
+void clSeqGameRuleBattleThread::CountPartnerPass(clPacedFrameCount& wait, int limit) {
+    if (wait.Count(clAppSystem::CurrentFrameRate()) > limit) {
+        RaiseNetworkError();
+    }
+}
+
+clPacedFrameCount clSeqGameRuleBattleThread::PartnerWait() {
+    return clApplication::getInstance()->PartnerWaitCount();
+}
+
 // The own cabinet's join state is its own; the link's copies hold the partners'.
 int clSeqGameRuleBattleThread::OwnJoinState(int pcb) const {
     clGame const* const game = clGame::getInstance();
@@ -316,7 +326,7 @@ int clSeqGameRuleBattleThread::OwnJoinState(int pcb) const {
 uint8_t clSeqGameRuleBattleThread::EntrantBarrier() {
     clGame const& game = *clGame::getInstance();
     clNet const& net = *clNet::getInstance();
-    int passes = 0;
+    clPacedFrameCount wait = PartnerWait();
     for (;;) {
         int counted = 0;
         int ready = 0;
@@ -343,7 +353,7 @@ uint8_t clSeqGameRuleBattleThread::EntrantBarrier() {
         }
         Yield();
         // A cabinet that entered and then hangs would hold every other here for good.
-        CountPass(passes, ENTRANT_SECONDS * clAppSystem::CurrentFrameRate());
+        CountPartnerPass(wait, ENTRANT_SECONDS * clAppSystem::CurrentFrameRate());
     }
 }
 
@@ -352,7 +362,7 @@ void clSeqGameRuleBattleThread::MemberBarrier() {
     clGame const& game = *clGame::getInstance();
     clNet& net = *clNet::getInstance();
     clGhost const* const ghost = clGhost::getInstance();
-    int passes = 0;
+    clPacedFrameCount wait = PartnerWait();
     for (;;) {
         net.setJoinGhostRandomSeed(p.m_seed);
         if (ghost != nullptr) {
@@ -374,7 +384,7 @@ void clSeqGameRuleBattleThread::MemberBarrier() {
             return;
         }
         Yield();
-        CountPass(passes, MEMBER_SECONDS * clAppSystem::CurrentFrameRate());
+        CountPartnerPass(wait, MEMBER_SECONDS * clAppSystem::CurrentFrameRate());
     }
 }
 
@@ -481,14 +491,14 @@ void clSeqGameRuleBattleThread::BlockBarrier() {
     clGame const& game = *clGame::getInstance();
     clNet& net = *clNet::getInstance();
     clGhost const& ghost = *clGhost::getInstance();
-    int passes = 0;
+    clPacedFrameCount wait = PartnerWait();
     for (;;) {
         nsGhostBattle::PublishList(net, ghost);
         Yield();
         if (nsGhostBattle::AllPublished(net, game)) {
             return;
         }
-        CountPass(passes, BLOCK_SECONDS * clAppSystem::CurrentFrameRate());
+        CountPartnerPass(wait, BLOCK_SECONDS * clAppSystem::CurrentFrameRate());
     }
 }
 
@@ -517,6 +527,7 @@ void clSeqGameRuleBattleThread::ExchangePhotos() {
     p.m_exchange = std::make_unique<clBattlePhotoExchange>(PhotoTable(), *clNet::getInstance(), game.m_own_pcb,
                                                            game.m_battle_bits);
     clBattlePhotoExchange& exchange = *p.m_exchange;
+    clPacedFrameCount wait = PartnerWait();
     exchange.Start();
     for (int i = 0; i < 4; ++i) {
         exchange.Publish();
@@ -525,9 +536,8 @@ void clSeqGameRuleBattleThread::ExchangePhotos() {
         ++p.m_photo_frames;
     }
     while (!exchange.Pass()) {
-        if (exchange.TimedOut()) {
-            RaiseNetworkError();
-        }
+        // The partners' acknowledgements: a pass counts as the frames of the other waits do.
+        CountPartnerPass(wait, clBattlePhotoExchange::TIME_OUT_PASSES);
         clNet::getInstance()->setNextExtract(1);
         Yield();
         ++p.m_photo_frames;
@@ -548,12 +558,13 @@ void clSeqGameRuleBattleThread::FinalBarriers() {
     stPimpl& p = *m_pimpl;
     clGame& game = *clGame::getInstance();
     clNet& net = *clNet::getInstance();
-    int const limit = TITLE_SECONDS * clAppSystem::CurrentFrameRate();
-    int passes = 0;
+    // One count for the title's loop and the partners' arrival at 17 together: it bounds the wait
+    // for the partners.
+    clPacedFrameCount wait = PartnerWait();
     while (!(p.m_phase == 0 && p.m_step == 3) && !p.m_display_done) {
         net.setNextExtract(1);
         Yield();
-        CountPass(passes, limit);
+        CountPartnerPass(wait, TITLE_SECONDS * clAppSystem::CurrentFrameRate());
     }
     game.m_scene = JOIN_LOADED;
     for (;;) {
@@ -566,10 +577,11 @@ void clSeqGameRuleBattleThread::FinalBarriers() {
         }
         net.setNextExtract(1);
         Yield();
-        CountPass(passes, limit);
+        CountPartnerPass(wait, TITLE_SECONDS * clAppSystem::CurrentFrameRate());
     }
     p.m_hold_title = false;
-    passes = 0;
+    // The title's exit and fade-out are this cabinet's own frames: counted as frames.
+    int passes = 0;
     while (!(p.m_display_done && p.m_phase_done)) {
         game.m_scene = JOIN_LOADED;
         net.setNextExtract(1);

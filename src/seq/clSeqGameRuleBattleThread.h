@@ -1,6 +1,7 @@
 #pragma once
 
 #include "system/clFiber.h"
+#include "system/clPacedFrameCount.h"
 
 #include <cstdint>
 #include <memory>
@@ -25,8 +26,10 @@ public:
     static constexpr int VOICE_TITLE = 160;
     static constexpr int TITLE_ANIME = 111;
     static constexpr int RULE_IMAGE_GROUP = 29;
-    // Time-outs, seconds of frames: the participants at 15, the opponent blocks, the title and
-    // join 17 together, the display's end. The entrant barrier gets the participants' length too.
+    // Time-outs in seconds: the participants at 15, the opponent blocks, the title and join 17
+    // together, the display's end. The entrant barrier gets the participants' length too. The
+    // waits on partners count them on the link clock and in frames alike (clPacedFrameCount);
+    // the display's end, this cabinet's own, in frames.
     static constexpr int ENTRANT_SECONDS = 400;
     static constexpr int MEMBER_SECONDS = 400;
     static constexpr int BLOCK_SECONDS = 60;
@@ -54,9 +57,14 @@ private:
     void StepDisplay();
     void StepPage();
     void StepTitle();
-    // One pass of a barrier with a time-out: raises the network-error request on every pass
-    // beyond `limit` passes.
+    // One pass of a wait with a time-out: raises the network-error request on every pass beyond
+    // `limit` passes.
     void CountPass(int& passes, int limit);
+    // One pass of a wait on the partners: raises the network-error request on every pass once
+    // both the link clock and this cabinet's frames have counted beyond `limit` frames (see
+    // clPacedFrameCount).
+    void CountPartnerPass(clPacedFrameCount& wait, int limit);
+    static clPacedFrameCount PartnerWait();
     void RaiseNetworkError();
     int OwnJoinState(int pcb) const;
     uint8_t EntrantBarrier();

@@ -109,14 +109,17 @@ void clSeqRaceBattleThread::StartWait() {
         if (clLampPack* const lamp = Lamp()) lamp->Update();
         Yield();
     };
-    for (int frames = 0;;) {
+    // Counted on the link clock and in frames alike: an unpaced cabinet still gives a slow
+    // partner its seconds.
+    clPacedFrameCount wait = clApplication::getInstance()->PartnerWaitCount();
+    for (;;) {
         waitFrame();
         ++m_start_wait_frames;
         stStartCount const count = CountStartReady(m_battle_mask);
         if (count.ready == count.members) break;
         // The request stays raised: the frame loop's network check ends the play and kills this
         // fiber.
-        if (++frames > limit) clApplication::getInstance()->m_force_link_error = true;
+        if (wait.Count(clAppSystem::CurrentFrameRate()) > limit) clApplication::getInstance()->m_force_link_error = true;
     }
     std::printf("[RACE] the partners were ready after %d frames\n", m_start_wait_frames);
     std::fflush(stdout);

@@ -138,7 +138,10 @@ void clSeqWaitRivalCarAndEntryListThread::PartnerWait() {
     clApplication* const application = clApplication::getInstance();
     int const limit = PARTNER_SECONDS * clAppSystem::CurrentFrameRate();
     int countdown = -1;  // frames left once every partner has arrived
-    for (int frames = 1;; ++frames) {
+    // Counted on the link clock and in frames alike: an unpaced cabinet still gives a slow
+    // partner its seconds.
+    clPacedFrameCount wait = application->PartnerWaitCount();
+    for (;;) {
         if (clNet* const net = clNet::getInstance()) {
             net->setJoinState(clGame::getInstance() != nullptr ? clGame::getInstance()->m_scene : JOIN_STATE);
         }
@@ -157,7 +160,7 @@ void clSeqWaitRivalCarAndEntryListThread::PartnerWait() {
         } else if (--countdown <= 0) {
             return;
         }
-        if (frames > limit) {
+        if (wait.Count(clAppSystem::CurrentFrameRate()) > limit) {
             application->m_force_link_error = true;
         }
         Yield();

@@ -4,6 +4,7 @@
 #include "system/clStrDeviceLogger.h"
 #include "system/clFiberManager.h"
 #include "common/emSeqId.h"
+#include "system/clPacedFrameCount.h"
 
 #include <array>
 #include <chrono>
@@ -100,10 +101,15 @@ public:
     // answered by the battle's abort, dropped by the play cycle when a play begins.
     bool m_force_link_error = false;
     bool m_battle_aborted = false;
-    // The seconds clock of the link watcher's wait for a recovery (steady; tests may replace it).
+    // The seconds clock of every wait on a partner cabinet: the link watcher's wait for a
+    // recovery and the battle screens' waits for their partners (steady; tests may replace it).
     std::function<double()> m_link_clock = [] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     };
+    // A new count of a wait on a partner cabinet, on the link clock.
+    clPacedFrameCount PartnerWaitCount() {
+        return clPacedFrameCount([this] { return m_link_clock(); });
+    }
     clStrDeviceLogger m_str_device_log{clDateTime()};
 
     // The record export of the developer keys goes to a USB stick when one is mounted there
@@ -143,7 +149,7 @@ private:
     bool m_test_switch_flag = false;
     int m_error_frame_count = 0;
     int m_permit_missing_frames = 0;
-    double m_link_error_counted = -1.0;  // the link clock up to which the wait has been counted
+    clPacedFrameCount m_link_error_count = PartnerWaitCount();  // the link watcher's wait for a recovery
 };
 
 template <typename T>

@@ -476,24 +476,11 @@ int clApplication::SecondNetErrorCheck() {
 }
 
 int clApplication::LinkErrorFramesCounted() {
-    double const now = m_link_clock();
     // The first frame of a problem counts at once and starts the clock of the count.
-    if (m_link_error_frames == 0 || m_link_error_counted < 0.0 || now < m_link_error_counted) {
-        m_link_error_counted = now;
-        return 1;
+    if (m_link_error_frames == 0) {
+        m_link_error_count.Restart();
     }
-    // The wait runs out only when both the clock and this cabinet's frames have counted it down:
-    // frames alone would drop a partner that is slow but still linked as soon as this cabinet
-    // runs unpaced, and the clock alone would drop it while this cabinet's own frames stall and
-    // no status of the partner is read. So at most one frame counts per frame, and only when the
-    // clock has passed one more frame period; the fractions left over count in a later frame.
-    double const period = 1.0 / static_cast<double>(std::max(1, clAppSystem::CurrentFrameRate()));
-    // A millionth of a period absorbs the rounding of the clock's sums.
-    if (now - m_link_error_counted + period * 1e-6 < period) {
-        return 0;
-    }
-    m_link_error_counted += period;
-    return 1;
+    return m_link_error_count.Step(clAppSystem::CurrentFrameRate());
 }
 
 void clApplication::AbortBattle() {

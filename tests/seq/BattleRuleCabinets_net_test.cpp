@@ -150,6 +150,13 @@ struct stAgreementCase {
     int course;                // the course they agree on
 };
 
+// A failure names its case as "votes 2, 3, 3, 4 agree on course 3", not as the bytes of the case.
+void PrintTo(stAgreementCase const& c, std::ostream* os) {
+    *os << "votes ";
+    for (std::size_t i = 0; i < c.courses.size(); ++i) *os << (i == 0 ? "" : ", ") << c.courses[i];
+    *os << " agree on course " << c.course;
+}
+
 class BattleRuleCabinetsOf : public BattleRuleCabinets, public ::testing::WithParamInterface<stAgreementCase> {};
 
 TEST_P(BattleRuleCabinetsOf, AgreeOnEverythingAndHoldEveryPartnersPhotos) {

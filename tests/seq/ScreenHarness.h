@@ -14,6 +14,11 @@
 // frame f. Sound calls carry the frame in which they were made. The test mode's switches (SELECT,
 // ENTER, SERVICE, TEST) come from the joypad as a cabinet's operator would give them on a pad. A watcher called with f sees the
 // state after frames 0 .. f-1.
+//
+// The frames run unpaced, but the application's link clock (the clock of every wait on a partner
+// cabinet) is made up: it moves `linkFrameSeconds` per frame, by default one frame period at the
+// current rate, as on a paced cabinet; a test makes a cabinet that runs unpaced or stalls by
+// setting it.
 #include "audio/SNDRecord.h"
 #include "common/clCSVObjectManager.h"
 #include "common/clFileCacheManager.h"
@@ -42,6 +47,7 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -127,6 +133,9 @@ public:
         });
         new clGhostManager();
         new clApplication();
+        m_link_now = 0.0;
+        linkFrameSeconds = 0.0;
+        app()->m_link_clock = [this] { return m_link_now; };
         game()->m_own_pcb = 0;
         game()->ClearAll(1, 1);
         m_published.clear();
@@ -278,6 +287,8 @@ public:
     Watch watch;
     // The port of the link, for a screen that starts it (0: the cabinet's own); set before SetUp.
     unsigned short linkPort = 0;
+    // Seconds the link clock moves per frame; 0: one frame period at the current rate.
+    double linkFrameSeconds = 0.0;
     nsAudio::SNDRecord sound;
     ScopedCommandRecorder recorder;
 
@@ -292,6 +303,7 @@ private:
 
     // The driver's turn in frame `frame` (the screens' turns of this frame follow).
     void DriverTurn(int frame) {
+        m_link_now += linkFrameSeconds > 0.0 ? linkFrameSeconds : 1.0 / std::max(1, clAppSystem::CurrentFrameRate());
         if (m_overran) return;
         if (!OthersAlive()) {
             if (m_end_frame < 0) m_end_frame = frame;
@@ -414,6 +426,7 @@ private:
     std::vector<stPublished> m_published;
     std::vector<int> m_capture_frames;
     std::map<int, RgbaImage> m_pictures;
+    double m_link_now = 0.0;  // the made-up link clock, seconds
     int m_budget = 0;
     int m_frame = 0;
     int m_end_frame = -1;

@@ -65,6 +65,7 @@ protected:
         std::vector<uint8_t> photo = std::vector<uint8_t>(clBattlePhotoTable::PHOTO_BYTES);
         uint8_t sequence = 1;
         uint32_t offset = 0;
+        bool blockHeld = false;  // its opponent block not yet published
     };
     static void Follow(stPartner& p) {
         GD record;
@@ -78,7 +79,7 @@ protected:
         net()->setPeerForTest(p.pcb, p.found, record);
         EX block;
         int const self = game()->m_own_pcb;
-        block.set8(EX::NEXT, static_cast<uint8_t>(net()->getNextExtract(self)));
+        block.set8(EX::NEXT, p.blockHeld ? 0 : static_cast<uint8_t>(net()->getNextExtract(self)));
         for (int slot = 0; slot < clGhost::SLOTS; ++slot) {
             stGhostExtract().Write(block.data() + EX::DATA + slot * stGhostExtract::IMAGE_SIZE);
         }
@@ -247,6 +248,54 @@ TEST_F(GameRuleBattle, APartnerLostAfterTheParticipantsAreFixedEndsThePlayWith25
     // barrier gives up after 60 s of frames and raises the request, which ends the play at once.
     EXPECT_GE(run.frames - killedAt, clSeqGameRuleBattleThread::BLOCK_SECONDS * 60);
     EXPECT_LT(run.frames - killedAt, clSeqGameRuleBattleThread::BLOCK_SECONDS * 60 + 60);
+}
+
+// The opponent-block barrier waits 60 seconds for the partners (300 frames at 5 frames a second)
+// and runs out only when both the link clock and this cabinet's own frames have counted them: a
+// cabinet whose frames run unpaced still waits for a partner that is slow but on its way, and a
+// partner that never publishes its block is still dropped, by the clock when this cabinet runs
+// unpaced and by the frames when it stalls.
+TEST_F(GameRuleBattle, TheBlockBarrierRunsOutWhenBothTheClockAndTheOwnFramesHaveCountedSixtySeconds) {
+    struct stCase {
+        char const* name;
+        double frameSeconds;  // the link clock's advance per frame
+        int arrivesAfter;     // frames of the barrier before the partner's block comes; -1: never
+        int endsAfter;        // frames of the barrier before the play ends with 25; -1: it goes on
+    };
+    stCase const cases[] = {
+        {"ten times unpaced, the partner's block after 400 frames (8 s)", 0.02, 400, -1},
+        {"twice unpaced, the partner's block never coming", 0.1, -1, 600},
+        {"stalling a second a frame, the partner's block never coming", 1.0, -1, 300},
+    };
+    for (stCase const& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        clAppSystem::getInstance()->setFrameRate(5);
+        linkFrameSeconds = c.frameSeconds;
+        stPartner partner;
+        partner.blockHeld = true;
+        int barrierStart = -1;  // the first frame after the one this cabinet published its block in
+        int photoFrames = 0;
+        watch = [&](int frame) {
+            if (barrierStart < 0 && net()->getNextExtract(0) == 1) barrierStart = frame;
+            partner.blockHeld = barrierStart < 0 || c.arrivesAfter < 0 || frame - barrierStart < c.arrivesAfter;
+            Follow(partner);
+            if (clSeqGameRuleBattleThread const* const rule = Screen()) photoFrames = rule->GetPhotoFrames();
+        };
+        int const waited = c.endsAfter >= 0 ? c.endsAfter : c.arrivesAfter;
+        stRun const run = RunScreen(&SeqGameRuleBattle, 100 + waited + 60);
+        ASSERT_GE(barrierStart, 0);
+        if (c.endsAfter < 0) {
+            EXPECT_TRUE(run.overran) << "ended with " << run.id << " after " << run.frames - barrierStart << " frames";
+            EXPECT_FALSE(clApplication::getInstance()->m_battle_aborted);
+            EXPECT_GT(photoFrames, 0) << "the barrier was left once the block came";
+        } else {
+            EXPECT_EQ(25, run.id);
+            EXPECT_EQ(c.endsAfter, run.frames - barrierStart);
+        }
+    }
+    clAppSystem::getInstance()->setFrameRate(60);
 }
 
 }  // namespace

@@ -59,6 +59,9 @@ protected:
         game.m_battle_bits = 0x3;
         // Short finish paths: L = 98, E = 78, the fade at 18.
         WritePaths(100);
+        m_link_now = 0.0;
+        m_link_frame_seconds = 1.0 / 60.0;
+        clApplication::getInstance()->m_link_clock = [this] { return m_link_now; };
     }
     void TearDown() override {
         clApplication::getInstance()->m_force_link_error = false;
@@ -100,11 +103,21 @@ protected:
         fiber->Resume();
         return static_cast<clSeqRaceBattleThread*>(fiber);
     }
-    // One frame: every fiber's turn, then the frame loop's battle-link check.
-    static void RunFrame() {
+    // Every fiber's turn, the link clock moved on by one frame.
+    void Turns() {
+        m_link_now += m_link_frame_seconds;
         Fibers().Run();
+    }
+    // One frame: every fiber's turn, then the frame loop's battle-link check.
+    void RunFrame() {
+        Turns();
         clApplication::getInstance()->NetConnectionError(nullptr);
     }
+
+    // The link clock, made up: it moves m_link_frame_seconds per frame, a frame period of a paced
+    // cabinet unless a test makes the cabinet run unpaced or stall.
+    double m_link_now = 0.0;
+    double m_link_frame_seconds = 1.0 / 60.0;
 };
 
 // The join states the race published, one per frame, read after each frame.
@@ -173,7 +186,7 @@ TEST_F(RaceBattleTest, APartnerThatNeverArrivesEndsThePlayWithTheNetworkError) {
     // Without the frame loop's check: when the request is raised, frame by frame.
     std::vector<int> raised;
     for (int frame = 0; frame < 905; ++frame) {
-        Fibers().Run();
+        Turns();
         if (application.m_force_link_error) raised.push_back(frame);
         application.m_force_link_error = false;
     }
@@ -192,6 +205,44 @@ TEST_F(RaceBattleTest, APartnerThatNeverArrivesEndsThePlayWithTheNetworkError) {
         EXPECT_EQ(clShadowManager::getInstance()->GetShadowCount(), 0) << "the killed race let its shadows go";
     }
     EXPECT_EQ(clGroundColl::getGround(0), nullptr) << "and its ground layers";
+}
+
+// The start wait runs out only when both the link clock and this cabinet's own frames have counted
+// its 15 seconds (900 frames): a cabinet whose frames run unpaced still waits for a partner that is
+// slow but on its way, and a partner that never arrives is still dropped, by the clock when this
+// cabinet runs unpaced and by the frames when it stalls.
+TEST_F(RaceBattleTest, TheStartWaitRunsOutWhenBothTheClockAndTheOwnFramesHaveCountedFifteenSeconds) {
+    struct stCase {
+        char const* name;
+        double frameSeconds;  // the link clock's advance per frame
+        int arrivesIn;        // the frame in which the partner reaches join state 20; -1: never
+        int raisedIn;         // the first frame in which the request is raised; -1: never
+    };
+    stCase const cases[] = {
+        {"ten times unpaced, the partner arriving in frame 1200 (2 s)", 1.0 / 600.0, 1200, -1},
+        {"twice unpaced, the partner never arriving", 1.0 / 120.0, -1, 1801},
+        {"stalling a second a frame, the partner never arriving", 1.0, -1, 901},
+    };
+    for (stCase const& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        m_link_frame_seconds = c.frameSeconds;
+        clApplication& application = *clApplication::getInstance();
+        clSeqRaceBattleThread* const race = StartRace();
+        ASSERT_NE(race, nullptr);
+        int raisedIn = -1;
+        int const frames = c.raisedIn >= 0 ? c.raisedIn + 2 : c.arrivesIn + 2;
+        for (int frame = 0; frame < frames; ++frame) {
+            Partner(1, true, c.arrivesIn >= 0 && frame >= c.arrivesIn ? 20 : 18);
+            Turns();
+            if (raisedIn < 0 && application.m_force_link_error) raisedIn = frame;
+        }
+        EXPECT_EQ(raisedIn, c.raisedIn);
+        if (c.arrivesIn >= 0) {
+            EXPECT_EQ(race->GetStartWaitFrames(), c.arrivesIn) << "the wait ended with the arrival";
+        }
+    }
 }
 
 // A partner killed mid-race: the race link gives up and raises the network-error request inside

@@ -222,6 +222,54 @@ TEST_F(EntryList, ABattlePartnerNotYetHereKeepsTheWaitAndAfterThirtySecondsTheEr
     }
 }
 
+// The partner wait runs out only when both the link clock and this cabinet's own frames have
+// counted its 30 seconds (30 frames at one frame a second, which keeps the case short): a cabinet
+// whose frames run unpaced still waits for a partner that is slow but on its way, and a partner
+// that never arrives is still dropped once the clock has counted the 30 seconds too.
+TEST_F(EntryList, ThePartnerWaitRunsOutWhenBothTheClockAndTheOwnFramesHaveCountedThirtySeconds) {
+    struct stCase {
+        char const* name;
+        double frameSeconds;  // the link clock's advance per frame
+        int arrivesAfter;     // frames of the wait before the partner arrives; -1: never
+        int raisedAfter;      // frames of the wait before the request is raised; -1: never
+    };
+    stCase const cases[] = {
+        {"ten times unpaced, the partner arriving after 40 frames (4 s)", 0.1, 40, -1},
+        {"twice unpaced, the partner never arriving", 0.5, -1, 60},
+    };
+    clAppSystem::getInstance()->setFrameRate(1);
+    for (stCase const& c : cases) {
+        SCOPED_TRACE(c.name);
+        linkFrameSeconds = c.frameSeconds;
+        game()->m_battle_bits = 0x3;  // this cabinet and cabinet 1
+        Peer(0, 18);
+        Peer(1, 16);  // still on its rule screen
+        int waitStart = -1;
+        int firstRaised = -1;
+        bool held = false;  // the hold after the wait was reached
+        watch = [&](int frame) {
+            if (Live() == nullptr) return;
+            Screen::emPhase const phase = Live()->GetPhase();
+            if (waitStart < 0 && phase == Screen::PHASE_PARTNER_WAIT) waitStart = frame;
+            held = held || phase == Screen::PHASE_HOLD;
+            if (waitStart >= 0 && c.arrivesAfter >= 0 && frame - waitStart == c.arrivesAfter) Peer(1, 18);
+            if (firstRaised < 0 && app()->m_force_link_error) firstRaised = frame;
+            app()->m_force_link_error = false;
+        };
+        int const waited = c.raisedAfter >= 0 ? c.raisedAfter : c.arrivesAfter;
+        RunScreen(&SeqWaitRivalCarAndEntryList, 10 + waited + 20);
+        ASSERT_GE(waitStart, 0);
+        if (c.raisedAfter < 0) {
+            EXPECT_EQ(-1, firstRaised) << "raised after " << firstRaised - waitStart << " frames of the wait";
+            EXPECT_TRUE(held) << "the wait ended when the partner arrived";
+        } else {
+            EXPECT_EQ(c.raisedAfter, firstRaised - waitStart);
+            EXPECT_FALSE(held);
+        }
+    }
+    clAppSystem::getInstance()->setFrameRate(60);
+}
+
 TEST_F(EntryList, PartnersCountAsArrivedInJoinStates18To20) {
     struct stCase {
         int partnerState;
