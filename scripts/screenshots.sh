@@ -2,10 +2,11 @@
 # Plays the game on the sample tree through scripts/run.sh (its build, data, emulated boards,
 # network of its own and virtual display) and photographs every screen a player and an operator
 # see: the boot, the attract, a whole paid play raced by the auto-pilot up to its game over, and
-# the test mode's pages. One PNG per screen goes into the directory given (run/screenshots by
-# default), named after the order and the screen ("07_car_select.png"), with the game's log as
-# screenshots.log beside them; the README's three pictures (the attract's replay, a race under way
-# with its HUD, a test-mode page) go into docs/images at half size.
+# the test mode's pages (with -test the test mode alone). One PNG per screen goes into the
+# directory given (run/screenshots by default), named after the order and the screen
+# ("07_car_select.png"), with the game's log as screenshots.log beside them; the README's three
+# pictures (the attract's replay, a race under way with its HUD, the test mode's MENU) go into
+# docs/images at half size.
 # The screens are timed on the game's own log lines, never on the clock alone: under load the game
 # runs fewer frames a second, and a race photographed some seconds after its screen opened was
 # still counting down.
@@ -14,18 +15,26 @@ cd "$(dirname "$0")/.."
 
 if [ "${1:-}" = "-h" ] || [ "${1:-}" = "--help" ]; then
     cat <<'USAGE'
-usage: bash scripts/screenshots.sh [DIR]
+usage: bash scripts/screenshots.sh [-test] [DIR]
 Builds and runs the game as scripts/run.sh does, on a virtual display of its own, drives it
 through the emulated boards (coins, the test switch, the select switches and ENTER) and saves one
 PNG per screen into DIR (default run/screenshots): the boot, the attract pages, a paid play raced
 by the auto-pilot (car select to game over) and the test mode's pages; the README's pictures
 (attract.png, race.png, test_mode.png) into docs/images at half size. Takes about 15 to 25 minutes
-with the software renderer. The environment is handed to the game: GAME_AUTO_PILOT (default
-1,play) and GAME_SCENE_DRAW_EVERY (default 2) may be set.
+with the software renderer, more on a loaded machine.
+  -test   only the test mode: the test switch is held as soon as the game boots (before its
+          loading run), its pages are photographed and test_mode.png is made; a few minutes
+The environment is handed to the game: GAME_AUTO_PILOT (default 1,play) and GAME_SCENE_DRAW_EVERY
+(default 2) may be set.
 USAGE
     exit 0
 fi
 
+only_test_mode=""
+if [ "${1:-}" = "-test" ]; then
+    only_test_mode=1
+    shift
+fi
 out=$(realpath -m "${1:-run/screenshots}")
 readme_images=$(realpath -m docs/images)
 mkdir -p "$out"
@@ -121,6 +130,26 @@ shoot() {
         echo "[SHOTS] could not take $(basename "$file")" >&2
     fi
 }
+# The test mode's cursor, its red row, blinks: a page is photographed again, a few times at most,
+# until the picture holds a red pixel.
+shoot_cursor() {
+    local name=$1
+    local file
+    file=$(printf '%s/%02d_%s.png' "$out" "$((shots + 1))" "$name")
+    for _ in 1 2 3 4 5 6 7 8; do
+        if xwd -root -silent -display "$display" | convert xwd:- "png:$file" &&
+            [ "$(convert "$file" -fuzz 25% -fill black +opaque red -format '%[fx:maxima.r > 0]' info:)" = 1 ]; then
+            break
+        fi
+        sleep 0.25
+    done
+    shots=$((shots + 1))
+    if [ -e "$file" ]; then
+        echo "[SHOTS] $(basename "$file")"
+    else
+        echo "[SHOTS] could not take $(basename "$file")" >&2
+    fi
+}
 # The last picture taken, scaled to half size and reduced to 256 colours (a third of the bytes,
 # no difference a reader sees at that size), as the README's picture NAME.
 readme_picture() {
@@ -142,80 +171,112 @@ shoot_after() {
     shoot "$name"
 }
 
-# The boot: its loading page, then the attract loop's pages once each.
-shoot_after '^\[SEQ\] boot$' 0 4 boot
-shoot_after '^\[BOOT\] course ' 0 2 loading
-shoot_after '^\[SEQ\] logo$' 0 3 attract_logo
-shoot_after '^\[SEQ\] maker logo$' 0 2 attract_maker_logo
-shoot_after '^\[SEQ\] live camera$' 0 2 attract_live_camera
-shoot_after '^\[SEQ\] attract demo$' 0 4 attract_demo_start
-sleep 12
-shoot attract_demo
-readme_picture attract_demo attract
-shoot_after '^\[SEQ\] title$' 0 3 attract_title
+# The boot: its loading page, then the attract loop's pages once each; then a paid play: four coins
+# are the factory cost and start it at once, the menus' counts run out by themselves and the
+# auto-pilot races. The attract's next page is waited for before the test mode.
+photograph_play() {
+    shoot_after '^\[SEQ\] boot$' 0 4 boot
+    shoot_after '^\[BOOT\] course ' 0 2 loading
+    shoot_after '^\[SEQ\] logo$' 0 3 attract_logo
+    shoot_after '^\[SEQ\] maker logo$' 0 2 attract_maker_logo
+    shoot_after '^\[SEQ\] live camera$' 0 2 attract_live_camera
+    shoot_after '^\[SEQ\] attract demo$' 0 4 attract_demo_start
+    sleep 12
+    shoot attract_demo
+    readme_picture attract_demo attract
+    shoot_after '^\[SEQ\] title$' 0 3 attract_title
 
-# A paid play: four coins are the factory cost and start it at once; the menus' counts run out
-# by themselves and the auto-pilot races.
-board coin 1 4
-shoot_after '^\[SEQ\] car select$' 0 3 car_select
-sleep 8
-shoot car_select_colour
-shoot_after '^\[SEQ\] stage select$' 0 3 stage_select
-shoot_after '^\[SEQ\] game rule single$' 0 2 rule_page_1
-sleep 5
-shoot rule_page_2
-sleep 5
-shoot rule_page_3
-shoot_after '^\[SEQ\] wait rival car and entry list$' 0 3 entry_list
-shoot_after '^\[SEQ\] race single$' 0 2 race_count_down
-sleep 3
-shoot race_count_down_late
-shoot_after '^\[RACE\] the count-down is over: the race runs$' 0 1 race_start
-sleep 25
-shoot race
-readme_picture race race
-sleep 30
-shoot race_later
-shoot_after '^\[RACE\] end ' 0 0 race_goal
-sleep 4
-shoot race_finish_camera
-shoot_after '^\[SEQ\] pin information$' 0 3 nitro_pin_offer
-shoot_after '^\[SEQ\] continue$' 0 3 continue
-sleep 8
-shoot continue_later
-shoot_after '^\[SEQ\] game over$' 0 2 game_over
-sleep 3
-shoot game_over_later
+    board coin 1 4
+    shoot_after '^\[SEQ\] car select$' 0 3 car_select
+    sleep 8
+    shoot car_select_colour
+    shoot_after '^\[SEQ\] stage select$' 0 3 stage_select
+    shoot_after '^\[SEQ\] game rule single$' 0 2 rule_page_1
+    sleep 5
+    shoot rule_page_2
+    sleep 5
+    shoot rule_page_3
+    shoot_after '^\[SEQ\] wait rival car and entry list$' 0 3 entry_list
+    shoot_after '^\[SEQ\] race single$' 0 2 race_count_down
+    sleep 3
+    shoot race_count_down_late
+    shoot_after '^\[RACE\] the count-down is over: the race runs$' 0 1 race_start
+    sleep 25
+    shoot race
+    readme_picture race race
+    sleep 30
+    shoot race_later
+    shoot_after '^\[RACE\] end ' 0 0 race_goal
+    sleep 4
+    shoot race_finish_camera
+    shoot_after '^\[SEQ\] pin information$' 0 3 nitro_pin_offer
+    shoot_after '^\[SEQ\] continue$' 0 3 continue
+    sleep 8
+    shoot continue_later
+    shoot_after '^\[SEQ\] game over$' 0 2 game_over
+    sleep 3
+    shoot game_over_later
+    shoot_after '^\[SEQ\] (logo|maker logo)$' "$(count_of '^\[SEQ\] (logo|maker logo)$')" 2 attract_again
+}
+
+# Opens the menu's current row with ENTER and waits for the page's own log line (its sequence's
+# name) before photographing it after its fade-in.
+open_page() {
+    local sequence=$1 name=$2
+    local before
+    before=$(count_of "^\[SEQ\] $sequence\$")
+    tap $ENTER
+    wait_for "^\[SEQ\] $sequence\$" "$before" 300
+    sleep 2
+    shoot_cursor "$name"
+}
+# Leaves a page on its EXIT row with ENTER and waits until the page it was opened from is back.
+leave_page() {
+    local back_to=$1
+    local before
+    before=$(count_of "^\[SEQ\] $back_to\$")
+    tap $ENTER
+    wait_for "^\[SEQ\] $back_to\$" "$before" 300
+    sleep 1
+}
 
 # The test mode: the switch held opens MENU (its cursor on COIN OPTIONS); each page opens on its
-# EXIT row, so ENTER leaves it, back onto the row it was opened from.
-shoot_after '^\[SEQ\] (logo|maker logo)$' "$(count_of '^\[SEQ\] (logo|maker logo)$')" 2 attract_again
-board test on
-shoot_after '^\[SEQ\] test mode$' 0 3 test_menu
-pages=(coin_options game_options io_test monitor_test sound_test bookkeeping data_clear others)
-for i in "${!pages[@]}"; do
-    if [ "$i" -gt 0 ]; then
-        tap $SELECT_DOWN
-    fi
-    tap $ENTER
+# EXIT row, so ENTER leaves it, back onto the row it was opened from. The menu is the README's
+# picture: every page of the test mode stands on it.
+photograph_test_mode() {
+    board test on
+    wait_for '^\[SEQ\] test mode$' 0
+    sleep 3
+    shoot_cursor test_menu
+    readme_picture test_menu test_mode
+    local pages=(coin_options game_options io_test monitor_test sound_test bookkeeping data_clear others)
+    local sequences=("coin options" "game options" "i/o test" "monitor" "sound test" "bookkeeping 1"
+        "data clear" "others")
+    local i
+    for i in "${!pages[@]}"; do
+        if [ "$i" -gt 0 ]; then
+            tap $SELECT_DOWN
+        fi
+        open_page "test mode ${sequences[$i]}" "test_${pages[$i]}"
+        if [ "${pages[$i]}" = io_test ]; then
+            # CAMERA SETTING, the I/O TEST's first row, then back to its EXIT.
+            for _ in 1 2 3 4 5; do tap $SELECT_UP; done
+            open_page "test mode camera setting" test_camera_setting
+            leave_page "test mode i/o test"
+            for _ in 1 2 3 4 5; do tap $SELECT_DOWN; done
+        fi
+        leave_page "test mode menu"
+    done
+}
+
+if [ -n "$only_test_mode" ]; then
+    # The switch held during the boot's check page leads into the test mode before the loading run.
+    wait_for '^\[SEQ\] boot$' 0 600
     sleep 2
-    shoot "test_${pages[$i]}"
-    if [ "${pages[$i]}" = io_test ]; then
-        readme_picture test_io_test test_mode
-    fi
-    if [ "${pages[$i]}" = io_test ]; then
-        # CAMERA SETTING, the I/O TEST's first row, then back to its EXIT.
-        for _ in 1 2 3 4 5; do tap $SELECT_UP; done
-        tap $ENTER
-        sleep 2
-        shoot test_camera_setting
-        tap $ENTER
-        sleep 1
-        for _ in 1 2 3 4 5; do tap $SELECT_DOWN; done
-    fi
-    tap $ENTER
-    sleep 1
-done
+else
+    photograph_play
+fi
+photograph_test_mode
 board test off
 sleep 2
 stop_game
