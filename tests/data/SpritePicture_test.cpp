@@ -200,7 +200,6 @@ TEST(SpritePicture, WordsStayInTheColumnsOtherPicturesLeaveAndThePinPanelsAreEmp
         float right;  // nor right of this one
     };
     stCase const cases[] = {
-        {414, 0.0f, 0.55f},  // sel_car_pin_moji, under the PIN panel from 0.59 of its width
         {251, 0.0f, 0.72f},  // sel_rule2_mes1, under its icon from 0.78
         {359, 0.0f, 0.72f},  // sel_rule3_mes_1
         {355, 0.6f, 1.0f},   // sel_rule2_icon1

@@ -374,11 +374,14 @@ TEST_F(HudPictures, APositionChangeShowsTheNeighbourLeavingAndTheNewPositionComi
         } else {
             pos.DownRank(c.to);
         }
-        for (int i = 0; i < 10; ++i) pos.Update();
+        // The neighbour leaves over the first half of the change, the new position comes in over
+        // the second.
+        for (int i = 0; i < 4; ++i) pos.Update();
         auto draw = [&] { pos.Draw(); };
         RgbaImage shot;
         ASSERT_TRUE(Shot(*pos.getAnime(), 62, draw, shot, c.up ? "pos_up_out" : "pos_down_out"));
         EXPECT_EQ(c.outgoing, ReadCell(shot, numerals)) << c.from << " to " << c.to;
+        for (int i = 0; i < 10; ++i) pos.Update();
         ASSERT_TRUE(Shot(*pos.getAnime(), 61, draw, shot, c.up ? "pos_up_in" : "pos_down_in"));
         EXPECT_EQ(c.incoming, ReadCell(shot, numerals)) << c.from << " to " << c.to;
     }

@@ -11,11 +11,13 @@
 #include "Zevi/vxCSeq.h"
 #include "Zevi/vxEPlayState.h"
 #include "common/clSpriteAnime.h"
+#include "datagen/HudSample.h"
 #include "common/clSpriteManager.h"
 #include "data/sprite/sprite_data.h"
 #include "data/sprite/sprite_uv_data.h"
 #include "game/clGhost.h"
 #include "graphics/clFrameBufferObject.h"
+#include "race_console/HudAnmFile.h"
 #include "race_console/HudFixture.h"
 #include "race_console/RaceConsoleTables.h"
 #include "race_console/clFotavi_Pos.h"
@@ -278,6 +280,10 @@ protected:
     std::unique_ptr<clGhost> ghost;
 };
 
+// The position element's numerals: the one set at rest and leaving in a change, and the one coming in.
+constexpr int POS_OUTGOING_IMAGE = 62;
+constexpr int POS_INCOMING_IMAGE = 61;
+
 int OnesDigit(clRaceConsole const& console) {
     return -console.GetTime()->getAnime()->getImageReplace(TIME_DIGIT_IMAGES[2]) - TIME_DIGIT_UV;
 }
@@ -318,6 +324,11 @@ TEST_F(RaceConsoleChicago, TheConsoleFollowsARaceFromTheCountDownToTheGoal) {
     int secondsFallen = 0;
     int positionParts = 0;
     int lastAhead = game.m_info_rival.nAhead;
+    // The position element's frames as the generator wrote them: which numerals each shows.
+    stHudAnmFile const positionFile = stHudAnmFile::Read(nsDataGen::HudAnimationFile(ANIME_POS));
+    ASSERT_GT(positionFile.frames, 0);
+    std::vector<int> framesWithoutOnePlace;
+    int goalPlace = -1;
     bool goal = false;
     bool result = false;
     int afterGoal = 0;
@@ -375,6 +386,17 @@ TEST_F(RaceConsoleChicago, TheConsoleFollowsARaceFromTheCountDownToTheGoal) {
         }
         lastAhead = ahead;
 
+        // The position shows one place in every frame, changing or not; at the goal it shows the
+        // place the goal fixed.
+        clSpriteAnime const& position = *console.GetPosition()->getAnime();
+        if (!position.isHidden()) {
+            int const shown = position.getDispFrame();
+            int const places = (positionFile.shows(shown, POS_INCOMING_IMAGE) ? 1 : 0) +
+                               (positionFile.shows(shown, POS_OUTGOING_IMAGE) ? 1 : 0);
+            if (places != 1) framesWithoutOnePlace.push_back(frame);
+            if (goal && goalPlace < 0) goalPlace = -position.getImageReplace(POS_OUTGOING_IMAGE) - POS_NUMERAL_UV;
+        }
+
         spurtFrames += console.IsLastSpurt() ? 1 : 0;
         std::string name;
         if (std::find(pictureFrames.begin(), pictureFrames.end(), frame) != pictureFrames.end()) {
@@ -400,6 +422,10 @@ TEST_F(RaceConsoleChicago, TheConsoleFollowsARaceFromTheCountDownToTheGoal) {
     EXPECT_NEAR(runFrame, goVoiceFrame, 3) << "the go voice comes with the start";
     EXPECT_GT(secondsFallen, 30);
     EXPECT_GT(positionParts, 0) << "the opponents and the player change places";
+    EXPECT_EQ(std::vector<int>{}, framesWithoutOnePlace);
+    // The race's order at the goal: the place the engine gives the player among the grid by goal
+    // times.
+    EXPECT_EQ(game.m_play_result.nRank, goalPlace);
     EXPECT_TRUE(console.IsLastSpurt());
     EXPECT_FALSE(console.GetFinish()->getAnime()->isHidden());
     EXPECT_FALSE(console.GetFinishPosition()->getAnime()->isHidden());

@@ -2,6 +2,7 @@
 // they replace, and cue frames that sound within the animations they belong to.
 #include "common/clCSVObject.h"
 #include "data/anime/sprite_anime_data.h"
+#include "data/sprite/sprite_data.h"
 #include "seq/clSeqNitroInfoToPinRegisterThread.h"
 #include "seq/util/menu/common/clTimeCount.h"
 #include "support/AnmSummary.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -121,6 +123,35 @@ TEST(AfterRaceSampleAudit, TheContinueCountAsksAndShowsItsSecondsOnTheScreen) {
     EXPECT_EQ(std::vector<std::size_t>{}, unasked);
     EXPECT_EQ(std::vector<std::size_t>{}, wrongRow);
     EXPECT_EQ(std::vector<std::size_t>{}, offScreen);
+}
+
+// The screen swaps only the coins-needed digits, whatever their number: the count's words stand
+// over the digits and none follows them on their row, so that one coin never reads "1 COINS".
+TEST(AfterRaceSampleAudit, TheContinueCountsWordsStandOverItsDigits) {
+    constexpr int COUNT = 62;
+    constexpr int ONES = 1141;
+    constexpr int TENS = 1142;
+    constexpr float SIDE = 128.0f;  // the digits' pictures
+    auto const frames = AnmFrames(Bytes(COUNT));
+    ASSERT_GE(frames.size(), 100u);
+    std::vector<std::size_t> wordsBeside;
+    for (std::size_t f = 0; f < 100; ++f) {
+        std::vector<stSpriteAnimeElement> const& frame = frames[f];
+        auto const ones = std::find_if(frame.begin(), frame.end(), [](stSpriteAnimeElement const& e) { return e.image == ONES; });
+        ASSERT_NE(ones, frame.end()) << f;
+        float const rowTop = ones->ty;
+        float const rowBottom = ones->ty + ones->d * SIDE;
+        for (stSpriteAnimeElement const& e : frame) {
+            if (e.image == ONES || e.image == TENS || e.d < 0.0f) continue;  // the digits and the reflections
+            std::string const stem = std::filesystem::path(ImageFileList[e.image].fileName).stem().string();
+            if (stem.rfind("sel_continue_", 0) != 0 || stem.find("_num_") != std::string::npos) continue;
+            // A word picture whose rows meet the digits' row, right of their left edge.
+            float const top = e.ty;
+            float const bottom = e.ty + e.d * ImageFileList[e.image].realSize[1];
+            if (top < rowBottom && bottom > rowTop && e.tx >= ones->tx) wordsBeside.push_back(f);
+        }
+    }
+    EXPECT_EQ(std::vector<std::size_t>{}, wordsBeside);
 }
 
 TEST(AfterRaceSampleAudit, TheNitroCuesSoundWithinTheirAnimations) {

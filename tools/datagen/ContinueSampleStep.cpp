@@ -1,5 +1,5 @@
 // The sample animations of the continue screen: the count with "CONTINUE?", the coins-needed digits
-// (ones and tens, their reflections below) or the start step, and the countdown's place, whose
+// under their words (ones and tens, their reflections below) or the start step, and the countdown's place, whose
 // panel changes colour with the segment the screen plays (short of credits, ready, decided), and
 // the new-PIN message panel.
 // Runs after "anime" and writes over its default files for these animations.
@@ -29,11 +29,9 @@ stAnmElement Box(float x, float y, float w, float h, int r, int g, int b, int al
     return e;
 }
 
-// The pictures the count shows; the reflections are the same words under them, drawn upside down.
+// The pictures the count shows; the reflections are the same pictures under them, drawn upside down.
 constexpr int TITLE = 817;             // "CONTINUE?"
-constexpr int INSERT = 652;            // "INSERT"
-constexpr int COINS = 550;             // "COINS"
-constexpr int COINS_REFLECTION = 1151;
+constexpr int COINS = 550;             // "COINS TO INSERT"
 constexpr int STEP = 474;              // "PRESS START"
 constexpr int STEP_REFLECTION = 1063;
 constexpr int TENS = 1142;             // the coins-needed digits the screen swaps
@@ -59,10 +57,11 @@ stAnmElement Reflection(int image, float x, float y, float scale, float height) 
     return e;
 }
 
-// The count: 0-20 short of credits (red panel: "INSERT", the coins needed and "COINS"), 20-99 its
-// loop, 100-120 ready (green panel: "PRESS START"), 120-180 its loop, 181-195 and 81-95 the
+// The count: 0-20 short of credits (red panel: "COINS TO INSERT" over the coins needed), 20-99
+// its loop, 100-120 ready (green panel: "PRESS START"), 120-180 its loop, 181-195 and 81-95 the
 // decisions (white panel). "CONTINUE?" stands over the car throughout; the panel lies right of the
-// car and under the countdown.
+// car and under the countdown. The words stand over the count and never after it: the screen
+// swaps only the digits, and a noun after them would read "1 COINS".
 Elements Count(int frame) {
     bool const decided = (frame >= 81 && frame < 100) || frame >= 181;
     bool const ready = frame >= 100 && frame < 181;
@@ -73,15 +72,15 @@ Elements Count(int frame) {
     bool const shortOfCredits = frame < 100;
     if (shortOfCredits) {
         constexpr float S = 0.75f;
-        constexpr float ROW = 330.0f;
-        e.push_back(Scaled(INSERT, 994.0f, 220.0f, S));
-        e.push_back(Scaled(TENS, 900.0f, ROW, S));
-        e.push_back(Scaled(ONES, 996.0f, ROW, S));
-        e.push_back(Scaled(COINS, 1092.0f, ROW, S));
-        float const floor = ROW + 128.0f * S;
-        e.push_back(Reflection(TENS_REFLECTION, 900.0f, floor, S, 128.0f));
-        e.push_back(Reflection(ONES_REFLECTION, 996.0f, floor, S, 128.0f));
-        e.push_back(Reflection(COINS_REFLECTION, 1092.0f, floor, S, 128.0f));
+        constexpr float ROW = 340.0f;
+        constexpr float DIGIT = 128.0f * S;
+        constexpr float MIDDLE = 1090.0f;  // the panel's middle
+        e.push_back(Scaled(COINS, MIDDLE - 128.0f, 206.0f, 1.0f));
+        e.push_back(Scaled(TENS, MIDDLE - DIGIT, ROW, S));
+        e.push_back(Scaled(ONES, MIDDLE, ROW, S));
+        float const floor = ROW + DIGIT;
+        e.push_back(Reflection(TENS_REFLECTION, MIDDLE - DIGIT, floor, S, 128.0f));
+        e.push_back(Reflection(ONES_REFLECTION, MIDDLE, floor, S, 128.0f));
     } else {
         e.push_back(Scaled(STEP, 962.0f, 260.0f, 1.0f));
         e.push_back(Reflection(STEP_REFLECTION, 962.0f, 388.0f, 1.0f, 128.0f));

@@ -517,12 +517,13 @@ stHudAnime PosAnime() {
     stHudAnime a{ANIME_POS, 200, {}};
     float const x = 180;
     float const y = 60;
-    float const step = 96.0f / 20.0f;
+    float const step = 10.0f;
+    float const travel = 9.0f * step;
     a.pieces.push_back({375, 40, 40, 0, 199});
     a.pieces.push_back({456, 20, 210, 0, 199});
     // At rest: the numeral set before the start and at goal (62) or the one that came in (61). A
     // change's last frame, which the element holds until the next change, shows the new place
-    // alone: the old numeral has left by then.
+    // alone.
     for (auto const& run : {std::pair<int, int>{0, 120}, {180, 199}}) {
         a.pieces.push_back({62, x, y, run.first, run.second});
         a.pieces.push_back({224, x + 120, y, run.first, run.second});
@@ -531,15 +532,18 @@ stHudAnime PosAnime() {
         a.pieces.push_back({61, x, y, run.first, run.second});
         a.pieces.push_back({223, x + 120, y, run.first, run.second});
     }
-    // Up: the old numeral leaves upwards, the new one comes from below; down the other way.
-    a.pieces.push_back({62, x, y, 121, 139, 1.0f, 0.0f, -step});
-    a.pieces.push_back({224, x + 120, y, 121, 139, 1.0f, 0.0f, -step});
-    a.pieces.push_back({61, x, y + 96, 121, 139, 1.0f, 0.0f, -step});
-    a.pieces.push_back({223, x + 120, y + 96, 121, 139, 1.0f, 0.0f, -step});
-    a.pieces.push_back({62, x, y, 151, 169, 1.0f, 0.0f, step});
-    a.pieces.push_back({224, x + 120, y, 151, 169, 1.0f, 0.0f, step});
-    a.pieces.push_back({61, x, y - 96, 151, 169, 1.0f, 0.0f, step});
-    a.pieces.push_back({223, x + 120, y - 96, 151, 169, 1.0f, 0.0f, step});
+    // Up: the old numeral leaves upwards over the change's first ten frames, then the new one comes
+    // up from below; down the other way. One place at a time, also halfway: the place of two cars
+    // nose to tail changes every few frames, and every change starts the part again, so that two
+    // numerals sharing frames would stand stacked for as long as the cars run so.
+    a.pieces.push_back({62, x, y, 121, 130, 1.0f, 0.0f, -step});
+    a.pieces.push_back({224, x + 120, y, 121, 130, 1.0f, 0.0f, -step});
+    a.pieces.push_back({61, x, y + travel, 131, 139, 1.0f, 0.0f, -step});
+    a.pieces.push_back({223, x + 120, y + travel, 131, 139, 1.0f, 0.0f, -step});
+    a.pieces.push_back({62, x, y, 151, 160, 1.0f, 0.0f, step});
+    a.pieces.push_back({224, x + 120, y, 151, 160, 1.0f, 0.0f, step});
+    a.pieces.push_back({61, x, y - travel, 161, 169, 1.0f, 0.0f, step});
+    a.pieces.push_back({223, x + 120, y - travel, 161, 169, 1.0f, 0.0f, step});
     AddRest(a, POS_REPLACE_TABLE);
     return a;
 }

@@ -173,6 +173,20 @@ Elements Pulse(int image, int frame, int openEnd, std::vector<std::pair<int, int
     return {e};
 }
 
+// The PIN invitation (the select menu's scroll), over both car select and stage select: the
+// message 414 at the right, below the countdown and above the car icons' row, where neither
+// screen puts a picture (the car's name stands at the upper left, the city's picture and name in
+// the middle). It glows slowly, a loop of two seconds.
+constexpr int PIN_INVITATION_FRAMES = 120;
+
+Elements PinInvitation(int frame) {
+    float const glow = 0.5f - 0.5f * std::cos(PI2 * static_cast<float>(frame) / static_cast<float>(PIN_INVITATION_FRAMES));
+    stAnmElement e = Put(414, 950.0f, 200.0f, 0.75f);
+    int const light = static_cast<int>(48.0f * glow);
+    e.add = {light, light, light, 0};
+    return {e};
+}
+
 // The entry field's first place; the widgets move the underbar and the hint from there in steps of
 // the 60-pixel pitch of the asterisks.
 constexpr float PIN_X = 320.0f;
@@ -373,6 +387,7 @@ std::map<int, stSample> const SAMPLES = {
     {38, {480, DotRow}},
     {46, {275, Icon}},
     {44, {220, Logo}},
+    {47, {PIN_INVITATION_FRAMES, PinInvitation}},
     {35, {180, [](int f) { return Pulse(401, f, 80, {{140, 20}, {160, 20}}, 552.0f, 640.0f); }}},
     {103, {290, [](int f) {
          Elements e = Pulse(347, f, 30, {{270, 20}}, 600.0f, 200.0f);

@@ -223,6 +223,9 @@ stLayout ReadableLayout(std::string const& stem, std::string const& words, int w
     stWordsColumns const columns = SpriteWordsColumns(stem);
     int const columnsLeft = static_cast<int>(columns.left * static_cast<float>(width));
     int const columnsWidth = static_cast<int>((columns.right - columns.left) * static_cast<float>(width));
+    stWordsRows const rows = SpriteWordsRows(stem);
+    int const rowsTop = std::min(wordsHeight, static_cast<int>(rows.top * static_cast<float>(height)));
+    int const rowsHeight = std::min(wordsHeight, static_cast<int>(rows.bottom * static_cast<float>(height))) - rowsTop;
     if (shape == enSpriteShape::Frame) {
         // An empty frame, broader than a panel's, so that it reads as a frame and not as a missing
         // picture; clear inside where the row has alpha, so that what lies under it still reads.
@@ -239,10 +242,10 @@ stLayout ReadableLayout(std::string const& stem, std::string const& words, int w
     } else if (shape == enSpriteShape::Words) {
         int const pad = std::max(2 * layout.frameWidth, side / 10);
         int const boxW = columnsWidth - 2 * pad;
-        int const boxH = wordsHeight - 2 * pad;
+        int const boxH = rowsHeight - 2 * pad;
         std::vector<std::string> const lines = SpriteLines(words, boxW, boxH);
         std::string const font = std::string(nsToolkit::TRUETYPE_FONT_DIR) + WORDS_FONT;
-        int const size = nsToolkit::FittingTextSize(font, lines, boxW, boxH, std::clamp(wordsHeight * 6 / 10, 8, MAX_WORDS_PIXELS));
+        int const size = nsToolkit::FittingTextSize(font, lines, boxW, boxH, std::clamp(rowsHeight * 6 / 10, 8, MAX_WORDS_PIXELS));
         std::string error;
         if (size <= 0 || !nsToolkit::RenderTextMask(font, lines, size, layout.mask, &error)) {
             layout.mask = {};  // no font: the panel and frame alone, as the sprite fonts' step reports
@@ -252,7 +255,8 @@ stLayout ReadableLayout(std::string const& stem, std::string const& words, int w
     }
     layout.maskX = shape == enSpriteShape::Words ? columnsLeft + (columnsWidth - layout.mask.width) / 2
                                                  : (width - layout.mask.width) / 2;
-    layout.maskY = (wordsHeight - layout.mask.height) / 2;
+    layout.maskY = shape == enSpriteShape::Words ? rowsTop + (rowsHeight - layout.mask.height) / 2
+                                                 : (wordsHeight - layout.mask.height) / 2;
     return layout;
 }
 

@@ -128,7 +128,7 @@ std::map<std::string, std::string> const& WordTable() {
         {"sel_mode_mes_solo", "RACE THE GHOSTS"}, {"sel_mode_window", "MODE"},
         {"sel_car_title", "SELECT CAR"}, {"sel_car_col_title", "SELECT COLOR"},
         {"sel_car_changecol_title", "CHANGE COLOR"}, {"sel_car_changecol_bottan", "COLOR"},
-        {"sel_car_changecol_window", "COLOR"}, {"sel_car_name_window", "CAR"}, {"sel_car_pin_moji", "PIN PLAYER"},
+        {"sel_car_changecol_window", "COLOR"}, {"sel_car_name_window", "CAR"}, {"sel_car_pin_moji", "PIN PLAYER? KEY IN YOUR PIN"},
         {"sel_car_pin_panel", "PIN"}, {"sel_mission_title", "SELECT TRANSMISSION"},
         {"sel_mission_am_change_at", "AUTOMATIC"}, {"sel_mission_am_change_mt", "MANUAL"},
         {"sel_mission_am_icon_l_at", "AT"}, {"sel_mission_am_icon_l_mt", "MT"}, {"sel_mission_am_icon_s_at", "AT"},
@@ -175,10 +175,10 @@ std::map<std::string, std::string> const& WordTable() {
         {"sel_fotavi_yn_l_y", "YES"}, {"sel_fotavi_yn_s_y", "YES"}, {"sel_fotavi_yn_l_n", "NO"},
         {"sel_fotavi_yn_s_n", "NO"}, {"sel_fotavi_bg", "PHOTO"}, {"sel_fotavi_bg2", "PHOTO"},
         {"sel_continue_continue", "CONTINUE?"}, {"sel_continue_insert", "INSERT"},
-        {"sel_continue_please", "PLEASE"}, {"sel_continue_coins", "COINS"}, {"sel_continue_coins_2", "COINS"},
+        {"sel_continue_please", "PLEASE"}, {"sel_continue_coins", "COINS TO INSERT"}, {"sel_continue_coins_2", "COINS"},
         {"sel_continue_step", "PRESS START"}, {"sel_continue_step_2", "START"}, {"sel_continue_bg", "CONTINUE"},
         {"sel_continue_mirror_insert", "INSERT"}, {"sel_continue_mirror_please", "PLEASE"},
-        {"sel_continue_mirror_coins", "COINS"}, {"sel_continue_mirror_coins_2", "COINS"},
+        {"sel_continue_mirror_coins", "COINS TO INSERT"}, {"sel_continue_mirror_coins_2", "COINS"},
         {"sel_continue_mirror_step", "PRESS START"}, {"sel_continue_mirror_step_2", "START"},
         {"sel_gameover_message", "GAME OVER"}, {"sel_gameover_gameover", "GAME OVER"},
         {"sel_gameover_maker", "THANK YOU FOR PLAYING"}, {"sel_gameover", "GAME OVER"},
@@ -361,11 +361,10 @@ enSpriteShape SpriteShape(std::string const& stem) {
 }
 
 stWordsColumns SpriteWordsColumns(std::string const& stem) {
-    // Pictures a screen draws with an overlap: the car select's PIN message under the PIN panel
-    // laid over its right part, the rule pages' messages under their icons laid over their right
-    // part (and the icons' own words kept right of it).
+    // Pictures a screen draws with an overlap: the rule pages' messages under their icons laid over
+    // their right part (and the icons' own words kept right of it).
     static std::pair<char const*, stWordsColumns> const columns[] = {
-        {"sel_car_pin_moji", {0.0f, 0.55f}}, {"sel_rule2_mes1", {0.0f, 0.72f}}, {"sel_rule3_mes_1", {0.0f, 0.72f}},
+        {"sel_rule2_mes1", {0.0f, 0.72f}}, {"sel_rule3_mes_1", {0.0f, 0.72f}},
         {"sel_rule2_icon1", {0.6f, 1.0f}},   {"sel_rule2_icon2", {0.6f, 1.0f}}, {"sel_rule3_icon1", {0.6f, 1.0f}},
         {"sel_rule3_icon2", {0.6f, 1.0f}},
         // The first rule page's city background: its message lies over the middle of the city's name.
@@ -376,6 +375,13 @@ stWordsColumns SpriteWordsColumns(std::string const& stem) {
     for (auto const& entry : columns) {
         if (base == entry.first) return entry.second;
     }
+    return {};
+}
+
+stWordsRows SpriteWordsRows(std::string const& stem) {
+    // The operation guide of the car and stage selects and the pages after a race stands 700
+    // pixels down a 768-pixel screen: the upper 68 rows of its 128 show.
+    if (WithoutEffects(stem) == "sel_bottom_select") return {0.0f, 0.5f};
     return {};
 }
 

@@ -48,6 +48,15 @@ struct stWordsColumns {
 };
 stWordsColumns SpriteWordsColumns(std::string const& stem);
 
+// The rows of a picture its words are set in, as fractions of its height: the whole picture but
+// where a screen shows only its upper part (the menus' operation guide, whose picture reaches
+// below the screen's bottom edge).
+struct stWordsRows {
+    float top = 0.0f;
+    float bottom = 1.0f;
+};
+stWordsRows SpriteWordsRows(std::string const& stem);
+
 // The city a picture names, in the courses' order (0 Chicago, 1 London, 2 San Francisco, 3 New
 // York); -1 for none. Backgrounds of a city carry its skyline.
 int SpriteCity(std::string const& stem);

@@ -3,11 +3,20 @@
 #include "datagen/MenuWidgetAnime.h"
 #include "seq/util/menu/rule/clGameRule1_2D.h"
 #include "support/AnmSummary.h"
+#include "support/SampleTree.h"
+
+#include "data/anime/sprite_anime_data.h"
+#include "data/sprite/sprite_data.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -78,6 +87,96 @@ TEST(MenuWidgetSampleAudit, TheFirstRulePageHoldsOnlyTheBackgroundThePageSwaps) 
     std::set<int> const have = Read(112).images;
     for (int const background : clGameRule1_2D::COURSE_BACKGROUNDS) {
         EXPECT_EQ(background == clGameRule1_2D::PAGE_BACKGROUND ? 1u : 0u, have.count(background)) << background;
+    }
+}
+
+// A screen rectangle, empty while right < left.
+struct stRect {
+    float left = 1e9f;
+    float top = 1e9f;
+    float right = -1e9f;
+    float bottom = -1e9f;
+    bool Empty() const { return right < left; }
+    void Add(stRect const& r) {
+        left = std::min(left, r.left);
+        top = std::min(top, r.top);
+        right = std::max(right, r.right);
+        bottom = std::max(bottom, r.bottom);
+    }
+    bool Meets(stRect const& r) const {
+        return !Empty() && !r.Empty() && left < r.right && r.left < right && top < r.bottom && r.top < bottom;
+    }
+};
+
+std::vector<std::vector<stSpriteAnimeElement>> SampleFrames(int number) {
+    std::ifstream in(SampleTreeRoot() + "/" + sprite_anime_data_file[number], std::ios::binary);
+    return AnmFrames(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+}
+
+// Where an element's picture lies, relative to its animation's place.
+stRect Place(stSpriteAnimeElement const& e) {
+    float const w = e.a * ImageFileList[e.image].realSize[0];
+    float const h = e.d * ImageFileList[e.image].realSize[1];
+    return {e.tx + std::min(0.0f, w), e.ty + std::min(0.0f, h), e.tx + std::max(0.0f, w), e.ty + std::max(0.0f, h)};
+}
+
+// Every place the animation's pictures take on the screen, each placeholder the screen replaces by
+// another animation standing for all that animation's places there. The faint backdrops and fading
+// echoes (under half opacity) are left out: other pictures may lie over them.
+std::vector<stRect> Places(int number, std::map<int, std::vector<int>> const& replaced) {
+    std::map<int, stRect> nested;
+    for (auto const& [placeholder, animes] : replaced) {
+        for (int const anime : animes) {
+            for (stRect const& r : Places(anime, {})) nested[placeholder].Add(r);
+        }
+    }
+    std::vector<stRect> out;
+    for (auto const& frame : SampleFrames(number)) {
+        for (stSpriteAnimeElement const& e : frame) {
+            auto const inner = nested.find(e.image);
+            if (inner != nested.end()) {
+                stRect const r = inner->second;
+                out.push_back({e.tx + e.a * r.left, e.ty + e.d * r.top, e.tx + e.a * r.right, e.ty + e.d * r.bottom});
+            } else if (e.image > 1 && e.mul[3] >= 128) {
+                out.push_back(Place(e));
+            }
+        }
+    }
+    return out;
+}
+
+// The select menu draws its PIN invitation over car select and stage select until a PIN is
+// entered: it lies clear of both screens' pictures, the car's name, the car icons and the city's
+// picture and tiles among them.
+TEST(MenuWidgetSampleAudit, ThePinInvitationLiesClearOfTheSelectScreensPictures) {
+    constexpr int INVITATION = 47;
+    stRect invitation;
+    for (stRect const& r : Places(INVITATION, {})) invitation.Add(r);
+    ASSERT_FALSE(invitation.Empty());
+    EXPECT_TRUE(invitation.left >= 0.0f && invitation.top >= 0.0f && invitation.right <= 1360.0f && invitation.bottom <= 768.0f);
+    struct stScreenAnime {
+        char const* what;
+        int anime;
+        std::map<int, std::vector<int>> replaced;
+    };
+    stScreenAnime const screens[] = {
+        {"car name", 44, {}},
+        {"car icons and colour swatches", 38, {{75, {46, 41}}, {76, {46, 41}}, {77, {46, 41}}, {78, {46, 41}},
+                                               {79, {46, 41}}, {80, {46, 41}}, {81, {46, 41}}, {82, {46, 41}}}},
+        {"gearbox", 94, {}},
+        {"countdown", 56, {{75, {61}}}},
+        {"city picture", 51, {}},
+        {"city name", 54, {}},
+        {"city tiles", 48, {{77, {55}}, {78, {55}}, {79, {55}}, {80, {55}}}},
+    };
+    for (stScreenAnime const& screen : screens) {
+        std::vector<stRect> const places = Places(screen.anime, screen.replaced);
+        EXPECT_FALSE(places.empty()) << screen.what;
+        for (stRect const& r : places) {
+            EXPECT_FALSE(invitation.Meets(r)) << "the " << screen.what << " at (" << r.left << ", " << r.top << ") to ("
+                                              << r.right << ", " << r.bottom << ")";
+            if (invitation.Meets(r)) break;
+        }
     }
 }
 

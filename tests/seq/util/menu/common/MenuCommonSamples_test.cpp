@@ -5,6 +5,10 @@
 #include "toolkit/BuildPaths.h"
 #include "data/anime/sprite_anime_data.h"
 #include "datagen/DataGenerator.h"
+#include "datagen/SampleFiles.h"
+#include "datagen/SpritePicture.h"
+#include "datagen/SpriteWords.h"
+#include "data/sprite/sprite_data.h"
 #include "seq/util/menu/common/clCoin2D.h"
 #include "seq/util/menu/common/clCredit2D.h"
 #include "seq/util/menu/common/clLink2D.h"
@@ -15,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -154,6 +159,58 @@ TEST(MenuCommonSamples, EveryReplacedPlaceholderIsOnTheFramesWhereItIsReplaced) 
             }
         }
     }
+}
+
+// The operation guide stands at the bottom edge of the screen, its picture reaching below it: its
+// words lie inside the 1360 x 768 screen in every frame of the guide, so that "STEER TO SELECT" is
+// never cut.
+TEST(MenuCommonSamples, TheGuidesWordsLieOnTheScreenInEveryFrame) {
+    clSampleAnimation const guide(clOperationManual::ANIME);
+    ASSERT_TRUE(guide.ok());
+    // The box of the picture's words: where it differs from its panel colour inside the frame.
+    struct stBox {
+        int left = 1 << 20;
+        int top = 1 << 20;
+        int right = -1;
+        int bottom = -1;
+    };
+    auto const wordsBox = [](int id) {
+        stImageFileData const& row = ImageFileList[id];
+        int const w = static_cast<int>(row.realSize[0]);
+        int const h = static_cast<int>(row.realSize[1]);
+        nsToolkit::stImage const picture = nsDataGen::SpritePicture(id, row.fileName, w, h, row.alpha != 0);
+        nsToolkit::Rgba const panel = nsDataGen::SpritePanelColour(id);
+        int const frame = std::clamp(std::min(w, h) / 48, 1, 6);
+        stBox box;
+        for (int y = frame; y < h - frame; ++y) {
+            for (int x = frame; x < w - frame; ++x) {
+                std::uint8_t const* p = &picture.rgba[4 * (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x))];
+                if (std::equal(panel.begin(), panel.end(), p)) continue;
+                box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x), std::max(box.bottom, y)};
+            }
+        }
+        return box;
+    };
+    int wordsSeen = 0;
+    for (int f = 0; f < guide.frames(); ++f) {
+        for (int const image : guide.imagesOf(f)) {
+            if (nsDataGen::SpriteShape(nsDataGen::StemOf(ImageFileList[image].fileName)) != nsDataGen::enSpriteShape::Words) {
+                continue;
+            }
+            stSpriteAnimeElement const e = guide.element(f, image);
+            stBox const box = wordsBox(image);
+            ASSERT_GE(box.right, box.left) << "picture " << image << " shows no words";
+            ++wordsSeen;
+            float const left = e.tx + e.a * static_cast<float>(box.left);
+            float const top = e.ty + e.d * static_cast<float>(box.top);
+            float const right = e.tx + e.a * static_cast<float>(box.right + 1);
+            float const bottom = e.ty + e.d * static_cast<float>(box.bottom + 1);
+            EXPECT_TRUE(left >= 0.0f && top >= 0.0f && right <= 1360.0f && bottom <= 768.0f)
+                << "frame " << f << " picture " << image << ": words at (" << left << ", " << top << ") to (" << right
+                << ", " << bottom << ")";
+        }
+    }
+    EXPECT_GE(wordsSeen, guide.frames());
 }
 
 }  // namespace
