@@ -58,6 +58,9 @@ bool clSeqTestOtherThread::ClockSettingOffered() {
 
 clSeqTestOtherThread::clSeqTestOtherThread()
     : m_state(&clSeqTestOtherThread::selectMain), m_pimpl(std::make_unique<stPimpl>()) {
+    // A page ended from outside (its fiber killed) chose nothing: the launcher must not open the
+    // sub-page an earlier page chose, and would otherwise run it with nobody to leave it.
+    sm_seq_id = ROW_EXIT;
     if (clTestMode* const testMode = clTestMode::getInstance()) {
         testMode->LoadOtherModeParam();
         m_pimpl->measurement = testMode->m_measurement != 0 ? 1 : 0;

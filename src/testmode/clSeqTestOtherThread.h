@@ -53,7 +53,8 @@ public:
     std::uint32_t LabelColour(int row) const;
     std::uint32_t MeasurementColour() const;
     std::uint32_t LanguageColour() const;
-    // The row the last OTHERS page ended on (CLOCK SETTING, EMERGENCY MODE SETTING or EXIT).
+    // The row the last OTHERS page ended on (CLOCK SETTING, EMERGENCY MODE SETTING or EXIT); EXIT
+    // while a page runs and after one ended without a choice.
     static int LastRow() { return sm_seq_id; }
     // Whether the cursor stops on CLOCK SETTING on this cabinet.
     static bool ClockSettingOffered();

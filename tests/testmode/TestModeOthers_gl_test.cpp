@@ -12,6 +12,7 @@
 #include "system/clCameraDeviceManager.h"
 #include "system/clDrawError.h"
 #include "system/clKickback.h"
+#include "system/SeqLaunch.h"
 #include "system/q7jvio/q7jvio.h"
 #include "testmode/TestModeFile.h"
 #include "testmode/TestModeFont.h"
@@ -287,6 +288,28 @@ TEST_F(OthersPages, ASubPageIsFollowedByAFreshOthersPageAndAClearedTestModeFlagL
     stRun const left = RunScreen(&SeqTestOtherThread, 60);
     EXPECT_FALSE(left.overran);
     EXPECT_EQ(SEQ_ID_LEAVE_TEST, left.id);
+}
+
+// A page chose EMERGENCY MODE SETTING and the test switch ended the test mode; the next page is
+// ended from outside before any choice: it chose EXIT, so its launcher opens no emergency page
+// (which would run on with nothing left to end it).
+TEST_F(OthersPages, APageEndedWithoutAChoiceAfterAnEmergencyChoiceChoseExit) {
+    store()->m_param[TM_PCB_ID] = 1;
+    Key(UP);
+    Key(ENTER);
+    watch = [](int frame) {
+        if (frame == 10) app()->m_test_mode = false;
+    };
+    stRun const left = RunScreen(&SeqTestOtherThread, 60);
+    ASSERT_EQ(SEQ_ID_LEAVE_TEST, left.id);
+    ASSERT_EQ(clSeqTestOtherThread::ROW_EMERGENCY, clSeqTestOtherThread::LastRow());
+
+    app()->m_test_mode = true;
+    m_inputs.clear();
+    watch = nullptr;
+    stRun const ended = RunScreen([] { return RunFlowSequence<clSeqTestOtherThread>("test mode others"); }, 10);
+    EXPECT_TRUE(ended.overran);
+    EXPECT_EQ(clSeqTestOtherThread::ROW_EXIT, clSeqTestOtherThread::LastRow());
 }
 
 TEST_F(OthersPages, TheMainMenusLastRowOpensThePage) {
