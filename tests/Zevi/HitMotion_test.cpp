@@ -28,17 +28,11 @@ class HitMotion : public ::testing::Test {
 protected:
     HitMotion() {
         vx::CElapse::SetFrameRate(60.0f);
-        area = course.AddArea({{3000000.0f, 0.0f}}, 10000.0f);
-        vxtest::FillPlainTables(*area);
-        vxtest::FillLanes(*area);
-        list[0] = area;
-        proc.Init(list);
     }
 
-    vxtest::CTestCourse course;
-    vx::SAreaData* area = nullptr;
-    vx::SAreaData const* list[2] = {nullptr, nullptr};
-    vx::CAreaProcessorStraight proc;
+    vxtest::CStraightRoad road{3000000.0f};
+    vx::SAreaData* const area = road.area;
+    vx::CAreaProcessorStraight& proc = road.proc;
 };
 
 // Every kind down the same straight at the same speed; the target and the linked car take the

@@ -47,11 +47,6 @@ class RivalMind : public ::testing::Test {
 protected:
     RivalMind() {
         vx::CElapse::SetFrameRate(60.0f);
-        area = course.AddArea({{4000000.0f, 0.0f}}, 10000.0f);
-        vxtest::FillPlainTables(*area);
-        vxtest::FillLanes(*area);
-        list[0] = area;
-        proc.Init(list);
         field = std::make_unique<RivalField>(proc);
         field->playerDriven = false;
     }
@@ -69,10 +64,9 @@ protected:
         for (int i = 0; i < n; ++i) field->Step();
     }
 
-    vxtest::CTestCourse course;
-    vx::SAreaData* area = nullptr;
-    vx::SAreaData const* list[2] = {nullptr, nullptr};
-    vx::CAreaProcessorStraight proc;
+    vxtest::CStraightRoad road;
+    vx::SAreaData* const area = road.area;
+    vx::CAreaProcessorStraight& proc = road.proc;
     std::unique_ptr<RivalField> field;
 };
 

@@ -102,11 +102,6 @@ class RivalOnRoad : public ::testing::Test {
 protected:
     RivalOnRoad() {
         vx::CElapse::SetFrameRate(60.0f);
-        area = course.AddArea({{3000000.0f, 0.0f}}, 10000.0f);
-        vxtest::FillPlainTables(*area);
-        vxtest::FillLanes(*area);
-        list[0] = area;
-        proc.Init(list);
     }
 
     std::unique_ptr<vxtest::Rival> MakeRival(int slot, float odo, float lateral, float speed) {
@@ -146,10 +141,9 @@ protected:
         return io;
     }
 
-    vxtest::CTestCourse course;
-    vx::SAreaData* area = nullptr;
-    vx::SAreaData const* list[2] = {nullptr, nullptr};
-    vx::CAreaProcessorStraight proc;
+    vxtest::CStraightRoad road{3000000.0f};
+    vx::SAreaData* const area = road.area;
+    vx::CAreaProcessorStraight& proc = road.proc;
 };
 
 TEST_F(RivalOnRoad, CarAtItsTargetSpeedKeepsIt) {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "Zevi/Area/vxCAreaProcessorBase.h"
+#include "Zevi/Area/vxCAreaProcessorStraight.h"
 #include "Zevi/Area/vxSAreaData.h"
+#include "Zevi/Area/vxTestCourse.h"
 #include "Zevi/vxCHit.h"
 #include "Zevi/vxCRivalAI.h"
 #include "Zevi/vxCRivalCar.h"
@@ -111,5 +113,25 @@ inline void FillLanes(vx::SAreaData& area) {
     area.lane = {lane, 1};
     area.laneChange = {open, 1};
 }
+
+// A straight test road of four lanes with the plain tables (reference speed 50000 mm/s), its area
+// processor ready.
+class CStraightRoad {
+public:
+    explicit CStraightRoad(float length = 4000000.0f) {
+        area = course.AddArea({{length, 0.0f}}, 10000.0f);
+        FillPlainTables(*area);
+        FillLanes(*area);
+        list[0] = area;
+        proc.Init(list);
+    }
+    CStraightRoad(CStraightRoad const&) = delete;
+    CStraightRoad& operator=(CStraightRoad const&) = delete;
+
+    CTestCourse course;
+    vx::SAreaData* area = nullptr;
+    vx::SAreaData const* list[2] = {nullptr, nullptr};
+    vx::CAreaProcessorStraight proc;
+};
 
 }  // namespace vxtest

@@ -93,23 +93,6 @@ INSTANTIATE_TEST_SUITE_P(Cities, RivalCityLap,
                                            City{vx::EStage_NewYork, "NewYork"}),
                          [](::testing::TestParamInfo<City> const& info) { return std::string(info.param.name); });
 
-// A straight test road of four lanes with the plain tables (reference speed 50000 mm/s).
-class TestRoad {
-public:
-    explicit TestRoad(float length = 4000000.0f) {
-        area = course.AddArea({{length, 0.0f}}, 10000.0f);
-        vxtest::FillPlainTables(*area);
-        vxtest::FillLanes(*area);
-        list[0] = area;
-        proc.Init(list);
-    }
-
-    vxtest::CTestCourse course;
-    vx::SAreaData* area = nullptr;
-    vx::SAreaData const* list[2] = {nullptr, nullptr};
-    vx::CAreaProcessorStraight proc;
-};
-
 constexpr float NO_LIMIT = std::numeric_limits<float>::max();
 
 // The grid holds still through the count-down: every rival, with the target speed 0 that the
@@ -169,7 +152,7 @@ class RivalOvertake : public ::testing::TestWithParam<OvertakeCase> {};
 // touches it, and draws ahead while both stay on the road.
 TEST_P(RivalOvertake, RivalSteersAroundASlowerCarAheadInItsLane) {
     vx::CElapse::SetFrameRate(60.0f);
-    TestRoad road;
+    vxtest::CStraightRoad road;
     constexpr float LANE = -1750.0f;
     constexpr float SLOW = 16666.667f;  // mm/s
     RivalField field(road.proc);
@@ -251,7 +234,7 @@ class RivalIncident : public ::testing::TestWithParam<IncidentCase> {};
 // stops for good at X. Each switch happens on the first step past its odometer.
 TEST_P(RivalIncident, StagedIncidentHappensAtItsEventRecordsPoints) {
     vx::CElapse::SetFrameRate(60.0f);
-    TestRoad road;
+    vxtest::CStraightRoad road;
     constexpr float X = 2500000.0f;
     IncidentCase const c = GetParam();
     RivalField field(road.proc);
