@@ -39,6 +39,14 @@ clCreateHitData::clCreateHitData() {
 }
 
 clCreateHitData::~clCreateHitData() {
+    // An installed ground must not outlive the views it reads: the shadows and cars of a later scene
+    // would read freed memory.
+    bool installed = false;
+    for (int layer = 0; layer < clGroundColl::LAYER_COUNT; ++layer) {
+        stGroundCollFile const* const ground = clGroundColl::getGround(layer);
+        for (stGroundCollFile const& view : m_views) installed = installed || ground == &view;
+    }
+    if (installed) clGroundColl::setGround(nullptr, nullptr);
     for (stGroundCollFile const** global : GLOBALS) {
         *global = nullptr;
     }

@@ -67,4 +67,24 @@ TEST_F(CreateHitData, TheViewsAreClearedWithTheBuffers) {
     new clCreateHitData();
 }
 
+// A scene installs a course's ground from these views; the views going must take the installed
+// ground with them, or a later scene's shadows read freed memory. A ground of other views stays.
+TEST_F(CreateHitData, AnInstalledGroundGoesWithTheViewsItReads) {
+    std::string error;
+    ASSERT_TRUE(clCreateHitData::getInstance()->Load(&error)) << error;
+    clGroundColl::setGround(bgrd_san_HIT, bgrd_san_drop_shadow);
+    clCreateHitData::destroyInstance();
+    EXPECT_EQ(clGroundColl::getGround(clGroundColl::LAYER_HIT), nullptr);
+    EXPECT_EQ(clGroundColl::getGround(clGroundColl::LAYER_DROP_SHADOW), nullptr);
+
+    stGroundCollFile other{};
+    clGroundColl::setGround(&other, nullptr);
+    new clCreateHitData();
+    ASSERT_TRUE(clCreateHitData::getInstance()->Load(&error)) << error;
+    clCreateHitData::destroyInstance();
+    EXPECT_EQ(clGroundColl::getGround(clGroundColl::LAYER_HIT), &other);
+    clGroundColl::setGround(nullptr, nullptr);
+    new clCreateHitData();
+}
+
 }  // namespace
