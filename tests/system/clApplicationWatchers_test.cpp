@@ -436,6 +436,28 @@ TEST_F(BattleLink, APartnerGoneToANewPlayIsDroppedWhileThisCabinetWaitsForItsMem
     }
 }
 
+// A partner whose lasting device error abandoned its play stands still on its page behind the error
+// screen: its scene stays the battle's, but it is no longer playing. It is dropped five seconds
+// after it stopped playing.
+TEST_F(BattleLink, APartnerWhosePlayWasAbandonedOnThePageIsDroppedAfterFiveSeconds) {
+    int lastFrame = -1;
+    emSeqId const id = RunTimed([&](int frame) {
+        lastFrame = frame;
+        game()->m_scene = frame < 2 ? 14 : 15;
+        clProtocolGameData state = rival;
+        state.set16(clProtocolGameData::JOIN_STATE, 15);
+        if (frame >= 10) {
+            state.setBit(clProtocolGameData::FLAGS, 4, false);  // play
+            state.setBit(clProtocolGameData::FLAGS, 5, true);   // single
+            state.setBit(clProtocolGameData::FLAGS, 7, false);  // battle entry
+        }
+        net()->setPeerForTest(1, true, state);
+        return frame < 400;
+    });
+    EXPECT_EQ(id, SEQ_ID_BATTLE_ABORTED);
+    EXPECT_EQ(lastFrame, 10 + 299);
+}
+
 TEST_F(BattleLink, AMissingBattlePermitWithdrawsTheEntryAfter80Frames) {
     net()->setBattleEntry(true);
     game()->m_battle_permit = 0;
