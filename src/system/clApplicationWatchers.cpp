@@ -29,6 +29,22 @@ constexpr int SCENE_BATTLE_LAST = 21;
 constexpr int SCENE_RACE_END = 22;  // the battle race from its goal or time-up onward
 constexpr int SCENE_UNWATCHED = 30;
 constexpr int LINK_RECOVERY_SECONDS = 5;
+constexpr int PLAY_STATE_COUNT_DOWN = 1;  // the race's cars still held on the grid
+
+// A partner that publishes a scene before the battle's has gone on to a play of its own (its
+// battle ended, or it was never fixed in this one): it will not come to this battle's next
+// barrier.
+bool LeftForANewPlay(int partnerState) {
+    return partnerState > 0 && partnerState < SCENE_BATTLE_FIRST;
+}
+
+// From the fixing of the members to the race's start every wait of this cabinet is one for its
+// partners, and a partner's wait runs for minutes on a slow cabinet. Before that a partner still
+// in its menus may be on its way; once the race runs, its link decides who is still racing.
+bool WaitingForFixedMembers(clGame const& game) {
+    return (game.m_scene > SCENE_BATTLE_FIRST && game.m_scene < SCENE_BATTLE_LAST) ||
+           (game.m_scene == SCENE_BATTLE_LAST && game.m_play_state.eState <= PLAY_STATE_COUNT_DOWN);
+}
 
 void SaveCoinBookkeeping() {
     if (clTestMode* const testMode = clTestMode::getInstance()) {
@@ -427,9 +443,11 @@ int clApplication::SecondNetErrorCheck() {
         if (pcb == own || !game->IsBattleMember(pcb)) {
             continue;
         }
+        int const state = net->getJoinState(pcb);
         if (net->isBattle(pcb) || net->isPlay(pcb)) {
-            int const state = net->getJoinState(pcb);
-            if ((state == 0 || state == SCENE_UNWATCHED) && net->isFound(pcb)) {
+            bool const gone = state == 0 || state == SCENE_UNWATCHED ||
+                              (LeftForANewPlay(state) && WaitingForFixedMembers(*game));
+            if (gone && net->isFound(pcb)) {
                 m_link_lost[0] = true;
                 lostFound = true;
                 break;

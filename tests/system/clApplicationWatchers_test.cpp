@@ -391,6 +391,73 @@ TEST_F(BattleLink, ANetworkErrorRequestEndsTheBattleUpToTheRacesEndAndIsAnswered
     }
 }
 
+// A partner that has gone on to a play of its own (its menus publish scenes before the battle's)
+// will not arrive at this battle's barriers: from the fixing of the members to the race's start
+// it is dropped five seconds after it was seen gone, as one that left the link is. A partner still
+// in its menus while the entrants gather may be on its way, and a race that runs is left to its
+// own link.
+TEST_F(BattleLink, APartnerGoneToANewPlayIsDroppedWhileThisCabinetWaitsForItsMembers) {
+    struct stCase {
+        char const* name;
+        int scene;         // this cabinet's scene from frame 2 on
+        int playState;     // this cabinet's race state
+        int partnerScene;  // the partner's published scene from frame 10 on
+        int lastFrame;     // the frame in which the battle is aborted; -1: it is kept
+    };
+    stCase const cases[] = {
+        {"at the rule screen's member barrier, the partner in its car select", 15, 0, 10, 10 + 299},
+        {"in the wait before the race's start, the partner in its menus", 20, 0, 12, 10 + 299},
+        {"in the race's count-down, the partner in its car select", 21, 1, 10, 10 + 299},
+        {"while the entrants gather, the partner in its menus", 14, 0, 12, -1},
+        {"in the race's run, the partner in its car select", 21, 2, 10, -1},
+        {"at the member barrier, the partner at its rule screen", 15, 0, 14, -1},
+    };
+    for (stCase const& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        game()->m_play_state.eState = c.playState;
+        int lastFrame = -1;
+        emSeqId const id = RunTimed([&](int frame) {
+            lastFrame = frame;
+            game()->m_scene = frame < 2 ? 14 : c.scene;
+            clProtocolGameData state = rival;  // still playing and not single: a play of its own
+            state.set16(clProtocolGameData::JOIN_STATE, frame < 10 ? 14 : c.partnerScene);
+            net()->setPeerForTest(1, true, state);
+            return frame < 400;
+        });
+        if (c.lastFrame < 0) {
+            EXPECT_EQ(id, SEQ_ID_NONE);
+            EXPECT_FALSE(app()->m_battle_aborted);
+        } else {
+            EXPECT_EQ(id, SEQ_ID_BATTLE_ABORTED);
+            EXPECT_EQ(lastFrame, c.lastFrame);
+        }
+    }
+}
+
+// A partner whose lasting device error abandoned its play stands still on its page behind the error
+// screen: its scene stays the battle's, but it is no longer playing. It is dropped five seconds
+// after it stopped playing.
+TEST_F(BattleLink, APartnerWhosePlayWasAbandonedOnThePageIsDroppedAfterFiveSeconds) {
+    int lastFrame = -1;
+    emSeqId const id = RunTimed([&](int frame) {
+        lastFrame = frame;
+        game()->m_scene = frame < 2 ? 14 : 15;
+        clProtocolGameData state = rival;
+        state.set16(clProtocolGameData::JOIN_STATE, 15);
+        if (frame >= 10) {
+            state.setBit(clProtocolGameData::FLAGS, 4, false);  // play
+            state.setBit(clProtocolGameData::FLAGS, 5, true);   // single
+            state.setBit(clProtocolGameData::FLAGS, 7, false);  // battle entry
+        }
+        net()->setPeerForTest(1, true, state);
+        return frame < 400;
+    });
+    EXPECT_EQ(id, SEQ_ID_BATTLE_ABORTED);
+    EXPECT_EQ(lastFrame, 10 + 299);
+}
+
 TEST_F(BattleLink, AMissingBattlePermitWithdrawsTheEntryAfter80Frames) {
     net()->setBattleEntry(true);
     game()->m_battle_permit = 0;
