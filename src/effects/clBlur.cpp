@@ -94,6 +94,19 @@ GLuint clBlur::GetResultTexture() {
     return m_buffer->getBackColorTexture();
 }
 
+GLuint clBlur::GetLatestResultTexture() {
+    if (!m_buffer) return 0;
+    GetResultTexture();
+    return m_buffer->getColorTexture();
+}
+
+void clBlur::DropStreaks() {
+    if (!m_buffer || !m_buffer->isComplete()) return;
+    nsEffectScreen::ClearToNothing(*m_buffer);
+    m_cleared = true;
+    m_clearPending = false;
+}
+
 void clBlur::ClearCurrentImage() {
     clRenderState& rs = *clRenderState::getInstance();
     stWriteState write = rs.GetWriteState();

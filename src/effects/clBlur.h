@@ -31,6 +31,8 @@ public:
     void Update() {}
     // One blur pass over the scene's colour texture.
     void Draw(int sceneTexture);
+    // Forgets the streaks drawn so far, so that the next pass smears only the scene it is given.
+    void DropStreaks();
 
     bool IsActive() const { return m_amount >= ACTIVE_LIMIT || m_fade >= ACTIVE_LIMIT; }
     float GetAmount() const { return m_amount; }
@@ -42,6 +44,8 @@ public:
     clFrameBufferObject* GetBuffer() const { return m_buffer.get(); }
     // The blurred picture that the composite reads; 0 without the frame-buffer manager.
     GLuint GetResultTexture();
+    // The picture of the latest pass; 0 without the frame-buffer manager.
+    GLuint GetLatestResultTexture();
 
 private:
     bool Idle() const { return !IsActive() && m_finishing; }

@@ -415,35 +415,52 @@ void clEffectManager::DrawFrameBuffer() {
     bool const changed = key != m_compositeKey || unitGamma != m_compositeUnitGamma;
     m_compositeKey = key;
     m_compositeUnitGamma = unitGamma;
-    bool const freshGlow = RunEffectPass(bloom, blur);
-    DrawComposite(CompositeProgram(key, unitGamma), changed, bloom, tone, blur, freshGlow);
+    RunEffectPass(bloom, blur);
+    DrawComposite(CompositeProgram(key, unitGamma), changed, bloom, tone, blur);
     if (!m_compositeOntoTarget) nsEffectScreen::DrawTexture(*m_screen, m_post->getColorTexture());
     DrawLensFlare();
 }
 
 // In a run of drawn frames the glow is made from the depth of the frame before and laid over the
-// picture one pass late, so that its pass never waits for the scene just drawn. After frames that
-// were not drawn both would be pictures of a scene that is gone: the first frame drawn makes its
-// glow from its own depth and lays that, and the frames after it go on from there.
-bool clEffectManager::RunEffectPass(bool bloom, bool blur) {
+// picture one pass late, so that its pass never waits for the scene just drawn; the blur too is
+// laid one pass late. After frames that were not drawn both would be pictures of a scene that is
+// gone: the first frame drawn makes its own and lays it, and the frames after it go on from there.
+void clEffectManager::RunEffectPass(bool bloom, bool blur) {
     bool const afterGap = !m_drawnFrame.has_value() || m_frameCounter - *m_drawnFrame > 1;
     m_drawnFrame = m_frameCounter;
-    int const sceneColor = static_cast<int>(m_scene->getColorTexture());
-    if (bloom && afterGap) {
-        if (!Draws("bloom")) return false;
-        m_bloom->Draw(sceneColor, static_cast<int>(m_scene->getDepthTexture()));
-        return true;
+    if (afterGap) {
+        RunPassAfterGap(bloom, blur);
+        return;
     }
+    int const sceneColor = static_cast<int>(m_scene->getColorTexture());
     if (blur && (m_frameCounter & 1) == 0) {
-        if (Draws("blur")) m_blur->Draw(sceneColor);
+        if (!Draws("blur")) return;
+        m_blur->Draw(sceneColor);
+        m_layLatestBlur = false;
     } else if (bloom && Draws("bloom")) {
         m_bloom->Draw(sceneColor, static_cast<int>(m_scene->getBackDepthTexture()));
+        m_layLatestGlow = false;
     }
-    return false;
 }
 
-void clEffectManager::DrawComposite(clShader const& program, bool changed, bool bloom, bool tone, bool blur,
-                                    bool freshGlow) {
+// One pass still: with the glow on, the blur shows nothing until its next pass rather than the
+// streaks of the scene before.
+void clEffectManager::RunPassAfterGap(bool bloom, bool blur) {
+    m_layLatestGlow = false;
+    m_layLatestBlur = false;
+    if (blur && Draws("blur")) m_blur->DropStreaks();
+    int const sceneColor = static_cast<int>(m_scene->getColorTexture());
+    if (bloom) {
+        if (!Draws("bloom")) return;
+        m_bloom->Draw(sceneColor, static_cast<int>(m_scene->getDepthTexture()));
+        m_layLatestGlow = true;
+    } else if (blur && Draws("blur")) {
+        m_blur->Draw(sceneColor);
+        m_layLatestBlur = true;
+    }
+}
+
+void clEffectManager::DrawComposite(clShader const& program, bool changed, bool bloom, bool tone, bool blur) {
     if (!m_compositeOntoTarget) m_post->bind();
     program.bind();
     if (tone) SendToneUniforms(program, changed);
@@ -456,7 +473,7 @@ void clEffectManager::DrawComposite(clShader const& program, bool changed, bool 
     stColorState colour = rs.GetColorState();
     colour.b.is_color_blend = 0;
     rs.Push();
-    BindCompositeTextures(bloom, blur, freshGlow);
+    BindCompositeTextures(bloom, blur);
     rs.SetWriteState(write);
     rs.SetColorState(colour);
     nsEffectScreen::DrawTexture(*m_screen, m_scene->getColorTexture());
@@ -489,19 +506,23 @@ void clEffectManager::SendColorControl(clShader const& program, bool changed) {
 }
 
 // Unit 1 the glow when bloom runs; the next unit the nitro blur, or the reduced particle picture.
-void clEffectManager::BindCompositeTextures(bool bloom, bool blur, bool freshGlow) {
+void clEffectManager::BindCompositeTextures(bool bloom, bool blur) {
     clRenderState& rs = *clRenderState::getInstance();
     stTextureState texture = rs.GetTextureState();
     int unit = 1;
     if (bloom) {
         texture.unit[unit].enable = 1;
         texture.unit[unit].bind_type = GL_TEXTURE_2D;
-        texture.unit[unit].bind_id = freshGlow ? m_bloom->GetLatestResultTexture() : m_bloom->GetResultTexture();
+        texture.unit[unit].bind_id = m_layLatestGlow ? m_bloom->GetLatestResultTexture() : m_bloom->GetResultTexture();
         ++unit;
     }
     texture.unit[unit].enable = 1;
     texture.unit[unit].bind_type = GL_TEXTURE_2D;
-    texture.unit[unit].bind_id = blur ? m_blur->GetResultTexture() : getEnvironmentTexture();
+    if (!blur) {
+        texture.unit[unit].bind_id = getEnvironmentTexture();
+    } else {
+        texture.unit[unit].bind_id = m_layLatestBlur ? m_blur->GetLatestResultTexture() : m_blur->GetResultTexture();
+    }
     rs.SetTextureState(texture);
 }
 

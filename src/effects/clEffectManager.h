@@ -181,14 +181,15 @@ private:
     // The exponent the composite raises the colour to: 1 / gamma with colour control, else 1.
     float ColorExponent() const;
     void UpdateMembers(int linePoint, clVector3f const& viewDirection);
-    // Which pass runs this frame: the blur on even frames while it is active, else the glow; the
-    // glow's pass on the first frame drawn after frames that were not, from this frame's depth.
-    // True when the glow drawn now is the one to lay over the picture.
-    bool RunEffectPass(bool bloom, bool blur);
-    void DrawComposite(clShader const& program, bool changed, bool bloom, bool tone, bool blur, bool freshGlow);
+    // Which pass runs this frame: the blur on even frames while it is active, else the glow. On
+    // the first frame drawn after frames that were not, the blur forgets its streaks and one pass,
+    // the glow's when it is on, else the blur's, is made from this frame's own scene and laid at once.
+    void RunEffectPass(bool bloom, bool blur);
+    void RunPassAfterGap(bool bloom, bool blur);
+    void DrawComposite(clShader const& program, bool changed, bool bloom, bool tone, bool blur);
     void SendToneUniforms(clShader const& program, bool changed);
     void SendColorControl(clShader const& program, bool changed);
-    void BindCompositeTextures(bool bloom, bool blur, bool freshGlow);
+    void BindCompositeTextures(bool bloom, bool blur);
     void DrawLensFlare();
     void DrawReducedSmoke(nsDrawMath::stScreenArea& drawn);
 
@@ -220,6 +221,10 @@ private:
     std::int32_t m_frameCounter = 0;
     // The frame counter at the latest composite; none before the first one.
     std::optional<std::int32_t> m_drawnFrame;
+    // Whether the composite lays the glow's or the blur's latest picture rather than the one
+    // before it: from a pass made after a gap until that effect's next pass.
+    bool m_layLatestGlow = false;
+    bool m_layLatestBlur = false;
     std::int32_t m_linePoint = -1;
     std::int32_t m_previousLinePoint = -1;
     std::int32_t m_course = 0;

@@ -18,10 +18,17 @@ stFrameBufferObjectParam FBOParam[FBO_COUNT] = {
     Row(640, 480, GL_RGB, GL_NEAREST, GL_NEAREST, false, true, false),
     Row(640, 480, GL_RGB, GL_LINEAR, GL_LINEAR, true, true, false),
     Row(640, 480, GL_RGB, GL_LINEAR, GL_LINEAR, false, false, false),
-    Row(280, 158, GL_RGBA, GL_LINEAR, GL_LINEAR, true, false, false),
-    Row(448, 252, GL_RGBA, GL_LINEAR, GL_LINEAR, true, false, false),
-    Row(512, 256, GL_RGBA, GL_LINEAR, GL_LINEAR, false, false, false),
-    Row(320, 240, GL_RGBA, GL_LINEAR, GL_LINEAR, false, true, false),
+    // The reduced particle buffers and their blur: the blur's taps reach a texel past the reduced
+    // picture's edge and the lay-over stretches the blurred one to the screen's edge, and GL_CLAMP
+    // would mix the clear border colour into both, leaving a dark line along every edge of smoke
+    // that reaches it.
+    Row(280, 158, GL_RGBA, GL_LINEAR, GL_LINEAR, true, false, false, GL_CLAMP_TO_EDGE),
+    Row(448, 252, GL_RGBA, GL_LINEAR, GL_LINEAR, true, false, false, GL_CLAMP_TO_EDGE),
+    Row(512, 256, GL_RGBA, GL_LINEAR, GL_LINEAR, false, false, false, GL_CLAMP_TO_EDGE),
+    // The nitro blur: its passes read the previous one out to the picture's edge and the composite
+    // stretches it to the screen's edge, and GL_CLAMP would mix the clear border colour into both,
+    // darkening the streaks along every edge of a picture that is bright to the edge.
+    Row(320, 240, GL_RGBA, GL_LINEAR, GL_LINEAR, false, true, false, GL_CLAMP_TO_EDGE),
     // The sky glow's three: its blur reaches seven taps past the picture's edge and the
     // composite stretches its result to the screen's edge, and GL_CLAMP would mix the black border
     // colour into both, darkening the glow along every edge of a sky that is bright to the edge.

@@ -132,6 +132,27 @@ TEST_F(SkyGlowTest, TheFramesDrawnAfterUndrawnFramesGlowForTheirOwnScene) {
     }
 }
 
+// The same while the nitro burns, when the glow's passes take every second frame: the frames
+// drawn after the pause, whichever frame the pause ends on, lay no glow of the scene before it.
+TEST_F(SkyGlowTest, WhileTheNitroBurnsTheFramesDrawnAfterUndrawnFramesGlowForTheirOwnScene) {
+    for (int gap = 4; gap < 6; ++gap) {
+        SetUpChicago();
+        effects().SetBlurParameter(1.0f, 1.0f);
+        for (int frame = 0; frame < 6; ++frame) Frame(DarkBox);
+        for (int frame = 0; frame < gap; ++frame) effects().Update(0, {1.0f, 0.0f, 0.0f});
+        for (int frame = 0; frame < 2; ++frame) {
+            RgbaImage const drawn = Frame([] { DrawRect(0.0f, 0.0f, 1.0f, 1.0f, 0.5f); });  // no sky shows
+            std::string const name = "gap_" + std::to_string(gap) + "_frame_" + std::to_string(frame);
+            Keep(drawn, "sky_glow_burning_after_pause_" + name);
+            int worst = 0;
+            for (int y = 0; y < H; ++y) {
+                for (int x = 0; x < W; ++x) worst = std::max(worst, std::abs(drawn.at(x, y).r - 128));
+            }
+            EXPECT_LE(worst, 3) << name;
+        }
+    }
+}
+
 // A sky bright from edge to edge: the glow is as bright at the picture's edges and corners as
 // in its middle, with no border colour blurred or stretched in.
 TEST_F(SkyGlowTest, ASkyBrightToTheEdgesGlowsEvenlyToTheEdges) {

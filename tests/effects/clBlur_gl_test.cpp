@@ -115,4 +115,50 @@ TEST_F(NitroBlurTest, TheFirstFrameOfANewBurnShowsNothingOfTheLastOne) {
     }
 }
 
+// Frames may go by without being drawn while the nitro burns, and the scene drawn next may be
+// another one. The first frames drawn then show their own scene, not the streaks of the scene
+// drawn before the pause: whether the sky glow runs too, and whichever of the alternating frames
+// the pause ends on.
+TEST_F(NitroBlurTest, TheFramesDrawnAfterUndrawnFramesShowNothingOfTheSceneBeforeThem) {
+    for (bool const glow : {false, true}) {
+        for (int gap = 4; gap < 6; ++gap) {
+            Build(1);
+            effects().SetBloomParameter(glow, 4.0f, 8.0f, 0.25f, 0.7f, 2.0f, 1.0f, {1.0f, 0.95f, 0.85f});
+            effects().SetBlurParameter(1.0f, 1.0f);
+            for (int frame = 0; frame < 20; ++frame) Frame(Step(0.15f));
+            for (int frame = 0; frame < gap; ++frame) effects().Update(0, {1.0f, 0.0f, 0.0f});
+            for (int frame = 0; frame < 2; ++frame) {
+                RgbaImage const drawn = Frame([] { DrawRect(0.0f, 0.0f, 1.0f, 1.0f, 0.5f); });
+                std::string const name = std::string(glow ? "glow_" : "") + "gap_" + std::to_string(gap) + "_frame_" +
+                                         std::to_string(frame);
+                Keep(drawn, "nitro_blur_after_pause_" + name);
+                int worst = 0;
+                for (int y = 0; y < H; ++y) {
+                    for (int x = 0; x < W; ++x) worst = std::max(worst, std::abs(drawn.at(x, y).r - 128));
+                }
+                EXPECT_LE(worst, 3) << name;
+            }
+        }
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// A picture bright to its edges, through a steady burn: the streaks are as bright at the edges and
+// corners as in the middle, with no border colour smeared in.
+TEST_F(NitroBlurTest, ABurnOverAPictureBrightToTheEdgesKeepsItsEdgesAsBright) {
+    effects().SetBlurParameter(1.0f, 1.0f);
+    RgbaImage picture;
+    for (int frame = 0; frame < 20; ++frame) picture = Frame([] { DrawRect(0.0f, 0.0f, 1.0f, 1.0f, 0.9f); });
+    Keep(picture, "nitro_blur_bright_to_the_edges");
+    int const middle = Luma(picture.at(W / 2, H / 2));
+    int worst = 0;
+    for (int x = 0; x < W; ++x) {
+        for (int y : {0, H - 1}) worst = std::max(worst, std::abs(Luma(picture.at(x, y)) - middle));
+    }
+    for (int y = 0; y < H; ++y) {
+        for (int x : {0, W - 1}) worst = std::max(worst, std::abs(Luma(picture.at(x, y)) - middle));
+    }
+    EXPECT_LE(worst, 3);
+}
+
 }  // namespace

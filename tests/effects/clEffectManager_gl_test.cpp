@@ -473,6 +473,46 @@ TEST_F(EffectChainTest, AParticleInTheReducedBufferComesBackSoftAndNothingElseCh
     EXPECT_GT(soft, 64) << "the square's edge lies between the scene and white";
 }
 
+// Smoke that fills the whole picture comes back as bright at the picture's edges and corners as in
+// its middle, in the small buffer of the race and the large one of the countdown, with no border
+// colour of the reduced buffers blurred or stretched in. The scene is at the game's own render size,
+// larger than the blurred buffer, as the lay-over stretches it in the game.
+TEST_F(EffectChainTest, AParticleFillingThePictureComesBackAsBrightAtTheEdges) {
+    constexpr int SW = 640;
+    constexpr int SH = 480;
+    ResizeBuffers(SW, SH);
+    for (int const state : {0, 1}) {
+        SCOPED_TRACE(state);
+        new clGame();
+        clGame::getInstance()->m_play_state.eState = state;
+        clFrameBufferObject& scene = *effects().GetSceneBuffer();
+        clReductionBuffer& reduction = effects().GetReductionBuffer();
+        GLuint const white = WhiteTexture();
+        effects().BeginScene();
+        DrawRamp(0.0f, 0.0f);
+        reduction.Bind(scene, 1.0f);
+        clDrawScreen whole;
+        nsEffectScreen::DrawTexture(whole, white);
+        reduction.Unbind();
+        reduction.Flip();
+        RgbaImage const after = ReadColourAttachment(SW, SH);
+        effects().EndScene();
+        glDeleteTextures(1, &white);
+        teSingleton<clGame>::destroyInstance();
+        Keep(after, "reduction_buffer_whole_" + std::to_string(state));
+        int const middle = after.at(SW / 2, SH / 2).r;
+        EXPECT_GT(middle, 250);
+        int worst = 0;
+        for (int x = 0; x < SW; ++x) {
+            for (int y : {0, SH - 1}) worst = std::max(worst, std::abs(after.at(x, y).r - middle));
+        }
+        for (int y = 0; y < SH; ++y) {
+            for (int x : {0, SW - 1}) worst = std::max(worst, std::abs(after.at(x, y).r - middle));
+        }
+        EXPECT_LE(worst, 3);
+    }
+}
+
 int DifferentPixels(RgbaImage const& a, RgbaImage const& b) {
     int differ = 0;
     for (int y = 0; y < H; ++y) {
