@@ -247,8 +247,7 @@ protected:
         if (!WaitAll(15, [](stView const& v) { return v.connect == 15 && AllWaiting(v); })) {
             return ::testing::AssertionFailure() << "not all waiting: " << Views();
         }
-        ShowMakerLogo(15);
-        return ::testing::AssertionSuccess();
+        return ShowMakerLogo(15);
     }
     // Every cabinet of `party` waits at the attract party, at the step of the party's decision.
     static bool WaitingIn(stView const& v, int party) {
@@ -258,12 +257,21 @@ protected:
         return v.number("step") == 1;
     }
     static bool AllWaiting(stView const& v) { return WaitingIn(v, 15); }
-    // Cabinet 1's attract loop shows the maker logo while the cabinets of `party` wait at 41.
-    void ShowMakerLogo(int party) {
+    // Cabinet 1's attract loop shows another page, then the maker logo, while the cabinets of
+    // `party` wait at 41. The merge fiber looks for the change to the maker logo once a frame, and
+    // a cabinet reads every command that has arrived before its frame's turns: the other page
+    // must have been on show for a frame, or both pages come in one frame and the fiber, which
+    // saw the maker logo last, sees no change and goes on waiting.
+    ::testing::AssertionResult ShowMakerLogo(int party) {
         m_logo_party = party;
         m_ended_at_logo.clear();
         for (auto const& cabinet : cabinets) m_ended_at_logo.push_back(cabinet->view().text("ended"));
+        cabinets[1]->send("state 5");
+        if (!WaitAll(2, [](stView const& v) { return v.state[1] == 5; })) {
+            return ::testing::AssertionFailure() << "another page not shown: " << Views();
+        }
         cabinets[1]->send("state 2");
+        return ::testing::AssertionSuccess();
     }
     // As WaitAll, through the attract loop's cycles, after ShowMakerLogo: a merge that lost a
     // partner on the way (a link that has just come back can drop once more on a loaded machine)
@@ -289,9 +297,9 @@ protected:
             if (again) {
                 --logos;
                 std::printf("the merge ended without all of them; the maker logo again: %s\n", Views().c_str());
-                cabinets[1]->send("state 5");
-                WaitAll(2, [](stView const& v) { return v.state[1] == 5; }, std::chrono::seconds(10));
-                ShowMakerLogo(m_logo_party);
+                if (!ShowMakerLogo(m_logo_party)) {
+                    return false;
+                }
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
@@ -379,7 +387,7 @@ TEST_F(MergeFiberCabinets, TwoAttractCabinetsArrivingWhileNobodyWaitsWaitUntilOn
     }
     // Cabinet 1's attract loop shows the maker logo: it looks again, finds cabinet 0 waiting and
     // decides; cabinet 0 sees 42 and decides too. Both merges then complete (11).
-    ShowMakerLogo(3);
+    ASSERT_TRUE(ShowMakerLogo(3));
     EXPECT_TRUE(WaitThroughMakerLogos(3, [](stView const& v) {
         return v.number("party") == 3 && v.number("result") == 11;
     }, std::chrono::seconds(120))) << Views() << Logs();
@@ -436,9 +444,8 @@ TEST_F(MergeFiberCabinets, FourAttractCabinetsComputeOnePlanAndTheNextMergeWithU
     // four trails, 48 non-PIN players with record, photo and trail.
     EXPECT_EQ(4 * 6 + 48 * 3, EqualStores(15));
     // The after-data of the completed merge make the next one stop at its pre-data.
-    cabinets[1]->send("state 5");
     ASSERT_TRUE(WaitAll(15, AllWaiting)) << Views();
-    cabinets[1]->send("state 2");
+    ASSERT_TRUE(ShowMakerLogo(15));
     // Only bounds a hang, as the first merge's wait: four cabinets under a sanitizer on a loaded
     // machine take far longer than the default wait to compare their lists again.
     EXPECT_TRUE(WaitAll(15, EndedWith("11,9"), std::chrono::seconds(180))) << Views();
