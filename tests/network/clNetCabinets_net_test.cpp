@@ -401,7 +401,7 @@ TEST_F(PlayerTransfer, APeerKilledMidTransferLeavesNoPartialPlayerAndAReceiverTh
     ASSERT_TRUE(WaitField(4, "receiving", 1)) << Views() << Logs();
     cabinets[1]->kill(SIGKILL);
     ASSERT_TRUE(WaitAll(12, [](stView const& v) { return v.number("receiving") == 0 && (v.connect & 2) == 0; }))
-        << Views();
+        << Views() << Logs();
     EXPECT_FALSE(HasAny(2, PinPlayerFiles(1, 901)));
     EXPECT_FALSE(HasAny(3, PinPlayerFiles(1, 901)));
     EXPECT_EQ(cabinets[2]->view().number("players"), 0);
