@@ -235,6 +235,46 @@ protected:
         }
         return false;
     }
+    // The cabinets in `which` are linked to each other and have stayed so for two whole keep-alive
+    // cycles of each (at least a second of link frames), with no link change logged meanwhile: a
+    // drop that a held-up cabinet had earned shows within that time.
+    bool LinksSettled(int which) {
+        auto const changes = [this] {
+            size_t count = 0;
+            for (auto const& cabinet : cabinets) {
+                for (std::string const& line : cabinet->logs()) {
+                    count += line.find("[CABINET] linked cabinets") != std::string::npos ? 1 : 0;
+                }
+            }
+            return count;
+        };
+        std::vector<int> until(TOTAL, -1);  // the cycle each cabinet must reach; -1: not linked yet
+        size_t seen = changes();
+        auto const end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < end) {
+            bool settled = true;
+            size_t const now = changes();
+            for (int pcb = 0; pcb < TOTAL; ++pcb) {
+                if ((which >> pcb & 1) == 0) {
+                    continue;
+                }
+                stView const v = cabinets[static_cast<size_t>(pcb)]->view();
+                int& mark = until[static_cast<size_t>(pcb)];
+                if (v.connect != which || now != seen) {
+                    mark = -1;
+                } else if (mark < 0) {
+                    mark = v.number("cycles") + 3;
+                }
+                settled = settled && mark >= 0 && v.number("cycles") >= mark;
+            }
+            seen = now;
+            if (settled) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
     // The master every cabinet in `which` names, when they all name the same one of them; else -1.
     int AgreedMaster(int which) const {
         int master = -1;

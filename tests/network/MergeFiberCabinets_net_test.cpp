@@ -61,46 +61,6 @@ protected:
             return v.number("players") == pins && v.number("npl") == 4 * nonPins;
         }, std::chrono::seconds(120)) && LinksSettled(which);
     }
-    // The cabinets in `which` are linked to each other and have stayed so for two whole keep-alive
-    // cycles of each (at least a second of link frames), with no link change logged meanwhile: a
-    // drop that a held-up cabinet had earned shows within that time.
-    bool LinksSettled(int which) {
-        auto const changes = [this] {
-            size_t count = 0;
-            for (auto const& cabinet : cabinets) {
-                for (std::string const& line : cabinet->logs()) {
-                    count += line.find("[CABINET] linked cabinets") != std::string::npos ? 1 : 0;
-                }
-            }
-            return count;
-        };
-        std::vector<int> until(TOTAL, -1);  // the cycle each cabinet must reach; -1: not linked yet
-        size_t seen = changes();
-        auto const end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (std::chrono::steady_clock::now() < end) {
-            bool settled = true;
-            size_t const now = changes();
-            for (int pcb = 0; pcb < TOTAL; ++pcb) {
-                if ((which >> pcb & 1) == 0) {
-                    continue;
-                }
-                stView const v = cabinets[static_cast<size_t>(pcb)]->view();
-                int& mark = until[static_cast<size_t>(pcb)];
-                if (!LINKED_TO(which)(v) || now != seen) {
-                    mark = -1;
-                } else if (mark < 0) {
-                    mark = v.number("cycles") + 3;
-                }
-                settled = settled && mark >= 0 && v.number("cycles") >= mark;
-            }
-            seen = now;
-            if (settled) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
-    }
     // The merge join state that cabinet `viewer` sees cabinet `pcb` publish.
     static int MergeState(stView const& view, int pcb) {
         std::string const text = view.text("merge");
@@ -247,8 +207,7 @@ protected:
         if (!WaitAll(15, [](stView const& v) { return v.connect == 15 && AllWaiting(v); })) {
             return ::testing::AssertionFailure() << "not all waiting: " << Views();
         }
-        ShowMakerLogo(15);
-        return ::testing::AssertionSuccess();
+        return ShowMakerLogo(15);
     }
     // Every cabinet of `party` waits at the attract party, at the step of the party's decision.
     static bool WaitingIn(stView const& v, int party) {
@@ -258,12 +217,21 @@ protected:
         return v.number("step") == 1;
     }
     static bool AllWaiting(stView const& v) { return WaitingIn(v, 15); }
-    // Cabinet 1's attract loop shows the maker logo while the cabinets of `party` wait at 41.
-    void ShowMakerLogo(int party) {
+    // Cabinet 1's attract loop shows another page, then the maker logo, while the cabinets of
+    // `party` wait at 41. The merge fiber looks for the change to the maker logo once a frame, and
+    // a cabinet reads every command that has arrived before its frame's turns: the other page
+    // must have been on show for a frame, or both pages come in one frame and the fiber, which
+    // saw the maker logo last, sees no change and goes on waiting.
+    ::testing::AssertionResult ShowMakerLogo(int party) {
         m_logo_party = party;
         m_ended_at_logo.clear();
         for (auto const& cabinet : cabinets) m_ended_at_logo.push_back(cabinet->view().text("ended"));
+        cabinets[1]->send("state 5");
+        if (!WaitAll(2, [](stView const& v) { return v.state[1] == 5; })) {
+            return ::testing::AssertionFailure() << "another page not shown: " << Views();
+        }
         cabinets[1]->send("state 2");
+        return ::testing::AssertionSuccess();
     }
     // As WaitAll, through the attract loop's cycles, after ShowMakerLogo: a merge that lost a
     // partner on the way (a link that has just come back can drop once more on a loaded machine)
@@ -289,9 +257,9 @@ protected:
             if (again) {
                 --logos;
                 std::printf("the merge ended without all of them; the maker logo again: %s\n", Views().c_str());
-                cabinets[1]->send("state 5");
-                WaitAll(2, [](stView const& v) { return v.state[1] == 5; }, std::chrono::seconds(10));
-                ShowMakerLogo(m_logo_party);
+                if (!ShowMakerLogo(m_logo_party)) {
+                    return false;
+                }
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
@@ -379,7 +347,7 @@ TEST_F(MergeFiberCabinets, TwoAttractCabinetsArrivingWhileNobodyWaitsWaitUntilOn
     }
     // Cabinet 1's attract loop shows the maker logo: it looks again, finds cabinet 0 waiting and
     // decides; cabinet 0 sees 42 and decides too. Both merges then complete (11).
-    ShowMakerLogo(3);
+    ASSERT_TRUE(ShowMakerLogo(3));
     EXPECT_TRUE(WaitThroughMakerLogos(3, [](stView const& v) {
         return v.number("party") == 3 && v.number("result") == 11;
     }, std::chrono::seconds(120))) << Views() << Logs();
@@ -424,11 +392,20 @@ TEST_F(MergeFiberCabinets, FourAttractCabinetsComputeOnePlanAndTheNextMergeWithU
     auto const planned = [](stView const& v) { return EndedWith("11")(v) && v.number("planned") == 52; };
     ASSERT_TRUE(WaitThroughMakerLogos(15, planned, std::chrono::seconds(180))) << Views() << Logs();
     // 4 x 4 PIN players with four PINs leave 4, plus 4 cabinets x 4 courses x 3 non-PIN players.
+    // A merge that lost a partner on the way (a link dropped on a loaded machine) may have dropped
+    // duplicates already, and the one that completes drops the rest: the 12 duplicates are the
+    // last merge's own only when it was the first of all four.
     std::string const plan = cabinets[0]->view().text("plan");
+    bool firstCompleted = true;
+    for (auto const& cabinet : cabinets) {
+        firstCompleted = firstCompleted && cabinet->view().text("ended") == "11";
+    }
     for (auto const& cabinet : cabinets) {
         stView const v = cabinet->view();
         EXPECT_EQ(plan, v.text("plan")) << Views();
-        EXPECT_EQ(12, v.number("drops")) << Views();
+        if (firstCompleted) {
+            EXPECT_EQ(12, v.number("drops")) << Views();
+        }
         EXPECT_EQ(4, v.number("players")) << Views();
         EXPECT_EQ(48, v.number("npl")) << Views();
     }
@@ -436,9 +413,8 @@ TEST_F(MergeFiberCabinets, FourAttractCabinetsComputeOnePlanAndTheNextMergeWithU
     // four trails, 48 non-PIN players with record, photo and trail.
     EXPECT_EQ(4 * 6 + 48 * 3, EqualStores(15));
     // The after-data of the completed merge make the next one stop at its pre-data.
-    cabinets[1]->send("state 5");
     ASSERT_TRUE(WaitAll(15, AllWaiting)) << Views();
-    cabinets[1]->send("state 2");
+    ASSERT_TRUE(ShowMakerLogo(15));
     // Only bounds a hang, as the first merge's wait: four cabinets under a sanitizer on a loaded
     // machine take far longer than the default wait to compare their lists again.
     EXPECT_TRUE(WaitAll(15, EndedWith("11,9"), std::chrono::seconds(180))) << Views();

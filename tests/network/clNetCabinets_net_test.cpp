@@ -234,16 +234,33 @@ protected:
         }
         return false;
     }
-    // Sends a large player (one that takes a while) and waits until it is queued: a link that
-    // drops for a moment when the command arrives leaves nobody to queue it for, so it is sent again.
-    bool SendLarge(int pcb, std::string const& command) {
+    // Cabinet `pcb` sends its large PIN player `serial` (one that takes a while) to the cabinets of
+    // `mask`, once the running cabinets (`linked`) have settled their links, and waits until the
+    // package is queued for every receiver. The sender queues a package only for the partners
+    // linked at that moment: a partner whose link is being made again (a store of megabytes holds
+    // up a cabinet's frames, and its partners drop it) never gets it. A send that finds nobody
+    // linked is sent again.
+    ::testing::AssertionResult SendLarge(int pcb, int serial, int mask, int linked) {
+        if (!LinksSettled(linked)) {
+            return ::testing::AssertionFailure() << "links of " << linked << " not settled: " << Views() << Logs();
+        }
+        int receivers = 0;
+        for (int n = 0; n < TOTAL; ++n) {
+            receivers += mask >> n & 1;
+        }
+        std::string const command = "send " + std::to_string(serial) + " " + std::to_string(mask) + " 0 0 0";
         for (int attempt = 0; attempt < 3; ++attempt) {
             cabinets[static_cast<size_t>(pcb)]->send(command);
             if (WaitAll(1 << pcb, [](stView const& v) { return v.number("sending") > 0; }, std::chrono::seconds(3))) {
-                return true;
+                int const queued = cabinets[static_cast<size_t>(pcb)]->view().number("sending");
+                if (queued != receivers) {
+                    return ::testing::AssertionFailure()
+                           << "queued for " << queued << " of " << receivers << " receivers: " << Views() << Logs();
+                }
+                return ::testing::AssertionSuccess();
             }
         }
-        return false;
+        return ::testing::AssertionFailure() << "never queued: " << Views() << Logs();
     }
     // Every cabinet of `which` reports the named field as value.
     bool WaitField(int which, char const* name, int value, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
@@ -380,19 +397,19 @@ TEST_F(PlayerTransfer, APeerKilledMidTransferLeavesNoPartialPlayerAndAReceiverTh
     ASSERT_TRUE(WaitAll(3, [](stView const& v) { return v.number("players") == 1; })) << Views();
 
     // The sender goes while cabinets 2 and 3 receive: neither keeps any of it.
-    ASSERT_TRUE(SendLarge(1, "send 901 12 0 0 0")) << Views();
-    ASSERT_TRUE(WaitField(4, "receiving", 1)) << Views();
+    ASSERT_TRUE(SendLarge(1, 901, 12, 15));
+    ASSERT_TRUE(WaitField(4, "receiving", 1)) << Views() << Logs();
     cabinets[1]->kill(SIGKILL);
     ASSERT_TRUE(WaitAll(12, [](stView const& v) { return v.number("receiving") == 0 && (v.connect & 2) == 0; }))
-        << Views();
+        << Views() << Logs();
     EXPECT_FALSE(HasAny(2, PinPlayerFiles(1, 901)));
     EXPECT_FALSE(HasAny(3, PinPlayerFiles(1, 901)));
     EXPECT_EQ(cabinets[2]->view().number("players"), 0);
 
     // A receiver goes in the middle: the other receiver gets the player; the one that comes back
     // gets it from the start once its link is back.
-    ASSERT_TRUE(SendLarge(0, "send 900 12 0 0 0")) << Views();
-    ASSERT_TRUE(WaitField(8, "receiving", 1)) << Views();
+    ASSERT_TRUE(SendLarge(0, 900, 12, 13));
+    ASSERT_TRUE(WaitField(8, "receiving", 1)) << Views() << Logs();
     cabinets[3]->kill(SIGKILL);
     EXPECT_FALSE(HasAny(3, PinPlayerFiles(0, 900)));
     ASSERT_TRUE(WaitField(4, "players", 1)) << Views();
