@@ -56,7 +56,10 @@ public:
 
     bool m_show = false;        // an error screen is up; cleared by the frame loop when it is over
     bool m_coin_shown = false;  // the coin variant is up
-    bool m_camera_ok = false;   // the camera reported no error at the last test-mode check
+    // The camera reported no error at the last test-mode check. It starts set: a camera already in
+    // error when the test mode first looks (none found at boot) is a change worth the warning line,
+    // or a cabinet without a camera would never show it.
+    bool m_camera_ok = true;
     bool m_io_error = false;    // the test mode's I/O-board page wants the I/O warning line
     int32_t m_join_state = 1;   // the join state when the last error was raised (set by the raisers)
 

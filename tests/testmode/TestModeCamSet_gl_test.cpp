@@ -355,3 +355,43 @@ TEST_F(CamSetPage, ACameraSwitchedOffByHandIsNotStartedUp) {
 }
 
 }  // namespace
+
+// A cabinet without a camera: the boot's start-up found no device, so the camera has been in error
+// since before the test mode opened, and the page's own start-up keeps looking for the device for
+// hundreds of frames. The warning line must name the camera from the page's first frames, in red
+// at the top right.
+TEST_F(CamSetPage, ACameraMissingSinceBootIsNamedOnTheWarningLineAsThePageOpens) {
+    clDrawError::create();
+    FakeCamera::stSetup setup;
+    setup.node = false;
+    MakeCamera(false, setup);
+    ASSERT_TRUE(Camera().IsError());
+    store()->m_camera_flag = 1;
+    store()->m_camera_manual_flag = 1;
+    store()->m_in_test = 1;
+    game()->m_scene = 30;  // the test mode, as the main menu publishes it
+    int const shot = 10;
+    int firstWarned = -1;
+    watch = [&firstWarned](int frame) {
+        for (nsTestMode::stDrawnLine const& line : nsTestMode::DrawnLines()) {
+            if (firstWarned < 0 && line.text == "STOP CAMERA") firstWarned = frame;
+        }
+        nsTestMode::DrawnLines().clear();
+    };
+    CaptureFrame(shot);
+    stRun const run = RunScreen(&SeqTestModeCamSet, shot + 4);
+    EXPECT_TRUE(run.overran);
+    ASSERT_TRUE(HasPicture(shot));
+    SavePicture(shot, "testmode_camera_setting_no_camera");
+    EXPECT_GE(firstWarned, 0) << "no STOP CAMERA line";
+    EXPECT_LE(firstWarned, shot);
+    int red = 0;
+    for (int y = 125; y < 156; ++y) {
+        for (int x = 1150; x < 1311; ++x) {
+            red += ScreenColour(shot, x, y) == 'r' ? 1 : 0;
+        }
+    }
+    EXPECT_GT(red, 100) << "the red line at the top right";
+    EXPECT_EQ(0, store()->m_camera_error) << "the page's start-up is still looking for the device";
+    clDrawError::destroyInstance();
+}

@@ -5,6 +5,7 @@
 // over their default files for these animations and pictures. The time digits the countdown shows
 // (107-116, 437-446) are the race HUD's, drawn by the "sprites_hud" step.
 #include "datagen/DataGenerator.h"
+#include "datagen/MenuCommonSample.h"
 
 #include "data/anime/sprite_anime_data.h"
 #include "data/sprite/sprite_data.h"
@@ -29,6 +30,7 @@ constexpr nsToolkit::Rgba CLEAR{0, 0, 0, 0};
 constexpr nsToolkit::Rgba WHITE{255, 255, 255, 255};
 constexpr nsToolkit::Rgba SHADOW{40, 40, 40, 255};
 constexpr nsToolkit::Rgba YELLOW{255, 220, 40, 255};
+constexpr nsToolkit::Rgba NOTICE_INK{255, 80, 80, 255};
 
 // Pictures: the credit and coin digits, the link counts and the words around them; the time
 // digits' ids, for the countdown's elements.
@@ -46,6 +48,10 @@ constexpr int WORD_LINKED = 1062;
 constexpr int WORD_SINGLE = 1184;
 constexpr int WORD_EMERGENCY = 677;
 constexpr int WORD_RESET_LINK = 752;
+// The camera-stop notice lies over the title, the attract replay's banners and the live camera
+// page, whose words fill the middle of the screen: its word runs along the top edge, above the
+// title's logo panel (40 pixels down) and left of the link badge and the replay's cursor.
+constexpr float EMERGENCY_WORD_Y = 20.0f;
 constexpr int GUIDE = 467;
 constexpr int GUIDE_FLASH = 798;
 constexpr int FRAME_PLACEHOLDER = 75;
@@ -56,6 +62,11 @@ constexpr float SLASH_GAP = 4.0f;  // room either side of the slash
 
 int Width(int id) { return static_cast<int>(ImageFileList[id].realSize[0]); }
 int Height(int id) { return static_cast<int>(ImageFileList[id].realSize[1]); }
+
+// The word picture of notice animation number, 0 for another number.
+int NoticeWord(int number) {
+    return number == 72 ? WORD_EMERGENCY : number == 73 ? WORD_RESET_LINK : 0;
+}
 
 // Text centred on a transparent picture of the row's size, with a dark shadow.
 stImage TextPicture(int id, std::string const& text, int scale, nsToolkit::Rgba ink) {
@@ -94,8 +105,9 @@ bool WritePictures(nsDataGen::stContext const& context) {
     pictures.emplace_back(WORD_PRESS_START, TextPicture(WORD_PRESS_START, "PRESS START", 4, YELLOW));
     pictures.emplace_back(WORD_LINKED, TextPicture(WORD_LINKED, "LINKED", 5, YELLOW));
     pictures.emplace_back(WORD_SINGLE, TextPicture(WORD_SINGLE, "SINGLE", 5, YELLOW));
-    pictures.emplace_back(WORD_EMERGENCY, TextPicture(WORD_EMERGENCY, "EMERGENCY", 5, {255, 80, 80, 255}));
-    pictures.emplace_back(WORD_RESET_LINK, TextPicture(WORD_RESET_LINK, "RESET LINK", 5, {255, 80, 80, 255}));
+    for (int const notice : {72, 73}) {
+        pictures.emplace_back(NoticeWord(notice), nsDataGen::NoticeWordPicture(notice));
+    }
     for (auto const& picture : pictures) {
         if (!WritePicture(context, picture.first, picture.second)) {
             return false;
@@ -261,23 +273,41 @@ bool WriteGuide(nsDataGen::stContext const& context) {
     return Write(context, 36, frames);
 }
 
-// The notices (72 local, 73 network): a blinking word in the middle of the screen.
-bool WriteNotice(nsDataGen::stContext const& context, int number, int word) {
-    std::vector<stAnmFrame> frames(60);
-    for (int f = 0; f < 60; ++f) {
-        float const x = 680.0f - static_cast<float>(Width(word)) / 2.0f;
-        float const y = 384.0f - static_cast<float>(Height(word)) / 2.0f;
-        frames[static_cast<std::size_t>(f)].elements.push_back(Place(word, x, y, 1.0f, f < 40 ? 256 : 96));
-    }
-    return Write(context, number, frames);
+bool WriteNotice(nsDataGen::stContext const& context, int number) {
+    return nsDataGen::WriteFile(context, sprite_anime_data_file[number], nsDataGen::NoticeAnimation(number));
 }
 
 bool WriteMenuCommonSamples(nsDataGen::stContext const& context) {
     return WritePictures(context) && WriteCredit(context) && WriteCoin(context) && WriteLink(context) &&
            WriteCountdown(context) && WriteCountdownFrame(context) && WriteGuide(context) &&
-           WriteNotice(context, 72, WORD_EMERGENCY) && WriteNotice(context, 73, WORD_RESET_LINK);
+           WriteNotice(context, 72) && WriteNotice(context, 73);
 }
 
 }  // namespace
 
 DATAGEN_STEP("menu_common_samples", WriteMenuCommonSamples);
+
+namespace nsDataGen {
+
+// A blinking word centred across the screen: the network notice in the middle, the camera-stop
+// notice along the top edge.
+std::string NoticeAnimation(int number) {
+    int const word = NoticeWord(number);
+    if (word == 0) return {};
+    float const wordY = number == 72 ? EMERGENCY_WORD_Y : 384.0f;
+    std::vector<stAnmFrame> frames(60);
+    for (int f = 0; f < 60; ++f) {
+        float const x = 680.0f - static_cast<float>(Width(word)) / 2.0f;
+        float const y = wordY - static_cast<float>(Height(word)) / 2.0f;
+        frames[static_cast<std::size_t>(f)].elements.push_back(Place(word, x, y, 1.0f, f < 40 ? 256 : 96));
+    }
+    return nsToolkit::WriteAnm(frames);
+}
+
+stImage NoticeWordPicture(int number) {
+    int const word = NoticeWord(number);
+    if (word == 0) return {};
+    return TextPicture(word, number == 72 ? "EMERGENCY" : "RESET LINK", 5, NOTICE_INK);
+}
+
+}  // namespace nsDataGen

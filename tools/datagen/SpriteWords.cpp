@@ -19,6 +19,10 @@ bool StartsWith(std::string const& text, std::string const& prefix) {
     return text.compare(0, prefix.size(), prefix) == 0;
 }
 
+bool EndsWith(std::string const& text, std::string const& suffix) {
+    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
 bool Contains(std::string const& text, std::string const& part) {
     return text.find(part) != std::string::npos;
 }
@@ -382,6 +386,9 @@ stWordsRows SpriteWordsRows(std::string const& stem) {
     // The operation guide of the car and stage selects and the pages after a race stands 700
     // pixels down a 768-pixel screen: the upper 68 rows of its 128 show.
     if (WithoutEffects(stem) == "sel_bottom_select") return {0.0f, 0.5f};
+    // The attract replay's racer banners: the racer's photo slides into their middle, below the
+    // upper third that holds the heading.
+    if (StartsWith(stem, "atr_movie_photo_") && EndsWith(stem, "_bg")) return {0.0f, 0.32f};
     return {};
 }
 

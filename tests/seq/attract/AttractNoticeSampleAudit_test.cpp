@@ -1,0 +1,207 @@
+// The attract pages' sample pictures leave every word readable: the pictures an animation lays over
+// another picture's words, and the camera-stop notice laid over the pages without a camera, cover
+// none of its letters.
+#include "datagen/AttractPagesSample.h"
+#include "datagen/AttractTitleSample.h"
+#include "datagen/DressUpListAttractSample.h"
+#include "datagen/MenuCommonSample.h"
+#include "datagen/SampleFiles.h"
+#include "datagen/SpritePicture.h"
+#include "datagen/SpriteWords.h"
+
+#include "data/sprite/sprite_data.h"
+#include "support/AnmSummary.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct stBox {
+    float left = 0.0f;
+    float top = 0.0f;
+    float right = -1.0f;  // exclusive; right <= left: empty
+    float bottom = -1.0f;
+    bool Empty() const { return right <= left || bottom <= top; }
+    bool Meets(stBox const& other) const {
+        return !Empty() && !other.Empty() && left < other.right && other.left < right && top < other.bottom &&
+               other.top < bottom;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, stBox const& b) {
+    return out << "[" << b.left << ", " << b.top << ") - (" << b.right << ", " << b.bottom << ")";
+}
+
+// A picture with the colour its letters are drawn in.
+struct stWorded {
+    nsToolkit::stImage image;
+    nsToolkit::Rgba ink{};
+};
+
+// The picture the sample tree holds for image id, as the generator draws it.
+stWorded Picture(int id) {
+    for (int const notice : {72, 73}) {
+        nsToolkit::stImage word = nsDataGen::NoticeWordPicture(notice);
+        std::size_t const middle = 4 * (static_cast<std::size_t>(word.height / 2) * word.width);
+        bool const thisOne = ImageFileList[id].fileName == ImageFileList[notice == 72 ? 677 : 752].fileName;
+        if (thisOne) {
+            // The notice's word: its most common opaque colour across the middle row.
+            std::map<std::vector<int>, int> counts;
+            for (int x = 0; x < word.width; ++x) {
+                std::uint8_t const* p = &word.rgba[middle + 4 * static_cast<std::size_t>(x)];
+                if (p[3] == 255) ++counts[{p[0], p[1], p[2]}];
+            }
+            auto const most = std::max_element(counts.begin(), counts.end(),
+                                               [](auto const& a, auto const& b) { return a.second < b.second; });
+            nsToolkit::Rgba ink{};
+            if (most != counts.end()) {
+                ink = {static_cast<std::uint8_t>(most->first[0]), static_cast<std::uint8_t>(most->first[1]),
+                       static_cast<std::uint8_t>(most->first[2]), 255};
+            }
+            return {std::move(word), ink};
+        }
+    }
+    stImageFileData const& row = ImageFileList[id];
+    nsToolkit::Rgba const ink = nsDataGen::SpritePalette(nsDataGen::SpriteFamily(nsDataGen::StemOf(row.fileName))).ink;
+    for (nsDataGen::stSamplePicture& sample : nsDataGen::AttractPictures()) {
+        if (sample.id == id) return {std::move(sample.image), ink};
+    }
+    int const w = static_cast<int>(row.realSize[0]);
+    int const h = static_cast<int>(row.realSize[1]);
+    return {nsDataGen::SpritePicture(id, row.fileName, w, h, row.alpha != 0), ink};
+}
+
+// The box of a picture's letters: the pixels drawn in (nearly) its ink colour.
+stBox LetterBox(stWorded const& picture) {
+    int left = picture.image.width;
+    int top = picture.image.height;
+    int right = -1;
+    int bottom = -1;
+    for (int y = 0; y < picture.image.height; ++y) {
+        for (int x = 0; x < picture.image.width; ++x) {
+            std::uint8_t const* p = &picture.image.rgba[4 * (static_cast<std::size_t>(y) * picture.image.width + x)];
+            bool ink = p[3] > 128;
+            for (int c = 0; c < 3; ++c) ink = ink && std::abs(p[c] - picture.ink[static_cast<std::size_t>(c)]) < 24;
+            if (!ink) continue;
+            left = std::min(left, x);
+            top = std::min(top, y);
+            right = std::max(right, x + 1);
+            bottom = std::max(bottom, y + 1);
+        }
+    }
+    if (right < 0) return {};
+    return {static_cast<float>(left), static_cast<float>(top), static_cast<float>(right), static_cast<float>(bottom)};
+}
+
+stBox LetterBoxOf(int id) {
+    static std::map<int, stBox> boxes;
+    auto const found = boxes.find(id);
+    if (found != boxes.end()) return found->second;
+    return boxes[id] = LetterBox(Picture(id));
+}
+
+// Where an element puts a box of its picture on the layer (the samples neither turn nor mirror).
+stBox OnLayer(stSpriteAnimeElement const& e, stBox const& box) {
+    return {e.tx + box.left * e.a, e.ty + box.top * e.d, e.tx + box.right * e.a, e.ty + box.bottom * e.d};
+}
+
+stBox Whole(int id) {
+    return {0.0f, 0.0f, ImageFileList[id].realSize[0], ImageFileList[id].realSize[1]};
+}
+
+bool Shown(stSpriteAnimeElement const& e) {
+    return e.mul[3] > 0;
+}
+
+std::string AnimationBytes(std::vector<nsDataGen::stSampleAnime> const& animes, int number) {
+    for (nsDataGen::stSampleAnime const& anime : animes) {
+        if (anime.number == number) return anime.bytes;
+    }
+    return {};
+}
+
+struct stPageAnime {
+    char const* page;
+    std::string bytes;
+};
+
+// The animations of the pages that lay the camera-stop notice over themselves: the title, the
+// attract replay's first movie and its icons, the live camera page and the waiting challengers.
+std::vector<stPageAnime> NoticePages() {
+    return {
+        {"title", AnimationBytes(nsDataGen::AttractTitleAnimes(), 117)},
+        {"title badge", AnimationBytes(nsDataGen::AttractTitleAnimes(), 118)},
+        {"title link mark", AnimationBytes(nsDataGen::AttractTitleAnimes(), 71)},
+        {"replay movie", AnimationBytes(nsDataGen::DressUpListAttractAnimes(), 1)},
+        {"replay icons", AnimationBytes(nsDataGen::DressUpListAttractAnimes(), 2)},
+        {"live camera", AnimationBytes(nsDataGen::AttractPagesAnimes(), 6)},
+        {"waiting challengers", AnimationBytes(nsDataGen::AttractPagesAnimes(), 69)},
+    };
+}
+
+TEST(AttractNoticeSampleAudit, TheReplaysRacerPicturesCoverNoLetterOfItsBanner) {
+    std::vector<std::vector<stSpriteAnimeElement>> const frames =
+        AnmFrames(AnimationBytes(nsDataGen::DressUpListAttractAnimes(), 1));
+    ASSERT_FALSE(frames.empty());
+    int banners = 0;
+    std::map<int, std::string> covering;  // image: the first frame it covers the letters on
+    for (std::size_t f = 0; f < frames.size(); ++f) {
+        for (stSpriteAnimeElement const& banner : frames[f]) {
+            if (banner.image < 709 || banner.image > 716 || !Shown(banner)) continue;
+            ++banners;
+            stBox const letters = OnLayer(banner, LetterBoxOf(banner.image));
+            ASSERT_FALSE(letters.Empty()) << "the banner reads";
+            for (stSpriteAnimeElement const& other : frames[f]) {
+                stBox const covered = OnLayer(other, Whole(other.image));
+                if (&other == &banner || !Shown(other) || !covered.Meets(letters) || covering.count(other.image) > 0) {
+                    continue;
+                }
+                std::ostringstream where;
+                where << "frame " << f << ": at " << covered << " over the banner's letters " << letters;
+                covering[other.image] = where.str();
+            }
+        }
+    }
+    EXPECT_GT(banners, 0);
+    for (auto const& cover : covering) {
+        ADD_FAILURE() << "image " << cover.first << ", " << cover.second;
+    }
+}
+
+TEST(AttractNoticeSampleAudit, TheCameraStopNoticeCoversNoLetterOfThePagesItLiesOver) {
+    std::vector<std::vector<stSpriteAnimeElement>> const notice = AnmFrames(nsDataGen::NoticeAnimation(72));
+    ASSERT_FALSE(notice.empty());
+    for (stPageAnime const& page : NoticePages()) {
+        std::vector<std::vector<stSpriteAnimeElement>> const frames = AnmFrames(page.bytes);
+        ASSERT_FALSE(frames.empty()) << page.page;
+        std::map<int, std::string> covered;  // image: the first notice frame and page frame
+        for (std::size_t n = 0; n < notice.size(); ++n) {
+            for (stSpriteAnimeElement const& word : notice[n]) {
+                stBox const warning = OnLayer(word, LetterBoxOf(word.image));
+                ASSERT_FALSE(warning.Empty()) << "the notice reads";
+                for (std::size_t f = 0; f < frames.size(); ++f) {
+                    for (stSpriteAnimeElement const& e : frames[f]) {
+                        stBox const letters = OnLayer(e, LetterBoxOf(e.image));
+                        if (!Shown(e) || !warning.Meets(letters) || covered.count(e.image) > 0) continue;
+                        std::ostringstream where;
+                        where << "notice frame " << n << " " << warning << ", page frame " << f << ": the letters "
+                              << letters;
+                        covered[e.image] = where.str();
+                    }
+                }
+            }
+        }
+        for (auto const& cover : covered) {
+            ADD_FAILURE() << page.page << ", image " << cover.first << ": " << cover.second;
+        }
+    }
+}
+
+}  // namespace
