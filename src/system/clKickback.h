@@ -161,7 +161,8 @@ private:
     void PowerOnRequest();
     void PowerOffRequest();
     void ReleasePowerNow();
-    void RaiseError();
+    // `cause` goes to the log with the first error only: the error screen shows one code for them all.
+    void RaiseError(const char* cause);
     void ComputeLampBits();
     void WriteOutputs();
     bool SendStep();

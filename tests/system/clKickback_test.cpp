@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -397,5 +398,83 @@ TEST(WheelPort, ADriverWhoseLineDoesNotOpenReportsTheErrorOnItsFirstCommand) {
     clKickback::destroy();
     unsetenv("GAME_SERIAL_PORT1");
 }
+
+}  // namespace
+
+namespace {
+
+// The error screen shows "E20" for every way the wheel link fails; the log says which one it was.
+struct stErrorCause {
+    const char* name;
+    void (*drive)(clKickback& kb, stScriptedLine& line);
+    const char* logged;
+};
+
+void PrintTo(stErrorCause const& c, std::ostream* os) {
+    *os << c.name;
+}
+
+void DriveReady(clKickback& kb, stScriptedLine& line) {
+    kb.onPower();
+    line.queue("C01");
+    kb.exec();
+}
+
+void BoardStopsAnswering(clKickback& kb, stScriptedLine& line) {
+    DriveReady(kb, line);
+    for (int tick = 0; tick < 200 && !kb.isErrorSet(); ++tick) {
+        kb.exec();
+    }
+}
+
+void BoardNeverComesUp(clKickback& kb, stScriptedLine&) {
+    kb.onPower();
+    for (int tick = 0; tick <= clKickback::READY_WAIT_TICKS; ++tick) {
+        kb.exec();
+    }
+}
+
+void BoardReportsOffWhilePowered(clKickback& kb, stScriptedLine& line) {
+    DriveReady(kb, line);
+    line.queue("C06");
+    kb.exec();
+}
+
+void LineFailsToRead(clKickback& kb, stScriptedLine& line) {
+    DriveReady(kb, line);
+    line.receiveResult = -1;
+    kb.exec();
+}
+
+std::vector<stErrorCause> ErrorCauses() {
+    return {{"StopsAnswering", &BoardStopsAnswering, "no answer to the last command within the answer bound"},
+            {"NeverComesUp", &BoardNeverComesUp,
+             "no ready report (C01) within the ticks allowed after the power request"},
+            {"ReportsOffWhilePowered", &BoardReportsOffWhilePowered,
+             "the board reported off (C06) while ready and powered"},
+            {"LineFailsToRead", &LineFailsToRead, "the line could not be read"}};
+}
+
+class WheelErrorCause : public WheelLine, public ::testing::WithParamInterface<stErrorCause> {};
+
+TEST_P(WheelErrorCause, TheLogNamesTheCauseOnceBehindTheLinkErrorCode) {
+    stErrorCause const& c = GetParam();
+    testing::internal::CaptureStdout();
+    c.drive(*kb(), *m_line);
+    for (int tick = 0; tick < 5; ++tick) {
+        kb()->exec();
+    }
+    std::string const log = testing::internal::GetCapturedStdout();
+    EXPECT_STREQ(kb()->getErrorString(), "E20");
+    std::string const line = std::string("[WHEEL] device error: ") + c.logged;
+    EXPECT_NE(log.find(line), std::string::npos) << log;
+    EXPECT_EQ(log.find("[WHEEL]"), log.rfind("[WHEEL]")) << "one line for the error, however long it lasts:\n" << log;
+}
+
+std::string ErrorCauseName(testing::TestParamInfo<stErrorCause> const& info) {
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Causes, WheelErrorCause, ::testing::ValuesIn(ErrorCauses()), &ErrorCauseName);
 
 }  // namespace
