@@ -136,6 +136,7 @@ void clKickback::init(unsigned int center, std::unique_ptr<clSerialInterface> po
     m_position_query = 0;
     m_send_wait = 0;
     m_answer_wait = 0;
+    m_unpowered_send_age = ANSWER_WAIT_TICKS + 1;
     for (stKbLamp* lamp : {&m_lamp_view, &m_lamp_nitro, &m_lamp_pin_key, &m_lamp_sheet_key, &m_lamp_ring_top,
                            &m_lamp_ring_center, &m_lamp_ring_bottom}) {
         lamp->setRange(15);
@@ -614,6 +615,7 @@ void clKickback::WriteOutputs() {
 // False when the send failed and raised the error (no receive then).
 bool clKickback::SendStep() {
     bool const powered = (m_out_flags & POWER_BIT) != 0;
+    m_unpowered_send_age = std::min(m_unpowered_send_age + 1, ANSWER_WAIT_TICKS + 1);
     if (m_position_query == 0 && m_status != STATUS_READY && powered) {
         m_send_wait += 1;
         if (m_send_wait > READY_WAIT_TICKS) {
@@ -632,6 +634,9 @@ bool clKickback::SendStep() {
         if (sent == COMMAND_SIZE) {
             m_ready = 0;
             m_answer_wait = 0;
+            if (!powered) {
+                m_unpowered_send_age = 0;
+            }
             return true;
         }
         // A command that did not go out whole is sent again next tick; the board finds its frame
@@ -705,6 +710,14 @@ bool clKickback::decordResultCode(const unsigned char* answer) {
         }
         if (answer[2] == '6') {
             m_center_now = 511;
+            // A board that answers a frame late can report ready on the power request before it
+            // answers the command sent just before it, unpowered: that answer is no power loss and
+            // is let pass once. A board that really went off answers the next command "C06" too.
+            bool const lateAnswer = m_unpowered_send_age <= ANSWER_WAIT_TICKS;
+            if (m_status == STATUS_READY && (m_out_flags & POWER_BIT) != 0 && lateAnswer) {
+                m_unpowered_send_age = ANSWER_WAIT_TICKS + 1;
+                return true;
+            }
             if (m_status == STATUS_READY && (m_out_flags & POWER_BIT) != 0) {
                 RaiseError("the board reported off (C06) while ready and powered");
                 std::memcpy(m_result, "E20", ANSWER_SIZE);

@@ -322,6 +322,28 @@ TEST_F(Wheel, LateAnswersAreWaitedForUpToTheBound) {
     EXPECT_STREQ(kb()->getErrorString(), "E20");
 }
 
+TEST_F(Wheel, ABoardThatAnswersLateComesUpWithoutAnError) {
+    // The board's answers come well after their commands; its power reports come at once.
+    m_line->setAnswerDelay(300);
+    kb()->setSpring(20);
+    kb()->exec();
+    ASSERT_TRUE(kb()->isWaitingForAnswer());
+    m_line->service(0);  // the unpowered board takes the command; its "C06" is on its way
+    kb()->onPower();
+    for (int i = 0; i < 200 && kb()->getStatus() != clKickback::STATUS_READY; ++i) {
+        Tick();
+    }
+    ASSERT_EQ(kb()->getStatus(), clKickback::STATUS_READY);
+    // Until the late answers are in and the first command after the ready report was answered.
+    for (int i = 0; i < 200 && !kb()->isErrorSet() && (board().commands() < 2 || kb()->isWaitingForAnswer()); ++i) {
+        Tick();
+    }
+    ASSERT_GE(board().commands(), 2);
+    EXPECT_FALSE(kb()->isErrorSet()) << kb()->getErrorString();
+    EXPECT_EQ(kb()->getStatus(), clKickback::STATUS_READY);
+    EXPECT_TRUE(board().powered());
+}
+
 TEST_F(Wheel, WaitOffPowerOfASwitchingOrOffWheelReturnsAtOnce) {
     EXPECT_TRUE(kb()->waitOffPower()) << "off";
     kb()->onPower();
@@ -476,5 +498,50 @@ std::string ErrorCauseName(testing::TestParamInfo<stErrorCause> const& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Causes, WheelErrorCause, ::testing::ValuesIn(ErrorCauses()), &ErrorCauseName);
+
+}  // namespace
+
+namespace {
+
+// A board that answers a frame late: the command sent while the wheel was off is answered "C06"
+// only after the board has reported ready on the power request.
+TEST_F(WheelLine, AnOffAnswerReadAfterTheReadyReportIsALateAnswerNotAPowerLoss) {
+    kb()->setSpring(20);
+    kb()->exec();
+    ASSERT_TRUE(kb()->isWaitingForAnswer()) << "a command went out to the unpowered board";
+    kb()->onPower();
+    m_line->queue("C01");
+    kb()->exec();
+    ASSERT_EQ(kb()->getStatus(), clKickback::STATUS_READY);
+    m_line->queue("C06");
+    kb()->exec();
+    EXPECT_FALSE(kb()->isErrorSet());
+    EXPECT_EQ(kb()->getStatus(), clKickback::STATUS_READY);
+    EXPECT_TRUE(PowerRequested());
+    // From here every command goes to a powered board: an off answer is the board losing power.
+    m_line->queue("C06");
+    kb()->exec();
+    EXPECT_TRUE(kb()->isErrorSet());
+    EXPECT_STREQ(kb()->getErrorString(), "E20");
+}
+
+TEST_F(WheelLine, AnOffAnswerLongAfterTheLastUnpoweredCommandIsAPowerLoss) {
+    kb()->setSpring(20);
+    kb()->exec();
+    kb()->onPower();
+    m_line->queue("C01");
+    kb()->exec();
+    ASSERT_EQ(kb()->getStatus(), clKickback::STATUS_READY);
+    // The powered board answers every command on time for longer than any answer may take.
+    for (int tick = 0; tick <= clKickback::ANSWER_WAIT_TICKS + 1; ++tick) {
+        m_line->queue("H\x01\xff");
+        kb()->exec();
+    }
+    ASSERT_FALSE(kb()->isErrorSet());
+    m_line->queue("C06");
+    kb()->exec();
+    EXPECT_TRUE(kb()->isErrorSet());
+    EXPECT_STREQ(kb()->getErrorString(), "E20");
+}
 
 }  // namespace
