@@ -6,6 +6,7 @@
 #include "system/q7jvio/q7jvio.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 
@@ -135,6 +136,7 @@ void clKickback::init(unsigned int center, std::unique_ptr<clSerialInterface> po
     m_position_query = 0;
     m_send_wait = 0;
     m_answer_wait = 0;
+    m_unpowered_send_age = ANSWER_WAIT_TICKS + 1;
     for (stKbLamp* lamp : {&m_lamp_view, &m_lamp_nitro, &m_lamp_pin_key, &m_lamp_sheet_key, &m_lamp_ring_top,
                            &m_lamp_ring_center, &m_lamp_ring_bottom}) {
         lamp->setRange(15);
@@ -325,7 +327,12 @@ void clKickback::ReleasePowerNow() {
     WriteOutputs();
 }
 
-void clKickback::RaiseError() {
+void clKickback::RaiseError(const char* cause) {
+    if (m_error == 0) {
+        std::printf("[WHEEL] device error: %s (state %d, power %s, answer window %d bytes)\n", cause, m_status,
+                    (m_out_flags & POWER_BIT) != 0 ? "requested" : "not requested", m_result_index);
+        std::fflush(stdout);
+    }
     m_error = 1;
     m_status = STATUS_ERROR;
 }
@@ -378,7 +385,7 @@ int clKickback::waitSelfCheck() {
     int const count = m_selfcheck_count;
     m_selfcheck_count = count - 1;
     if (count <= 0) {
-        RaiseError();
+        RaiseError("the self check saw no ready report within its calls");
         return 2;
     }
     int const renew = (count - 1) % SELF_CHECK_RENEW;
@@ -428,7 +435,7 @@ bool clKickback::waitOffPower() {
         }
     }
     std::lock_guard<std::mutex> const guard(m_mutex);
-    RaiseError();
+    RaiseError("the power-off wait ran out");
     return false;
 }
 
@@ -453,7 +460,7 @@ bool clKickback::waitOnPower() {
         }
     }
     std::lock_guard<std::mutex> const guard(m_mutex);
-    RaiseError();
+    RaiseError("the power-on wait ran out");
     return false;
 }
 
@@ -608,10 +615,11 @@ void clKickback::WriteOutputs() {
 // False when the send failed and raised the error (no receive then).
 bool clKickback::SendStep() {
     bool const powered = (m_out_flags & POWER_BIT) != 0;
+    m_unpowered_send_age = std::min(m_unpowered_send_age + 1, ANSWER_WAIT_TICKS + 1);
     if (m_position_query == 0 && m_status != STATUS_READY && powered) {
         m_send_wait += 1;
         if (m_send_wait > READY_WAIT_TICKS) {
-            RaiseError();
+            RaiseError("no ready report (C01) within the ticks allowed after the power request");
             std::memcpy(m_error_code, "E20", 4);
         }
         return true;
@@ -620,23 +628,26 @@ bool clKickback::SendStep() {
     if (m_send_request != 0 && m_ready != 0) {
         int const sent = m_serial != nullptr ? m_serial->send(m_send_cmd, COMMAND_SIZE) : -1;
         if (sent < 0) {
-            RaiseError();
+            RaiseError("the command could not be written to the line");
             return false;
         }
         if (sent == COMMAND_SIZE) {
             m_ready = 0;
             m_answer_wait = 0;
+            if (!powered) {
+                m_unpowered_send_age = 0;
+            }
             return true;
         }
         // A command that did not go out whole is sent again next tick; the board finds its frame
         // again at the next pair of 0xFF bytes.
         if (powered && ++m_answer_wait > ANSWER_WAIT_TICKS) {
-            RaiseError();
+            RaiseError("the command could not be written whole within the answer bound");
         }
         return true;
     }
     if (m_ready == 0 && powered && ++m_answer_wait > ANSWER_WAIT_TICKS) {
-        RaiseError();
+        RaiseError("no answer to the last command within the answer bound");
         return false;
     }
     return true;
@@ -655,7 +666,7 @@ void clKickback::TakeAnswers(bool endsAnswerWait) {
     std::uint8_t bytes[ANSWER_SIZE];
     int const got = m_serial != nullptr ? m_serial->receive(bytes, ANSWER_SIZE) : -1;
     if (got < 0) {
-        RaiseError();
+        RaiseError("the line could not be read");
         return;
     }
     for (int i = 0; i < got && i < ANSWER_SIZE; ++i) {
@@ -699,8 +710,16 @@ bool clKickback::decordResultCode(const unsigned char* answer) {
         }
         if (answer[2] == '6') {
             m_center_now = 511;
+            // A board that answers a frame late can report ready on the power request before it
+            // answers the command sent just before it, unpowered: that answer is no power loss and
+            // is let pass once. A board that really went off answers the next command "C06" too.
+            bool const lateAnswer = m_unpowered_send_age <= ANSWER_WAIT_TICKS;
+            if (m_status == STATUS_READY && (m_out_flags & POWER_BIT) != 0 && lateAnswer) {
+                m_unpowered_send_age = ANSWER_WAIT_TICKS + 1;
+                return true;
+            }
             if (m_status == STATUS_READY && (m_out_flags & POWER_BIT) != 0) {
-                RaiseError();
+                RaiseError("the board reported off (C06) while ready and powered");
                 std::memcpy(m_result, "E20", ANSWER_SIZE);
                 return false;
             }
@@ -727,7 +746,7 @@ bool clKickback::decordResultCode(const unsigned char* answer) {
         // Only the listed codes stop the board; any other is kept for getPCBError but rejected, so
         // that the force feedback runs on.
         if (KnownCode(m_error_code) != nullptr) {
-            RaiseError();
+            RaiseError("the board reported its error code");
             return true;
         }
         return false;

@@ -161,7 +161,8 @@ private:
     void PowerOnRequest();
     void PowerOffRequest();
     void ReleasePowerNow();
-    void RaiseError();
+    // `cause` goes to the log with the first error only: the error screen shows one code for them all.
+    void RaiseError(const char* cause);
     void ComputeLampBits();
     void WriteOutputs();
     bool SendStep();
@@ -220,4 +221,6 @@ private:
     int m_result_index = 0;
     int m_send_wait = 0;    // ticks waiting for "C01" after a power request
     int m_answer_wait = 0;  // ticks a powered board has owed an answer, or a command failed to go out
+    // Ticks since a command last went out without the power request; its "C06" answer may still come.
+    int m_unpowered_send_age = ANSWER_WAIT_TICKS + 1;
 };

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -321,6 +322,28 @@ TEST_F(Wheel, LateAnswersAreWaitedForUpToTheBound) {
     EXPECT_STREQ(kb()->getErrorString(), "E20");
 }
 
+TEST_F(Wheel, ABoardThatAnswersLateComesUpWithoutAnError) {
+    // The board's answers come well after their commands; its power reports come at once.
+    m_line->setAnswerDelay(300);
+    kb()->setSpring(20);
+    kb()->exec();
+    ASSERT_TRUE(kb()->isWaitingForAnswer());
+    m_line->service(0);  // the unpowered board takes the command; its "C06" is on its way
+    kb()->onPower();
+    for (int i = 0; i < 200 && kb()->getStatus() != clKickback::STATUS_READY; ++i) {
+        Tick();
+    }
+    ASSERT_EQ(kb()->getStatus(), clKickback::STATUS_READY);
+    // Until the late answers are in and the first command after the ready report was answered.
+    for (int i = 0; i < 200 && !kb()->isErrorSet() && (board().commands() < 2 || kb()->isWaitingForAnswer()); ++i) {
+        Tick();
+    }
+    ASSERT_GE(board().commands(), 2);
+    EXPECT_FALSE(kb()->isErrorSet()) << kb()->getErrorString();
+    EXPECT_EQ(kb()->getStatus(), clKickback::STATUS_READY);
+    EXPECT_TRUE(board().powered());
+}
+
 TEST_F(Wheel, WaitOffPowerOfASwitchingOrOffWheelReturnsAtOnce) {
     EXPECT_TRUE(kb()->waitOffPower()) << "off";
     kb()->onPower();
@@ -396,6 +419,129 @@ TEST(WheelPort, ADriverWhoseLineDoesNotOpenReportsTheErrorOnItsFirstCommand) {
     EXPECT_STREQ(kb->getErrorString(), "E20");
     clKickback::destroy();
     unsetenv("GAME_SERIAL_PORT1");
+}
+
+}  // namespace
+
+namespace {
+
+// The error screen shows "E20" for every way the wheel link fails; the log says which one it was.
+struct stErrorCause {
+    const char* name;
+    void (*drive)(clKickback& kb, stScriptedLine& line);
+    const char* logged;
+};
+
+void PrintTo(stErrorCause const& c, std::ostream* os) {
+    *os << c.name;
+}
+
+void DriveReady(clKickback& kb, stScriptedLine& line) {
+    kb.onPower();
+    line.queue("C01");
+    kb.exec();
+}
+
+void BoardStopsAnswering(clKickback& kb, stScriptedLine& line) {
+    DriveReady(kb, line);
+    for (int tick = 0; tick < 200 && !kb.isErrorSet(); ++tick) {
+        kb.exec();
+    }
+}
+
+void BoardNeverComesUp(clKickback& kb, stScriptedLine&) {
+    kb.onPower();
+    for (int tick = 0; tick <= clKickback::READY_WAIT_TICKS; ++tick) {
+        kb.exec();
+    }
+}
+
+void BoardReportsOffWhilePowered(clKickback& kb, stScriptedLine& line) {
+    DriveReady(kb, line);
+    line.queue("C06");
+    kb.exec();
+}
+
+void LineFailsToRead(clKickback& kb, stScriptedLine& line) {
+    DriveReady(kb, line);
+    line.receiveResult = -1;
+    kb.exec();
+}
+
+std::vector<stErrorCause> ErrorCauses() {
+    return {{"StopsAnswering", &BoardStopsAnswering, "no answer to the last command within the answer bound"},
+            {"NeverComesUp", &BoardNeverComesUp,
+             "no ready report (C01) within the ticks allowed after the power request"},
+            {"ReportsOffWhilePowered", &BoardReportsOffWhilePowered,
+             "the board reported off (C06) while ready and powered"},
+            {"LineFailsToRead", &LineFailsToRead, "the line could not be read"}};
+}
+
+class WheelErrorCause : public WheelLine, public ::testing::WithParamInterface<stErrorCause> {};
+
+TEST_P(WheelErrorCause, TheLogNamesTheCauseOnceBehindTheLinkErrorCode) {
+    stErrorCause const& c = GetParam();
+    testing::internal::CaptureStdout();
+    c.drive(*kb(), *m_line);
+    for (int tick = 0; tick < 5; ++tick) {
+        kb()->exec();
+    }
+    std::string const log = testing::internal::GetCapturedStdout();
+    EXPECT_STREQ(kb()->getErrorString(), "E20");
+    std::string const line = std::string("[WHEEL] device error: ") + c.logged;
+    EXPECT_NE(log.find(line), std::string::npos) << log;
+    EXPECT_EQ(log.find("[WHEEL]"), log.rfind("[WHEEL]")) << "one line for the error, however long it lasts:\n" << log;
+}
+
+std::string ErrorCauseName(testing::TestParamInfo<stErrorCause> const& info) {
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Causes, WheelErrorCause, ::testing::ValuesIn(ErrorCauses()), &ErrorCauseName);
+
+}  // namespace
+
+namespace {
+
+// A board that answers a frame late: the command sent while the wheel was off is answered "C06"
+// only after the board has reported ready on the power request.
+TEST_F(WheelLine, AnOffAnswerReadAfterTheReadyReportIsALateAnswerNotAPowerLoss) {
+    kb()->setSpring(20);
+    kb()->exec();
+    ASSERT_TRUE(kb()->isWaitingForAnswer()) << "a command went out to the unpowered board";
+    kb()->onPower();
+    m_line->queue("C01");
+    kb()->exec();
+    ASSERT_EQ(kb()->getStatus(), clKickback::STATUS_READY);
+    m_line->queue("C06");
+    kb()->exec();
+    EXPECT_FALSE(kb()->isErrorSet());
+    EXPECT_EQ(kb()->getStatus(), clKickback::STATUS_READY);
+    EXPECT_TRUE(PowerRequested());
+    // From here every command goes to a powered board: an off answer is the board losing power.
+    m_line->queue("C06");
+    kb()->exec();
+    EXPECT_TRUE(kb()->isErrorSet());
+    EXPECT_STREQ(kb()->getErrorString(), "E20");
+}
+
+TEST_F(WheelLine, AnOffAnswerLongAfterTheLastUnpoweredCommandIsAPowerLoss) {
+    kb()->setSpring(20);
+    kb()->exec();
+    kb()->onPower();
+    m_line->queue("C01");
+    kb()->exec();
+    ASSERT_EQ(kb()->getStatus(), clKickback::STATUS_READY);
+    // The powered board answers every command on time for longer than any answer may take.
+    for (int tick = 0; tick <= clKickback::ANSWER_WAIT_TICKS + 1; ++tick) {
+        m_line->queue("H\x01\xff");
+        kb()->exec();
+    }
+    ASSERT_FALSE(kb()->isErrorSet());
+    m_line->queue("C06");
+    kb()->exec();
+    EXPECT_TRUE(kb()->isErrorSet());
+    EXPECT_STREQ(kb()->getErrorString(), "E20");
 }
 
 }  // namespace
