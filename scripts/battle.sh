@@ -14,9 +14,10 @@
 #   echo "coin 1 4" > run/battle/pcb0/boards.in      four coins into cabinet 1
 #   echo "analog 2 60000" > run/battle/pcb0/boards.in    its accelerator down (5900 lets go)
 #
-# Every cabinet's lines are printed here, each marked with its cabinet ("[PCB1] ..."). Without a
-# display the cabinets play on one virtual display of their own. Ctrl-C ends the games through
-# their normal shutdown and removes everything the script made but the run directories.
+# Every cabinet's lines are printed here, each marked with its cabinet ("[PCB1] ..."), and kept in
+# run/battle/pcbK/game.log. Without a display the cabinets play on one virtual display of their
+# own. Ctrl-C ends the games through their normal shutdown and removes everything the script made
+# but the run directories.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -93,7 +94,9 @@ for pcb in $(seq 0 $((total - 1))); do
     # The cabinet's boards, driven through its pipe (held open here, so that writers may come and go).
     mkfifo "$root/boards.in"
     exec {pipe}<>"$root/boards.in"
-    "$boards_program" <&"$pipe" >"$root/boards.log" 2>&1 &
+    # Ahead of the games in the scheduler: two software-rendered games can load a PC so that an
+    # emulated board answers later than the wheel driver's second and the cabinet stops on E21.
+    nice -n -10 "$boards_program" <&"$pipe" >"$root/boards.log" 2>&1 &
     helpers+=($!)
     for _ in $(seq 100); do
         grep -q "^GAME_SERIAL_PORT1=" "$root/boards.log" 2>/dev/null && break
@@ -109,7 +112,8 @@ for pcb in $(seq 0 $((total - 1))); do
     ip netns exec "$(cabinet_lan_space "$pcb")" env GAME_JVS_DEVICE="$jvs" GAME_SERIAL_PORT1="$wheel" \
         GAME_LINK_ISOLATED=1 GAME_PCB_ID=$((pcb + 1)) GAME_TOTAL_MACHINES="$total" GAME_NET_GROUP="$group" \
         GAME_CABINET_SERIAL="${GAME_CABINET_SERIAL:-1000}$pcb" \
-        sh -c 'cd "$1" && exec ./a.elf -nosync' _ "$root" 2>&1 | sed -u "s/^/[PCB$((pcb + 1))] /" &
+        sh -c 'cd "$1" && exec ./a.elf -nosync' _ "$root" 2>&1 | tee "$root/game.log" |
+        sed -u "s/^/[PCB$((pcb + 1))] /" &
     games+=($!)
     echo "battle.sh: cabinet $((pcb + 1)) of $total runs in $root; its boards take commands in $root/boards.in"
 done
