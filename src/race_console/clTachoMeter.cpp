@@ -86,5 +86,9 @@ void clTachoMeter::Update() {
 void clTachoMeter::Draw() {
     clConsole::Print(0, 0, 0, "RevLamp = %d", m_rev_lamp);
     m_body->draw();
-    m_needle->draw();
+    // A hidden body no longer places the needle, which would keep the body's last placement: the
+    // needle leaves with the body at the goal.
+    if (!m_body->isHidden()) {
+        m_needle->draw();
+    }
 }

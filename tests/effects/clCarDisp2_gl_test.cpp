@@ -210,14 +210,18 @@ TEST_F(CarDisp, NitroOnShowsTheNitroNode) {
     clDrawObject* const body = on.GetBodyModel(clCarDispInterface::LOD_ID_HIGH);
     EXPECT_EQ(body->getNamedNode("NITRO")->getFlags() & BOTH, BOTH);
     clVector3f centre = MeshCentre(body->getNamedNode("NITRO"));
-    centre.x = 2.4f;  // one of the two flames
-    auto const flame = Pixel(behind, centre);
+    centre.x = 2.4f;   // the inner left exhaust's tip
+    centre.y += 0.3f;  // on its rim, outside the bore
+    auto const tip = Pixel(behind, centre);
     RgbaImage const without = Draw(off, behind, "car4_nitro_off");
     RgbaImage const with = Draw(on, behind, "car4_nitro_on");
-    stRGBA const a = without.at(flame.first, flame.second);
-    stRGBA const b = with.at(flame.first, flame.second);
-    EXPECT_GT(std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b), 30)
-        << flame.first << "," << flame.second;
+    stRGBA const a = without.at(tip.first, tip.second);
+    stRGBA const b = with.at(tip.first, tip.second);
+    EXPECT_GT(std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b), 30) << tip.first << "," << tip.second;
+    // The kit is polished metal, which the race shows for the whole race: grey under the light,
+    // never a flat colour of its own standing out under the bumper.
+    int const spread = std::max({b.r, b.g, b.b}) - std::min({b.r, b.g, b.b});
+    EXPECT_LT(spread, 40) << int{b.r} << "," << int{b.g} << "," << int{b.b};
 }
 
 TEST_F(CarDisp, AMenuBuildHasOneLevelWithItsLampsOffAndEveryFeatureAtAnyDepth) {

@@ -243,6 +243,40 @@ TEST_F(RaceConsolePictures, AfterTimeUpOnlyTheTimeElementIsEnteredAndAfterTheGoa
     Shot([&] { finished.Draw(); }, "goal");
 }
 
+// The needle's red in the meter's corner of the layer (right of x 950, below y 420).
+int NeedleRedPixels(RgbaImage const& shot) {
+    int red = 0;
+    for (int y = 420; y < LAYER_H; ++y) {
+        for (int x = 950; x < LAYER_W; ++x) {
+            stRGBA const p = shot.at(x, LAYER_H - 1 - y);
+            red += p.r > 200 && p.g < 96 && p.b < 96 ? 1 : 0;
+        }
+    }
+    return red;
+}
+
+TEST_F(RaceConsolePictures, TheMeterTakesItsNeedleAlongWhenItLeavesAtTheGoal) {
+    world->game->m_info_play.fGoalDistance = 9000.0f;
+    world->game->m_info_play.fRestTime = 45.0f;
+    clRaceConsole console;
+    auto const frame = [&] {
+        console.Update();
+        layer()->begin();
+        console.Draw();
+        layer()->end();
+    };
+    for (int i = 0; i < 60; ++i) frame();
+    EXPECT_GT(NeedleRedPixels(Shot([&] { console.Draw(); }, "meter_racing")), 0) << "the needle shows in the race";
+
+    console.SetGoal();
+    clSpriteAnime const& body = *console.GetMeter()->getBody();
+    for (int i = 0; i < 120 && !body.isHidden(); ++i) frame();
+    ASSERT_TRUE(body.isHidden()) << "the meter's exit has played";
+    frame();
+    EXPECT_EQ(0, NeedleRedPixels(Shot([&] { console.Draw(); }, "meter_after_goal")));
+    EXPECT_TRUE(Packets([&] { console.GetMeter()->Draw(); }).empty()) << "the meter enters nothing once it has left";
+}
+
 TEST_F(RaceConsolePictures, AnAttractReplayDrawsOnlyTheMarkers) {
     world->game->m_info_play.fGoalDistance = 9000.0f;
     world->game->m_attract_replay = true;

@@ -108,7 +108,7 @@ private:
 // texture (the renderer lights a texture, not a material colour).
 UVMap Cell(int material) {
     int const cell = material == MAT_GLASS ? 1 : material == MAT_LAMP_ON ? 2 : material == MAT_LAMP_OFF ? 3
-                   : material == MAT_TAIL_HALF ? 4 : material == MAT_TAIL_OFF ? 5 : material == MAT_NITRO ? 6 : 0;
+                   : material == MAT_TAIL_HALF ? 4 : material == MAT_TAIL_OFF ? 5 : material == MAT_NITRO ? 3 : 0;
     return [cell](Vec3 const&, Vec3 const&) { return stUV{0.125f + 0.25f * static_cast<float>(cell % 4), cell < 4 ? 0.25f : 0.75f}; };
 }
 
@@ -428,14 +428,6 @@ std::vector<stNodeDesc> LightPoints(stSampleCar const& car, clBodyShape const& s
     return points;
 }
 
-stNodeDesc Nitro(clBodyShape const& shape) {
-    clMeshBuilder flames(MAT_NITRO);
-    for (float const x : {-2.4f, 2.4f}) {
-        flames.block(Slab(x - 0.5f, x + 0.5f, 2.0f, 2.9f, 1.8f, 3.1f, shape.rear() - 1.4f, shape.rear() + 0.3f),
-                     Cell(MAT_NITRO));
-    }
-    return Node("NITRO", Meshes({&flames}));
-}
 
 // The exhaust pipes' ends at the tail, where the exhaust flames come out: one pair on every car,
 // a second pair further out on the even car ids. Left is +x.
@@ -448,6 +440,37 @@ std::vector<stNodeDesc> ExhaustPipes(stSampleCar const& car, clBodyShape const& 
         pipes.push_back(Node("EF_MF_R" + std::to_string(pair), {}, {-x, 2.45f, shape.rear() - 0.2f}));
     }
     return pipes;
+}
+
+// The nitro kit that the nitro flag fits: wide polished tips over the exhaust ends, shown for the
+// whole race (the flames are the car effects' own, while nitro burns). Each tip is an
+// eight-sided tube reaching a little past the tail, its end a rim around a dark bore.
+stNodeDesc Nitro(stSampleCar const& car, clBodyShape const& shape) {
+    constexpr int SIDES = 8;
+    constexpr float RADIUS = 0.4f;
+    constexpr float BORE = 0.45f * RADIUS;
+    constexpr float PI_F = 3.14159265f;
+    float const zIn = shape.rear() + 0.3f;
+    float const zOut = shape.rear() - 0.35f;
+    clMeshBuilder tips(MAT_NITRO);
+    for (stNodeDesc const& pipe : ExhaustPipes(car, shape)) {
+        float const x = pipe.translation[0];
+        float const y = pipe.translation[1];
+        auto const at = [x, y](float radius, float angle, float z) {
+            return Vec3{x + radius * std::cos(angle), y + radius * std::sin(angle), z};
+        };
+        for (int s = 0; s < SIDES; ++s) {
+            float const a0 = 2.0f * PI_F * static_cast<float>(s) / SIDES;
+            float const a1 = 2.0f * PI_F * static_cast<float>(s + 1) / SIDES;
+            float const mid = 0.5f * (a0 + a1);
+            tips.quad(at(RADIUS, a0, zIn), at(RADIUS, a1, zIn), at(RADIUS, a1, zOut), at(RADIUS, a0, zOut),
+                      {std::cos(mid), std::sin(mid), 0.0f}, Cell(MAT_NITRO));
+            tips.quad(at(BORE, a0, zOut), at(BORE, a1, zOut), at(RADIUS, a1, zOut), at(RADIUS, a0, zOut), {0.0f, 0.0f, -1.0f},
+                      Cell(MAT_NITRO));
+            tips.triangle(at(0.0f, 0.0f, zOut), at(BORE, a0, zOut), at(BORE, a1, zOut), {0.0f, 0.0f, -1.0f}, Cell(MAT_TRIM));
+        }
+    }
+    return Node("NITRO", Meshes({&tips}));
 }
 
 std::vector<stMaterialDesc> BodyMaterials() {
@@ -474,10 +497,11 @@ std::vector<stMaterialDesc> BodyMaterials() {
     materials[MAT_CARBON].shininess = 30.0f;
     materials[MAT_LAMP_OFF].specular = Rgba(0.8f, 0.8f, 0.8f);
     materials[MAT_LAMP_OFF].shininess = 50.0f;
-    // Lamps that are on and the nitro flames glow whatever the light.
+    materials[MAT_NITRO].specular = Rgba(0.9f, 0.9f, 0.9f);
+    materials[MAT_NITRO].shininess = 80.0f;
+    // Lamps that are on glow whatever the light.
     materials[MAT_LAMP_ON].lit = 0;
     materials[MAT_TAIL_HALF].lit = 0;
-    materials[MAT_NITRO].lit = 0;
     return materials;
 }
 
@@ -500,7 +524,7 @@ std::string BodyModel(stSampleCar const& car, int aero, int lod) {
     for (int part = 9; part <= 12; ++part) {
         body.children.push_back(Lamps(car, shape, part));
     }
-    body.children.push_back(Nitro(shape));
+    body.children.push_back(Nitro(car, shape));
     // The file shows the default car (normal wing and bonnet, lamps off); the display switches
     // every part node itself.
     for (stNodeDesc& part : body.children) {
