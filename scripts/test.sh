@@ -26,12 +26,6 @@ xvfb=(xvfb-run -a -s "-screen 0 1360x768x24 -noreset")
 # The sanitizer builds run each program's cases in shards (cmake/GameTargets.cmake), so these are left
 # out by GoogleTest's own filter, which every shard reads from the environment.
 release_only='-WholePlay.*:Cases/MergeFiberCapacities.*:AttractReplay.*:AttractLoop.*:BattlePlay.*:BootThroughTheBoards.*'
-# The player transfer case that kills a cabinet in the middle of a package: under ThreadSanitizer
-# on two heavily loaded cores a receiver was seen once in 32 runs still holding the killed sender's
-# partial package 30 s after it dropped the sender (the drop of a partial package when a session
-# ends is not yet proven sound against a late disconnect). The transfer's code runs under the
-# sanitizers in the other three transfer cases.
-release_only+=':PlayerTransfer.APeerKilledMidTransferLeavesNoPartialPlayerAndAReceiverThatComesBackGetsItAgain'
 
 # A fresh tree holds no record of how long each case ran. The programs of whole-program and linked
 # cabinets' cases start first by their COST property (tests/CMakeLists.txt); CTest started every

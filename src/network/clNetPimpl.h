@@ -20,11 +20,18 @@
 //    join handlers change bytes 289-291 and the send flags on the I/O thread), the host table and
 //    snapshot, every received record, the race snapshot and the time-sync record;
 //  - atomics: the link records (written by the connect and disconnect callbacks) and the small
-//    counters the dispatch sets.
+//    counters the dispatch sets;
+//  - the server's I/O thread only, under the link mutex: the pcb each accepted session links.
 class clNet::clPimpl {
 public:
+    static constexpr int SERVER_SESSIONS = 8;
+
     explicit clPimpl(stConfig const& settings)
-        : config(settings), client(std::make_unique<clLanClient>(5)), server(std::make_unique<clLanServer>(8)) {}
+        : config(settings),
+          client(std::make_unique<clLanClient>(5)),
+          server(std::make_unique<clLanServer>(SERVER_SESSIONS)) {
+        acceptedPcb.fill(-1);
+    }
 
     std::string Path(char const* relative) const { return config.root + "/" + relative; }
 
@@ -40,6 +47,11 @@ public:
 
     std::unique_ptr<clLanClient> client;  // sessions 0-3: TCP to pcbs 0-3; 4: the multicast group
     std::unique_ptr<clLanServer> server;  // 8 accepted sessions
+    // The pcb whose address an accepted session came from when it was made (-1 for none), by
+    // session index. Its disconnect acts on this pcb: by then the main thread may have dropped the
+    // address (the partner's status ran out, or the new-connection check denied it), and a lookup
+    // would find no pcb and leave its partial package and its join selection behind.
+    std::array<int, SERVER_SESSIONS> acceptedPcb{};
 
     // Set when destruction begins: the callbacks of the stopping sessions then do nothing.
     std::atomic<bool> closing{false};

@@ -29,6 +29,16 @@ int RemotePcb(clNet const& net, clLanSession& session) {
     }
 }
 
+// The pcb a session links (link mutex held): an accepted session keeps the pcb it came from when
+// it was made; a client session's is looked up by its address.
+int LinkPcb(clNet const& net, clNet::clPimpl const& p, clLanSession& session) {
+    if (!session.isServer()) {
+        return RemotePcb(net, session);
+    }
+    int const index = session.getIndex();
+    return index >= 0 && index < clNet::clPimpl::SERVER_SESSIONS ? p.acceptedPcb[static_cast<size_t>(index)] : -1;
+}
+
 int LowestBit(int mask) {
     for (int n = 0; n < clNet::PCB_COUNT; ++n) {
         if ((mask >> n & 1) != 0) {
@@ -52,10 +62,14 @@ void Store(clLanBuffer const& frame, T& slot) {
 void clNet::connect(clLanSession& session) {
     clMutexLock const lock(getMutex());
     clPimpl& p = *m_pimpl;
+    int const pcb = RemotePcb(*this, session);
+    int const index = session.getIndex();
+    if (session.isServer() && index >= 0 && index < clPimpl::SERVER_SESSIONS) {
+        p.acceptedPcb[static_cast<size_t>(index)] = pcb;
+    }
     if (p.closing) {
         return;
     }
-    int const pcb = RemotePcb(*this, session);
     if (pcb < 0 || !isAllow(pcb)) {
         session.stop();
         return;
@@ -70,7 +84,7 @@ void clNet::disconnect(clLanSession& session, int reason) {
     }
     clMutexLock lock(getMutex());
     clPimpl& p = *m_pimpl;
-    int const pcb = RemotePcb(*this, session);
+    int const pcb = LinkPcb(*this, p, session);
     if (p.closing || pcb < 0) {
         return;
     }
@@ -335,7 +349,7 @@ void clNet::disconnectJoin(clLanSession& session, int) {
         return;
     }
     clMutexLock const lock(getMutex());
-    int const pcb = RemotePcb(*this, session);
+    int const pcb = LinkPcb(*this, *m_pimpl, session);
     if (!m_pimpl->closing && pcb >= 0 && pcb < PCB_COUNT) {
         ReleaseSelector(pcb);
     }

@@ -733,6 +733,37 @@ TEST_F(MergingCabinets, APlayerWithoutPhotoConsentIsSentWithoutItsPhotoAndTheRec
     }
 }
 
+// The receiver's main thread may drop the sender's address before the sender's link reports its
+// end (its new-connection check denies a pcb the frame after its own link to it ended; a status that
+// ran out does the same): that link's end still drops what it cut off and frees what the sender
+// held at the master.
+TEST_F(MergingCabinets, ALinkThatEndsAfterItsSenderWasDroppedStillDropsThePartialPackageAndTheJoinSelection) {
+    MAKE_OR_SKIP(2);
+    ASSERT_TRUE(Step([&] { return AllLinked() && net(1).getMaster() == 0; }));
+    for (int pcb = 0; pcb < 2; ++pcb) {
+        net(pcb).setPlay(true);
+        net(pcb).setJoinUnlink(false);
+        net(pcb).sendJoinEnable(true);
+    }
+    ASSERT_TRUE(Step([&] { return net(0).getJoinEnableFlag() == 3 && net(1).getJoinEnableFlag() == 3; }));
+    net(1).sendJoinSelectRequest();
+    auto selecting = [&] { return net(0).getOwnGameData().get8(clProtocolGameData::JOIN_SELECT); };
+    ASSERT_TRUE(Step([&] { return selecting() == 1; }));
+
+    // The first of two chunks.
+    std::vector<uint8_t> const package(2600, 0x5A);
+    ASSERT_TRUE(net(1).getClient()[0]->write(ChunkFrame(package, 0, 1300, 2600)));
+    ASSERT_TRUE(Step([&] { return game->m_merge_receiving.load(); }));
+
+    uint32_t const sender = CabinetAddress(GROUP, 1, total);
+    net(0).setDeny(1);
+    ASSERT_EQ(net(0).getPcbId(static_cast<unsigned long>(sender)), -1);
+    cabinets[1]->kill();
+    bool const dropped = Step([&] { return !game->m_merge_receiving.load(); }, 600);
+    EXPECT_TRUE(dropped) << "the partial package of the killed sender is kept";
+    EXPECT_EQ(selecting(), clNet::NO_PCB) << "the join selection of the killed sender is kept";
+}
+
 TEST_F(MergingCabinets, StackedPlayersWaitForBackgroundWorkAndASecondOneIsKeptNotDropped) {
     MAKE_OR_SKIP(2);
     ASSERT_TRUE(Step([&] { return AllLinked(); }));
