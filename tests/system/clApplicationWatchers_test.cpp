@@ -230,6 +230,16 @@ protected:
             return script(frame);
         });
     }
+    // `expected` < 0: the battle went on to the script's end; else it was aborted on that frame.
+    void ExpectBattleEndedAt(int expected, emSeqId id, int lastFrame) {
+        if (expected < 0) {
+            EXPECT_EQ(id, SEQ_ID_NONE);
+            EXPECT_FALSE(app()->m_battle_aborted);
+        } else {
+            EXPECT_EQ(id, SEQ_ID_BATTLE_ABORTED);
+            EXPECT_EQ(lastFrame, expected);
+        }
+    }
     // A battle: scene 14 for two frames (the participants are noted), then the race scene 15;
     // `act` runs on `frame`.
     emSeqId RunBattle(int frame, std::function<void()> act, int maxFrames) {
@@ -336,13 +346,7 @@ TEST_F(BattleLink, TheWaitForARivalEndsWhenBothTheClockAndTheOwnFramesHaveCounte
             net()->setPeerForTest(1, true, state);
             return frame < 3200;
         });
-        if (c.lastFrame < 0) {
-            EXPECT_EQ(id, SEQ_ID_NONE);
-            EXPECT_FALSE(app()->m_battle_aborted);
-        } else {
-            EXPECT_EQ(id, SEQ_ID_BATTLE_ABORTED);
-            EXPECT_EQ(lastFrame, c.lastFrame);
-        }
+        ExpectBattleEndedAt(c.lastFrame, id, lastFrame);
     }
 }
 
@@ -426,13 +430,7 @@ TEST_F(BattleLink, APartnerGoneToANewPlayIsDroppedWhileThisCabinetWaitsForItsMem
             net()->setPeerForTest(1, true, state);
             return frame < 400;
         });
-        if (c.lastFrame < 0) {
-            EXPECT_EQ(id, SEQ_ID_NONE);
-            EXPECT_FALSE(app()->m_battle_aborted);
-        } else {
-            EXPECT_EQ(id, SEQ_ID_BATTLE_ABORTED);
-            EXPECT_EQ(lastFrame, c.lastFrame);
-        }
+        ExpectBattleEndedAt(c.lastFrame, id, lastFrame);
     }
 }
 
