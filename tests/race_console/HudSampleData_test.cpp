@@ -4,6 +4,7 @@
 #include "datagen/DataGenerator.h"
 #include "toolkit/BuildPaths.h"
 #include "datagen/HudSample.h"
+#include "data/sprite/sprite_data.h"
 #include "data/sprite/sprite_uv_data.h"
 #include "race_console/RaceConsoleTables.h"
 
@@ -14,6 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <set>
@@ -266,6 +270,131 @@ TEST(HudSampleData, TheSignSheetsFramesLieInsideTheirColoursSegments) {
     int const spurt = SheetColumn(titles, "spurt_feet");
     ASSERT_GE(spurt, 0);
     EXPECT_EQ("2000", SheetCells(sheet, "race_console").at(static_cast<std::size_t>(spurt)));
+}
+
+// The city intros' cells as their atlases hold them: each letter's cell (the picture's last
+// character names the letter) and the cells that carry none.
+struct stCityCells {
+    int anime;
+    int atlas;
+    char const* name;
+    std::map<int, char> letters;  // image id: letter
+    std::vector<int> others;      // image ids
+};
+
+std::vector<stCityCells> CityCells() {
+    std::vector<stCityCells> cities{{32, 784, "CHICAGO", {}, {}},
+                                    {33, 727, "LONDON", {}, {}},
+                                    {31, 382, "SANFRANCISCO", {}, {}},
+                                    {30, 381, "NEWYORK", {}, {}}};
+    for (stCityCells& city : cities) {
+        for (tReplace const& r : STAGE_REPLACE_TABLE) {
+            if (ImageUVList[r.second].imageId != city.atlas) continue;
+            std::string const file = ImageFileList[r.first].fileName;
+            std::string const stem = file.substr(0, file.rfind('.'));
+            char const last = stem.back();
+            if (stem[stem.size() - 2] == '_' && std::isalpha(static_cast<unsigned char>(last)) != 0) {
+                city.letters[r.first] = static_cast<char>(std::toupper(static_cast<unsigned char>(last)));
+            } else {
+                city.others.push_back(r.first);
+            }
+        }
+    }
+    return cities;
+}
+
+int UvRowOf(int image) {
+    for (tReplace const& r : STAGE_REPLACE_TABLE) {
+        if (r.first == image) return r.second;
+    }
+    return -1;
+}
+
+// A letter cell is the letter alone on clear, so that letters the screen moves side by side read
+// as one name; the other cells are glows of one colour, without a word in them.
+TEST(HudSampleData, TheCityIntrosLettersAreGlyphsOnClearAndItsOtherCellsCarryNoWords) {
+    for (stCityCells const& city : CityCells()) {
+        SCOPED_TRACE(city.name);
+        nsToolkit::stImage const atlas = nsDataGen::HudAtlasPicture(city.atlas);
+        auto pixel = [&](int x, int y) { return &atlas.rgba[4 * (static_cast<std::size_t>(y) * atlas.width + x)]; };
+        auto box = [&](int image, int& x0, int& y0, int& x1, int& y1) {
+            stImageUVData const& uv = ImageUVList[UvRowOf(image)];
+            x0 = static_cast<int>(std::lround(uv.left * static_cast<float>(atlas.width)));
+            y0 = static_cast<int>(std::lround(uv.top * static_cast<float>(atlas.height)));
+            x1 = static_cast<int>(std::lround(uv.right * static_cast<float>(atlas.width)));
+            y1 = static_cast<int>(std::lround(uv.bottom * static_cast<float>(atlas.height)));
+        };
+        ASSERT_GE(city.letters.size(), 4u);
+        for (auto const& letter : city.letters) {
+            int x0, y0, x1, y1;
+            box(letter.first, x0, y0, x1, y1);
+            int clear = 0, white = 0, covered = 0;
+            for (int y = y0; y < y1; ++y) {
+                for (int x = x0; x < x1; ++x) {
+                    std::uint8_t const* p = pixel(x, y);
+                    clear += p[3] == 0 ? 1 : 0;
+                    white += p[3] > 200 && p[0] > 200 && p[1] > 200 && p[2] > 200 ? 1 : 0;
+                    covered += p[3] != 0 ? 1 : 0;
+                }
+            }
+            int const area = (x1 - x0) * (y1 - y0);
+            EXPECT_GT(white, area / 100) << letter.second << ": the letter shows";
+            EXPECT_LT(covered, area / 4) << letter.second << ": a panel, not a letter on clear";
+            EXPECT_EQ(0, pixel(x0, y0)[3]) << letter.second;
+            EXPECT_EQ(0, pixel(x1 - 1, y1 - 1)[3]) << letter.second;
+        }
+        ASSERT_FALSE(city.others.empty());
+        for (int image : city.others) {
+            int x0, y0, x1, y1;
+            box(image, x0, y0, x1, y1);
+            std::set<std::array<std::uint8_t, 3>> colours;
+            for (int y = y0; y < y1; ++y) {
+                for (int x = x0; x < x1; ++x) {
+                    std::uint8_t const* p = pixel(x, y);
+                    if (p[3] != 0) colours.insert({p[0], p[1], p[2]});
+                }
+            }
+            EXPECT_EQ(1u, colours.size()) << image << ": words or a frame in a glow";
+            std::uint8_t const* middle = pixel((x0 + x1) / 2, (y0 + y1) / 2);
+            EXPECT_GT(middle[3], 100) << image;
+        }
+    }
+}
+
+// The intro spells the city's name left to right, comes in and leaves, lies in the band between
+// the road signs (down to y 235) and the gear and meter (from y 440) where no HUD word lies, and
+// shows nothing at its last frame, which it holds while the start animation plays.
+TEST(HudSampleData, TheCityIntroSpellsItsNameBetweenTheHudsWordsAndLeavesNothingBehind) {
+    for (stCityCells const& city : CityCells()) {
+        SCOPED_TRACE(city.name);
+        stHudAnmFile const file = stHudAnmFile::Read(nsDataGen::HudAnimationFile(city.anime));
+        ASSERT_EQ(120, file.frames);
+        auto read = [&](int frame) {
+            std::vector<std::pair<float, char>> shown;
+            auto const& ids = file.images[static_cast<std::size_t>(frame)];
+            for (std::size_t k = 0; k < ids.size(); ++k) {
+                auto const letter = city.letters.find(ids[k]);
+                if (letter == city.letters.end()) continue;
+                float const y = file.places[static_cast<std::size_t>(frame)][k].second;
+                EXPECT_GE(y, 235.0f) << frame;
+                EXPECT_LE(y + ImageUVList[UvRowOf(ids[k])].height * 1024.0f, 440.0f) << frame;
+                shown.emplace_back(file.places[static_cast<std::size_t>(frame)][k].first, letter->second);
+            }
+            std::sort(shown.begin(), shown.end());
+            std::string word;
+            for (auto const& s : shown) word += s.second;
+            return word;
+        };
+        EXPECT_EQ(city.name, read(60));
+        EXPECT_LT(read(5).size(), read(60).size()) << "the letters come in";
+        for (int frame = 30; frame < 118; ++frame) read(frame);  // the band, while it shows
+        float x60 = 0.0f, x100 = 0.0f, y = 0.0f;
+        int const first = city.letters.begin()->first;
+        if (file.place(60, first, x60, y) && file.place(100, first, x100, y)) {
+            EXPECT_LT(x100, x60) << "the letters leave";
+        }
+        EXPECT_TRUE(file.images[119].empty()) << "the held last frame shows something";
+    }
 }
 
 TEST(HudSampleData, TwoRunsWriteTheSameBytes) {

@@ -24,6 +24,7 @@
 #include "race_console/clNitroManager.h"
 #include "race_console/clRaceFinish.h"
 #include "race_console/clRaceFinishPosition.h"
+#include "race_console/clRaceReady.h"
 #include "race_console/clTachoMeter.h"
 #include "race_console/clTimeUpCount.h"
 #include "toolkit/HeadlessRace.h"
@@ -368,6 +369,7 @@ TEST_F(RaceConsoleChicago, TheConsoleFollowsARaceFromTheCountDownToTheGoal) {
     int afterGoal = 0;
     int spurtFrames = 0;
     std::vector<int> const pictureFrames{1, 100, 200, 300, 400, 1500};
+    int lastCityFrame = -1;
     for (int frame = 0; frame < 60 * 400 && afterGoal < 240; ++frame) {
         ASSERT_EQ(game.CSeqExec(nsToolkit::HeadlessPilotInput(pilot, *vx::CSeq::pMachine, 1.0f)), 0) << frame;
         game.UpdateInfo();
@@ -433,8 +435,12 @@ TEST_F(RaceConsoleChicago, TheConsoleFollowsARaceFromTheCountDownToTheGoal) {
 
         spurtFrames += console.IsLastSpurt() ? 1 : 0;
         std::string name;
+        // The city's name coming in, standing and leaving.
+        int const cityFrame = readyStarted && console.IsReadyActive() ? console.GetReady()->getCity()->getFrame() : -1;
         if (std::find(pictureFrames.begin(), pictureFrames.end(), frame) != pictureFrames.end()) {
             name = "chicago_frame" + std::to_string(frame);
+        } else if ((cityFrame == 15 || cityFrame == 60 || cityFrame == 100) && cityFrame != lastCityFrame) {
+            name = "chicago_city" + std::to_string(cityFrame);
         } else if (goVoiceFrame >= 0 && frame == goVoiceFrame + 20) {
             name = "chicago_go";
         } else if (spurtFrames == 60) {
@@ -442,6 +448,7 @@ TEST_F(RaceConsoleChicago, TheConsoleFollowsARaceFromTheCountDownToTheGoal) {
         } else if (afterGoal == 120) {
             name = "chicago_goal";
         }
+        lastCityFrame = cityFrame;
         if (!name.empty()) {
             Shot([&] { console.Draw(); }, name);
         } else {

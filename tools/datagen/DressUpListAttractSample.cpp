@@ -190,11 +190,13 @@ std::string RacerIcon() {
     });
 }
 
-// The shutter closes from both sides over frames 0..119 and stays closed to frame 199 (the race
-// continues it from frame 120).
+// The shutter closes from both sides over frames 0..119 and opens again over 120..199.
 std::string RacerShutter() {
     return Animation(200, [](int const f) {
-        float const t = Ramp(f, 0, 119);
+        // The entry list plays the closing and holds it; the race starts on the closed shutter at
+        // 120 and plays the opening to the end, where the panels have left the screen, so nothing
+        // of it stands over the count-down.
+        float const t = Ramp(f, 0, 119) - Ramp(f, 120, 199);
         return std::vector<stAnmElement>{Place(562, -512.0f + 680.0f * t, 256.0f), Place(563, 1360.0f - 680.0f * t, 256.0f)};
     });
 }

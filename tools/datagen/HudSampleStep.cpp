@@ -30,6 +30,7 @@ using nsToolkit::stImage;
 using namespace nsRaceConsole;
 
 constexpr float PI = 3.14159265f;
+constexpr float CITY_SCREEN_W = 1360.0f;  // the HUD's layout width
 Rgba const CELL_FILL{32, 32, 48, 255};
 Rgba const CELL_FRAME{160, 160, 176, 255};
 Rgba const WHITE{255, 255, 255, 255};
@@ -184,8 +185,9 @@ void TrueTypeText(stImage& image, std::string const& words, int x0, int y0, int 
     }
 }
 
-// A glow: white fading out from the cell's middle to its edge, clear around it.
-void GlowCell(stImage& image, int x0, int y0, int x1, int y1) {
+// A glow: the colour (white unless given) fading out from the cell's middle to its edge, clear
+// around it.
+void GlowCell(stImage& image, int x0, int y0, int x1, int y1, Rgba colour = WHITE) {
     float const cx = static_cast<float>(x0 + x1) / 2.0f;
     float const cy = static_cast<float>(y0 + y1) / 2.0f;
     float const rx = std::max(1.0f, static_cast<float>(x1 - x0) / 2.0f);
@@ -195,10 +197,64 @@ void GlowCell(stImage& image, int x0, int y0, int x1, int y1) {
             float const dx = (static_cast<float>(x) + 0.5f - cx) / rx;
             float const dy = (static_cast<float>(y) + 0.5f - cy) / ry;
             float const fade = std::clamp(1.0f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
-            Rgba const glow{255, 255, 255, static_cast<std::uint8_t>(std::lround(255.0f * fade))};
+            Rgba const glow{colour[0], colour[1], colour[2], static_cast<std::uint8_t>(std::lround(colour[3] * fade))};
             std::copy(glow.begin(), glow.end(), &image.rgba[4 * (static_cast<std::size_t>(y) * image.width + x)]);
         }
     }
+}
+
+// The letter alone on clear, as tall as the cell and centred in it, white inside a dark rim that
+// keeps it readable over a bright sky: the city intro moves these single letters to spell the
+// name, so a cell's own background would show as a panel around every letter.
+void LetterCell(stImage& image, std::string const& letter, int x0, int y0, int x1, int y1) {
+    int const rim = 4;
+    int const boxH = y1 - y0 - 2 * rim;
+    std::string const font = std::string(nsToolkit::TRUETYPE_FONT_DIR) + "DejaVuSansMono-Bold.ttf";
+    int const size = nsToolkit::FittingTextSize(font, {letter}, x1 - x0 - 2 * rim, boxH, boxH);
+    nsToolkit::stTextMask mask;
+    std::string error;
+    if (size <= 0 || !nsToolkit::RenderTextMask(font, {letter}, size, mask, &error)) return;  // no font: clear
+    int const left = x0 + (x1 - x0 - mask.width) / 2;
+    int const top = y0 + (y1 - y0 - mask.height) / 2;
+    auto coverage = [&](int x, int y) -> int {
+        if (x < 0 || y < 0 || x >= mask.width || y >= mask.height) return 0;
+        return mask.coverage[static_cast<std::size_t>(y) * static_cast<std::size_t>(mask.width) + static_cast<std::size_t>(x)];
+    };
+    for (int y = -rim; y < mask.height + rim; ++y) {
+        for (int x = -rim; x < mask.width + rim; ++x) {
+            int const px = left + x;
+            int const py = top + y;
+            if (px < x0 || py < y0 || px >= x1 || py >= y1) continue;
+            int edge = 0;
+            for (int dy = -rim; dy <= rim; ++dy) {
+                for (int dx = -rim; dx <= rim; ++dx) {
+                    if (dx * dx + dy * dy <= rim * rim) edge = std::max(edge, coverage(x + dx, y + dy));
+                }
+            }
+            // White where the letter itself is, black in the rim around it.
+            int const alpha = std::max(edge, coverage(x, y));
+            int const white = alpha > 0 ? 255 * coverage(x, y) / alpha : 0;
+            std::uint8_t* const p = &image.rgba[4 * (static_cast<std::size_t>(py) * image.width + px)];
+            p[0] = p[1] = p[2] = static_cast<std::uint8_t>(white);
+            p[3] = static_cast<std::uint8_t>(alpha);
+        }
+    }
+}
+
+// The city intro's cells: a letter of the city's name as its glyph alone on clear; the intro's
+// other cells, which carry no word, as a glow in the HUD's accent colour.
+void CityCell(stImage& image, std::string const& stem, int x0, int y0, int x1, int y1) {
+    std::string const words = SpriteWords(stem);
+    if (words.size() == 1) {
+        LetterCell(image, words, x0, y0, x1, y1);
+        return;
+    }
+    GlowCell(image, x0, y0, x1, y1, {255, 150, 20, 200});
+}
+
+bool IsCityRow(int row) {
+    return std::any_of(STAGE_REPLACE_TABLE.begin(), STAGE_REPLACE_TABLE.end(),
+                       [row](tReplace const& r) { return r.second == row; });
 }
 
 // A cell that a HUD table maps an image onto shows what that image is: its words, a frame as an
@@ -290,6 +346,10 @@ void DrawCell(stImage& image, int row, std::map<int, int> const& mapped) {
     }
     if (rows != nullptr && rows->kind == emCell::DIAL) {
         DialCell(image, x0, y0, x1, y1, rows->fill, rows->ink);
+        return;
+    }
+    if (rows == nullptr && IsCityRow(row)) {
+        CityCell(image, StemOf(ImageFileList[mapped.at(row)].fileName), x0, y0, x1, y1);
         return;
     }
     if (rows == nullptr && mapped.count(row) != 0) {
@@ -496,19 +556,50 @@ stHudAnime StartAnime() {
     return a;
 }
 
+// The city's name comes in letter by letter from the right (0-29), stands over its two glows in
+// the band between the signs and the meter, where no HUD word lies (30-89), and leaves to the left
+// (90-118); the last frame is empty, so the intro leaves nothing over the start animation that
+// follows it. Letters the name does not use stay in the file at no size.
 stHudAnime CityAnime(int number) {
     // The city's own rows of the stage table: those on its atlas.
     int const atlas = number == 32 ? 784 : number == 33 ? 727 : number == 30 ? 381 : 382;
     stHudAnime a{number, 120, {}};
-    int i = 0;
+    std::map<char, int> letters;
+    std::vector<int> glows;
+    std::string name;
     for (tReplace const& r : STAGE_REPLACE_TABLE) {
         if (ImageUVList[r.second].imageId != atlas) continue;
-        float const x = 200.0f + 480.0f * static_cast<float>(i % 2);
-        float const y = 80.0f + 130.0f * static_cast<float>(i / 2);
-        a.pieces.push_back({r.first, x - 120.0f, y, 0, 29, 1.0f, 4.0f});
-        // Gone at the last frame: the intro holds it while the start animation plays under it.
-        a.pieces.push_back({r.first, x, y, 30, 118});
-        ++i;
+        std::string const stem = StemOf(ImageFileList[r.first].fileName);
+        std::string const words = SpriteWords(stem);
+        if (words.size() == 1) {
+            letters.emplace(words[0], r.first);
+        } else {
+            glows.push_back(r.first);
+            name = words;
+        }
+    }
+    float const cellW = ImageUVList[STAGE_REPLACE_TABLE.front().second].width * 1024.0f;
+    float const advance = 84.0f;
+    float const left = (CITY_SCREEN_W - advance * static_cast<float>(name.size())) / 2.0f;
+    float const y = 290.0f;
+    for (std::size_t g = 0; g < glows.size(); ++g) {
+        float const x = CITY_SCREEN_W / 2.0f - cellW * static_cast<float>(glows.size()) / 2.0f + cellW * static_cast<float>(g);
+        a.pieces.push_back({glows[g], x, y, 10, 89});
+    }
+    std::set<int> used;
+    for (std::size_t k = 0; k < name.size(); ++k) {
+        auto const found = letters.find(name[k]);
+        if (found == letters.end()) continue;  // the space between words
+        used.insert(found->second);
+        float const x = left + advance * (static_cast<float>(k) + 0.5f) - cellW / 2.0f;
+        int const from = std::min(2 * static_cast<int>(k), 20);
+        float const speed = 40.0f;
+        a.pieces.push_back({found->second, x + speed * static_cast<float>(30 - from), y, from, 29, 1.0f, -speed});
+        a.pieces.push_back({found->second, x, y, 30, 89});
+        a.pieces.push_back({found->second, x, y, 90, 118, 1.0f, -60.0f});
+    }
+    for (auto const& letter : letters) {
+        if (used.count(letter.second) == 0) a.pieces.push_back({letter.second, 0.0f, y, 0, 0, 0.0f});
     }
     return a;
 }
