@@ -33,8 +33,9 @@ std::string Centred(int image, float w, float h, int frameCount) {
     return nsToolkit::WriteAnm(frames);
 }
 
-// The background stretched over the whole screen with the lettering at the top; the single frame
-// the title shows is the last one.
+// The background stretched over the whole screen with the lettering at the top, left of where
+// the link badge comes to rest and above the city's name; the single frame the title shows is the
+// last one.
 std::string TitleAnimation() {
     std::vector<stAnmFrame> frames(TITLE_SAMPLE_FRAMES);
     for (int f = 0; f < TITLE_SAMPLE_FRAMES; ++f) {
@@ -43,7 +44,7 @@ std::string TitleAnimation() {
         background.d = MAIN_H / 512.0f;
         auto& e = frames[static_cast<std::size_t>(f)].elements;
         e.push_back(background);
-        e.push_back(Place(210, 424.0f, 40.0f, 256 * f / (TITLE_SAMPLE_FRAMES - 1)));  // sel_title_okg
+        e.push_back(Place(210, TITLE_LETTERING_X, TITLE_LETTERING_Y, 256 * f / (TITLE_SAMPLE_FRAMES - 1)));  // sel_title_okg
     }
     return nsToolkit::WriteAnm(frames);
 }
@@ -52,7 +53,7 @@ std::string BadgeAnimation() {
     std::vector<stAnmFrame> frames(TITLE_BADGE_SAMPLE_FRAMES);
     for (int f = 0; f < TITLE_BADGE_SAMPLE_FRAMES; ++f) {
         float const slide = 20.0f * static_cast<float>(TITLE_BADGE_SAMPLE_FRAMES - 1 - f);
-        frames[static_cast<std::size_t>(f)].elements.push_back(Place(448, 832.0f + slide, 24.0f, 256));
+        frames[static_cast<std::size_t>(f)].elements.push_back(Place(448, TITLE_BADGE_X + slide, TITLE_BADGE_Y, 256));
     }
     return nsToolkit::WriteAnm(frames);
 }

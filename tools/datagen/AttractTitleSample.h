@@ -19,5 +19,11 @@ constexpr int TITLE_SAMPLE_FRAMES = 21;
 constexpr int TITLE_BADGE_SAMPLE_FRAMES = 20;
 constexpr int LOGO_SAMPLE_FRAMES = 60;
 constexpr int LINK_MARK_SAMPLE_FRAMES = 30;
+// Where the title's lettering (512 x 128) stands and the badge (512 x 128) comes to rest: side by
+// side, the lettering right of the link mark.
+constexpr float TITLE_LETTERING_X = 296.0f;
+constexpr float TITLE_LETTERING_Y = 40.0f;
+constexpr float TITLE_BADGE_X = 832.0f;
+constexpr float TITLE_BADGE_Y = 24.0f;
 
 }  // namespace nsDataGen

@@ -22,6 +22,7 @@ constexpr int ADDITIVE = 8;
 constexpr float PI2 = 6.2831853f;
 constexpr float RACER_ICON_CAR_X = 552.0f;  // x of the racer icon's car placeholder in the icon
 constexpr float RACER_DOT_SCALE = 0.6f;
+constexpr int RACER_ICON_CARD = 564;  // sel_list_window_03, a plain panel
 
 std::string Animation(int const frames, std::function<std::vector<stAnmElement>(int)> const& frame) {
     std::vector<stAnmFrame> out(static_cast<std::size_t>(frames));
@@ -172,21 +173,24 @@ std::string RacerTitle() {
     });
 }
 
-// One racer: the car bobs over frames 0..29 and stands still on frame 250 (and after it).
+// One racer: the car bobs over frames 0..29 and stands still on frame 250 (and after it). The
+// entry list loops the player's own icon and stands the others' still, so only the looping frames
+// carry the "you" label.
 std::string RacerIcon() {
     return Animation(251, [](int const f) {
         float const bob = f < 30 ? 16.0f * std::sin(PI2 * static_cast<float>(f) / 30.0f) : 0.0f;
         int const bright = f >= 250 ? 256 : 200;
-        // The racer's photo (placeholder 375) at half size above the "you" label, and a card
-        // twice the car placeholder's size centred on its corner, where the entry list centres
-        // the car: the car is seen only where the icon has drawn.
+        // The racer's photo (placeholder 375) at half size above the label, and a wordless card
+        // (a shutter window, 512 x 256) centred on the car placeholder's corner, where the entry
+        // list centres the car: the car is seen only where the icon has drawn.
         stAnmElement photo = Place(375, RACER_ICON_CAR_X, 60.0f);
         photo.a = photo.d = 0.5f;
-        stAnmElement card = Place(205, RACER_ICON_CAR_X - 256.0f, 320.0f - 128.0f);
-        card.a = card.d = 2.0f;
-        return std::vector<stAnmElement>{card, Place(560, RACER_ICON_CAR_X, 340.0f),
-                                         Place(159, RACER_ICON_CAR_X, 320.0f + bob, 256, bright),
-                                         Place(160, RACER_ICON_CAR_X, 200.0f), photo};
+        std::vector<stAnmElement> out{Place(RACER_ICON_CARD, RACER_ICON_CAR_X - 256.0f, 320.0f - 128.0f),
+                                      Place(560, RACER_ICON_CAR_X, 340.0f),
+                                      Place(159, RACER_ICON_CAR_X, 320.0f + bob, 256, bright)};
+        if (f < 250) out.push_back(Place(160, RACER_ICON_CAR_X, 200.0f));
+        out.push_back(photo);
+        return out;
     });
 }
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <map>
 
 namespace {
@@ -237,14 +238,20 @@ Elements Fotavi(int frame) {
 }
 
 // A rule page: its entrance 0-34 slides the page's pictures in, the loop 35-104 pulses them, the
-// exit 105-119 fades them out.
+// exit 105-119 fades them out. The page's background (1024 x 512) comes first; its message
+// (512 x 128) and icon (256 x 128) stand inside its frame along its top, the icon over the
+// message's right part.
 Elements RulePage(std::vector<int> const& images, int frame) {
+    static float const xs[] = {120.0f, 520.0f, 860.0f};
+    static float const ys[] = {200.0f, 216.0f, 216.0f};
     float const in = frame < 35 ? 1.0f - Through(frame, 0, 35) : 0.0f;
     int const alpha = frame >= 105 ? 256 - Ramp(frame, 105, 15) : 256;
     float const beat = frame >= 35 && frame < 105 ? 1.0f + 0.05f * std::sin(PI2 * static_cast<float>(frame - 35) / 35.0f) : 1.0f;
     Elements out;
-    for (std::size_t i = 0; i < images.size(); ++i) {
-        out.push_back(Put(images[i], 120.0f + 400.0f * static_cast<float>(i) - 900.0f * in, 200.0f, beat, alpha));
+    for (std::size_t i = 0; i < images.size() && i < std::size(xs); ++i) {
+        // The page pulses as one piece about its corner, so that nothing leaves the frame.
+        float const x = xs[0] + (xs[i] - xs[0]) * beat - 900.0f * in;
+        out.push_back(Put(images[i], x, ys[0] + (ys[i] - ys[0]) * beat, beat, alpha));
     }
     return out;
 }

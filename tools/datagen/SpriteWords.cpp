@@ -341,10 +341,12 @@ enSpriteShape SpriteShape(std::string const& stem) {
     if (StartsWith(base, "sel_common_bg")) return enSpriteShape::Panel;
     if (Contains(base, "_effect")) return enSpriteShape::Spot;
     // Flashes and lights are glows laid over other pictures; shadows, the entry list's shutter
-    // windows and masks are plain panels under or over them; the photo place without a photo is an
-    // empty frame. None of them carries words: their names are not what a player reads.
+    // windows, masks and the backings laid under a title ("_bk") are plain panels under or over
+    // them; the photo place without a photo is an empty frame. None of them carries words: their
+    // names are not what a player reads.
     if (Contains(base, "flash") || Contains(base, "_light")) return enSpriteShape::Spot;
-    if (Contains(base, "_shadow") || StartsWith(base, "sel_list_window") || Contains(base, "_mask")) {
+    if (Contains(base, "_shadow") || StartsWith(base, "sel_list_window") || Contains(base, "_mask") ||
+        EndsWith(base, "_bk")) {
         return enSpriteShape::Panel;
     }
     if (Contains(base, "nodata")) return enSpriteShape::Frame;
@@ -368,7 +370,7 @@ stWordsColumns SpriteWordsColumns(std::string const& stem) {
     // Pictures a screen draws with an overlap: the rule pages' messages under their icons laid over
     // their right part (and the icons' own words kept right of it).
     static std::pair<char const*, stWordsColumns> const columns[] = {
-        {"sel_rule2_mes1", {0.0f, 0.72f}}, {"sel_rule3_mes_1", {0.0f, 0.72f}},
+        {"sel_rule2_mes1", {0.0f, 0.62f}}, {"sel_rule3_mes_1", {0.0f, 0.62f}},
         {"sel_rule2_icon1", {0.6f, 1.0f}},   {"sel_rule2_icon2", {0.6f, 1.0f}}, {"sel_rule3_icon1", {0.6f, 1.0f}},
         {"sel_rule3_icon2", {0.6f, 1.0f}},
         // The first rule page's city background: its message lies over the middle of the city's name.
@@ -389,6 +391,9 @@ stWordsRows SpriteWordsRows(std::string const& stem) {
     // The attract replay's racer banners: the racer's photo slides into their middle, below the
     // upper third that holds the heading.
     if (StartsWith(stem, "atr_movie_photo_") && EndsWith(stem, "_bg")) return {0.0f, 0.32f};
+    // The title's city backgrounds: the title's lettering and its link badge lie over their upper
+    // quarter, so the city's name stands below it.
+    if (StartsWith(stem, "sel_title_bg_")) return {0.25f, 1.0f};
     return {};
 }
 

@@ -50,7 +50,8 @@ stWordsColumns SpriteWordsColumns(std::string const& stem);
 
 // The rows of a picture its words are set in, as fractions of its height: the whole picture but
 // where a screen shows only its upper part (the menus' operation guide, whose picture reaches
-// below the screen's bottom edge).
+// below the screen's bottom edge) or lays other pictures over part of it (the title's lettering
+// over its city background).
 struct stWordsRows {
     float top = 0.0f;
     float bottom = 1.0f;

@@ -2,6 +2,8 @@
 // frames and pictures those pages address, and the image table holds the groups the attract loop
 // releases when a play starts.
 #include "datagen/AttractTitleSample.h"
+#include "datagen/SampleFiles.h"
+#include "datagen/SpriteWords.h"
 
 #include "data/sprite/stImageFileData.h"
 #include "data/sprite/sprite_data.h"
@@ -80,6 +82,48 @@ TEST(AttractTitleSampleAudit, TheImageTableGroupsThePicturesOfTheAttractScreens)
                                    name.find("/sel_dressup_title_") != std::string::npos ||
                                    name.find("/attract_") != std::string::npos;
         EXPECT_EQ(attractScreen, freed.count(ImageFileList[id].scene) == 1) << id << " " << name;
+    }
+}
+
+// Where an element's picture lies on the screen: left, top, right, bottom.
+struct stBox {
+    float left, top, right, bottom;
+    bool Meets(stBox const& o) const { return left < o.right && o.left < right && top < o.bottom && o.top < bottom; }
+};
+
+stBox BoxOf(stSpriteAnimeElement const& e) {
+    return {e.tx, e.ty, e.tx + e.a * ImageFileList[e.image].realSize[0], e.ty + e.d * ImageFileList[e.image].realSize[1]};
+}
+
+// The element drawing image in the last frame of an animation (the frame the title holds, the
+// badge's resting place).
+stSpriteAnimeElement LastPlace(int anime, int image) {
+    for (nsDataGen::stSampleAnime const& sample : nsDataGen::AttractTitleAnimes()) {
+        if (sample.number != anime) continue;
+        auto const frames = AnmFrames(sample.bytes);
+        if (frames.empty()) break;
+        for (stSpriteAnimeElement const& e : frames.back()) {
+            if (e.image == image) return e;
+        }
+    }
+    ADD_FAILURE() << "no image " << image << " in the last frame of " << anime;
+    return {};
+}
+
+TEST(AttractTitleSampleAudit, TheLetteringTheBadgeAndTheLinkMarkStandApartAboveTheCitysName) {
+    stSpriteAnimeElement const background = LastPlace(117, 360);
+    stBox const lettering = BoxOf(LastPlace(117, 210));
+    stBox const badge = BoxOf(LastPlace(118, 448));
+    stBox const mark = BoxOf(LastPlace(71, 553));
+    EXPECT_FALSE(lettering.Meets(badge));
+    EXPECT_FALSE(lettering.Meets(mark));
+    // The city backgrounds (360, and the London picture that replaces it) set their name in rows
+    // that start below the pictures laid over their top.
+    for (int const city : {360, 707}) {
+        std::string const stem = nsDataGen::StemOf(ImageFileList[city].fileName);
+        float const nameTop = background.ty + background.d * nsDataGen::SpriteWordsRows(stem).top * ImageFileList[city].realSize[1];
+        EXPECT_GE(nameTop, lettering.bottom) << stem;
+        EXPECT_GE(nameTop, badge.bottom) << stem;
     }
 }
 

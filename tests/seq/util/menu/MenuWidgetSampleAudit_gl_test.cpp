@@ -1,6 +1,8 @@
 // The generated sample animations hold every segment the car-select, PIN and photo-countdown
 // widgets play and every placeholder they replace.
 #include "datagen/MenuWidgetAnime.h"
+#include "datagen/SampleFiles.h"
+#include "datagen/SpriteWords.h"
 #include "seq/util/menu/rule/clGameRule1_2D.h"
 #include "support/AnmSummary.h"
 #include "support/SampleTree.h"
@@ -176,6 +178,34 @@ TEST(MenuWidgetSampleAudit, ThePinInvitationLiesClearOfTheSelectScreensPictures)
             EXPECT_FALSE(invitation.Meets(r)) << "the " << screen.what << " at (" << r.left << ", " << r.top << ") to ("
                                               << r.right << ", " << r.bottom << ")";
             if (invitation.Meets(r)) break;
+        }
+    }
+}
+
+// The second and third rule pages (animations 113 and 114) lay their message and icon along the top
+// of the page's background: at every frame once the pictures are in, both stay inside the page's
+// frame, and the icon lies right of the message's words.
+TEST(MenuWidgetSampleAudit, TheRulePagesMessageAndIconStandInsideThePageWithTheirWordsApart) {
+    constexpr float PAGE_FRAME = 6.0f;  // the frame's width on a 1024 x 512 picture
+    for (int const anime : {113, 114}) {
+        auto const frames = AnmFrames(nsDataGen::MenuWidgetAnimation(anime));
+        ASSERT_GE(frames.size(), 105u) << anime;
+        for (std::size_t f = 35; f < 105; ++f) {
+            ASSERT_EQ(3u, frames[f].size()) << anime << " " << f;
+            stRect const page = Place(frames[f][0]);
+            stSpriteAnimeElement const& message = frames[f][1];
+            stSpriteAnimeElement const& icon = frames[f][2];
+            for (stSpriteAnimeElement const& e : {message, icon}) {
+                stRect const r = Place(e);
+                EXPECT_TRUE(r.left >= page.left + PAGE_FRAME && r.top >= page.top + PAGE_FRAME &&
+                            r.right <= page.right - PAGE_FRAME && r.bottom <= page.bottom - PAGE_FRAME)
+                    << anime << " frame " << f << ": " << e.image << " at (" << r.left << ", " << r.top << ") to (" << r.right
+                    << ", " << r.bottom << ")";
+            }
+            std::string const stem = nsDataGen::StemOf(ImageFileList[message.image].fileName);
+            float const wordsRight =
+                message.tx + message.a * nsDataGen::SpriteWordsColumns(stem).right * ImageFileList[message.image].realSize[0];
+            EXPECT_LE(wordsRight, icon.tx) << anime << " frame " << f;
         }
     }
 }

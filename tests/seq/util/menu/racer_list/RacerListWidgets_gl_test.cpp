@@ -35,7 +35,9 @@ TEST_F(RacerListWidgetsTest, AnIconNeverDrawsTheShadeAndHandsTheCarPictureToItsD
         icon.Update();
         icon.Draw();
         std::vector<int> const drawn = Images(*icon.getSpriteManager());
-        EXPECT_TRUE(Has(drawn, 160)) << loop;  // the rest of the picture draws
+        EXPECT_TRUE(Has(drawn, 564)) << loop;  // the rest of the picture draws: the racer's card
+        // The player's own icon loops and reads "you"; the others stand still without it.
+        EXPECT_EQ(loop, Has(drawn, 160)) << loop;
         EXPECT_FALSE(Has(drawn, clRacerIcon::SHADE_PLACEHOLDER)) << loop;
         EXPECT_FALSE(Has(drawn, clRacerIcon::CAR_PLACEHOLDER)) << loop;
         // Where the sample animation puts the car on the icon's first frame.
@@ -52,7 +54,7 @@ TEST_F(RacerListWidgetsTest, AWidgetIsSeenOnlyWhereItsOwnerDrawsItsSpriteManager
     Paint(562, {0, 0, 255, 255});   // the shutter
     Paint(563, {0, 0, 255, 255});
     clRacerTitle title;
-    clRacerIcon icon(false);
+    clRacerIcon icon(true);
     clRacerShutter shutter;
     std::vector<cl2DAnimeBase*> const widgets = {&title, &icon, &shutter};
     for (cl2DAnimeBase* widget : widgets) Fit(*widget->getAnime());
