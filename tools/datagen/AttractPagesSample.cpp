@@ -71,14 +71,16 @@ std::string EntryAnimation() {
 }
 
 // Captions under the camera rectangle (x 367-993, y 21-487 of the layout), its sides left clear.
+// The middle of the bottom belongs to the credit console's lines (x 330-850, y 600-740), which the
+// page draws over its own pictures: the captions stand either side of them.
 std::string LiveCameraAnimation() {
     std::vector<stAnmFrame> frames(LIVE_CAMERA_SAMPLE_FRAMES);
     for (int f = 0; f < LIVE_CAMERA_SAMPLE_FRAMES; ++f) {
         float const sway = 8.0f * std::sin(6.2831853f * static_cast<float>(f) / LIVE_CAMERA_SAMPLE_FRAMES);
         auto& e = frames[static_cast<std::size_t>(f)].elements;
-        e.push_back(Place(268, 552.0f + sway, 540.0f, 256));  // atr_fotavi_live
-        e.push_back(Place(453, 100.0f, 600.0f, 256));         // atr_fotavi_camera
-        e.push_back(Place(947, 1004.0f, 600.0f, 256));        // atr_fotavi_camera_arrow
+        e.push_back(Place(268, 1004.0f + sway, 630.0f, 256));  // atr_fotavi_live
+        e.push_back(Place(453, 100.0f, 600.0f, 256));          // atr_fotavi_camera
+        e.push_back(Place(947, 1004.0f, 490.0f, 256));         // atr_fotavi_camera_arrow
     }
     return nsToolkit::WriteAnm(frames);
 }

@@ -87,7 +87,7 @@ bool WritePicture(nsDataGen::stContext const& context, int id, stImage const& im
                                 nsToolkit::WriteDDS(nsToolkit::enDDSFormat::DXT5, image, false));
 }
 
-bool WritePictures(nsDataGen::stContext const& context) {
+std::vector<std::pair<int, stImage>> Pictures() {
     std::vector<std::pair<int, stImage>> pictures;
     for (int d = 0; d < 10; ++d) {
         std::string const digit(1, static_cast<char>('0' + d));
@@ -108,7 +108,11 @@ bool WritePictures(nsDataGen::stContext const& context) {
     for (int const notice : {72, 73}) {
         pictures.emplace_back(NoticeWord(notice), nsDataGen::NoticeWordPicture(notice));
     }
-    for (auto const& picture : pictures) {
+    return pictures;
+}
+
+bool WritePictures(nsDataGen::stContext const& context) {
+    for (auto const& picture : Pictures()) {
         if (!WritePicture(context, picture.first, picture.second)) {
             return false;
         }
@@ -134,7 +138,7 @@ bool Write(nsDataGen::stContext const& context, int number, std::vector<stAnmFra
 
 // Credit display (65): frame 0 "nn PLAYS CREDIT n/n", frame 1 free play, frame 2 with two-digit
 // partial credit and cost.
-bool WriteCredit(nsDataGen::stContext const& context) {
+std::vector<stAnmFrame> CreditFrames() {
     float const y = 650.0f;
     std::vector<stAnmFrame> frames(3);
     for (int f : {0, 2}) {
@@ -158,11 +162,11 @@ bool WriteCredit(nsDataGen::stContext const& context) {
         e.push_back(Place(CREDIT_DIGIT + 3, x, y));
     }
     frames[1].elements.push_back(Place(WORD_FREE_PLAY, 552.0f, y));
-    return Write(context, 65, frames);
+    return frames;
 }
 
 // Coin message (57): A "INSERT n", B "INSERT nn", C "PRESS START", 120 frames each.
-bool WriteCoin(nsDataGen::stContext const& context) {
+std::vector<stAnmFrame> CoinFrames() {
     float const y = 560.0f;
     std::vector<stAnmFrame> frames(360);
     for (int f = 0; f < 360; ++f) {
@@ -179,11 +183,11 @@ bool WriteCoin(nsDataGen::stContext const& context) {
         }
         e.push_back(Place(COIN_DIGIT + 1, 646.0f + DIGIT_STEP, y, 1.0f, alpha));
     }
-    return Write(context, 57, frames);
+    return frames;
 }
 
 // Link message (58): D "n LINKED", E "SINGLE", 120 frames each.
-bool WriteLink(nsDataGen::stContext const& context) {
+std::vector<stAnmFrame> LinkFrames() {
     float const y = 560.0f;
     std::vector<stAnmFrame> frames(240);
     for (int f = 0; f < 240; ++f) {
@@ -196,7 +200,7 @@ bool WriteLink(nsDataGen::stContext const& context) {
             e.push_back(Place(WORD_SINGLE, 552.0f, y, 1.0f, alpha));
         }
     }
-    return Write(context, 58, frames);
+    return frames;
 }
 
 // Countdown (61): the seven digit pairs, outline under fill. The normal pairs sit at the tens and
@@ -278,7 +282,8 @@ bool WriteNotice(nsDataGen::stContext const& context, int number) {
 }
 
 bool WriteMenuCommonSamples(nsDataGen::stContext const& context) {
-    return WritePictures(context) && WriteCredit(context) && WriteCoin(context) && WriteLink(context) &&
+    return WritePictures(context) && Write(context, 65, CreditFrames()) && Write(context, 57, CoinFrames()) &&
+           Write(context, 58, LinkFrames()) &&
            WriteCountdown(context) && WriteCountdownFrame(context) && WriteGuide(context) &&
            WriteNotice(context, 72) && WriteNotice(context, 73);
 }
@@ -302,6 +307,22 @@ std::string NoticeAnimation(int number) {
         frames[static_cast<std::size_t>(f)].elements.push_back(Place(word, x, y, 1.0f, f < 40 ? 256 : 96));
     }
     return nsToolkit::WriteAnm(frames);
+}
+
+std::string CreditConsoleAnimation(int number) {
+    switch (number) {
+        case 57: return nsToolkit::WriteAnm(CoinFrames());
+        case 58: return nsToolkit::WriteAnm(LinkFrames());
+        case 65: return nsToolkit::WriteAnm(CreditFrames());
+        default: return {};
+    }
+}
+
+stImage MenuCommonPicture(int id) {
+    for (auto& picture : Pictures()) {
+        if (picture.first == id) return std::move(picture.second);
+    }
+    return {};
 }
 
 stImage NoticeWordPicture(int number) {

@@ -1,6 +1,6 @@
 // The attract pages' sample pictures leave every word readable: the pictures an animation lays over
 // another picture's words, and the camera-stop notice laid over the pages without a camera, cover
-// none of its letters.
+// none of its letters, and the live camera page's pictures lie clear of the credit console's lines.
 #include "datagen/AttractPagesSample.h"
 #include "datagen/AttractTitleSample.h"
 #include "datagen/DressUpListAttractSample.h"
@@ -201,6 +201,58 @@ TEST(AttractNoticeSampleAudit, TheCameraStopNoticeCoversNoLetterOfThePagesItLies
         for (auto const& cover : covered) {
             ADD_FAILURE() << page.page << ", image " << cover.first << ": " << cover.second;
         }
+    }
+}
+
+// The box of a credit console picture's drawn pixels: its letters and their shadow.
+stBox DrawnBox(nsToolkit::stImage const& image) {
+    int left = image.width;
+    int top = image.height;
+    int right = -1;
+    int bottom = -1;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            if (image.rgba[4 * (static_cast<std::size_t>(y) * image.width + x) + 3] <= 128) continue;
+            left = std::min(left, x);
+            top = std::min(top, y);
+            right = std::max(right, x + 1);
+            bottom = std::max(bottom, y + 1);
+        }
+    }
+    if (right < 0) return {};
+    return {static_cast<float>(left), static_cast<float>(top), static_cast<float>(right), static_cast<float>(bottom)};
+}
+
+TEST(AttractNoticeSampleAudit, TheLiveCameraPageLeavesTheCreditConsolesLinesClear) {
+    std::vector<std::vector<stSpriteAnimeElement>> const page =
+        AnmFrames(AnimationBytes(nsDataGen::AttractPagesAnimes(), 6));
+    ASSERT_FALSE(page.empty());
+    std::map<int, stBox> drawn;  // the credit console's pictures: the box of their letters
+    std::map<std::string, std::string> covered;  // "page image over console image": where first
+    for (int const console : {57, 58, 65}) {
+        std::vector<std::vector<stSpriteAnimeElement>> const lines = AnmFrames(nsDataGen::CreditConsoleAnimation(console));
+        ASSERT_FALSE(lines.empty()) << console;
+        for (std::vector<stSpriteAnimeElement> const& line : lines) {
+            for (stSpriteAnimeElement const& word : line) {
+                if (drawn.count(word.image) == 0) drawn[word.image] = DrawnBox(nsDataGen::MenuCommonPicture(word.image));
+                stBox const letters = OnLayer(word, drawn[word.image]);
+                ASSERT_FALSE(letters.Empty()) << "image " << word.image << " reads";
+                if (!Shown(word)) continue;
+                for (std::size_t f = 0; f < page.size(); ++f) {
+                    for (stSpriteAnimeElement const& e : page[f]) {
+                        stBox const picture = OnLayer(e, Whole(e.image));
+                        std::string const pair = std::to_string(e.image) + " over " + std::to_string(word.image);
+                        if (!Shown(e) || !picture.Meets(letters) || covered.count(pair) > 0) continue;
+                        std::ostringstream where;
+                        where << "page frame " << f << " " << picture << ", the letters " << letters;
+                        covered[pair] = where.str();
+                    }
+                }
+            }
+        }
+    }
+    for (auto const& cover : covered) {
+        ADD_FAILURE() << "image " << cover.first << ": " << cover.second;
     }
 }
 
