@@ -15,7 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -78,18 +80,15 @@ stWorded Picture(int id) {
     return {nsDataGen::SpritePicture(id, row.fileName, w, h, row.alpha != 0), ink};
 }
 
-// The box of a picture's letters: the pixels drawn in (nearly) its ink colour.
-stBox LetterBox(stWorded const& picture) {
-    int left = picture.image.width;
-    int top = picture.image.height;
+// The box of an image's pixels that `counts` takes (given each pixel's RGBA bytes); empty when none.
+stBox BoxOfPixels(nsToolkit::stImage const& image, std::function<bool(std::uint8_t const*)> const& counts) {
+    int left = image.width;
+    int top = image.height;
     int right = -1;
     int bottom = -1;
-    for (int y = 0; y < picture.image.height; ++y) {
-        for (int x = 0; x < picture.image.width; ++x) {
-            std::uint8_t const* p = &picture.image.rgba[4 * (static_cast<std::size_t>(y) * picture.image.width + x)];
-            bool ink = p[3] > 128;
-            for (int c = 0; c < 3; ++c) ink = ink && std::abs(p[c] - picture.ink[static_cast<std::size_t>(c)]) < 24;
-            if (!ink) continue;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            if (!counts(&image.rgba[4 * (static_cast<std::size_t>(y) * image.width + x)])) continue;
             left = std::min(left, x);
             top = std::min(top, y);
             right = std::max(right, x + 1);
@@ -98,6 +97,15 @@ stBox LetterBox(stWorded const& picture) {
     }
     if (right < 0) return {};
     return {static_cast<float>(left), static_cast<float>(top), static_cast<float>(right), static_cast<float>(bottom)};
+}
+
+// The box of a picture's letters: the pixels drawn in (nearly) its ink colour.
+stBox LetterBox(stWorded const& picture) {
+    return BoxOfPixels(picture.image, [&picture](std::uint8_t const* p) {
+        bool ink = p[3] > 128;
+        for (int c = 0; c < 3; ++c) ink = ink && std::abs(p[c] - picture.ink[static_cast<std::size_t>(c)]) < 24;
+        return ink;
+    });
 }
 
 stBox LetterBoxOf(int id) {
@@ -206,21 +214,7 @@ TEST(AttractNoticeSampleAudit, TheCameraStopNoticeCoversNoLetterOfThePagesItLies
 
 // The box of a credit console picture's drawn pixels: its letters and their shadow.
 stBox DrawnBox(nsToolkit::stImage const& image) {
-    int left = image.width;
-    int top = image.height;
-    int right = -1;
-    int bottom = -1;
-    for (int y = 0; y < image.height; ++y) {
-        for (int x = 0; x < image.width; ++x) {
-            if (image.rgba[4 * (static_cast<std::size_t>(y) * image.width + x) + 3] <= 128) continue;
-            left = std::min(left, x);
-            top = std::min(top, y);
-            right = std::max(right, x + 1);
-            bottom = std::max(bottom, y + 1);
-        }
-    }
-    if (right < 0) return {};
-    return {static_cast<float>(left), static_cast<float>(top), static_cast<float>(right), static_cast<float>(bottom)};
+    return BoxOfPixels(image, [](std::uint8_t const* p) { return p[3] > 128; });
 }
 
 TEST(AttractNoticeSampleAudit, TheLiveCameraPageLeavesTheCreditConsolesLinesClear) {
