@@ -163,14 +163,7 @@ TEST_F(SkyGlowTest, ASkyBrightToTheEdgesGlowsEvenlyToTheEdges) {
     Keep(glow, "sky_glow_even");
     int const middle = Luma(glow.at(W / 2, H / 2));
     ASSERT_GT(middle, 240) << "the sky saturates the glow";
-    int worst = 0;
-    for (int x = 0; x < W; ++x) {
-        for (int y : {0, H - 1}) worst = std::max(worst, std::abs(Luma(glow.at(x, y)) - middle));
-    }
-    for (int y = 0; y < H; ++y) {
-        for (int x : {0, W - 1}) worst = std::max(worst, std::abs(Luma(glow.at(x, y)) - middle));
-    }
-    EXPECT_LE(worst, 3);
+    EXPECT_LE(EdgeOffMiddle(glow, Luma), 3);
 }
 
 // The sky program brightens the dome's texture: every city's dome lights the sky target.

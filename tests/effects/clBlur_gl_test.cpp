@@ -150,15 +150,7 @@ TEST_F(NitroBlurTest, ABurnOverAPictureBrightToTheEdgesKeepsItsEdgesAsBright) {
     RgbaImage picture;
     for (int frame = 0; frame < 20; ++frame) picture = Frame([] { DrawRect(0.0f, 0.0f, 1.0f, 1.0f, 0.9f); });
     Keep(picture, "nitro_blur_bright_to_the_edges");
-    int const middle = Luma(picture.at(W / 2, H / 2));
-    int worst = 0;
-    for (int x = 0; x < W; ++x) {
-        for (int y : {0, H - 1}) worst = std::max(worst, std::abs(Luma(picture.at(x, y)) - middle));
-    }
-    for (int y = 0; y < H; ++y) {
-        for (int x : {0, W - 1}) worst = std::max(worst, std::abs(Luma(picture.at(x, y)) - middle));
-    }
-    EXPECT_LE(worst, 3);
+    EXPECT_LE(EdgeOffMiddle(picture, Luma), 3);
 }
 
 }  // namespace

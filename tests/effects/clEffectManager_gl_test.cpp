@@ -502,14 +502,7 @@ TEST_F(EffectChainTest, AParticleFillingThePictureComesBackAsBrightAtTheEdges) {
         Keep(after, "reduction_buffer_whole_" + std::to_string(state));
         int const middle = after.at(SW / 2, SH / 2).r;
         EXPECT_GT(middle, 250);
-        int worst = 0;
-        for (int x = 0; x < SW; ++x) {
-            for (int y : {0, SH - 1}) worst = std::max(worst, std::abs(after.at(x, y).r - middle));
-        }
-        for (int y = 0; y < SH; ++y) {
-            for (int x : {0, SW - 1}) worst = std::max(worst, std::abs(after.at(x, y).r - middle));
-        }
-        EXPECT_LE(worst, 3);
+        EXPECT_LE(EdgeOffMiddle(after, [](stRGBA p) { return int{p.r}; }), 3);
     }
 }
 

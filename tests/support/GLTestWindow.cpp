@@ -201,6 +201,18 @@ RgbaImage clTestFrameBuffer::Read() const {
     return ReadColourAttachment(m_width, m_height);
 }
 
+int EdgeOffMiddle(RgbaImage const& picture, std::function<int(stRGBA)> const& value) {
+    int const middle = value(picture.at(picture.width / 2, picture.height / 2));
+    int worst = 0;
+    for (int x = 0; x < picture.width; ++x) {
+        for (int y : {0, picture.height - 1}) worst = std::max(worst, std::abs(value(picture.at(x, y)) - middle));
+    }
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x : {0, picture.width - 1}) worst = std::max(worst, std::abs(value(picture.at(x, y)) - middle));
+    }
+    return worst;
+}
+
 int CountDifferentPixels(RgbaImage const& a, RgbaImage const& b, int tolerance) {
     if (a.width != b.width || a.height != b.height) {
         return std::max(a.width * a.height, b.width * b.height);

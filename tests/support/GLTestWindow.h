@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,10 @@ RgbaImage ReadColourAttachment(int width, int height);
 // Pixels whose colour channels (red, green, blue) differ by more than tolerance; images of another
 // size differ everywhere.
 int CountDifferentPixels(RgbaImage const& a, RgbaImage const& b, int tolerance);
+
+// The largest difference, by `value`, between a pixel on the picture's border and its middle pixel:
+// how far a picture even to its edges falls off there.
+int EdgeOffMiddle(RgbaImage const& picture, std::function<int(stRGBA)> const& value);
 
 // Whether every colour channel of actual lies within tolerance of expected.
 ::testing::AssertionResult PixelNear(stRGBA actual, stRGBA expected, int tolerance);
