@@ -187,7 +187,9 @@ photograph_play() {
     shoot_after '^\[SEQ\] title$' 0 3 attract_title
 
     board coin 1 4
-    shoot_after '^\[SEQ\] car select$' 0 3 car_select
+    # The car select fades in once its cars are loaded: on a loaded machine the page is black
+    # for seconds after it opened, so it is photographed once it reads the wheel.
+    shoot_after '^\[SEQ\] car select takes input$' 0 2 car_select
     sleep 8
     shoot car_select_colour
     shoot_after '^\[SEQ\] stage select$' 0 3 stage_select
@@ -206,9 +208,10 @@ photograph_play() {
     readme_picture race race
     sleep 30
     shoot race_later
-    shoot_after '^\[RACE\] end ' 0 0 race_goal
+    # The race logs its end as it hands over to the screens after it, the nitro information first.
+    shoot_after '^\[RACE\] end ' 0 0 nitro_info
     sleep 4
-    shoot race_finish_camera
+    shoot nitro_info_later
     shoot_after '^\[SEQ\] pin information$' 0 3 nitro_pin_offer
     shoot_after '^\[SEQ\] continue$' 0 3 continue
     sleep 8
