@@ -1,6 +1,7 @@
 // The attract pages' sample pictures leave every word readable: the pictures an animation lays over
 // another picture's words, and the camera-stop notice laid over the pages without a camera, cover
-// none of its letters, and the live camera page's pictures lie clear of the credit console's lines.
+// none of its letters, the live camera page's pictures lie clear of the credit console's lines, and
+// the replay's first movie clear of the HUD's badges of the rivals behind.
 #include "datagen/AttractPagesSample.h"
 #include "datagen/AttractTitleSample.h"
 #include "datagen/DressUpListAttractSample.h"
@@ -9,7 +10,9 @@
 #include "datagen/SpritePicture.h"
 #include "datagen/SpriteWords.h"
 
+#include "common/clFotaviImageResourceManager.h"
 #include "data/sprite/sprite_data.h"
+#include "race_console/clRivalMarkerBack.h"
 #include "support/AnmSummary.h"
 
 #include <gtest/gtest.h>
@@ -180,6 +183,43 @@ TEST(AttractNoticeSampleAudit, TheReplaysRacerPicturesCoverNoLetterOfItsBanner) 
     EXPECT_GT(banners, 0);
     for (auto const& cover : covering) {
         ADD_FAILURE() << "image " << cover.first << ", " << cover.second;
+    }
+}
+
+// The replay's HUD stands the photo badge of each rival behind (the photo's size at the sample
+// sheet's largest badge size, 1.0) on the screen's lower edge, and a rival far to a side at the
+// edge's band: its middle held EDGE_X from the left or right edge, its foot anywhere up to TOP_Y.
+// The first movie, drawn over the HUD, keeps out of those places, so no badge is hidden or crossed.
+TEST(AttractNoticeSampleAudit, TheReplaysFirstMovieKeepsOutOfWhereTheRearRivalsBadgesStand) {
+    float const w = 1360.0f;
+    float const h = 768.0f;
+    float const badgeW = static_cast<float>(FOTAVI_SIZE_W);
+    float const badgeH = static_cast<float>(FOTAVI_SIZE_H);
+    float const side = clRivalMarkerBack::EDGE_X + badgeW / 2.0f;
+    ASSERT_GE(clRivalMarkerBack::TOP_Y - badgeH, 0.0f) << "a side badge reaches from the top to the bottom";
+    stBox const badges[] = {
+        {0.0f, h - badgeH, w, h},  // the lower edge
+        {0.0f, 0.0f, side, h},     // the left edge
+        {w - side, 0.0f, w, h},    // the right edge
+    };
+    std::vector<std::vector<stSpriteAnimeElement>> const frames =
+        AnmFrames(AnimationBytes(nsDataGen::DressUpListAttractAnimes(), 1));
+    ASSERT_FALSE(frames.empty());
+    std::map<int, std::string> crossing;  // image: the first frame it meets a badge's place on
+    for (std::size_t f = 0; f < frames.size(); ++f) {
+        for (stSpriteAnimeElement const& e : frames[f]) {
+            if (!Shown(e)) continue;
+            stBox const picture = OnLayer(e, Whole(e.image));
+            for (stBox const& place : badges) {
+                if (!picture.Meets(place) || crossing.count(e.image) > 0) continue;
+                std::ostringstream where;
+                where << "frame " << f << ": at " << picture << " over the badges' place " << place;
+                crossing[e.image] = where.str();
+            }
+        }
+    }
+    for (auto const& cross : crossing) {
+        ADD_FAILURE() << "image " << cross.first << ", " << cross.second;
     }
 }
 
