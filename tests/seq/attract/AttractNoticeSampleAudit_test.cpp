@@ -1,7 +1,7 @@
 // The attract pages' sample pictures leave every word readable: the pictures an animation lays over
 // another picture's words, and the camera-stop notice laid over the pages without a camera, cover
-// none of its letters, the live camera page's pictures lie clear of the credit console's lines, and
-// the replay's first movie clear of the HUD's badges of the rivals behind.
+// none of its letters, the live camera page's and the replay's first movie's pictures lie clear of
+// the credit console's lines, and the first movie's clear of the HUD's badges of the rivals behind.
 #include "datagen/AttractPagesSample.h"
 #include "datagen/AttractTitleSample.h"
 #include "datagen/DressUpListAttractSample.h"
@@ -257,20 +257,21 @@ stBox DrawnBox(nsToolkit::stImage const& image) {
     return BoxOfPixels(image, [](std::uint8_t const* p) { return p[3] > 128; });
 }
 
-TEST(AttractNoticeSampleAudit, TheLiveCameraPageLeavesTheCreditConsolesLinesClear) {
-    std::vector<std::vector<stSpriteAnimeElement>> const page =
-        AnmFrames(AnimationBytes(nsDataGen::AttractPagesAnimes(), 6));
-    ASSERT_FALSE(page.empty());
+// The credit console's letters that a page's pictures meet, "page image over console image": where
+// first.
+std::map<std::string, std::string> CreditConsoleLettersCovered(std::string const& pageBytes) {
+    std::vector<std::vector<stSpriteAnimeElement>> const page = AnmFrames(pageBytes);
+    EXPECT_FALSE(page.empty());
     std::map<int, stBox> drawn;  // the credit console's pictures: the box of their letters
-    std::map<std::string, std::string> covered;  // "page image over console image": where first
+    std::map<std::string, std::string> covered;
     for (int const console : {57, 58, 65}) {
         std::vector<std::vector<stSpriteAnimeElement>> const lines = AnmFrames(nsDataGen::CreditConsoleAnimation(console));
-        ASSERT_FALSE(lines.empty()) << console;
+        EXPECT_FALSE(lines.empty()) << console;
         for (std::vector<stSpriteAnimeElement> const& line : lines) {
             for (stSpriteAnimeElement const& word : line) {
                 if (drawn.count(word.image) == 0) drawn[word.image] = DrawnBox(nsDataGen::MenuCommonPicture(word.image));
                 stBox const letters = OnLayer(word, drawn[word.image]);
-                ASSERT_FALSE(letters.Empty()) << "image " << word.image << " reads";
+                EXPECT_FALSE(letters.Empty()) << "image " << word.image << " reads";
                 if (!Shown(word)) continue;
                 for (std::size_t f = 0; f < page.size(); ++f) {
                     for (stSpriteAnimeElement const& e : page[f]) {
@@ -285,7 +286,17 @@ TEST(AttractNoticeSampleAudit, TheLiveCameraPageLeavesTheCreditConsolesLinesClea
             }
         }
     }
-    for (auto const& cover : covered) {
+    return covered;
+}
+
+TEST(AttractNoticeSampleAudit, TheLiveCameraPageLeavesTheCreditConsolesLinesClear) {
+    for (auto const& cover : CreditConsoleLettersCovered(AnimationBytes(nsDataGen::AttractPagesAnimes(), 6))) {
+        ADD_FAILURE() << "image " << cover.first << ": " << cover.second;
+    }
+}
+
+TEST(AttractNoticeSampleAudit, TheReplaysFirstMovieLeavesTheCreditConsolesLinesClear) {
+    for (auto const& cover : CreditConsoleLettersCovered(AnimationBytes(nsDataGen::DressUpListAttractAnimes(), 1))) {
         ADD_FAILURE() << "image " << cover.first << ": " << cover.second;
     }
 }
