@@ -206,18 +206,21 @@ std::string RacerShutter() {
 }
 
 // The first attract movie: the set's background, the face sliding in, the blurred and small
-// pictures after it; everything fades out over the last 60 frames, so that the held last frame
-// leaves the replay's scene clear.
+// pictures after it in the background's lower corners; everything fades out over the last 60
+// frames, so that the held last frame leaves the replay's scene clear. The replay's HUD stands the
+// badges of the rivals behind on the screen's lower edge and, for rivals far to a side, at its
+// left and right edges, and the credit console writes its lines along the lower edge: the movie
+// keeps above them and clear of the sides.
 std::string AttractMovie1() {
     return Animation(ATTRACT_MOVIE1_FRAMES, [](int const f) {
         float const slide = 400.0f * (1.0f - Ramp(f, 0, 60));
         float const out = 1.0f - Ramp(f, ATTRACT_MOVIE1_FRAMES - 60, ATTRACT_MOVIE1_FRAMES - 1);
         auto const fading = [out](int alpha) { return static_cast<int>(static_cast<float>(alpha) * out); };
         return std::vector<stAnmElement>{
-            Place(709, 168.0f, 128.0f, fading(Lerp(0, 256, Ramp(f, 0, 30)))),
+            Place(709, 168.0f, 88.0f, fading(Lerp(0, 256, Ramp(f, 0, 30)))),
             Place(860, 552.0f + slide, 300.0f, fading(256)),
-            Place(859, 120.0f, 600.0f, fading(Lerp(0, 256, Ramp(f, 60, 120)))),
-            Place(591, 984.0f, 600.0f, fading(Lerp(0, 256, Ramp(f, 120, 180)))),
+            Place(859, 232.0f, 460.0f, fading(Lerp(0, 256, Ramp(f, 60, 120)))),
+            Place(591, 872.0f, 460.0f, fading(Lerp(0, 256, Ramp(f, 120, 180)))),
         };
     });
 }

@@ -1,6 +1,7 @@
 // The attract pages' sample pictures leave every word readable: the pictures an animation lays over
 // another picture's words, and the camera-stop notice laid over the pages without a camera, cover
-// none of its letters, and the live camera page's pictures lie clear of the credit console's lines.
+// none of its letters, the live camera page's and the replay's first movie's pictures lie clear of
+// the credit console's lines, and the first movie's clear of the HUD's badges of the rivals behind.
 #include "datagen/AttractPagesSample.h"
 #include "datagen/AttractTitleSample.h"
 #include "datagen/DressUpListAttractSample.h"
@@ -9,7 +10,9 @@
 #include "datagen/SpritePicture.h"
 #include "datagen/SpriteWords.h"
 
+#include "common/clFotaviImageResourceManager.h"
 #include "data/sprite/sprite_data.h"
+#include "race_console/clRivalMarkerBack.h"
 #include "support/AnmSummary.h"
 
 #include <gtest/gtest.h>
@@ -183,6 +186,43 @@ TEST(AttractNoticeSampleAudit, TheReplaysRacerPicturesCoverNoLetterOfItsBanner) 
     }
 }
 
+// The replay's HUD stands the photo badge of each rival behind (the photo's size at the sample
+// sheet's largest badge size, 1.0) on the screen's lower edge, and a rival far to a side at the
+// edge's band: its middle held EDGE_X from the left or right edge, its foot anywhere up to TOP_Y.
+// The first movie, drawn over the HUD, keeps out of those places, so no badge is hidden or crossed.
+TEST(AttractNoticeSampleAudit, TheReplaysFirstMovieKeepsOutOfWhereTheRearRivalsBadgesStand) {
+    float const w = 1360.0f;
+    float const h = 768.0f;
+    float const badgeW = static_cast<float>(FOTAVI_SIZE_W);
+    float const badgeH = static_cast<float>(FOTAVI_SIZE_H);
+    float const side = clRivalMarkerBack::EDGE_X + badgeW / 2.0f;
+    ASSERT_GE(clRivalMarkerBack::TOP_Y - badgeH, 0.0f) << "a side badge reaches from the top to the bottom";
+    stBox const badges[] = {
+        {0.0f, h - badgeH, w, h},  // the lower edge
+        {0.0f, 0.0f, side, h},     // the left edge
+        {w - side, 0.0f, w, h},    // the right edge
+    };
+    std::vector<std::vector<stSpriteAnimeElement>> const frames =
+        AnmFrames(AnimationBytes(nsDataGen::DressUpListAttractAnimes(), 1));
+    ASSERT_FALSE(frames.empty());
+    std::map<int, std::string> crossing;  // image: the first frame it meets a badge's place on
+    for (std::size_t f = 0; f < frames.size(); ++f) {
+        for (stSpriteAnimeElement const& e : frames[f]) {
+            if (!Shown(e)) continue;
+            stBox const picture = OnLayer(e, Whole(e.image));
+            for (stBox const& place : badges) {
+                if (!picture.Meets(place) || crossing.count(e.image) > 0) continue;
+                std::ostringstream where;
+                where << "frame " << f << ": at " << picture << " over the badges' place " << place;
+                crossing[e.image] = where.str();
+            }
+        }
+    }
+    for (auto const& cross : crossing) {
+        ADD_FAILURE() << "image " << cross.first << ", " << cross.second;
+    }
+}
+
 TEST(AttractNoticeSampleAudit, TheCameraStopNoticeCoversNoLetterOfThePagesItLiesOver) {
     std::vector<std::vector<stSpriteAnimeElement>> const notice = AnmFrames(nsDataGen::NoticeAnimation(72));
     ASSERT_FALSE(notice.empty());
@@ -217,20 +257,21 @@ stBox DrawnBox(nsToolkit::stImage const& image) {
     return BoxOfPixels(image, [](std::uint8_t const* p) { return p[3] > 128; });
 }
 
-TEST(AttractNoticeSampleAudit, TheLiveCameraPageLeavesTheCreditConsolesLinesClear) {
-    std::vector<std::vector<stSpriteAnimeElement>> const page =
-        AnmFrames(AnimationBytes(nsDataGen::AttractPagesAnimes(), 6));
-    ASSERT_FALSE(page.empty());
+// The credit console's letters that a page's pictures meet, "page image over console image": where
+// first.
+std::map<std::string, std::string> CreditConsoleLettersCovered(std::string const& pageBytes) {
+    std::vector<std::vector<stSpriteAnimeElement>> const page = AnmFrames(pageBytes);
+    EXPECT_FALSE(page.empty());
     std::map<int, stBox> drawn;  // the credit console's pictures: the box of their letters
-    std::map<std::string, std::string> covered;  // "page image over console image": where first
+    std::map<std::string, std::string> covered;
     for (int const console : {57, 58, 65}) {
         std::vector<std::vector<stSpriteAnimeElement>> const lines = AnmFrames(nsDataGen::CreditConsoleAnimation(console));
-        ASSERT_FALSE(lines.empty()) << console;
+        EXPECT_FALSE(lines.empty()) << console;
         for (std::vector<stSpriteAnimeElement> const& line : lines) {
             for (stSpriteAnimeElement const& word : line) {
                 if (drawn.count(word.image) == 0) drawn[word.image] = DrawnBox(nsDataGen::MenuCommonPicture(word.image));
                 stBox const letters = OnLayer(word, drawn[word.image]);
-                ASSERT_FALSE(letters.Empty()) << "image " << word.image << " reads";
+                EXPECT_FALSE(letters.Empty()) << "image " << word.image << " reads";
                 if (!Shown(word)) continue;
                 for (std::size_t f = 0; f < page.size(); ++f) {
                     for (stSpriteAnimeElement const& e : page[f]) {
@@ -245,7 +286,17 @@ TEST(AttractNoticeSampleAudit, TheLiveCameraPageLeavesTheCreditConsolesLinesClea
             }
         }
     }
-    for (auto const& cover : covered) {
+    return covered;
+}
+
+TEST(AttractNoticeSampleAudit, TheLiveCameraPageLeavesTheCreditConsolesLinesClear) {
+    for (auto const& cover : CreditConsoleLettersCovered(AnimationBytes(nsDataGen::AttractPagesAnimes(), 6))) {
+        ADD_FAILURE() << "image " << cover.first << ": " << cover.second;
+    }
+}
+
+TEST(AttractNoticeSampleAudit, TheReplaysFirstMovieLeavesTheCreditConsolesLinesClear) {
+    for (auto const& cover : CreditConsoleLettersCovered(AnimationBytes(nsDataGen::DressUpListAttractAnimes(), 1))) {
         ADD_FAILURE() << "image " << cover.first << ": " << cover.second;
     }
 }
