@@ -23,6 +23,8 @@ constexpr float PI2 = 6.2831853f;
 constexpr float RACER_ICON_CAR_X = 552.0f;  // x of the racer icon's car placeholder in the icon
 constexpr float RACER_DOT_SCALE = 0.6f;
 constexpr int RACER_ICON_CARD = 564;  // sel_list_window_03, a plain panel
+constexpr float RACER_TITLE_PHOTO_Y = 176.0f;  // the photo panel, 128 high, under the title's bars (40 to 168)
+constexpr float RACER_DOT_Y = 280.0f;          // the icon's photo 60 pixels (at 0.6) under its dot: y 316
 
 std::string Animation(int const frames, std::function<std::vector<stAnmElement>(int)> const& frame) {
     std::vector<stAnmFrame> out(static_cast<std::size_t>(frames));
@@ -160,12 +162,16 @@ std::string RacerTitle() {
         } else if (f >= 100) {
             x = 424.0f + 936.0f * Ramp(f, 100, 179);
         }
-        std::vector<stAnmElement> out{Place(488, x, 40.0f), Place(244, x, 40.0f), Place(243, x + 128.0f, 200.0f)};
+        // The photo panel stands between the title's bars and the row of icons: the list lays its
+        // icons over the title, so a panel reaching down into the row would lie behind the photos.
+        std::vector<stAnmElement> out{Place(488, x, 40.0f), Place(244, x, 40.0f),
+                                      Place(243, x + 128.0f, RACER_TITLE_PHOTO_Y)};
         // The eight racer dots (images 327-334), where the entry list hangs its icons: each icon
-        // drawn at 0.6 of its size, so that its car stands at x 70 + 170 i, y about 440.
+        // drawn at 0.6 of its size, so that its photo starts 12 pixels under the photo panel and its
+        // car stands at x 70 + 170 i, y about 470.
         for (int i = 0; i < 8; ++i) {
             stAnmElement dot = Place(327 + i, 70.0f + 170.0f * static_cast<float>(i) - RACER_ICON_CAR_X * RACER_DOT_SCALE,
-                                     250.0f);
+                                     RACER_DOT_Y);
             dot.a = dot.d = RACER_DOT_SCALE;
             out.push_back(dot);
         }

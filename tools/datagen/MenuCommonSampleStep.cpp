@@ -52,6 +52,11 @@ constexpr int WORD_RESET_LINK = 752;
 // page, whose words fill the middle of the screen: its word runs along the top edge, above the
 // title's logo panel (40 pixels down) and left of the link badge and the replay's cursor.
 constexpr float EMERGENCY_WORD_Y = 20.0f;
+constexpr float EMERGENCY_WORD_X = 680.0f;
+// The network notice lies over the title and the replay while the linked cabinets disagree, at
+// times together with the camera-stop notice: it runs along the same top edge, left of it.
+constexpr float NETWORK_WORD_Y = EMERGENCY_WORD_Y;
+constexpr float NETWORK_WORD_X = 340.0f;
 constexpr int GUIDE = 467;
 constexpr int GUIDE_FLASH = 798;
 constexpr int FRAME_PLACEHOLDER = 75;
@@ -294,15 +299,16 @@ DATAGEN_STEP("menu_common_samples", WriteMenuCommonSamples);
 
 namespace nsDataGen {
 
-// A blinking word centred across the screen: the network notice in the middle, the camera-stop
-// notice along the top edge.
+// A blinking word along the top edge: the camera-stop notice across the middle, the network
+// notice left of it.
 std::string NoticeAnimation(int number) {
     int const word = NoticeWord(number);
     if (word == 0) return {};
-    float const wordY = number == 72 ? EMERGENCY_WORD_Y : 384.0f;
+    float const wordX = number == 72 ? EMERGENCY_WORD_X : NETWORK_WORD_X;
+    float const wordY = number == 72 ? EMERGENCY_WORD_Y : NETWORK_WORD_Y;
     std::vector<stAnmFrame> frames(60);
     for (int f = 0; f < 60; ++f) {
-        float const x = 680.0f - static_cast<float>(Width(word)) / 2.0f;
+        float const x = wordX - static_cast<float>(Width(word)) / 2.0f;
         float const y = wordY - static_cast<float>(Height(word)) / 2.0f;
         frames[static_cast<std::size_t>(f)].elements.push_back(Place(word, x, y, 1.0f, f < 40 ? 256 : 96));
     }

@@ -1,7 +1,8 @@
 // The attract pages' sample pictures leave every word readable: the pictures an animation lays over
-// another picture's words, and the camera-stop notice laid over the pages without a camera, cover
-// none of its letters, the live camera page's and the replay's first movie's pictures lie clear of
-// the credit console's lines, and the first movie's clear of the HUD's badges of the rivals behind.
+// another picture's words, the camera-stop notice laid over the pages without a camera and the network
+// notice laid over the title and the replay while the link group is not agreed, cover none of its
+// letters, the live camera page's and the replay's first movie's pictures lie clear of the credit
+// console's lines, and the first movie's clear of the HUD's badges of the rivals behind.
 #include "datagen/AttractPagesSample.h"
 #include "datagen/AttractTitleSample.h"
 #include "datagen/DressUpListAttractSample.h"
@@ -223,20 +224,41 @@ TEST(AttractNoticeSampleAudit, TheReplaysFirstMovieKeepsOutOfWhereTheRearRivalsB
     }
 }
 
-TEST(AttractNoticeSampleAudit, TheCameraStopNoticeCoversNoLetterOfThePagesItLiesOver) {
-    std::vector<std::vector<stSpriteAnimeElement>> const notice = AnmFrames(nsDataGen::NoticeAnimation(72));
-    ASSERT_FALSE(notice.empty());
-    for (stPageAnime const& page : NoticePages()) {
+// The box of a credit console picture's drawn pixels: its letters and their shadow.
+stBox DrawnBox(nsToolkit::stImage const& image) {
+    return BoxOfPixels(image, [](std::uint8_t const* p) { return p[3] > 128; });
+}
+
+// The credit console's animations: its coin, link and credit lines, which every notice page shows.
+constexpr int CREDIT_CONSOLE[3] = {57, 58, 65};
+
+// The box of the letters a page's picture shows: the credit console's pictures are drawn words
+// (with their shadow), the others read in their family's ink.
+stBox PageLetterBoxOf(int id) {
+    static std::map<int, stBox> boxes;
+    auto const found = boxes.find(id);
+    if (found != boxes.end()) return found->second;
+    nsToolkit::stImage const console = nsDataGen::MenuCommonPicture(id);
+    return boxes[id] = console.rgba.empty() ? LetterBoxOf(id) : DrawnBox(console);
+}
+
+// Every page frame's letters that a frame of notice animation `number` covers, one line per
+// picture covered: "page, image n: where".
+std::vector<std::string> LettersCoveredByNotice(int number, std::vector<stPageAnime> const& pages) {
+    std::vector<std::vector<stSpriteAnimeElement>> const notice = AnmFrames(nsDataGen::NoticeAnimation(number));
+    std::vector<std::string> out;
+    if (notice.empty()) return {"notice " + std::to_string(number) + " has no frame"};
+    for (stPageAnime const& page : pages) {
         std::vector<std::vector<stSpriteAnimeElement>> const frames = AnmFrames(page.bytes);
-        ASSERT_FALSE(frames.empty()) << page.page;
+        if (frames.empty()) out.push_back(std::string(page.page) + " has no frame");
         std::map<int, std::string> covered;  // image: the first notice frame and page frame
         for (std::size_t n = 0; n < notice.size(); ++n) {
             for (stSpriteAnimeElement const& word : notice[n]) {
                 stBox const warning = OnLayer(word, LetterBoxOf(word.image));
-                ASSERT_FALSE(warning.Empty()) << "the notice reads";
+                if (warning.Empty()) return {"notice " + std::to_string(number) + " reads nothing"};
                 for (std::size_t f = 0; f < frames.size(); ++f) {
                     for (stSpriteAnimeElement const& e : frames[f]) {
-                        stBox const letters = OnLayer(e, LetterBoxOf(e.image));
+                        stBox const letters = OnLayer(e, PageLetterBoxOf(e.image));
                         if (!Shown(e) || !warning.Meets(letters) || covered.count(e.image) > 0) continue;
                         std::ostringstream where;
                         where << "notice frame " << n << " " << warning << ", page frame " << f << ": the letters "
@@ -247,14 +269,31 @@ TEST(AttractNoticeSampleAudit, TheCameraStopNoticeCoversNoLetterOfThePagesItLies
             }
         }
         for (auto const& cover : covered) {
-            ADD_FAILURE() << page.page << ", image " << cover.first << ": " << cover.second;
+            out.push_back(std::string(page.page) + ", image " + std::to_string(cover.first) + ": " + cover.second);
         }
     }
+    return out;
 }
 
-// The box of a credit console picture's drawn pixels: its letters and their shadow.
-stBox DrawnBox(nsToolkit::stImage const& image) {
-    return BoxOfPixels(image, [](std::uint8_t const* p) { return p[3] > 128; });
+TEST(AttractNoticeSampleAudit, TheCameraStopNoticeCoversNoLetterOfThePagesItLiesOver) {
+    for (std::string const& cover : LettersCoveredByNotice(72, NoticePages())) ADD_FAILURE() << cover;
+}
+
+// The network notice shows on the title and the attract replay while the linked cabinets disagree
+// on their link group, over the credit console's lines and beside the camera-stop notice.
+TEST(AttractNoticeSampleAudit, TheNetworkNoticeCoversNoLetterOfThePagesItLiesOver) {
+    std::vector<stPageAnime> pages = NoticePages();
+    pages.erase(std::remove_if(pages.begin(), pages.end(),
+                               [](stPageAnime const& page) {
+                                   std::string const name = page.page;
+                                   return name == "live camera" || name == "waiting challengers";
+                               }),
+                pages.end());
+    for (int const console : CREDIT_CONSOLE) {
+        pages.push_back({"credit console", nsDataGen::CreditConsoleAnimation(console)});
+    }
+    pages.push_back({"camera-stop notice", nsDataGen::NoticeAnimation(72)});
+    for (std::string const& cover : LettersCoveredByNotice(73, pages)) ADD_FAILURE() << cover;
 }
 
 // The credit console's letters that a page's pictures meet, "page image over console image": where
@@ -263,8 +302,8 @@ std::map<std::string, std::string> CreditConsoleLettersCovered(std::string const
     std::vector<std::vector<stSpriteAnimeElement>> const page = AnmFrames(pageBytes);
     EXPECT_FALSE(page.empty());
     std::map<int, stBox> drawn;  // the credit console's pictures: the box of their letters
-    std::map<std::string, std::string> covered;
-    for (int const console : {57, 58, 65}) {
+    std::map<std::string, std::string> covered;  // "page image over console image": where first
+    for (int const console : CREDIT_CONSOLE) {
         std::vector<std::vector<stSpriteAnimeElement>> const lines = AnmFrames(nsDataGen::CreditConsoleAnimation(console));
         EXPECT_FALSE(lines.empty()) << console;
         for (std::vector<stSpriteAnimeElement> const& line : lines) {
