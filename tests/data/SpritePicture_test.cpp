@@ -154,7 +154,7 @@ TEST(SpriteWords, ThePicturesOfAPlayReadAsWords) {
         {"sel_city_icon_l_chicago", "CHICAGO"},      {"sel_car_name_maz_fd3s", "MAZDA RX-7"},
         {"sel_car_name_dod_srt10", "VIPER SRT-10"}, {"sel_car_icon_s_nis_bnr34_tuned", "SKYLINE GT-R"},
         {"sel_car_title", "SELECT CAR"},             {"sel_city_title", "SELECT STAGE"},
-        {"sel_pin_title", "ENTER YOUR PIN"},         {"sel_gameover_message", "GAME OVER"},
+        {"sel_pin_title", "ENTER YOUR PIN"},         {"sel_gameover_message", "THIS GAME IS FICTION. OBEY TRAFFIC LAWS"},
         {"sel_continue_insert", "INSERT"},           {"sel_continue_continue", "CONTINUE?"},
         {"sel_get_enter2_blur", "SAVE YOUR GHOST"},  {"sel_rule0_title", "RULES"},
         {"cp_start_go_go_add", "GO!"},               {"EX51107", "HOW TO PLAY"},

@@ -4,6 +4,7 @@
 #include "datagen/DataGenerator.h"
 #include "toolkit/BuildPaths.h"
 #include "datagen/HudSample.h"
+#include "toolkit/LabelFont.h"
 #include "data/sprite/sprite_data.h"
 #include "data/sprite/sprite_uv_data.h"
 #include "race_console/RaceConsoleTables.h"
@@ -437,6 +438,59 @@ TEST(HudSampleData, EveryShotSegmentShowsWhatItsStateMeans) {
             }
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The needle is drawn turned and three times its size with linear filtering, which at its cell's
+// edges mixes in the texels just outside the cell: they must be clear, or a box shows round it.
+TEST(HudSampleData, TheNeedlesCellIsRingedWithClearTexelsSoNoBoxShowsRoundIt) {
+    stImageUVData const& uv = ImageUVList[NEEDLE_REPLACE.second];
+    nsToolkit::stImage const atlas = nsDataGen::HudAtlasPicture(uv.imageId);
+    auto alpha = [&](int x, int y) { return atlas.rgba[4 * (static_cast<std::size_t>(y) * atlas.width + x) + 3]; };
+    int const x0 = static_cast<int>(std::lround(uv.left * static_cast<float>(atlas.width)));
+    int const y0 = static_cast<int>(std::lround(uv.top * static_cast<float>(atlas.height)));
+    int const x1 = static_cast<int>(std::lround(uv.right * static_cast<float>(atlas.width)));
+    int const y1 = static_cast<int>(std::lround(uv.bottom * static_cast<float>(atlas.height)));
+    ASSERT_TRUE(x0 > 0 && y0 > 0 && x1 < atlas.width && y1 < atlas.height) << "the cell lies inside the sheet";
+    int needle = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) needle += alpha(x, y) == 255 ? 1 : 0;
+    }
+    EXPECT_GT(needle, 0) << "the needle shows";
+    std::vector<std::string> opaque;
+    for (int x = x0 - 1; x <= x1; ++x) {
+        for (int const y : {y0 - 1, y1}) {
+            if (alpha(x, y) != 0) opaque.push_back(std::to_string(x) + "," + std::to_string(y));
+        }
+    }
+    for (int y = y0; y < y1; ++y) {
+        for (int const x : {x0 - 1, x1}) {
+            if (alpha(x, y) != 0) opaque.push_back(std::to_string(x) + "," + std::to_string(y));
+        }
+    }
+    EXPECT_TRUE(opaque.empty()) << opaque.size() << " texels round the cell are not clear, the first at "
+                                << opaque.front();
+}
+
+// The label font's N (the ordinals' "ND", the "N2O" cell): both stems full height, no bar across
+// its top (that reads as a Greek pi) and its diagonal in the middle column.
+TEST(HudSampleData, TheLabelFontsNReadsAsNWithItsDiagonal) {
+    std::array<std::uint8_t, nsToolkit::LABEL_GLYPH_H> const n = nsToolkit::LabelGlyph('N');
+    auto inked = [&n](int row, int column) { return ((n[static_cast<std::size_t>(row)] >> (2 - column)) & 1) != 0; };
+    static_assert(nsToolkit::LABEL_GLYPH_W == 3, "the columns below are left, middle, right");
+    int diagonal = 0;
+    for (int row = 0; row < nsToolkit::LABEL_GLYPH_H; ++row) {
+        EXPECT_TRUE(inked(row, 0) && inked(row, 2)) << "row " << row << ": the stems";
+        diagonal += inked(row, 1) ? 1 : 0;
+    }
+    EXPECT_FALSE(inked(0, 1)) << "a bar across the top";
+    EXPECT_FALSE(inked(nsToolkit::LABEL_GLYPH_H - 1, 1)) << "a bar across the bottom";
+    EXPECT_GE(diagonal, 2) << "the diagonal";
+    EXPECT_NE(n, nsToolkit::LabelGlyph('H'));
+    EXPECT_NE(n, nsToolkit::LabelGlyph('M'));
 }
 
 }  // namespace

@@ -278,6 +278,35 @@ TEST_F(RaceConsolePictures, TheMeterTakesItsNeedleAlongWhenItLeavesAtTheGoal) {
     EXPECT_TRUE(Packets([&] { console.GetMeter()->Draw(); }).empty()) << "the meter enters nothing once it has left";
 }
 
+// At full scale the needle's picture, turned and three times its size, reaches past the dial's
+// lower right over the bare layer: only the needle's red may show there, no outline of its cell.
+TEST_F(RaceConsolePictures, TheNeedleAtFullScaleLeavesNoOutlineOfItsCellBeyondTheDial) {
+    world->game->m_info_play.fGoalDistance = 9000.0f;
+    world->game->m_info_play.fRestTime = 45.0f;
+    world->game->m_info_meter.fRev = 1.0e6f;  // past the top of every car's scale
+    clRaceConsole console;
+    for (int i = 0; i < 60; ++i) {
+        console.Update();
+        layer()->begin();
+        console.Draw();
+        layer()->end();
+    }
+    RgbaImage const shot = Shot([&] { console.Draw(); }, "meter_full_scale");
+    ASSERT_GT(NeedleRedPixels(shot), 0) << "the needle shows";
+    // Right of the dial (x 1300 on) and below it (y 712 on), right of x 1000, where the HUD lays
+    // nothing else.
+    int outline = 0;
+    for (int y = 520; y < LAYER_H; ++y) {
+        for (int x = 1000; x < LAYER_W; ++x) {
+            if (x < 1300 && y < 712) continue;
+            stRGBA const p = shot.at(x, LAYER_H - 1 - y);
+            bool const red = p.r > 2 * std::max(p.g, p.b);
+            outline += !red && std::max({p.r, p.g, p.b}) > 12 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(0, outline) << "pixels neither black nor the needle's red beyond the dial";
+}
+
 TEST_F(RaceConsolePictures, AnAttractReplayDrawsOnlyTheMarkers) {
     world->game->m_info_play.fGoalDistance = 9000.0f;
     world->game->m_attract_replay = true;

@@ -328,12 +328,44 @@ stCellRows const* CellRows(int row) {
     return nullptr;
 }
 
-void DrawCell(stImage& image, int row, std::map<int, int> const& mapped) {
+struct stCellBox {
+    int x0;
+    int y0;
+    int x1;  // exclusive
+    int y1;
+};
+
+stCellBox CellBox(stImage const& image, int row) {
     stImageUVData const& uv = ImageUVList[row];
-    int const x0 = static_cast<int>(std::lround(uv.left * static_cast<float>(image.width)));
-    int const y0 = static_cast<int>(std::lround(uv.top * static_cast<float>(image.height)));
-    int const x1 = static_cast<int>(std::lround(uv.right * static_cast<float>(image.width)));
-    int const y1 = static_cast<int>(std::lround(uv.bottom * static_cast<float>(image.height)));
+    return {static_cast<int>(std::lround(uv.left * static_cast<float>(image.width))),
+            static_cast<int>(std::lround(uv.top * static_cast<float>(image.height))),
+            static_cast<int>(std::lround(uv.right * static_cast<float>(image.width))),
+            static_cast<int>(std::lround(uv.bottom * static_cast<float>(image.height)))};
+}
+
+std::uint8_t AlphaAt(stImage const& image, int x, int y) {
+    return image.rgba[4 * (static_cast<std::size_t>(y) * image.width + x) + 3];
+}
+
+// A cell drawn on clear (the needle, the city's letters, the glows) is drawn turned or scaled up
+// with linear filtering, which at the cell's edges mixes in the texels just outside it: its
+// neighbours' frames would show as a faint box round it. A cell is on clear when its corners are.
+bool OnClear(stImage const& image, stCellBox const& box) {
+    if (box.x1 <= box.x0 || box.y1 <= box.y0) return false;
+    return AlphaAt(image, box.x0, box.y0) == 0 && AlphaAt(image, box.x1 - 1, box.y0) == 0 &&
+           AlphaAt(image, box.x0, box.y1 - 1) == 0 && AlphaAt(image, box.x1 - 1, box.y1 - 1) == 0;
+}
+
+// The ring of texels round the cell, left clear.
+void ClearGutter(stImage& image, stCellBox const& box) {
+    Fill(image, box.x0 - 1, box.y0 - 1, box.x1 + 1, box.y0, CLEAR);
+    Fill(image, box.x0 - 1, box.y1, box.x1 + 1, box.y1 + 1, CLEAR);
+    Fill(image, box.x0 - 1, box.y0, box.x0, box.y1, CLEAR);
+    Fill(image, box.x1, box.y0, box.x1 + 1, box.y1, CLEAR);
+}
+
+void DrawCell(stImage& image, int row, std::map<int, int> const& mapped) {
+    auto const [x0, y0, x1, y1] = CellBox(image, row);
     stCellRows const* const rows = CellRows(row);
     if (rows != nullptr && rows->kind == emCell::NEEDLE) {
         NeedleCell(image, x0, y0, x1, y1, rows->ink);
@@ -834,6 +866,11 @@ stImage HudAtlasPicture(int atlas) {
     for (int row = IMAGE_UV_FIRST_VALID; row < IMAGE_UV_COUNT; ++row) {
         if (ImageUVList[row].imageId == atlas) DrawCell(image, row, mapped);
     }
+    std::vector<stCellBox> clearCells;
+    for (int row = IMAGE_UV_FIRST_VALID; row < IMAGE_UV_COUNT; ++row) {
+        if (ImageUVList[row].imageId == atlas && OnClear(image, CellBox(image, row))) clearCells.push_back(CellBox(image, row));
+    }
+    for (stCellBox const& box : clearCells) ClearGutter(image, box);
     return image;
 }
 

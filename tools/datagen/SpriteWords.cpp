@@ -184,8 +184,9 @@ std::map<std::string, std::string> const& WordTable() {
         {"sel_continue_mirror_insert", "INSERT"}, {"sel_continue_mirror_please", "PLEASE"},
         {"sel_continue_mirror_coins", "COINS TO INSERT"}, {"sel_continue_mirror_coins_2", "COINS"},
         {"sel_continue_mirror_step", "PRESS START"}, {"sel_continue_mirror_step_2", "START"},
-        {"sel_gameover_message", "GAME OVER"}, {"sel_gameover_gameover", "GAME OVER"},
-        {"sel_gameover_maker", "THANK YOU FOR PLAYING"}, {"sel_gameover", "GAME OVER"},
+        // The message is the fiction notice, which the advisory page also shows on its own.
+        {"sel_gameover_message", "THIS GAME IS FICTION. OBEY TRAFFIC LAWS"},
+        {"sel_gameover_gameover", "GAME OVER"}, {"sel_gameover_maker", "THANK YOU FOR PLAYING"},
         // Race HUD.
         {"cp_start_set", "SET"}, {"cp_start_ready", "READY"}, {"cp_start_go_go", "GO!"}, {"cp_finish", "FINISH"},
         {"cp_finish_finish", "FINISH"}, {"cp_finish_line", "FINISH"}, {"cp_finish_point", "FINISH"},
@@ -339,6 +340,9 @@ enSpriteShape SpriteShape(std::string const& stem) {
     // The menus' common background and the glow laid over it fill whole screens behind the menus'
     // own pictures: a panel, no words. Other glows and flashes are spots.
     if (StartsWith(base, "sel_common_bg")) return enSpriteShape::Panel;
+    // The game-over page reads GAME OVER once, on the picture its light glows over: the picture
+    // above it ("_zur", no stem of its own) is a panel.
+    if (base == "sel_gameover") return enSpriteShape::Panel;
     if (Contains(base, "_effect")) return enSpriteShape::Spot;
     // Flashes and lights are glows laid over other pictures; shadows, the entry list's shutter
     // windows, masks and the backings laid under a title ("_bk") are plain panels under or over
