@@ -62,14 +62,19 @@ Elements AnswerBar(std::vector<stSegment> const& segments, int frame, float left
     return {};
 }
 
-// The nitro information: "you've got" at the top and the car's four pictures, drifting slowly to
-// the right so that each frame shows where the animation stands.
+// The nitro information: "you've got" and "nitro" across the top with the title's glow, and the
+// car's four pictures in a 2 x 2 grid that slides gently right so that each frame shows where the
+// animation stands. No picture overlaps another and all stay above the operation guide (y 700).
+constexpr int NITRO_WORDS = 140;  // "NITRO"
+constexpr float NITRO_SLIDE = 24.0f;
+
 Elements Nitro(int frame) {
-    float const drift = static_cast<float>(frame % 240) * 0.5f;
+    float const slide = NITRO_SLIDE * static_cast<float>(frame) / 479.0f;
     int const alpha = frame < 30 ? 64 + 6 * frame : 256;
-    return {Put(203, 560.0f, 40.0f, alpha), Put(557, 560.0f, 170.0f, alpha),
-            Put(423, 40.0f + drift, 210.0f, alpha), Put(827, 700.0f + drift, 210.0f, alpha),
-            Put(424, 40.0f + drift, 480.0f, alpha), Put(828, 700.0f + drift, 480.0f, alpha)};
+    return {Put(557, 136.0f, 24.0f, alpha),          Put(203, 408.0f, 24.0f, alpha),
+            Put(NITRO_WORDS, 680.0f, 24.0f, alpha),  Put(423, 152.0f + slide, 168.0f, alpha),
+            Put(827, 696.0f + slide, 168.0f, alpha), Put(424, 152.0f + slide, 440.0f, alpha),
+            Put(828, 696.0f + slide, 440.0f, alpha)};
 }
 
 // The explosion: a bright box that grows from the centre and fades out.
