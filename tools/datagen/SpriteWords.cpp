@@ -354,7 +354,7 @@ enSpriteShape SpriteShape(std::string const& stem) {
     // of the car's two pictures only the first names the car, so that the page reads each once.
     if (StartsWith(base, "sel_get_") && (base == "sel_get_youve" || Contains(base, "image_0"))) {
         if (EndsWith(stem, "_blur")) return enSpriteShape::Spot;
-        if (Contains(base, "image_0") && !EndsWith(base, "image_01")) return enSpriteShape::Panel;
+        if (Contains(base, "image_0") && !EndsWith(base, "image_01")) return enSpriteShape::Car;
     }
     // The car select's PIN panels: a play without a PIN shows them empty.
     if (StartsWith(base, "sel_car_pin_panel")) return enSpriteShape::Frame;
