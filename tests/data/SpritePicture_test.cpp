@@ -251,6 +251,35 @@ TEST(SpritePicture, TheMenusBackgroundAndItsGlowAreWordlessPanelsAndGlowsAreSpot
     }
 }
 
+// The nitro page names the car once, on its first picture: the second is the car seen from its
+// side, a solid silhouette much wider than tall in the panel's middle, not lines of letters.
+TEST(SpritePicture, TheNitroPagesSecondCarPictureIsTheCarsSideView) {
+    for (int const id : {1106, 1215, 1111, 1109, 758, 908, 824, 1166}) {  // sel_get_<car>_image_02
+        stImageFileData const& row = ImageFileList[id];
+        SCOPED_TRACE(row.fileName);
+        int const w = static_cast<int>(row.realSize[0]);
+        int const h = static_cast<int>(row.realSize[1]);
+        ASSERT_EQ(nsDataGen::SpriteShape(nsDataGen::StemOf(row.fileName)), nsDataGen::enSpriteShape::Car);
+        nsToolkit::Rgba const panel = nsDataGen::SpritePanelColour(id);
+        nsToolkit::stImage const picture = nsDataGen::SpritePicture(id, row.fileName, w, h, row.alpha != 0);
+        stInkBox const box = InkBox(picture, panel, std::max(2, h / 16));
+        ASSERT_GE(box.right, box.left) << "nothing drawn";
+        int const boxW = box.right - box.left + 1;
+        int const boxH = box.bottom - box.top + 1;
+        EXPECT_GT(boxW, w / 2);
+        EXPECT_GT(boxW, 2 * boxH);
+        EXPECT_NEAR(box.left + boxW / 2, w / 2, w / 32);
+        int inked = 0;
+        for (int y = box.top; y <= box.bottom; ++y) {
+            for (int x = box.left; x <= box.right; ++x) {
+                std::uint8_t const* p = &picture.rgba[4 * (static_cast<std::size_t>(y) * w + x)];
+                inked += std::equal(panel.begin(), panel.end(), p) ? 0 : 1;
+            }
+        }
+        EXPECT_GT(inked * 2, boxW * boxH) << "under half of the car's box inked";
+    }
+}
+
 // A glow and a shadow lie over or under another picture at its place: the glow is its spot on
 // clear and the shadow a dark translucent fill, neither a panel or frame of its own.
 TEST(SpritePicture, GlowsAreSpotsOnClearAndShadowsDarkFills) {
