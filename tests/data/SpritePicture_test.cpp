@@ -34,6 +34,7 @@ TEST(SpritePicture, StripByStripEncodingEqualsEncodingTheWholePicture) {
         {512, 128, true, "data/sprite/us/resource/sel_rule1_mes_1.dds"},  // two lines of words
         {256, 128, true, "data/sprite/us/resource/sel_car_cursor_l.dds"}, // an arrow
         {16, 16, false, "data/sprite/us/resource/sel_time_7.dds"},        // words filling the frame
+        {512, 256, true, "data/sprite/us/resource/sel_get_mgt_image_02.dds"},  // a car's side view
     };
     for (enSpriteStyle const style : {enSpriteStyle::Readable, enSpriteStyle::Labelled}) {
         for (stCase const& c : cases) {
