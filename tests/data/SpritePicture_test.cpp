@@ -34,6 +34,7 @@ TEST(SpritePicture, StripByStripEncodingEqualsEncodingTheWholePicture) {
         {512, 128, true, "data/sprite/us/resource/sel_rule1_mes_1.dds"},  // two lines of words
         {256, 128, true, "data/sprite/us/resource/sel_car_cursor_l.dds"}, // an arrow
         {16, 16, false, "data/sprite/us/resource/sel_time_7.dds"},        // words filling the frame
+        {512, 256, true, "data/sprite/us/resource/sel_get_mgt_image_02.dds"},  // a car's side view
     };
     for (enSpriteStyle const style : {enSpriteStyle::Readable, enSpriteStyle::Labelled}) {
         for (stCase const& c : cases) {
@@ -248,6 +249,35 @@ TEST(SpritePicture, TheMenusBackgroundAndItsGlowAreWordlessPanelsAndGlowsAreSpot
     }
     for (char const* stem : {"sel_pin_button_effect", "sel_pin_button_effect_blur", "cp_start_go_effect_flash_2"}) {
         EXPECT_EQ(nsDataGen::SpriteShape(stem), nsDataGen::enSpriteShape::Spot) << stem;
+    }
+}
+
+// The nitro page names the car once, on its first picture: the second is the car seen from its
+// side, a solid silhouette much wider than tall in the panel's middle, not lines of letters.
+TEST(SpritePicture, TheNitroPagesSecondCarPictureIsTheCarsSideView) {
+    for (int const id : {1106, 1215, 1111, 1109, 758, 908, 824, 1166}) {  // sel_get_<car>_image_02
+        stImageFileData const& row = ImageFileList[id];
+        SCOPED_TRACE(row.fileName);
+        int const w = static_cast<int>(row.realSize[0]);
+        int const h = static_cast<int>(row.realSize[1]);
+        ASSERT_EQ(nsDataGen::SpriteShape(nsDataGen::StemOf(row.fileName)), nsDataGen::enSpriteShape::Car);
+        nsToolkit::Rgba const panel = nsDataGen::SpritePanelColour(id);
+        nsToolkit::stImage const picture = nsDataGen::SpritePicture(id, row.fileName, w, h, row.alpha != 0);
+        stInkBox const box = InkBox(picture, panel, std::max(2, h / 16));
+        ASSERT_GE(box.right, box.left) << "nothing drawn";
+        int const boxW = box.right - box.left + 1;
+        int const boxH = box.bottom - box.top + 1;
+        EXPECT_GT(boxW, w / 2);
+        EXPECT_GT(boxW, 2 * boxH);
+        EXPECT_NEAR(box.left + boxW / 2, w / 2, w / 32);
+        int inked = 0;
+        for (int y = box.top; y <= box.bottom; ++y) {
+            for (int x = box.left; x <= box.right; ++x) {
+                std::uint8_t const* p = &picture.rgba[4 * (static_cast<std::size_t>(y) * w + x)];
+                inked += std::equal(panel.begin(), panel.end(), p) ? 0 : 1;
+            }
+        }
+        EXPECT_GT(inked * 2, boxW * boxH) << "under half of the car's box inked";
     }
 }
 

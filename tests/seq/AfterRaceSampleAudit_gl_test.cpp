@@ -1,6 +1,8 @@
 // The generated sample tree holds every segment the screens after a race play and every picture
 // they replace, and cue frames that sound within the animations they belong to.
 #include "common/clCSVObject.h"
+#include "datagen/SampleFiles.h"
+#include "datagen/SpriteWords.h"
 #include "data/anime/sprite_anime_data.h"
 #include "data/sprite/sprite_data.h"
 #include "seq/clSeqNitroInfoToPinRegisterThread.h"
@@ -152,6 +154,59 @@ TEST(AfterRaceSampleAudit, TheContinueCountsWordsStandOverItsDigits) {
         }
     }
     EXPECT_EQ(std::vector<std::size_t>{}, wordsBeside);
+}
+
+// The nitro page as each car's player sees it: the car's pictures put in for the placeholders,
+// every picture inside the screen and above the operation guide, none over another, and the
+// page reading "YOU'VE GOT", "NITRO" and the car's name once each in every frame.
+TEST(AfterRaceSampleAudit, TheNitroPageShowsEachOfItsWordsOnceWithNoPictureOverAnother) {
+    constexpr float GUIDE_TOP = 700.0f;  // the operation guide's words below
+    char const* const cars[8] = {"CORVETTE ZR1", "VIPER SRT-10", "MUSTANG GT",   "FORD GT",
+                                 "NISSAN 370Z",  "SKYLINE GT-R", "MAZDA RX-7",   "LANCER EVO X"};
+    auto const frames = AnmFrames(Bytes(80));
+    ASSERT_EQ(480u, frames.size());
+    struct stRect {
+        float left, top, right, bottom;
+    };
+    for (int column = 0; column < 8; ++column) {
+        std::vector<std::string> faults;
+        for (std::size_t f = 0; f < frames.size(); ++f) {
+            std::vector<stRect> rects;
+            std::vector<std::string> words;
+            for (stSpriteAnimeElement const& e : frames[f]) {
+                int image = e.image;
+                for (int i = 0; i < 4; ++i) {
+                    if (image == clSeqNitroInfoToPinRegisterThread::img_rep_base_id[i]) {
+                        image = clSeqNitroInfoToPinRegisterThread::img_rep_chg_id[i][column];
+                        break;
+                    }
+                }
+                stImageFileData const& row = ImageFileList[image];
+                rects.push_back({e.tx, e.ty, e.tx + e.a * row.realSize[0], e.ty + e.d * row.realSize[1]});
+                std::string const stem = nsDataGen::StemOf(row.fileName);
+                if (nsDataGen::SpriteShape(stem) == nsDataGen::enSpriteShape::Words) words.push_back(nsDataGen::SpriteWords(stem));
+            }
+            std::string const at = "frame " + std::to_string(f) + ": ";
+            for (std::size_t i = 0; i < rects.size(); ++i) {
+                stRect const& r = rects[i];
+                if (r.left < 0.0f || r.top < 0.0f || r.right > 1360.0f || r.bottom > GUIDE_TOP) {
+                    faults.push_back(at + "picture " + std::to_string(i) + " off the page");
+                }
+                for (std::size_t j = i + 1; j < rects.size(); ++j) {
+                    stRect const& o = rects[j];
+                    if (r.left < o.right && o.left < r.right && r.top < o.bottom && o.top < r.bottom) {
+                        faults.push_back(at + "pictures " + std::to_string(i) + " and " + std::to_string(j) + " overlap");
+                    }
+                }
+            }
+            for (std::string const& expected : {std::string("YOU'VE GOT"), std::string("NITRO"), std::string(cars[column])}) {
+                auto const count = std::count(words.begin(), words.end(), expected);
+                if (count != 1) faults.push_back(at + expected + " read " + std::to_string(count) + " times");
+            }
+            if (faults.size() > 5) break;
+        }
+        EXPECT_EQ(std::vector<std::string>{}, faults) << cars[column];
+    }
 }
 
 TEST(AfterRaceSampleAudit, TheNitroCuesSoundWithinTheirAnimations) {

@@ -62,14 +62,27 @@ Elements AnswerBar(std::vector<stSegment> const& segments, int frame, float left
     return {};
 }
 
-// The nitro information: "you've got" at the top and the car's four pictures, drifting slowly to
-// the right so that each frame shows where the animation stands.
+// The nitro information: "you've got" and "nitro" across the top after the title's glow, the car's
+// name and its side view below them and the two faint glows of the car's pictures under those,
+// sliding gently right so that each frame shows where the animation stands. No picture overlaps
+// another and all stay above the operation guide (y 700).
+constexpr int NITRO_WORDS = 140;  // "NITRO"
+constexpr float NITRO_SLIDE = 24.0f;
+
+// A glow picture in the nitro's orange, faint beside the pictures it lights.
+stAnmElement Glow(int image, float x, float y, int alpha) {
+    stAnmElement e = Put(image, x, y, alpha / 3);
+    e.mul = {256, 160, 48, e.mul[3]};
+    return e;
+}
+
 Elements Nitro(int frame) {
-    float const drift = static_cast<float>(frame % 240) * 0.5f;
+    float const slide = NITRO_SLIDE * static_cast<float>(frame) / 479.0f;
     int const alpha = frame < 30 ? 64 + 6 * frame : 256;
-    return {Put(203, 560.0f, 40.0f, alpha), Put(557, 560.0f, 170.0f, alpha),
-            Put(423, 40.0f + drift, 210.0f, alpha), Put(827, 700.0f + drift, 210.0f, alpha),
-            Put(424, 40.0f + drift, 480.0f, alpha), Put(828, 700.0f + drift, 480.0f, alpha)};
+    return {Glow(557, 280.0f, 24.0f, alpha),         Put(203, 552.0f, 24.0f, alpha),
+            Put(NITRO_WORDS, 824.0f, 24.0f, alpha),  Put(423, 152.0f + slide, 176.0f, alpha),
+            Put(424, 696.0f + slide, 176.0f, alpha), Glow(827, 152.0f + slide, 440.0f, alpha),
+            Glow(828, 696.0f + slide, 440.0f, alpha)};
 }
 
 // The explosion: a bright box that grows from the centre and fades out.

@@ -124,6 +124,48 @@ nsToolkit::stTextMask ShapeMask(enSpriteShape shape, int side) {
     return mask;
 }
 
+// A car seen from its left side, width x height: the body low and long, the cabin on it with its
+// windows cut out, and the two wheels under it.
+nsToolkit::stTextMask CarMask(int width, int height) {
+    nsToolkit::stTextMask mask;
+    mask.width = width;
+    mask.height = height;
+    mask.coverage.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    float const w = static_cast<float>(width);
+    float const h = static_cast<float>(height);
+    // The distance from (x, y) to the nearer wheel's centre, in heights.
+    auto const wheel = [&](float x, float y) {
+        float const dy = (y - 0.78f * h) / h;
+        float nearest = 1e9f;
+        for (float const cx : {0.24f, 0.78f}) {
+            float const dx = (x - cx * w) / h;
+            nearest = std::min(nearest, std::sqrt(dx * dx + dy * dy));
+        }
+        return nearest;
+    };
+    for (int py = 0; py < height; ++py) {
+        for (int px = 0; px < width; ++px) {
+            float const x = static_cast<float>(px) + 0.5f;
+            float const y = static_cast<float>(py) + 0.5f;
+            float const u = x / w;
+            float const v = y / h;
+            // The body from the nose's slope to the tail, between the waist and the sills.
+            bool const body = v >= 0.42f && v <= 0.8f && u >= 0.02f && u <= 0.98f && v >= 0.42f + 0.9f * (0.12f - u);
+            // The cabin: a windscreen sloping up from the bonnet to the roof, a rear window down to
+            // the boot, its two windows parted by a pillar.
+            bool const cabin = v >= 0.1f && v < 0.42f && u >= 0.3f - 0.5f * (v - 0.1f) && u <= 0.72f + 0.6f * (v - 0.1f);
+            bool const window = v >= 0.17f && v < 0.38f && u >= 0.34f - 0.5f * (v - 0.17f) &&
+                                u <= 0.68f + 0.6f * (v - 0.17f) && std::fabs(u - 0.52f) > 0.015f;
+            // Each wheel: a tyre with a hub's hole, in an arch cut out of the body.
+            float const r = wheel(x, y);
+            bool const tyre = r <= 0.17f && r > 0.06f;
+            bool const inked = ((body || cabin) && !window && r > 0.21f) || tyre;
+            if (inked) mask.coverage[static_cast<std::size_t>(py) * static_cast<std::size_t>(width) + static_cast<std::size_t>(px)] = 255;
+        }
+    }
+    return mask;
+}
+
 // The city's skyline along the bottom of a width x height picture, from `top` down: a row of
 // blocks of the city's own rhythm and one landmark (Chicago's twin antennas, London's clock tower,
 // San Francisco's bridge towers, New York's spire).
@@ -239,6 +281,8 @@ stLayout ReadableLayout(std::string const& stem, std::string const& words, int w
         layout.mask.coverage.assign(static_cast<std::size_t>(layout.mask.width) * static_cast<std::size_t>(layout.mask.height), 255);
     } else if (shape == enSpriteShape::Panel) {
         // The panel and its frame alone.
+    } else if (shape == enSpriteShape::Car) {
+        layout.mask = CarMask(width * 7 / 10, height * 6 / 10);
     } else if (shape == enSpriteShape::Words) {
         int const pad = std::max(2 * layout.frameWidth, side / 10);
         int const boxW = columnsWidth - 2 * pad;

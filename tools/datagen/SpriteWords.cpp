@@ -354,6 +354,12 @@ enSpriteShape SpriteShape(std::string const& stem) {
         return enSpriteShape::Panel;
     }
     if (Contains(base, "nodata")) return enSpriteShape::Frame;
+    // The nitro page: its blurred copies of "you've got" and of the car's pictures are glows, and
+    // of the car's two pictures only the first names the car, so that the page reads each once.
+    if (StartsWith(base, "sel_get_") && (base == "sel_get_youve" || Contains(base, "image_0"))) {
+        if (EndsWith(stem, "_blur")) return enSpriteShape::Spot;
+        if (Contains(base, "image_0") && !EndsWith(base, "image_01")) return enSpriteShape::Car;
+    }
     // The car select's PIN panels: a play without a PIN shows them empty.
     if (StartsWith(base, "sel_car_pin_panel")) return enSpriteShape::Frame;
     // The race HUD's frames and rules: a photo's frame, the lines under the position and distance.

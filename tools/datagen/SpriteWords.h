@@ -13,8 +13,9 @@ enum class enSpriteFamily { Boot, Attract, Menu, Pin, Rules, Hud, AfterRace, Tes
 
 // What a picture is drawn as: words on a panel, an arrow, a round spot, a plain fill of the panel
 // colour (the fader's masks), an empty panel in a broad frame (a place the screen fills or that
-// stays empty, such as the PIN panels a play without a PIN shows), or a bar across the middle.
-enum class enSpriteShape { Words, ArrowLeft, ArrowRight, ArrowUp, ArrowDown, Spot, Plain, Frame, Line, Panel };
+// stays empty, such as the PIN panels a play without a PIN shows), a bar across the middle, or a
+// car seen from its side (a picture of the player's car that carries no words).
+enum class enSpriteShape { Words, ArrowLeft, ArrowRight, ArrowUp, ArrowDown, Spot, Plain, Frame, Line, Panel, Car };
 
 struct stSpritePalette {
     nsToolkit::Rgba panel;  // opaque; pictures with alpha show it translucent
