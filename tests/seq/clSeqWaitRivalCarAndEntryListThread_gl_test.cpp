@@ -20,6 +20,7 @@
 #include "seq/clSeqWaitRivalCarAndEntryListThread.h"
 #include "seq/entry_list/cl2DMenuForCarDisp.h"
 #include "seq/entry_list/clCarMenu.h"
+#include "seq/system/clMenuCarDispFrame.h"
 #include "seq/util/menu/racer_list/clRacerIcon.h"
 #include "seq/util/menu/racer_list/clRacerShutter.h"
 
@@ -325,6 +326,32 @@ TEST_F(EntryList, WithTheGhostLogOnTheReportAndTheStoreExportAppearUnderSave1Tmp
         EXPECT_NE(std::string::npos, text.find("[エントリー番号 : 6]"));
         EXPECT_EQ(std::string::npos, text.find("[エントリー番号 : 1]")) << "entries without a player are left out";
         EXPECT_NE(std::string::npos, xml.find("<?xml"));
+    }
+}
+
+// The sample tree's turns stand every car upright with its roof leaning towards the camera: in the
+// camera's view (looking down -Z, Y up) each car's up direction points up the screen and out of
+// it, so the player sees the roof and the body's upper side, never the floor pan.
+TEST_F(EntryList, OnTheSampleTreeTheCameraSeesEachCarUprightFromAbove) {
+    std::vector<clMatrix44f> inView;
+    watch = [&inView](int) {
+        if (Live() == nullptr) return;
+        inView.clear();  // the last frame's, once every car has been updated
+        cl2DMenuForCarDisp const& display = Live()->Display();
+        clMatrix44f const view = display.Camera().inverse();
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_NE(nullptr, display.Slot(i)->Car()) << i;
+            inView.push_back(clMenuCarDispFrame::RowProduct(display.Slot(i)->Car()->GetMatrix(), view));
+        }
+    };
+    RunScreen(&SeqWaitRivalCarAndEntryList, 3);
+    ASSERT_EQ(3u, inView.size());
+    for (std::size_t i = 0; i < inView.size(); ++i) {
+        // Row 1 (elements 4-6) is where the car's up direction goes.
+        float const upY = inView[i][5];
+        float const upZ = inView[i][6];
+        EXPECT_GT(upY, 0.7f) << "car " << i << " stands upright";
+        EXPECT_GT(upZ, 0.1f) << "car " << i << " leans its roof towards the camera";
     }
 }
 
