@@ -491,6 +491,11 @@ TEST_F(EntryList, PictureEachRacersCarStandsUnderItsIconBetweenThePanelAndTheShu
         EXPECT_TRUE(lit(card)) << "icon " << i << ": its card is drawn";
         EXPECT_TRUE(differs(car, card)) << "icon " << i << ": a car stands on the card at " << x << "," << y;
         EXPECT_FALSE(lit(At(HOLD_FRAME, x, y + 120))) << "icon " << i << ": nothing below the card";
+        if (i > 0) {
+            // Halfway between two neighbouring icons the cards leave a gap: neither overlaps the next.
+            int const between = (static_cast<int>(icons[i - 1].first) + x) / 2;
+            EXPECT_FALSE(lit(At(HOLD_FRAME, between, y + 50))) << "cards " << i - 1 << " and " << i << " apart at " << between;
+        }
     }
     // The panel (drawn straight into the layer before the car buffer is laid over it) shows
     // between the icons.
