@@ -20,6 +20,7 @@
 #include "seq/clSeqWaitRivalCarAndEntryListThread.h"
 #include "seq/entry_list/cl2DMenuForCarDisp.h"
 #include "seq/entry_list/clCarMenu.h"
+#include "seq/system/clMenuCarDispFrame.h"
 #include "seq/util/menu/racer_list/clRacerIcon.h"
 #include "seq/util/menu/racer_list/clRacerShutter.h"
 
@@ -328,6 +329,32 @@ TEST_F(EntryList, WithTheGhostLogOnTheReportAndTheStoreExportAppearUnderSave1Tmp
     }
 }
 
+// The sample tree's turns stand every car upright with its roof leaning towards the camera: in the
+// camera's view (looking down -Z, Y up) each car's up direction points up the screen and out of
+// it, so the player sees the roof and the body's upper side, never the floor pan.
+TEST_F(EntryList, OnTheSampleTreeTheCameraSeesEachCarUprightFromAbove) {
+    std::vector<clMatrix44f> inView;
+    watch = [&inView](int) {
+        if (Live() == nullptr) return;
+        inView.clear();  // the last frame's, once every car has been updated
+        cl2DMenuForCarDisp const& display = Live()->Display();
+        clMatrix44f const view = display.Camera().inverse();
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_NE(nullptr, display.Slot(i)->Car()) << i;
+            inView.push_back(clMenuCarDispFrame::RowProduct(display.Slot(i)->Car()->GetMatrix(), view));
+        }
+    };
+    RunScreen(&SeqWaitRivalCarAndEntryList, 3);
+    ASSERT_EQ(3u, inView.size());
+    for (std::size_t i = 0; i < inView.size(); ++i) {
+        // Row 1 (elements 4-6) is where the car's up direction goes.
+        float const upY = inView[i][5];
+        float const upZ = inView[i][6];
+        EXPECT_GT(upY, 0.7f) << "car " << i << " stands upright";
+        EXPECT_GT(upZ, 0.1f) << "car " << i << " leans its roof towards the camera";
+    }
+}
+
 // ---- The display ----
 
 class EntryListDisplay : public EntryList {
@@ -464,6 +491,11 @@ TEST_F(EntryList, PictureEachRacersCarStandsUnderItsIconBetweenThePanelAndTheShu
         EXPECT_TRUE(lit(card)) << "icon " << i << ": its card is drawn";
         EXPECT_TRUE(differs(car, card)) << "icon " << i << ": a car stands on the card at " << x << "," << y;
         EXPECT_FALSE(lit(At(HOLD_FRAME, x, y + 120))) << "icon " << i << ": nothing below the card";
+        if (i > 0) {
+            // Halfway between two neighbouring icons the cards leave a gap: neither overlaps the next.
+            int const between = (static_cast<int>(icons[i - 1].first) + x) / 2;
+            EXPECT_FALSE(lit(At(HOLD_FRAME, between, y + 50))) << "cards " << i - 1 << " and " << i << " apart at " << between;
+        }
     }
     // The panel (drawn straight into the layer before the car buffer is laid over it) shows
     // between the icons.

@@ -183,15 +183,20 @@ std::string RacerTitle() {
 // entry list loops the player's own icon and stands the others' still, so only the looping frames
 // carry the "you" label.
 std::string RacerIcon() {
+    // The card's share of its 512-pixel picture: at the panel's 0.6 scale the cards, 170 pixels
+    // apart, stand side by side with a gap instead of overlapping.
+    constexpr float RACER_CARD_WIDTH = 0.52f;
     return Animation(251, [](int const f) {
         float const bob = f < 30 ? 16.0f * std::sin(PI2 * static_cast<float>(f) / 30.0f) : 0.0f;
         int const bright = f >= 250 ? 256 : 200;
         // The racer's photo (placeholder 375) at half size above the label, and a wordless card
-        // (a shutter window, 512 x 256) centred on the car placeholder's corner, where the entry
+        // (a shutter window, 512 x 256, narrowed) centred on the car placeholder's corner, where the entry
         // list centres the car: the car is seen only where the icon has drawn.
         stAnmElement photo = Place(375, RACER_ICON_CAR_X, 60.0f);
         photo.a = photo.d = 0.5f;
-        std::vector<stAnmElement> out{Place(RACER_ICON_CARD, RACER_ICON_CAR_X - 256.0f, 320.0f - 128.0f),
+        stAnmElement card = Place(RACER_ICON_CARD, RACER_ICON_CAR_X - 256.0f * RACER_CARD_WIDTH, 320.0f - 128.0f);
+        card.a = RACER_CARD_WIDTH;
+        std::vector<stAnmElement> out{card,
                                       Place(560, RACER_ICON_CAR_X, 340.0f),
                                       Place(159, RACER_ICON_CAR_X, 320.0f + bob, 256, bright)};
         if (f < 250) out.push_back(Place(160, RACER_ICON_CAR_X, 200.0f));

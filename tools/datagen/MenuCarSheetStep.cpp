@@ -65,7 +65,9 @@ std::string const LIGHTING_SHEET =
 // The cell after "AXIS_X" turns the car (degrees), the next is not read, the three after it move
 // the car, the last turns the dim copy of a car not driven (degrees). The entry list reads its row
 // differently: "AXIS_X" and the next cell are its cars' X and Y turns (degrees), the cells three
-// and four right of "AXIS_X" its icons' screen offset.
+// and four right of "AXIS_X" its icons' screen offset. Its camera stands level on +Z, and a
+// positive X turn leans a car's roof away from it (the player would see the floor pan): the cars
+// lean their roofs towards it by a negative turn.
 std::string const CAR_MATRIX_SHEET =
     "<<car_mat_data>>\r\n"
     "Name,AXIS_X,ROT_Y,UNUSED,MOVE_X,MOVE_Y,MOVE_Z,TURN\r\n"
@@ -78,7 +80,7 @@ std::string const CAR_MATRIX_SHEET =
     "Check Profile car6,0,5.0,0,0.0,0.0,0.0,10.0\r\n"
     "Check Profile car7,0,0.0,0,0.0,0.0,0.0,0.0\r\n"
     "Check Profile car8,0,-5.0,0,0.0,0.0,0.0,-10.0\r\n"
-    "Wait Rival Car and Entry List,20.0,-35.0,0,0.0,0.0,0.0,0.0\r\n"
+    "Wait Rival Car and Entry List,-20.0,-35.0,0,0.0,0.0,0.0,0.0\r\n"
     // The awarded car flies in from the side, turned; the award screen fades both out.
     "Dress Up Wheel,0,45.0,0,30.0,0.0,0.0,0\r\n"
     "Dress Up Vinyl,0,45.0,0,30.0,0.0,0.0,0\r\n"
