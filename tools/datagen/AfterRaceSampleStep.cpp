@@ -100,13 +100,12 @@ Elements Explosion(int frame) {
 // across the screen between the nitro page's title and the operation guide hides the car's
 // pictures, so that no word of the page below shows beside the question. On it "MAKE A PIN?",
 // and YES left and NO right under it; a blue frame and an arrow mark the answer the segment stands
-// on, the other answer dimmed; a decision flashes the frame and a glow behind the chosen answer
-// while the other fades. Everything stays clear of the countdown at the upper right (to y 230).
+// on, the other answer dimmed; a decision flashes the frame white while the other answer fades.
+// Everything stays clear of the countdown at the upper right (to y 230).
 constexpr int PIN_QUESTION = 756;  // "MAKE A PIN?"
 constexpr int PIN_YES = 832;
 constexpr int PIN_NO = 754;
 constexpr int PIN_ARROW = 429;       // pointing down
-constexpr int PIN_FLASH_FIRST = 999;  // four glow frames, 999-1002
 constexpr float PIN_BAND_TOP = 164.0f;
 constexpr float PIN_BAND_BOTTOM = 700.0f;
 constexpr float PIN_ANSWER = 192.0f;  // the answers' side, their 128-pixel pictures scaled
@@ -151,11 +150,6 @@ Elements PinOffer(int frame) {
     // The frame flashes white every four frames of a decision.
     int const white = deciding && (frame / 4) % 2 == 0 ? 256 : 0;
     Elements out{Box(0.0f, PIN_BAND_TOP, SCREEN_W, PIN_BAND_BOTTOM - PIN_BAND_TOP, 24, 24, 72, alpha)};
-    if (deciding) {
-        float const glow = 2.0f * 128.0f;
-        out.push_back(Scaled(PIN_FLASH_FIRST + (frame / 3) % 4, centre - glow / 2.0f,
-                             PIN_ANSWER_TOP + PIN_ANSWER / 2.0f - glow / 2.0f, 2.0f, static_cast<int>(256.0f * (1.0f - t))));
-    }
     out.push_back(Box(centre - side / 2.0f, frameTop, side, side, white, std::max(white, 160), 256, alpha));
     bool const yesChosen = place < 0.5f;
     out.push_back(Answer(PIN_YES, PIN_ANSWER_CENTRE[0], 1.0f - place, yesChosen ? alpha : otherAlpha));
