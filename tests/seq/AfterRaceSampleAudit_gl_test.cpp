@@ -209,6 +209,145 @@ TEST(AfterRaceSampleAudit, TheNitroPageShowsEachOfItsWordsOnceWithNoPictureOverA
     }
 }
 
+// A picture as the screen shows it: where it lies, how opaque, and the words it carries (none for
+// shapes, glows and boxes).
+struct stShown {
+    float left, top, right, bottom;
+    int alpha;
+    std::string words;
+
+    bool Meets(stShown const& o) const { return left < o.right && o.left < right && top < o.bottom && o.top < bottom; }
+    bool Holds(float x, float y) const { return x >= left && x < right && y >= top && y < bottom; }
+    bool Covers(stShown const& o) const {
+        return left <= o.left && top <= o.top && right >= o.right && bottom >= o.bottom;
+    }
+};
+
+std::vector<stShown> Shown(std::vector<stSpriteAnimeElement> const& frame) {
+    std::vector<stShown> out;
+    for (stSpriteAnimeElement const& e : frame) {
+        if (e.mul[3] <= 0) continue;
+        stImageFileData const& row = ImageFileList[e.image];
+        std::string const stem = nsDataGen::StemOf(row.fileName);
+        bool const words = nsDataGen::SpriteShape(stem) == nsDataGen::enSpriteShape::Words;
+        out.push_back({e.tx, e.ty, e.tx + e.a * row.realSize[0], e.ty + e.d * row.realSize[1], e.mul[3],
+                       words ? nsDataGen::SpriteWords(stem) : std::string()});
+    }
+    return out;
+}
+
+constexpr int PIN_OFFER = 82;
+constexpr int PIN_ICON = 84;
+
+// The PIN offer's panel asks "MAKE A PIN?" with YES at the left and NO at the right, and marks
+// (with a shape that holds the answer's middle but not the other's) the answer each segment stands
+// on: yes while yes rests and is decided, no while no rests and is decided; during a decision the
+// answer not chosen may fade.
+TEST(AfterRaceSampleAudit, ThePinOfferAsksItsQuestionAndMarksTheAnswerEachSegmentStandsOn) {
+    struct stSegment {
+        int start;
+        int count;
+        int answer;  // 0 yes, 1 no
+        bool deciding;
+    };
+    stSegment const segments[] = {{30, 120, 0, false}, {160, 120, 1, false}, {300, 40, 0, true}, {340, 40, 1, true}};
+    char const* const answers[2] = {"YES", "NO"};
+    auto const frames = AnmFrames(Bytes(PIN_OFFER));
+    ASSERT_EQ(380u, frames.size());
+    std::vector<std::string> faults;
+    for (stSegment const& s : segments) {
+        for (int f = s.start; f < s.start + s.count && faults.size() < 8; ++f) {
+            std::vector<stShown> const shown = Shown(frames[static_cast<std::size_t>(f)]);
+            std::string const at = "frame " + std::to_string(f) + ": ";
+            auto const find = [&shown](std::string const& words) {
+                return std::count_if(shown.begin(), shown.end(), [&words](stShown const& p) { return p.words == words; });
+            };
+            if (find("MAKE A PIN?") != 1) faults.push_back(at + "the question does not read once");
+            bool const bothShown = find("YES") == 1 && find("NO") == 1;
+            if (find(answers[s.answer]) != 1 || (!s.deciding && !bothShown)) {
+                faults.push_back(at + "the answers do not read once each");
+                continue;
+            }
+            if (!bothShown) continue;
+            auto const middle = [&shown](char const* words) {
+                stShown const& p = *std::find_if(shown.begin(), shown.end(), [words](stShown const& q) { return q.words == words; });
+                return std::make_pair((p.left + p.right) / 2.0f, (p.top + p.bottom) / 2.0f);
+            };
+            auto const yes = middle("YES");
+            auto const no = middle("NO");
+            if (yes.first >= no.first) faults.push_back(at + "YES is not left of NO");
+            bool marks[2] = {false, false};
+            for (stShown const& p : shown) {
+                if (!p.words.empty()) continue;
+                bool const onYes = p.Holds(yes.first, yes.second);
+                bool const onNo = p.Holds(no.first, no.second);
+                if (onYes != onNo) marks[onYes ? 0 : 1] = true;
+            }
+            if (!marks[s.answer] || marks[1 - s.answer]) faults.push_back(at + "the mark is not on " + answers[s.answer]);
+        }
+    }
+    EXPECT_EQ(std::vector<std::string>{}, faults);
+}
+
+// Every frame of the panel, with the icon's frames over it, keeps its pictures on the screen above
+// the operation guide, no words over other words, and words out of the countdown's corner; the
+// icon is one picture.
+TEST(AfterRaceSampleAudit, ThePinOffersWordsStandApartAndClearOfTheCountdownAndTheGuide) {
+    constexpr float GUIDE_TOP = 700.0f;
+    stShown const countdown{1040.0f, 0.0f, 1300.0f, 230.0f, 256, ""};
+    auto const panel = AnmFrames(Bytes(PIN_OFFER));
+    auto const icon = AnmFrames(Bytes(PIN_ICON));
+    ASSERT_EQ(380u, panel.size());
+    ASSERT_FALSE(icon.empty());
+    EXPECT_EQ(1u, Read(PIN_ICON).images.size()) << "the icon is one picture";
+    std::vector<std::string> faults;
+    for (std::size_t f = 0; f < panel.size() && faults.size() < 8; ++f) {
+        std::vector<stShown> shown = Shown(panel[f]);
+        for (stShown const& p : Shown(icon[f % icon.size()])) shown.push_back(p);
+        std::string const at = "frame " + std::to_string(f) + ": ";
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            stShown const& p = shown[i];
+            if (p.left < 0.0f || p.top < 0.0f || p.right > 1360.0f || p.bottom > GUIDE_TOP) {
+                faults.push_back(at + "picture " + std::to_string(i) + " off the page");
+            }
+            if (p.words.empty()) continue;
+            if (p.Meets(countdown)) faults.push_back(at + p.words + " in the countdown's corner");
+            for (std::size_t j = i + 1; j < shown.size(); ++j) {
+                if (!shown[j].words.empty() && p.Meets(shown[j])) faults.push_back(at + p.words + " over " + shown[j].words);
+            }
+        }
+    }
+    EXPECT_EQ(std::vector<std::string>{}, faults);
+}
+
+// The nitro page stays on the screen, at its last frame, under the PIN offer: each of its word
+// pictures is either wholly under an opaque picture of the panel or clear of all of the panel's
+// and the icon's pictures and of the countdown's corner, so that no word reads cut or crossed.
+TEST(AfterRaceSampleAudit, ThePinOfferHidesOrLeavesWholeEachWordOfTheNitroPageBelow) {
+    auto const nitro = AnmFrames(Bytes(80));
+    auto const panel = AnmFrames(Bytes(PIN_OFFER));
+    auto const icon = AnmFrames(Bytes(PIN_ICON));
+    ASSERT_EQ(480u, nitro.size());
+    ASSERT_EQ(380u, panel.size());
+    ASSERT_FALSE(icon.empty());
+    stShown const countdown{1040.0f, 0.0f, 1300.0f, 230.0f, 256, ""};
+    std::vector<std::string> faults;
+    for (std::size_t const f : {std::size_t{60}, std::size_t{200}, std::size_t{320}, std::size_t{360}}) {
+        std::vector<stShown> over = Shown(panel[f]);
+        for (stShown const& p : Shown(icon[f % icon.size()])) over.push_back(p);
+        for (stShown const& below : Shown(nitro.back())) {
+            if (below.words.empty()) continue;
+            bool const hidden = std::any_of(over.begin(), over.end(), [&below](stShown const& p) {
+                return p.words.empty() && p.alpha >= 256 && p.Covers(below);
+            });
+            bool const clear = !countdown.Meets(below) &&
+                               std::none_of(over.begin(), over.end(), [&below](stShown const& p) { return p.Meets(below); });
+            if (!hidden && !clear) faults.push_back("frame " + std::to_string(f) + ": " + below.words + " partly covered");
+        }
+    }
+    EXPECT_EQ(std::vector<std::string>{}, faults);
+}
+
 TEST(AfterRaceSampleAudit, TheNitroCuesSoundWithinTheirAnimations) {
     clCSVObject sheet(SampleTreeRoot() + "/data/csv/adjust_2d/menu_param.csv");
     ASSERT_TRUE(sheet.isOpen());

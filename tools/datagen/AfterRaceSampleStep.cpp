@@ -1,14 +1,15 @@
 // The sample animations of the screens after a race: the nitro information with the player's car
-// pictures, its closing explosion, the PIN offer's yes/no panel and the photo consent window with
-// the photo's placeholder, each as long as the segments those screens play, with a bar that shows
-// which answer a segment stands on (left: yes, right: no) so that a picture tells the segments
-// apart. Runs after "anime" and writes over its default files for these animations.
+// pictures, its closing explosion, the PIN offer's yes/no panel and its icon, and the photo consent
+// window with the photo's placeholder, each as long as the segments those screens play, with a
+// mark that shows which answer a segment stands on (left: yes, right: no) so that a picture tells
+// the segments apart. Runs after "anime" and writes over its default files for these animations.
 #include "datagen/DataGenerator.h"
 
 #include "data/anime/sprite_anime_data.h"
 #include "toolkit/AnmWriter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -65,7 +66,8 @@ Elements AnswerBar(std::vector<stSegment> const& segments, int frame, float left
 // The nitro information: "you've got" and "nitro" across the top after the title's glow, the car's
 // name and its side view below them and the two faint glows of the car's pictures under those,
 // sliding gently right so that each frame shows where the animation stands. No picture overlaps
-// another and all stay above the operation guide (y 700).
+// another and all stay above the operation guide (y 700); the words across the top end left of
+// the corner where the PIN offer that follows lays its countdown (x 1040 on).
 constexpr int NITRO_WORDS = 140;  // "NITRO"
 constexpr float NITRO_SLIDE = 24.0f;
 
@@ -79,8 +81,8 @@ stAnmElement Glow(int image, float x, float y, int alpha) {
 Elements Nitro(int frame) {
     float const slide = NITRO_SLIDE * static_cast<float>(frame) / 479.0f;
     int const alpha = frame < 30 ? 64 + 6 * frame : 256;
-    return {Glow(557, 280.0f, 24.0f, alpha),         Put(203, 552.0f, 24.0f, alpha),
-            Put(NITRO_WORDS, 824.0f, 24.0f, alpha),  Put(423, 152.0f + slide, 176.0f, alpha),
+    return {Glow(557, 216.0f, 24.0f, alpha),         Put(203, 488.0f, 24.0f, alpha),
+            Put(NITRO_WORDS, 760.0f, 24.0f, alpha),  Put(423, 152.0f + slide, 176.0f, alpha),
             Put(424, 696.0f + slide, 176.0f, alpha), Glow(827, 152.0f + slide, 440.0f, alpha),
             Glow(828, 696.0f + slide, 440.0f, alpha)};
 }
@@ -94,15 +96,79 @@ Elements Explosion(int frame) {
 }
 
 // The PIN offer's panel: entry 0-29, yes resting 30-149 and moving away 150-159, no resting
-// 160-279 and moving away 280-289, the decision on yes 300-339 and on no 340-379.
+// 160-279 and moving away 280-289, the decision on yes 300-339 and on no 340-379. A dark band
+// across the screen between the nitro page's title and the operation guide hides the car's
+// pictures, so that no word of the page below shows beside the question. On it "MAKE A PIN?",
+// and YES left and NO right under it; a blue frame and an arrow mark the answer the segment stands
+// on, the other answer dimmed; a decision flashes the frame white while the other answer fades.
+// Everything stays clear of the countdown at the upper right (to y 230).
+constexpr int PIN_QUESTION = 756;  // "MAKE A PIN?"
+constexpr int PIN_YES = 832;
+constexpr int PIN_NO = 754;
+constexpr int PIN_ARROW = 429;       // pointing down
+constexpr float PIN_BAND_TOP = 164.0f;
+constexpr float PIN_BAND_BOTTOM = 700.0f;
+constexpr float PIN_ANSWER = 192.0f;  // the answers' side, their 128-pixel pictures scaled
+constexpr float PIN_ANSWER_TOP = 456.0f;
+constexpr float PIN_ANSWER_CENTRE[2] = {480.0f, 880.0f};
+constexpr float PIN_FRAME_BORDER = 16.0f;
+
+stAnmElement Scaled(int image, float x, float y, float scale, int alpha) {
+    stAnmElement e = Put(image, x, y, alpha);
+    e.a = scale;
+    e.d = scale;
+    return e;
+}
+
+// An answer's picture, lit (256) or dimmed toward 96.
+stAnmElement Answer(int image, float centre, float lit, int alpha) {
+    int const shade = 96 + static_cast<int>(160.0f * lit);
+    stAnmElement e = Scaled(image, centre - PIN_ANSWER / 2.0f, PIN_ANSWER_TOP, PIN_ANSWER / 128.0f, alpha);
+    e.mul = {shade, shade, shade, e.mul[3]};
+    return e;
+}
+
 Elements PinOffer(int frame) {
     static std::vector<stSegment> const segments = {
-        {30, 120, 0.0f, 0.0f, 0}, {150, 10, 0.0f, 1.0f, 0},  {160, 120, 1.0f, 1.0f, 0},
-        {280, 10, 1.0f, 0.0f, 0}, {300, 40, 0.0f, 0.0f, 1}, {340, 40, 1.0f, 1.0f, 1},
+        {0, 30, 0.0f, 0.0f, 0},   {30, 120, 0.0f, 0.0f, 0}, {150, 10, 0.0f, 1.0f, 0}, {160, 120, 1.0f, 1.0f, 0},
+        {280, 10, 1.0f, 0.0f, 0}, {290, 10, 0.0f, 0.0f, 0}, {300, 40, 0.0f, 0.0f, 1}, {340, 40, 1.0f, 1.0f, 1},
     };
+    auto const segment = std::find_if(segments.begin(), segments.end(), [frame](stSegment const& s) {
+        return frame >= s.start && frame < s.start + s.count;
+    });
+    stSegment const s = segment != segments.end() ? *segment : segments.front();
+    float const t = Through(frame, s.start, s.count);
+    float const place = s.from + (s.to - s.from) * t;  // 0 on YES, 1 on NO
+    bool const deciding = s.flash != 0;
     int const alpha = frame < 30 ? 64 + 6 * frame : 256;
-    Elements out{Box(280.0f, 200.0f, 800.0f, 300.0f, 30, 30, 90, alpha), Put(140, 550.0f, 230.0f, alpha)};
-    for (stAnmElement const& e : AnswerBar(segments, frame, 380.0f, 740.0f, 440.0f)) out.push_back(e);
+    // The answer not chosen fades out while the decision plays.
+    int const otherAlpha = deciding ? static_cast<int>(256.0f * (1.0f - t)) : alpha;
+
+    float const centre = PIN_ANSWER_CENTRE[0] + (PIN_ANSWER_CENTRE[1] - PIN_ANSWER_CENTRE[0]) * place;
+    float const side = PIN_ANSWER + 2.0f * PIN_FRAME_BORDER;
+    float const frameTop = PIN_ANSWER_TOP - PIN_FRAME_BORDER;
+    // The frame flashes white every four frames of a decision.
+    int const white = deciding && (frame / 4) % 2 == 0 ? 256 : 0;
+    Elements out{Box(0.0f, PIN_BAND_TOP, SCREEN_W, PIN_BAND_BOTTOM - PIN_BAND_TOP, 24, 24, 72, alpha)};
+    out.push_back(Box(centre - side / 2.0f, frameTop, side, side, white, std::max(white, 160), 256, alpha));
+    bool const yesChosen = place < 0.5f;
+    out.push_back(Answer(PIN_YES, PIN_ANSWER_CENTRE[0], 1.0f - place, yesChosen ? alpha : otherAlpha));
+    out.push_back(Answer(PIN_NO, PIN_ANSWER_CENTRE[1], place, yesChosen ? otherAlpha : alpha));
+    out.push_back(Scaled(PIN_QUESTION, (SCREEN_W - 640.0f) / 2.0f, 200.0f, 1.25f, alpha));
+    // The arrow bobs over the marked answer while it rests.
+    float const bob = deciding ? 0.0f : 4.0f * static_cast<float>((frame / 8) % 2);
+    out.push_back(Scaled(PIN_ARROW, centre - 64.0f, frameTop - 72.0f + bob, 0.5f, alpha));
+    return out;
+}
+
+// The PIN offer's icon, looping beside its question: one glow in the nitro's orange on each side of
+// "MAKE A PIN?" that swells and fades, below the countdown's corner and above the answers.
+Elements PinIcon(int frame) {
+    constexpr int GLOW = 998;
+    float const swell = 0.5f + 0.5f * std::sin(6.2831853f * static_cast<float>(frame) / 60.0f);
+    int const alpha = 96 + static_cast<int>(128.0f * swell);
+    Elements out{Put(GLOW, 196.0f, 236.0f, alpha), Put(GLOW, 1036.0f, 236.0f, alpha)};
+    for (stAnmElement& e : out) e.mul = {256, 160, 48, e.mul[3]};  // the nitro's orange
     return out;
 }
 
@@ -139,6 +205,7 @@ bool WriteAfterRaceSamples(nsDataGen::stContext const& context) {
         {80, 480, Nitro},
         {78, 120, Explosion},
         {82, 380, PinOffer},
+        {84, 60, PinIcon},
         {93, 370, Consent},
     };
     for (stSample const& sample : samples) {
