@@ -69,7 +69,7 @@ std::vector<int> NamedPictures(std::string stem) {
 // the credit console's white letters along the bottom edge read on it.
 constexpr int COMMON_BACKGROUND = 59;
 constexpr int WHITE_PICTURE = 54;  // full-screen and white: tinted by the element's colour
-constexpr int GROUND_RGB[3] = {14, 18, 44};
+constexpr int GROUND_RGB[3] = {8, 10, 28};
 
 std::vector<int> Pictures(int number) {
     std::vector<int> pictures = NamedPictures(nsDataGen::StemOf(sprite_anime_data_file[number]));
