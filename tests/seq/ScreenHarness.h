@@ -48,6 +48,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -103,6 +104,7 @@ public:
         ::unlink(m_run.file("data").c_str());  // a table of cases sets the harness up again
         ASSERT_EQ(0, ::symlink((root + "/data").c_str(), m_run.file("data").c_str()));
         script = nullptr;
+        captureGround = {0.0f, 0.0f, 0.0f, 1.0f};
         watch = nullptr;
         m_capture_frames.clear();
         m_pictures.clear();
@@ -285,6 +287,9 @@ public:
 
     Script script;
     Watch watch;
+    // What a captured frame's picture holds before the frame draws (RGBA, 0 to 1): what the window
+    // still shows where a screen drawn straight to it draws nothing.
+    std::array<float, 4> captureGround{0.0f, 0.0f, 0.0f, 1.0f};
     // The port of the link, for a screen that starts it (0: the cabinet's own); set before SetUp.
     unsigned short linkPort = 0;
     // Seconds the link clock moves per frame; 0: one frame period at the current rate.
@@ -382,7 +387,7 @@ private:
         MakeTarget();
         glBindFramebuffer(GL_FRAMEBUFFER, m_fbo);
         glViewport(0, 0, LAYER_W, LAYER_H);
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClearColor(captureGround[0], captureGround[1], captureGround[2], captureGround[3]);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
         m_pending = frame;
     }

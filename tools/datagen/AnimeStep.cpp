@@ -62,6 +62,15 @@ std::vector<int> NamedPictures(std::string stem) {
     }
 }
 
+// The menus' common background, which several screens draw first and whole, over nothing: after a
+// race the 2-D layer goes straight to the window, which nothing clears, so whatever the background
+// leaves uncovered keeps an earlier picture (the continue screen's white opening fade). A dark
+// ground over the whole screen under its pictures stands in for the art's full-screen picture, and
+// the credit console's white letters along the bottom edge read on it.
+constexpr int COMMON_BACKGROUND = 59;
+constexpr int WHITE_PICTURE = 54;  // full-screen and white: tinted by the element's colour
+constexpr int GROUND_RGB[3] = {8, 10, 28};
+
 std::vector<int> Pictures(int number) {
     std::vector<int> pictures = NamedPictures(nsDataGen::StemOf(sprite_anime_data_file[number]));
     auto const known = KNOWN_PLACEHOLDERS.find(number);
@@ -83,7 +92,13 @@ std::string AnimationFile(int number) {
     std::vector<int> const pictures = Pictures(number);
     int const frames = FrameCount(number);
     std::vector<nsToolkit::stAnmElement> elements;
+    bool const ground = number == COMMON_BACKGROUND;
     for (int pose = 0; pose < POSES; ++pose) {
+        if (ground) {
+            nsToolkit::stAnmElement e = nsToolkit::AnmPlace(WHITE_PICTURE, 0.0f, 0.0f);
+            e.mul = {GROUND_RGB[0], GROUND_RGB[1], GROUND_RGB[2], 256};
+            elements.push_back(e);
+        }
         float const sway = 12.0f * std::sin(6.2831853f * static_cast<float>(pose) / POSES);
         for (std::size_t j = 0; j < pictures.size(); ++j) {
             int const id = pictures[j];
@@ -98,7 +113,7 @@ std::string AnimationFile(int number) {
         }
     }
     std::vector<std::pair<std::int32_t, std::int32_t>> table;
-    std::int32_t const perPose = static_cast<std::int32_t>(pictures.size());
+    std::int32_t const perPose = static_cast<std::int32_t>(pictures.size()) + (ground ? 1 : 0);
     for (int f = 0; f < frames; ++f) {
         table.emplace_back((f % POSES) * perPose, perPose);
     }

@@ -1,7 +1,7 @@
 // The continue screen: the count from 15 in whole seconds with its ticks, the continue bought by a
 // coin or by the pedal, a coin short of the price setting the count to 30, the time-out clearing
 // the continue state, a cost of 0, the skip-continue path that shows nothing and still saves, and
-// the picture of the screen.
+// the picture of the screen, whose credit line reads even where the race left the window white.
 #include "seq/MenuCarScreenManagers.h"
 #include "seq/ScreenHarness.h"
 
@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -253,6 +254,50 @@ TEST_F(ContinueScreen, PictureShowsTheBackgroundOnceTheWhiteFadeHasCleared) {
         }
     }
     EXPECT_GT(yellow, 100) << "the countdown's digits";
+}
+
+// Relative luminance of a screen colour (sRGB), 0 for black to 1 for white.
+double Luminance(stRGBA const& p) {
+    auto const linear = [](int channel) {
+        double const c = channel / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(p.r) + 0.7152 * linear(p.g) + 0.0722 * linear(p.b);
+}
+
+// After a race the 2-D layer goes straight to the window, which nothing clears: wherever the screen
+// draws nothing, the white of its opening fade stays. The credit line's white letters stand along
+// the bottom edge, under the car's mirror image: the ground around them is dark enough to read them
+// (a contrast of at least 4.5 to 1 with white), and they are letters, not a white band.
+TEST_F(ContinueScreen, TheCreditLineReadsOnADarkGroundThoughTheRaceLeftTheWindowWhite) {
+    clGraphics::getInstance()->setUseBuffer(false);
+    captureGround = {1.0f, 1.0f, 1.0f, 1.0f};
+    coin->addCoin(0, 1);
+    CaptureFrame(150);
+    stRun const run = RunScreen([] { return ::SeqContinue(); }, 200);
+    EXPECT_TRUE(run.overran);
+    ASSERT_TRUE(HasPicture(150));
+    SavePicture(150, "continue_over_white");
+    constexpr int LEFT = 400;
+    constexpr int RIGHT = 800;
+    // The letters of "n PLAYS  CREDIT n/n".
+    int letters = 0;
+    int samples = 0;
+    for (int y = 690; y < 740; y += 2) {
+        for (int x = LEFT; x < RIGHT; x += 2) {
+            stRGBA const p = At(150, x, y);
+            letters += p.r > 200 && p.g > 200 && p.b > 200 ? 1 : 0;
+            ++samples;
+        }
+    }
+    EXPECT_GT(letters, 100) << "the credit line's letters";
+    EXPECT_LT(letters, samples / 3) << "a white band, not letters";
+    // The ground under the letters, down to the screen's edge.
+    double brightest = 0.0;
+    for (int y = 744; y < 768; y += 2) {
+        for (int x = LEFT; x < RIGHT; x += 2) brightest = std::max(brightest, Luminance(At(150, x, y)));
+    }
+    EXPECT_GE((1.0 + 0.05) / (brightest + 0.05), 4.5) << "the ground's luminance " << brightest;
 }
 
 }  // namespace
