@@ -229,7 +229,11 @@ void clApplication::TitleLoopSeqMove(clFiber* fiber) {
 // --- test switch -------------------------------------------------------------------------------
 
 void clApplication::EnterTestMode(bool setTestMode) {
-    FadeOut();
+    // A race leaves the sequence layer drawn straight to the window, which nothing clears; the
+    // attract pages after it cover the whole screen, but the test mode's pages are words on black
+    // and would pile up over each other and the page the switch interrupted. Entering goes back to
+    // the cleared buffer, as the attract's own exits do.
+    FadeOutToBuffer();
     m_next_seq_id = SEQ_ID_TEST_MODE;
     m_test_entry_frames = 0;
     if (clTestMode* const testMode = clTestMode::getInstance()) {

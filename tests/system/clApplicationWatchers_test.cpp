@@ -93,6 +93,30 @@ TEST_F(Watchers, TheJoypadTestSwitchEntersTheTestMode) {
     EXPECT_FALSE(app()->m_coin_flag);
 }
 
+// After a race the sequence layer is drawn straight to the window (no clear); the test mode's
+// pages need the cleared buffer back, whichever switch opens it.
+TEST_F(Watchers, TheTestSwitchAfterARaceDrawsTheTestModeThroughTheClearedBuffer) {
+    struct stSwitch {
+        char const* name;
+        clInputDevice::emDeviceID device;
+        int frames;  // the board's switch must be held five frames
+    };
+    for (stSwitch const& test : {stSwitch{"joypad", clInputDevice::DEVICE_JOYPAD, 3},
+                                 stSwitch{"I/O board", clInputDevice::DEVICE_IO_BOARD, 8}}) {
+        app()->m_watch_block = false;
+        app()->m_test_mode = false;
+        app()->SetNextSeqId(SEQ_ID_NONE);
+        clGraphics::getInstance()->setUseBuffer(false);
+        input()->setScriptedButtons(test.device, clInputDevice::BUTTON_TEST);
+        for (int frame = 0; frame < test.frames; ++frame) {
+            app()->Update();
+        }
+        input()->setScriptedButtons(test.device, 0);
+        EXPECT_EQ(app()->GetNextSeqId(), SEQ_ID_TEST_MODE) << test.name;
+        EXPECT_TRUE(clGraphics::getInstance()->isUseBuffer()) << test.name;
+    }
+}
+
 TEST_F(Watchers, ALeaveRequestInTheTestModeEndsItWith24) {
     app()->m_watch_block = false;
     app()->m_test_mode = true;
