@@ -52,15 +52,28 @@ struct stSegment {
     int flash;   // a decision flashes the bar
 };
 
-Elements AnswerBar(std::vector<stSegment> const& segments, int frame, float left, float right, float y) {
+// The segment a frame falls in (null for none), how far through it the frame is (0 to 1) and where
+// the mark stands then.
+struct stSegmentPoint {
+    stSegment const* segment;
+    float through;
+    float place;
+};
+
+stSegmentPoint PointOf(std::vector<stSegment> const& segments, int frame) {
     for (stSegment const& s : segments) {
         if (frame < s.start || frame >= s.start + s.count) continue;
         float const t = Through(frame, s.start, s.count);
-        float const place = s.from + (s.to - s.from) * t;
-        int const white = s.flash != 0 ? static_cast<int>(256.0f * (1.0f - t)) : 0;
-        return {Box(left + (right - left) * place, y, 240.0f, 24.0f, white, std::max(white, 160), 256)};
+        return {&s, t, s.from + (s.to - s.from) * t};
     }
-    return {};
+    return {nullptr, 0.0f, 0.0f};
+}
+
+Elements AnswerBar(std::vector<stSegment> const& segments, int frame, float left, float right, float y) {
+    stSegmentPoint const point = PointOf(segments, frame);
+    if (point.segment == nullptr) return {};
+    int const white = point.segment->flash != 0 ? static_cast<int>(256.0f * (1.0f - point.through)) : 0;
+    return {Box(left + (right - left) * point.place, y, 240.0f, 24.0f, white, std::max(white, 160), 256)};
 }
 
 // The nitro information: "you've got" and "nitro" across the top after the title's glow, the car's
@@ -133,13 +146,11 @@ Elements PinOffer(int frame) {
         {0, 30, 0.0f, 0.0f, 0},   {30, 120, 0.0f, 0.0f, 0}, {150, 10, 0.0f, 1.0f, 0}, {160, 120, 1.0f, 1.0f, 0},
         {280, 10, 1.0f, 0.0f, 0}, {290, 10, 0.0f, 0.0f, 0}, {300, 40, 0.0f, 0.0f, 1}, {340, 40, 1.0f, 1.0f, 1},
     };
-    auto const segment = std::find_if(segments.begin(), segments.end(), [frame](stSegment const& s) {
-        return frame >= s.start && frame < s.start + s.count;
-    });
-    stSegment const s = segment != segments.end() ? *segment : segments.front();
-    float const t = Through(frame, s.start, s.count);
-    float const place = s.from + (s.to - s.from) * t;  // 0 on YES, 1 on NO
-    bool const deciding = s.flash != 0;
+    stSegmentPoint point = PointOf(segments, frame);
+    if (point.segment == nullptr) point = PointOf(segments, segments.front().start);
+    float const t = point.through;
+    float const place = point.place;  // 0 on YES, 1 on NO
+    bool const deciding = point.segment->flash != 0;
     int const alpha = frame < 30 ? 64 + 6 * frame : 256;
     // The answer not chosen fades out while the decision plays.
     int const otherAlpha = deciding ? static_cast<int>(256.0f * (1.0f - t)) : alpha;

@@ -868,7 +868,9 @@ stImage HudAtlasPicture(int atlas) {
     }
     std::vector<stCellBox> clearCells;
     for (int row = IMAGE_UV_FIRST_VALID; row < IMAGE_UV_COUNT; ++row) {
-        if (ImageUVList[row].imageId == atlas && OnClear(image, CellBox(image, row))) clearCells.push_back(CellBox(image, row));
+        if (ImageUVList[row].imageId != atlas) continue;
+        stCellBox const box = CellBox(image, row);
+        if (OnClear(image, box)) clearCells.push_back(box);
     }
     for (stCellBox const& box : clearCells) ClearGutter(image, box);
     return image;
