@@ -159,8 +159,11 @@ bool WaitForPinPlayers(clLinkedCabinet& cabinet, std::string const& run, std::si
         nsSavedStore::clSavedStoreReader reader(run);
         std::vector<nsSavedStore::stPinPlayerImage> players;
         if (reader.PinPlayers(&players) && players.size() >= count) return true;
-        if (std::chrono::steady_clock::now() >= deadline || cabinet.game().waitForEnd(0s) != -1) return false;
-        cabinet.game().waitForLine("\n", 1s);  // no line holds one
+        if (std::chrono::steady_clock::now() >= deadline || !cabinet.game().halt().empty() ||
+            cabinet.game().waitForEnd(0s) != -1) {
+            return false;
+        }
+        cabinet.game().readFor(1s);
     }
 }
 

@@ -60,6 +60,7 @@ public:
         // Forked from the namespace's thread, the game lives on that namespace's network; its
         // display is reached through the server's socket file, which every namespace sees.
         space.run([&] { m_game = std::make_unique<clRunningGame>(run, m_display.name(), all); });
+        m_game->haltWaitsOn(FrozenCabinetLines());
     }
     clLinkedCabinet(clLinkedCabinet const&) = delete;
     clLinkedCabinet& operator=(clLinkedCabinet const&) = delete;

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace nsRunningGame {
 
@@ -38,6 +39,13 @@ inline bool PumpPedalUntil(clRunningGame& game, clJvsBoardPty& board, std::strin
                      [&](std::chrono::seconds limit) { return game.waitForLine(line, limit); });
 }
 
+// The lines of a cabinet that froze on its error screen, which only the test switch leaves: the
+// wheel board's error (the I/O board's clears itself once the board answers again). A play driven
+// through the boards cannot go on after one, so its waits end there (clRunningGame::haltWaitsOn).
+inline std::vector<std::string> FrozenCabinetLines() {
+    return {"[WHEEL] device error"};
+}
+
 // How many of the game's lines so far start with `prefix`.
 inline std::size_t CountLinesStarting(clRunningGame const& game, std::string const& prefix) {
     std::size_t count = 0;
@@ -48,12 +56,13 @@ inline std::size_t CountLinesStarting(clRunningGame const& game, std::string con
 }
 
 // Until `count` of the game's lines start with `prefix`, within `limit`; false as soon as the game
-// has ended without them.
+// has ended or halted (clRunningGame::haltWaitsOn) without them.
 inline bool WaitForLinesStarting(clRunningGame& game, std::string const& prefix, std::size_t count,
                                  std::chrono::seconds limit) {
     auto const deadline = std::chrono::steady_clock::now() + limit;
     while (CountLinesStarting(game, prefix) < count) {
-        if (std::chrono::steady_clock::now() >= deadline || game.waitForEnd(std::chrono::seconds(0)) != -1) {
+        if (std::chrono::steady_clock::now() >= deadline || !game.halt().empty() ||
+            game.waitForEnd(std::chrono::seconds(0)) != -1) {
             return false;
         }
         game.waitForLine("\n", std::chrono::seconds(1));  // no line holds one: reads what came meanwhile

@@ -35,6 +35,7 @@ TEST(PlayEntryMenus, ACreditAndTheStartPedalLeadThroughCarAndStageSelectToTheRul
     TempDir run;
     nsRunningGame::MakeRunDirectoryWithoutBootRun(sample, run.path());
     clRunningGame game(run.path(), "", boards.environment());
+    game.haltWaitsOn(nsRunningGame::FrozenCabinetLines());
     ASSERT_TRUE(game.started());
     ASSERT_TRUE(game.waitForLine(ATTRACT_LINE, std::chrono::seconds(120)))
         << testing::PrintToString(game.lines());

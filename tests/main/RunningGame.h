@@ -90,8 +90,11 @@ public:
         char arg1[] = "-nosync";
         char* argv[] = {arg0, arg1, nullptr};
 
+        // Close-on-exec, so that a game started later (a second cabinet) holds no end of this one's
+        // pipe: a kept write end would keep this output from ever ending. dup2 clears the flag on
+        // the child's standard output and error.
         int ends[2];
-        if (pipe(ends) != 0) {
+        if (pipe2(ends, O_CLOEXEC) != 0) {
             return;
         }
         m_pid = fork();
@@ -121,11 +124,17 @@ public:
 
     bool started() const { return m_pid > 0 && m_output >= 0; }
 
+    // Lines after which the game cannot meet any wait (a cabinet frozen on its error screen): once
+    // one starting with a prefix has arrived, every wait below returns false at once instead of
+    // running out its limit, and halt() gives the line. Reads to the end go on regardless.
+    void haltWaitsOn(std::vector<std::string> prefixes) { m_halt_prefixes = std::move(prefixes); }
+    std::string const& halt() const { return m_halt; }
+
     // Reads until a whole line equal to wanted has arrived, the output ends or the deadline passes.
     bool waitForLine(std::string const& wanted, std::chrono::milliseconds limit) {
         Clock::time_point const deadline = Clock::now() + limit;
         while (std::find(m_lines.begin(), m_lines.end(), wanted) == m_lines.end()) {
-            if (!readSome(deadline)) {
+            if (!m_halt.empty() || !readSome(deadline)) {
                 return false;
             }
         }
@@ -142,7 +151,7 @@ public:
                     return line;
                 }
             }
-            if (!readSome(deadline)) {
+            if (!m_halt.empty() || !readSome(deadline)) {
                 return std::string();
             }
         }
@@ -152,7 +161,7 @@ public:
     bool waitForLineCount(std::string const& wanted, std::size_t count, std::chrono::seconds limit) {
         Clock::time_point const deadline = Clock::now() + limit;
         while (countOf(wanted) < count) {
-            if (!readSome(deadline)) {
+            if (!m_halt.empty() || !readSome(deadline)) {
                 return false;
             }
         }
@@ -232,8 +241,21 @@ private:
         for (std::size_t end = m_pending.find('\n'); end != std::string::npos; end = m_pending.find('\n')) {
             m_lines.push_back(m_pending.substr(0, end));
             m_pending.erase(0, end + 1);
+            NoteHalt(m_lines.back());
         }
         return true;
+    }
+
+    void NoteHalt(std::string const& line) {
+        if (!m_halt.empty()) {
+            return;
+        }
+        for (std::string const& prefix : m_halt_prefixes) {
+            if (line.rfind(prefix, 0) == 0) {
+                m_halt = line;
+                return;
+            }
+        }
     }
 
     pid_t m_pid = -1;
@@ -242,6 +264,8 @@ private:
     bool m_ended = false;
     std::string m_pending;
     std::vector<std::string> m_lines;
+    std::vector<std::string> m_halt_prefixes;
+    std::string m_halt;  // the first line that starts with one of m_halt_prefixes
 };
 
 // A virtual display of the test's own, which the test can take away.

@@ -113,6 +113,7 @@ public:
                                                "MESA_EXTENSION_OVERRIDE=-GL_EXT_texture_filter_anisotropic "
                                                "-GL_ARB_texture_filter_anisotropic"});
         m_game = std::make_unique<clRunningGame>(run, m_display.name(), environment);
+        m_game->haltWaitsOn(nsRunningGame::FrozenCabinetLines());
     }
     clRunningGame& game() { return *m_game; }
     bool ready() const { return !m_display.name().empty() && m_boards.isOpen() && m_game->started(); }
@@ -122,6 +123,8 @@ public:
         return m_game->waitForLineCount(line, count, limit);
     }
     void coins(int count) { m_boards.jvs().insertCoins(1, count); }
+    // The wheel board stops answering the game's commands (its answers would come an hour late).
+    void silenceWheel() { m_boards.wheelLine().setAnswerDelay(3600 * 1000); }
     // Presses and releases the pedal, a second apart, until the line has come `count` times.
     bool pedalUntil(std::string const& line, std::size_t count = 1, int tries = 240) {
         return nsRunningGame::PumpPedal(m_boards.jvs(), PEDAL_UP, tries, [&](std::chrono::seconds limit) {
@@ -191,7 +194,7 @@ public:
             [](RgbaImage const& shot, RgbaImage const& best) {
                 return nsRunningGame::ColourCount(shot) > nsRunningGame::ColourCount(best);
             },
-            [this] { m_game->waitForLine("\n", 100ms); }, limit, stop);  // no line holds one: reads the output meanwhile
+            [this] { m_game->readFor(100ms); }, limit, [this, &stop] { return !m_game->halt().empty() || stop(); });
         nsRunningGame::KeepPicture(shot, name);
         return shot;
     }
@@ -206,11 +209,11 @@ public:
         auto const deadline = std::chrono::steady_clock::now() + limit;
         std::optional<RgbaImage> best;
         if (!m_game->waitForLineCount(opening, count, limit)) return best;
-        while (m_game->countOf(next) < count && std::chrono::steady_clock::now() < deadline) {
+        while (m_game->countOf(next) < count && m_game->halt().empty() && std::chrono::steady_clock::now() < deadline) {
             RgbaImage shot = grab();
             if (!m_game->readArrived() || m_game->countOf(next) >= count) break;
             if (!best || nsRunningGame::ColourCount(shot) > nsRunningGame::ColourCount(*best)) best = std::move(shot);
-            m_game->waitForLine("\n", 100ms);  // no line holds one: reads the output meanwhile
+            m_game->readFor(100ms);
         }
         if (best) nsRunningGame::KeepPicture(*best, name);
         return best;
@@ -561,6 +564,27 @@ std::vector<fs::path> GhostReports(std::string const& run) {
     }
     std::sort(reports.begin(), reports.end());
     return reports;
+}
+
+// A wheel board that falls silent freezes the cabinet on its error screen, which only the test
+// switch leaves: a play driven through the boards can never reach its race's end, and the test's
+// waits on the game say so as the error comes, with the line that told it, instead of pressing the
+// pedal through all their tries.
+TEST(WholePlay, AWheelBoardFallingSilentEndsTheWaitsOnThePlayWithItsDeviceError) {
+    std::string const sample = SampleTreeRoot();
+    ASSERT_FALSE(sample.empty()) << "the sample tree could not be written";
+    TempDir run;
+    MakeCabinetDirectory(sample, run.path());
+    clCabinet cabinet(run.path());
+    ASSERT_TRUE(cabinet.ready());
+    ASSERT_TRUE(cabinet.waitFor(ATTRACT_LINE)) << cabinet.log();
+    EXPECT_EQ(cabinet.game().halt(), "");
+    cabinet.silenceWheel();
+    cabinet.coins(2);
+    EXPECT_FALSE(cabinet.pedalUntilStart("[RACE] end ", 1, 3600)) << cabinet.log();
+    EXPECT_EQ(cabinet.game().halt().rfind("[WHEEL] device error: no answer to the last command", 0), 0u)
+        << cabinet.log();
+    EXPECT_FALSE(cabinet.waitFor("[RACE] end ", 1, 3600s)) << "a halted game's waits end at once";
 }
 
 // Credit A on one cabinet. Play 1: coins, start, the car the menu offers, Chicago (one step right of
