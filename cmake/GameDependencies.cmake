@@ -36,6 +36,9 @@ if(GAME_SANITIZE)
         # Optimised a little, as AddressSanitizer's authors advise: its tests spend half the CPU
         # time of an unoptimised build, with every check and every stack trace's line kept.
         target_compile_options(game_options INTERFACE -O1)
+        # Every program carries the runtime options it needs (cmake/leak_check_defaults.cpp).
+        target_sources(game_options INTERFACE
+            $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:${PROJECT_SOURCE_DIR}/cmake/leak_check_defaults.cpp>)
     endif()
 elseif(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
     # Line tables are all a sanitizer's report, a crash's trace or a profile needs to name each
