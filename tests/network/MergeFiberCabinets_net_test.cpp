@@ -533,6 +533,11 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(MergeFiberCabinets, FourCabinetsBootingTogetherEndTheirBootMergeWithEqualStores) {
+    // A cabinet's frame loop sends its keep-alives between the merge fiber's turns: under a
+    // sanitizer on a loaded machine one frame can outlast the short receive time-out (1.5 s), the
+    // partners cut the link mid-merge and it ends with a partner lost. The cabinet's own
+    // time-outs keep the link; a killed cabinet would still be seen at once.
+    m_options = {"patient"};
     MAKE_SLOW_OR_SKIP();
     ASSERT_TRUE(WaitAll(15, LINKED_TO(15))) << Views();
     ASSERT_TRUE(Fill(15, 4, 3)) << Views();
