@@ -73,15 +73,6 @@ void Output(XARN_CODEC_IS14_STATE const& s, float* out, uint32_t count) {
     }
 }
 
-// The reader passes the end of looping data: back to the loop start, through the ring for a stream.
-template <typename State>
-void WrapReader(State& s, uint32_t endBytes, uint32_t loopBytes) {
-    if (s.blStream) {
-        xarnCoreStreamRingReaderWrap(s.ring, endBytes, loopBytes);
-    }
-    s.ring.nBytes.store(loopBytes, std::memory_order_release);
-}
-
 }  // namespace
 
 uint8_t const g_xarnIS14SilentFrame[XARN_IS14_SILENT_FRAME_BYTES] = {
@@ -233,7 +224,7 @@ int32_t xarnCoreCodecIS14Decode(void* state, XARN_CODEC_RUNTIME_ATTR* request, u
     while (delivered < need) {
         if (s.nNumHistories == 0) {
             uint32_t const endBytes = EndBytes(s);
-            uint32_t const position = s.ring.nBytes.load(std::memory_order_relaxed);
+            uint32_t const position = xarnCoreStreamRingReaderBytes(s.ring);
             uint8_t const* frame = nullptr;
             if (position < endBytes) {
                 if (s.blStream) {
@@ -259,13 +250,13 @@ int32_t xarnCoreCodecIS14Decode(void* state, XARN_CODEC_RUNTIME_ATTR* request, u
             uint32_t const next = position + s.nBlockSize;
             if (next >= endBytes) {
                 if (s.ring.blLoop) {
-                    WrapReader(s, endBytes, LoopBytes(s));
+                    xarnCoreStreamRingReaderWrap(s.ring, s.blStream, endBytes, LoopBytes(s));
                 } else {
-                    s.ring.nBytes.store(next, std::memory_order_release);
+                    xarnCoreStreamRingSetReaderBytes(s.ring, next);
                 }
                 s.blLast = true;
             } else {
-                s.ring.nBytes.store(next, std::memory_order_release);
+                xarnCoreStreamRingSetReaderBytes(s.ring, next);
             }
             continue;
         }

@@ -86,7 +86,7 @@ int32_t Fill(XARN_CODEC_PCM_STATE& s, XARN_CODEC_RUNTIME_ATTR* request, uint32_t
     while (delivered < need) {
         uint32_t const end = s.nCurrentEnd.load(std::memory_order_acquire);
         uint32_t const endBytes = b * end;
-        uint32_t const position = s.ring.nBytes.load(std::memory_order_relaxed);
+        uint32_t const position = xarnCoreStreamRingReaderBytes(s.ring);
         uint32_t const left = position < endBytes ? (endBytes - position) / b : 0;
         uint32_t count = std::min<uint32_t>(left, static_cast<uint32_t>(need - delivered));
         uint8_t const* source = nullptr;
@@ -106,20 +106,17 @@ int32_t Fill(XARN_CODEC_PCM_STATE& s, XARN_CODEC_RUNTIME_ATTR* request, uint32_t
         uint32_t const next = position + count * b;
         if (next >= endBytes) {
             if (!s.ring.blLoop) {
-                s.ring.nBytes.store(next, std::memory_order_release);
+                xarnCoreStreamRingSetReaderBytes(s.ring, next);
                 *flag = XARN_DECODE_FINISHED;
                 return delivered;
             }
-            if (s.blStream) {
-                xarnCoreStreamRingReaderWrap(s.ring, endBytes, b * s.nLoopStart);
-            }
-            s.ring.nBytes.store(b * s.nLoopStart, std::memory_order_release);
+            xarnCoreStreamRingReaderWrap(s.ring, s.blStream, endBytes, b * s.nLoopStart);
             *flag = XARN_DECODE_LOOPED;
             if (s.nLoopStart >= end) {
                 return delivered;  // an empty loop would never deliver
             }
         } else {
-            s.ring.nBytes.store(next, std::memory_order_release);
+            xarnCoreStreamRingSetReaderBytes(s.ring, next);
             if (count == 0) {
                 return delivered;
             }

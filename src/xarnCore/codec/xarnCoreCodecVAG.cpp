@@ -32,15 +32,6 @@ void Output(float* out, float const* samples, uint32_t count) {
     }
 }
 
-// The reader passes the end of looping data: back to the loop start, through the ring for a stream.
-template <typename State>
-void WrapReader(State& s, uint32_t endBytes, uint32_t loopBytes) {
-    if (s.blStream) {
-        xarnCoreStreamRingReaderWrap(s.ring, endBytes, loopBytes);
-    }
-    s.ring.nBytes.store(loopBytes, std::memory_order_release);
-}
-
 }  // namespace
 
 float const g_xarnVagFilter[XARN_VAG_FILTERS][2] = {
@@ -127,7 +118,7 @@ int32_t xarnCoreCodecVAGDecode(void* state, XARN_CODEC_RUNTIME_ATTR* request, ui
     while (delivered < need) {
         if (s.nNumHistories == 0) {
             uint8_t const* block = nullptr;
-            uint32_t const position = s.ring.nBytes.load(std::memory_order_relaxed);
+            uint32_t const position = xarnCoreStreamRingReaderBytes(s.ring);
             if (s.blStream) {
                 if (!xarnCoreStreamRingHasData(s.ring, position, XARN_VAG_BLOCK_BYTES)) {
                     return delivered;  // the rest stays silent until the writer catches up
@@ -141,7 +132,7 @@ int32_t xarnCoreCodecVAGDecode(void* state, XARN_CODEC_RUNTIME_ATTR* request, ui
                 *flag = XARN_DECODE_FINISHED;
                 return delivered;
             }
-            s.ring.nBytes.store(position + XARN_VAG_BLOCK_BYTES, std::memory_order_release);
+            xarnCoreStreamRingSetReaderBytes(s.ring, position + XARN_VAG_BLOCK_BYTES);
             s.nNumHistories = XARN_VAG_BLOCK_SAMPLES;
         }
         uint32_t const end = s.nCurrentEnd.load(std::memory_order_acquire);
@@ -158,7 +149,7 @@ int32_t xarnCoreCodecVAGDecode(void* state, XARN_CODEC_RUNTIME_ATTR* request, ui
                 *flag = XARN_DECODE_FINISHED;
                 return delivered;
             }
-            WrapReader(s, EndBytes(s), LoopBytes(s));
+            xarnCoreStreamRingReaderWrap(s.ring, s.blStream, EndBytes(s), LoopBytes(s));
             s.nNumHistories = 0;
             s.nCursor = s.nLoopStart;
             *flag = XARN_DECODE_LOOPED;

@@ -13,17 +13,19 @@
 //
 // No lock: the writer (stream reader thread) writes only the writer fields, the finished mark and
 // ring bytes the reader is done with; the reader (mixer thread) writes only the reader fields.
+// A side's position and wrap count change together when it wraps, and the other side reads both:
+// one word holds the two, so that neither side ever pairs a new wrap count with the position
+// before the wrap (the writer would take a loop of bytes not yet played for free, the reader
+// would play ring bytes the writer has not written yet).
 struct XARN_CODEC_STREAM_RING {
-    // Reader.
-    std::atomic<uint32_t> nBytes;
+    // Reader: nBytes in the low half, nLoopCnt in the high half.
+    std::atomic<uint64_t> nReader;
     uint32_t nBytesOffset;
     uint32_t nBufferOffset;
-    std::atomic<uint32_t> nLoopCnt;
-    // Writer.
-    std::atomic<uint32_t> nStreamBytes;
+    // Writer: nStreamBytes in the low half, nStreamLoopCnt in the high half.
+    std::atomic<uint64_t> nWriter;
     std::atomic<uint32_t> nStreamBytesOffset;  // also read by the writable-space queries of other threads
     uint32_t nStreamBufferOffset;
-    std::atomic<uint32_t> nStreamLoopCnt;
     std::atomic<bool> blFinished;  // the last data has been given
     // Fixed at initialisation.
     uint8_t* pBuffer;
@@ -43,5 +45,11 @@ bool xarnCoreStreamRingAdd(XARN_CODEC_STREAM_RING& ring, void const* data, uint3
 // otherwise), and where in the ring the reader position lies.
 bool xarnCoreStreamRingHasData(XARN_CODEC_STREAM_RING const& ring, uint32_t position, uint32_t bytes);
 uint32_t xarnCoreStreamRingOffset(XARN_CODEC_STREAM_RING const& ring, uint32_t position);
-// The reader's wrap to the loop start when it reaches the end of looping data.
-void xarnCoreStreamRingReaderWrap(XARN_CODEC_STREAM_RING& ring, uint32_t endBytes, uint32_t loopStartBytes);
+// The reader position nBytes, read by the reader itself, and its moves within one pass of the data
+// (the ring's wrap count stays).
+uint32_t xarnCoreStreamRingReaderBytes(XARN_CODEC_STREAM_RING const& ring);
+void xarnCoreStreamRingSetReaderBytes(XARN_CODEC_STREAM_RING& ring, uint32_t bytes);
+// The reader's jump back to the loop start at the end of looping data: for a stream the reader's
+// ring offsets and wrap count move with it, in the same store as its position.
+void xarnCoreStreamRingReaderWrap(XARN_CODEC_STREAM_RING& ring, bool stream, uint32_t endBytes,
+                                  uint32_t loopStartBytes);
