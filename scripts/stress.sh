@@ -87,7 +87,8 @@ if [ -z "${STRESS_DISPLAY:-}" ]; then
 fi
 
 export LIBGL_ALWAYS_SOFTWARE=1 SDL_VIDEODRIVER=x11 GTEST_COLOR=no
-export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
+# The game on the software renderer (the whole plays) needs Mesa's own threads left out.
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/sanitizer/mesa.tsan-supp"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 unset GAME_CABINET GTEST_FILTER
 
