@@ -183,7 +183,7 @@ int32_t CxarnCoreSystem::AcquireVoice() {
             if (unique == 0) {
                 unique = m_nNextUniqueID.fetch_add(1, std::memory_order_relaxed);
             }
-            m_Param.pVoiceParam[v].nUniqueID.store(unique, std::memory_order_relaxed);
+            m_Param.pVoiceParam[v].nUniqueID.store(unique, std::memory_order_release);
             m_nSearchPosition.store((v + 1) % count, std::memory_order_relaxed);
             m_nAcquiredVoiceCnt.fetch_add(1, std::memory_order_relaxed);
             return v;

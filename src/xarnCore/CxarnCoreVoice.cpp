@@ -131,8 +131,10 @@ bool CxarnCoreVoice::IsFinished(XARN_VOICE_PARAM const* voice) {
 }
 
 bool CxarnCoreVoice::IsReleased(XARN_VOICE_PARAM const* voice, uint32_t uniqueID) {
+    // A new id is stored (release) after the new owner saw the mixer let the voice go: reading it
+    // orders the mixer's last use of the voice before the caller's next use of its buffer too.
     return !voice->blAcquired.load(std::memory_order_acquire) ||
-           voice->nUniqueID.load(std::memory_order_relaxed) != uniqueID;
+           voice->nUniqueID.load(std::memory_order_acquire) != uniqueID;
 }
 
 void CxarnCoreVoice::SetPitch(XARN_VOICE_PARAM* voice, float pitch) {

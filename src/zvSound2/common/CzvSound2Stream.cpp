@@ -133,6 +133,18 @@ void CzvSound2Stream::JoinReader() {
     }
 }
 
+// The mixer mixes a voice from this stream's buffer until the end of the period in which it lets
+// the voice go, which may come after the reader thread has given the voice back: the buffer is
+// written again or freed only after that.
+void CzvSound2Stream::WaitVoiceLetGo() {
+    int32_t const voice = m_nReqID.load();
+    if (voice >= 0 && MixerThreadRuns()) {
+        for (int i = 0; i < 2000 && !xarnCoreVoiceIsReleased(voice, m_nUniqueID.load()); ++i) {
+            zvSound2SleepMicroseconds(1000);
+        }
+    }
+}
+
 void CzvSound2Stream::SetIdle() {
     m_Mutex.Lock();
     m_blReadyWait.store(false);
@@ -162,6 +174,7 @@ int32_t CzvSound2Stream::BeginPlay(char const* file, int32_t offset, int32_t ton
     }
     WaitIdle();
     JoinReader();
+    WaitVoiceLetGo();
     m_blVoiceStarted.store(false);
     m_nStatus.store(STATUS_STARTING);
     m_nLastError.store(ZVD_SOUND2_OK);
@@ -399,13 +412,7 @@ int32_t CzvSound2Stream::StopAsync() {
 int32_t CzvSound2Stream::StopSync() {
     StopAsync();
     WaitIdle();
-    int32_t const voice = m_nReqID.load();
-    // The stream buffer may be freed after this: wait until the mixer has let go of the voice.
-    if (voice >= 0 && MixerThreadRuns()) {
-        for (int i = 0; i < 2000 && !xarnCoreVoiceIsReleased(voice, m_nUniqueID.load()); ++i) {
-            zvSound2SleepMicroseconds(1000);
-        }
-    }
+    WaitVoiceLetGo();
     JoinReader();
     return ZVD_SOUND2_OK;
 }

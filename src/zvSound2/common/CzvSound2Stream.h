@@ -139,6 +139,7 @@ private:
     int32_t BeginPlay(char const* file, int32_t offset, int32_t tone, int32_t samples, bool toneCount);
     int32_t WaitIdle();
     void JoinReader();
+    void WaitVoiceLetGo();
     void SetIdle();
     void StartVoice();
     void ApplyPauseRule();

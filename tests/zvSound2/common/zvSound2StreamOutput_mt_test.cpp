@@ -6,10 +6,13 @@
 #include "support/TempDir.h"
 #include "xarnCore/CxarnCoreDevice.h"
 #include "xarnCore/XarnTestUtil.h"
+#include "xarnCore/xarnCore.h"
+#include "zvSound2/common/zvSound2File.h"
 #include "zvSound2/common/zvSound2Stream.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -82,6 +85,51 @@ TEST_F(StreamOutput, ALongFilePlaysWithoutAGapWhileTheMainThreadIsBusy) {
         }
     }
     EXPECT_EQ(wav.at(first + frames, 0), 0) << "nothing after the end";
+}
+
+// How many mixer voices were held when a stream's reader opened its file, through an open hook
+// over the installed one; -1 until it opens.
+std::atomic<int> g_heldAtOpen{-1};
+ZVS_SOUND2_FILE_OPEN_FUNC g_open = nullptr;
+
+int32_t OpenNotingHeldVoices(char const* name, void* argument) {
+    int held = 0;
+    for (int32_t v = 0; v < xarnCoreGetNumVoices(); ++v) {
+        if (!xarnCoreVoiceIsReleased(v, xarnCoreVoiceGetUniqueID(v))) ++held;
+    }
+    g_heldAtOpen.store(held);
+    return g_open(name, argument);
+}
+
+// The mixer mixes a stopped play's voice from the stream's buffer until the end of the period in
+// which it lets that voice go; the next play's reader fills the same buffer once it has opened its
+// file. Five plays on one stream, each stopped while the mixer reads it and started again at once.
+TEST_F(StreamOutput, AStreamStartedAgainRightAfterAStopFillsItsBufferOnlyOnceTheMixerHasLetGoOfThePlayBefore) {
+    std::string const path = m_Dir.file("long.wav");
+    nsStreamTest::WriteBytes(path, nsStreamTest::Wav(CountingFrames(72000)));
+    std::string const config = nsMiddlewareTest::TestConfig();
+    ASSERT_EQ(zvSound2Init(config.data(), config.size()), ZVD_SOUND2_OK);
+    ASSERT_EQ(zvSound2StreamInit(1), ZVD_SOUND2_OK);
+    zvSound2StreamSetBuffer(0, 48000, 0, 0, 0, 2);
+    ASSERT_EQ(zvSound2StreamAllocate(), ZVD_SOUND2_OK);
+    g_open = zvSound2GetFileOpenFunc();
+    zvSound2SetFileOpenFunc(OpenNotingHeldVoices);
+    struct stHookBack {
+        ~stHookBack() {
+            zvSound2StreamQuit();
+            zvSound2SetFileOpenFunc(g_open);
+            zvSound2Quit();
+        }
+    } const hookBack;
+
+    for (int play = 0; play < 5; ++play) {
+        g_heldAtOpen.store(-1);
+        ASSERT_EQ(zvSound2StreamStart(0, path.c_str(), 0), ZVD_SOUND2_OK) << "play " << play;
+        ASSERT_TRUE(WaitFor([] { return g_heldAtOpen.load() >= 0; })) << "play " << play;
+        EXPECT_EQ(g_heldAtOpen.load(), 0) << "play " << play << ": the mixer still held the voice of the play before";
+        ASSERT_TRUE(WaitFor([] { return zvSound2StreamGetPlaySamples(0) > 4800; })) << "play " << play;
+        ASSERT_EQ(zvSound2StreamStop(0), ZVD_SOUND2_OK) << "play " << play;
+    }
 }
 
 }  // namespace
