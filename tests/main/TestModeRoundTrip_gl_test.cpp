@@ -68,10 +68,12 @@ public:
     clOperator(clRunningGame& game, clEmulatedBoards& boards, std::string display)
         : m_game(game), m_boards(boards), m_display(std::move(display)) {}
 
+    // Pictures of the display until `done` holds, the game ends or the limit passes; the last.
     RgbaImage Until(std::function<bool(RgbaImage const&)> const& done, int height = 340, int width = 400) {
         return nsRunningGame::BestPicture([&] { return nsRunningGame::GrabScreen(m_display, width, height); }, done,
                                           [](RgbaImage const&, RgbaImage const&) { return false; },
-                                          [&] { m_game.readFor(std::chrono::milliseconds(20)); }, PICTURE_LIMIT);
+                                          [&] { m_game.readFor(std::chrono::milliseconds(20)); }, PICTURE_LIMIT,
+                                          [&] { return !m_game.readArrived(); });
     }
     // A switch pressed until the screen shows its effect, then let go; the last picture.
     RgbaImage PressUntil(std::uint16_t mask, std::function<bool(RgbaImage const&)> const& effect, int height = 340,

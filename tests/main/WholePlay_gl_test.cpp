@@ -185,8 +185,8 @@ public:
         return false;
     }
     // A picture of the game's window taken until `done` holds, `stop` ends the wait (asked between
-    // two pictures) or `limit` passes: the first that will do, else the one with the most colours,
-    // kept as `name` where GL_TEST_PICTURES asks for pictures.
+    // two pictures), the game ends or `limit` passes: the first that will do, else the one with the
+    // most colours, kept as `name` where GL_TEST_PICTURES asks for pictures.
     RgbaImage picture(std::string const& name, std::function<bool(RgbaImage const&)> const& done,
                       std::chrono::seconds limit = 5s, std::function<bool()> const& stop = [] { return false; }) {
         RgbaImage const shot = nsRunningGame::BestPicture(
@@ -194,7 +194,8 @@ public:
             [](RgbaImage const& shot, RgbaImage const& best) {
                 return nsRunningGame::ColourCount(shot) > nsRunningGame::ColourCount(best);
             },
-            [this] { m_game->readFor(100ms); }, limit, [this, &stop] { return !m_game->halt().empty() || stop(); });
+            [this] { m_game->readFor(100ms); }, limit,
+            [this, &stop] { return !m_game->halt().empty() || !m_game->readArrived() || stop(); });
         nsRunningGame::KeepPicture(shot, name);
         return shot;
     }
