@@ -287,8 +287,8 @@ TEST_F(PlayerTransfer, PlayersStoredOnOneCabinetArriveByteIdenticalOnTheOtherThr
     cabinets[0]->send("sendstep 55 14");  // the merge sequence's form, file by file
 
     ASSERT_TRUE(WaitAll(15, [](stView const& v) { return v.number("players") == 3 && v.number("npl") == 1; }))
-        << Views();
-    ASSERT_TRUE(WaitField(15, "sending", 0)) << Views();
+        << Views() << Logs();
+    ASSERT_TRUE(WaitField(15, "sending", 0)) << Views() << Logs();
     for (int to = 0; to < TOTAL; ++to) {
         for (std::string const& path : PinPlayerFiles(1, 42)) {
             if (to != 1) {
