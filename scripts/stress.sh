@@ -87,8 +87,11 @@ if [ -z "${STRESS_DISPLAY:-}" ]; then
 fi
 
 export LIBGL_ALWAYS_SOFTWARE=1 SDL_VIDEODRIVER=x11 GTEST_COLOR=no
-# The game on the software renderer (the whole plays) needs Mesa's own threads left out.
-export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/sanitizer/mesa.tsan-supp"
+# The game on the software renderer (the whole plays) needs Mesa's own threads left out, and the
+# lock-order check off: Mesa's threads take and drop locks in ways the checker's lock bookkeeping
+# cannot follow, and it stops the program on a failed check of its own. The test command's lists
+# keep the lock-order check.
+export TSAN_OPTIONS="halt_on_error=1 detect_deadlocks=0 suppressions=$PWD/tests/sanitizer/mesa.tsan-supp"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1" UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 unset GAME_CABINET GTEST_FILTER
 
